@@ -1,0 +1,261 @@
+// The component: properties, the symbology table, module widths, pattern
+// making and measuring.
+#include "Barcode.h"
+
+#include "Bcchksum.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace barcode {
+
+using vcl::Exception;
+using vcl::Format;
+
+const std::array<TBCdata, BarcodeTypeCount> BCdata{{
+    {"2_5_interleaved", true, &TKvBarcode::Code_2_5_interleaved},
+    {"2_5_industrial", true, &TKvBarcode::Code_2_5_industrial},
+    {"2_5_matrix", true, &TKvBarcode::Code_2_5_matrix},
+    {"Code39", false, &TKvBarcode::Code_39},
+    {"Code39 Extended", false, &TKvBarcode::Code_39Extended},
+    {"Code128A", false, &TKvBarcode::Code_128},
+    {"Code128B", false, &TKvBarcode::Code_128},
+    {"Code128C", true, &TKvBarcode::Code_128},
+    {"Code93", false, &TKvBarcode::Code_93},
+    {"Code93 Extended", false, &TKvBarcode::Code_93Extended},
+    {"MSI", true, &TKvBarcode::Code_MSI},
+    {"PostNet", true, &TKvBarcode::Code_PostNet},
+    {"Codebar", false, &TKvBarcode::Code_Codabar},
+    {"EAN8", true, &TKvBarcode::Code_EAN8},
+    {"EAN13", true, &TKvBarcode::Code_EAN13},
+    {"UPC_A", true, &TKvBarcode::Code_UPC_A},
+    {"UPC_E0", true, &TKvBarcode::Code_UPC_E0},
+    {"UPC_E1", true, &TKvBarcode::Code_UPC_E1},
+    {"UPC Supp2", true, &TKvBarcode::Code_Supp2},
+    {"UPC Supp5", true, &TKvBarcode::Code_Supp5},
+    {"EAN128A", false, &TKvBarcode::Code_128},
+    {"EAN128B", false, &TKvBarcode::Code_128},
+    {"EAN128C", true, &TKvBarcode::Code_128},
+}};
+
+std::string WidthsToBarPattern(const std::string& widths) {
+    std::string result = widths;
+    for (std::size_t i = 0; i < result.size(); ++i) // i counts from 0: even i is a bar
+        result[i] = static_cast<char>(i % 2 == 0 ? result[i] + 4 : result[i] - 1);
+    return result;
+}
+
+TKvBarcode::TKvBarcode(vcl::TComponent* owner)
+    : vcl::TComponent(owner), FShowTextFont(std::make_unique<TFont>()) {}
+
+TKvBarcode::~TKvBarcode() = default;
+
+void TKvBarcode::DoChange() {
+    if (FOnChange) FOnChange(this);
+}
+
+void TKvBarcode::SetHeight(int value) {
+    if (value != FHeight) {
+        FHeight = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetText(const std::string& value) {
+    if (value != FText) {
+        FText = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetTop(int value) {
+    if (value != FTop) {
+        FTop = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetLeft(int value) {
+    if (value != FLeft) {
+        FLeft = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetModul(int value) {
+    if (value >= 1 && value < 50) {
+        FModul = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetRatio(double value) {
+    if (value != FRatio) {
+        FRatio = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetTyp(TBarcodeType value) {
+    if (value != FTyp) {
+        FTyp = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetCheckSum(bool value) {
+    if (value != FCheckSum) {
+        FCheckSum = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetAngle(double value) {
+    if (value != FAngle) {
+        FAngle = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetShowText(TBarcodeOption value) {
+    if (value != FShowText) {
+        FShowText = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::SetShowTextFont(const TFont& value) {
+    FShowTextFont->Assign(value);
+    DoChange();
+}
+
+void TKvBarcode::SetShowTextPosition(TShowTextPosition value) {
+    if (value != FShowTextPosition) {
+        FShowTextPosition = value;
+        DoChange();
+    }
+}
+
+void TKvBarcode::Assign(const TObject* source) {
+    const auto* src = dynamic_cast<const TKvBarcode*>(source);
+    if (!src) return;
+    FHeight = src->FHeight;
+    FText = src->FText;
+    FTop = src->FTop;
+    FLeft = src->FLeft;
+    FModul = src->FModul;
+    FRatio = src->FRatio;
+    FTyp = src->FTyp;
+    FCheckSum = src->FCheckSum;
+    FShowText = src->FShowText;
+    FAngle = src->FAngle;
+    FColor = src->FColor;
+    FColorBar = src->FColorBar;
+    FCheckSumMethod = src->FCheckSumMethod;
+    FOnChange = src->FOnChange;
+}
+
+std::string TKvBarcode::GetTypText() const { return IsKnownType(FTyp) ? BCdata[FTyp].Name : ""; }
+
+bool TKvBarcode::IsNumberOnly() const { return IsKnownType(FTyp) && BCdata[FTyp].Number; }
+
+namespace {
+
+// Lower end of the ratio range, or 0 for symbologies whose ratio is free.
+double RatioLowerEnd(TBarcodeType typ) {
+    switch (typ) {
+    case bcCode_2_5_interleaved:
+    case bcCode_2_5_industrial:
+    case bcCode39:
+    case bcCode39Extended:
+    case bcCodeCodabar:
+    case bcCodeEAN8:
+    case bcCodeEAN13:
+    case bcCodeUPC_A:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
+        return 2.0;
+    case bcCode_2_5_matrix:
+        return 2.25;
+    default:
+        return 0.0;
+    }
+}
+
+// Keeps absurd ratios from overflowing the sums that measure a symbol.
+constexpr std::int64_t MaxModuleWidth = 1 << 20;
+
+} // namespace
+
+void TKvBarcode::MakeModules() {
+    if (const double low = RatioLowerEnd(FTyp); low > 0) {
+        if (FRatio < low) SetRatio(low);
+        if (FRatio > 3.0) SetRatio(3.0);
+    }
+    const std::int64_t w1 =
+        std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
+    FModuleWidths[0] = FModul;
+    FModuleWidths[1] = static_cast<int>(w1);
+    FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
+    FModuleWidths[3] = static_cast<int>(2 * w1);
+}
+
+void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
+    if (code >= '0' && code <= '3') {
+        kind = white;
+        width = FModuleWidths[code - '0'];
+    } else if (code >= '5' && code <= '8') {
+        kind = black;
+        width = FModuleWidths[code - '5'];
+    } else if (code >= 'A' && code <= 'D') {
+        kind = black_half;
+        width = FModuleWidths[code - 'A'];
+    } else {
+        throw Exception(Format("%s: internal Error", ClassName()));
+    }
+}
+
+std::string TKvBarcode::MakeData() {
+    MakeModules();
+    if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
+    if (BCdata[FTyp].Number) {
+        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+        std::size_t b = 0, e = FText.size();
+        while (b < e && blank(FText[b])) ++b;
+        while (e > b && blank(FText[e - 1])) --e;
+        FText = FText.substr(b, e - b);
+        for (char c : FText)
+            if (c < '0' || c > '9') throw Exception("Barcode must be numeric");
+    }
+    return (this->*BCdata[FTyp].Encoder)();
+}
+
+namespace {
+int PatternWidth(const TKvBarcode& bc, const std::string& pattern) {
+    std::int64_t sum = 0;
+    for (char c : pattern) {
+        int w = 0;
+        TBarLineType kind{};
+        bc.OneBarProps(c, w, kind);
+        sum += w;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+} // namespace
+
+int TKvBarcode::GetWidth() { return PatternWidth(*this, MakeData()); }
+
+void TKvBarcode::SetWidth(int value) {
+    const int w = PatternWidth(*this, MakeData());
+    if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
+}
+
+std::string TKvBarcode::DoCheckSumming(const std::string& data) const {
+    return FCheckSumMethod == csmModulo10 ? CheckSumModulo10(data) : data;
+}
+
+} // namespace barcode

@@ -1,0 +1,196 @@
+// The barcode component: one symbol's text, symbology, module widths,
+// placement and caption; turns the text into a bar pattern, measures it and
+// draws it onto a canvas.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Graphics.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace barcode {
+
+using vcl::TCanvas;
+using vcl::TColor;
+using vcl::TFont;
+using vcl::TNotifyEvent;
+using vcl::TObject;
+
+enum TBarcodeType : std::uint8_t {
+    bcCode_2_5_interleaved,
+    bcCode_2_5_industrial,
+    bcCode_2_5_matrix,
+    bcCode39,
+    bcCode39Extended,
+    bcCode128A,
+    bcCode128B,
+    bcCode128C,
+    bcCode93,
+    bcCode93Extended,
+    bcCodeMSI,
+    bcCodePostNet,
+    bcCodeCodabar,
+    bcCodeEAN8,
+    bcCodeEAN13,
+    bcCodeUPC_A,
+    bcCodeUPC_E0,
+    bcCodeUPC_E1,
+    bcCodeUPC_Supp2,
+    bcCodeUPC_Supp5,
+    bcCodeEAN128A,
+    bcCodeEAN128B,
+    bcCodeEAN128C,
+};
+constexpr int BarcodeTypeCount = 23;
+
+enum TBarLineType : std::uint8_t { white, black, black_half };
+enum TBarcodeOption : std::uint8_t { bcoNone, bcoCode, bcoTyp, bcoBoth };
+enum TShowTextPosition : std::uint8_t {
+    stpTopLeft,
+    stpTopRight,
+    stpTopCenter,
+    stpBottomLeft,
+    stpBottomRight,
+    stpBottomCenter,
+};
+enum TCheckSumMethod : std::uint8_t { csmNone, csmModulo10 };
+
+class TKvBarcode;
+using TEncoder = std::string (TKvBarcode::*)();
+
+// One row of the symbology table.
+struct TBCdata {
+    const char* Name;
+    bool Number; // numeric-only
+    TEncoder Encoder;
+};
+
+// The symbology table, indexed by TBarcodeType.
+extern const std::array<TBCdata, BarcodeTypeCount> BCdata;
+
+// True for one of the 23 symbologies.
+constexpr bool IsKnownType(TBarcodeType typ) { return typ < BarcodeTypeCount; }
+
+// Width string ('1'..'4', bar first) to bar pattern: bars '5'..'8', gaps '0'..'3'.
+std::string WidthsToBarPattern(const std::string& widths);
+
+// Add-on check digit: the last character of s is replaced by the check digit
+// of the characters before it (weights 3 and 9, the rightmost weighted 3).
+std::string CheckSumSupp(const std::string& s);
+
+class TKvBarcode : public vcl::TComponent {
+public:
+    explicit TKvBarcode(vcl::TComponent* owner = nullptr);
+    ~TKvBarcode() override;
+
+    static const char* ClassName() { return "TKvBarcode"; }
+
+    // Properties: a getter and a write operation each.
+    int Height() const { return FHeight; }
+    void SetHeight(int value);
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& value);
+    int Top() const { return FTop; }
+    void SetTop(int value);
+    int Left() const { return FLeft; }
+    void SetLeft(int value);
+    int Modul() const { return FModul; }
+    void SetModul(int value);
+    double Ratio() const { return FRatio; }
+    void SetRatio(double value);
+    TBarcodeType Typ() const { return FTyp; }
+    void SetTyp(TBarcodeType value);
+    bool Checksum() const { return FCheckSum; }
+    void SetCheckSum(bool value);
+    TCheckSumMethod CheckSumMethod() const { return FCheckSumMethod; }
+    void SetCheckSumMethod(TCheckSumMethod value) { FCheckSumMethod = value; }
+    double Angle() const { return FAngle; }
+    void SetAngle(double value);
+    TBarcodeOption ShowText() const { return FShowText; }
+    void SetShowText(TBarcodeOption value);
+    const TFont& ShowTextFont() const { return *FShowTextFont; }
+    void SetShowTextFont(const TFont& value);
+    TShowTextPosition ShowTextPosition() const { return FShowTextPosition; }
+    void SetShowTextPosition(TShowTextPosition value);
+    int GetWidth();
+    void SetWidth(int value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value) { FColor = value; }
+    TColor ColorBar() const { return FColorBar; }
+    void SetColorBar(TColor value) { FColorBar = value; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
+
+    // Pixel widths of module indexes 0..3 from the last MakeModules.
+    const std::array<int, 4>& ModuleWidths() const { return FModuleWidths; }
+
+    void Assign(const TObject* source) override;
+    std::string GetTypText() const;
+    bool IsNumberOnly() const;
+
+    // Pattern making and measuring.
+    std::string MakeData();
+    void MakeModules();
+    void OneBarProps(char code, int& width, TBarLineType& kind) const;
+    std::string DoCheckSumming(const std::string& data) const;
+
+    // Drawing.
+    void DrawBarcode(TCanvas& canvas);
+    int GetCanvasWidth();
+    int GetCanvasHeight();
+
+    // Encoders, one per symbology (Code_128 serves all six Code 128 types).
+    std::string Code_2_5_interleaved();
+    std::string Code_2_5_industrial();
+    std::string Code_2_5_matrix();
+    std::string Code_39();
+    std::string Code_39Extended();
+    std::string Code_128();
+    std::string Code_93();
+    std::string Code_93Extended();
+    std::string Code_MSI();
+    std::string Code_PostNet();
+    std::string Code_Codabar();
+    std::string Code_EAN8();
+    std::string Code_EAN13();
+    std::string Code_UPC_A();
+    std::string Code_UPC_E0();
+    std::string Code_UPC_E1();
+    std::string Code_Supp5();
+    std::string Code_Supp2();
+
+    // The text with '0's put in front up to n characters; never shortens.
+    std::string SetLen(std::uint8_t n) const;
+
+protected:
+    virtual void DoChange();
+
+    void DoLines(const std::string& pattern, TCanvas& canvas);
+    void DrawText(TCanvas& canvas);
+
+    // Fields; encoders may write FText directly, as their rules say.
+    int FHeight = 0;
+    std::string FText;
+    int FTop = 0;
+    int FLeft = 0;
+    int FModul = 1;
+    double FRatio = 2.0;
+    TBarcodeType FTyp = bcCodeEAN13;
+    bool FCheckSum = false;
+    TBarcodeOption FShowText = bcoNone;
+    double FAngle = 0.0;
+    TColor FColor = vcl::clWhite;
+    TColor FColorBar = vcl::clBlack;
+    TCheckSumMethod FCheckSumMethod = csmModulo10;
+    TNotifyEvent FOnChange;
+    // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
+    // into a negative width.
+    std::array<int, 4> FModuleWidths{0, 0, 0, 0};
+    std::unique_ptr<TFont> FShowTextFont;
+    TShowTextPosition FShowTextPosition = stpTopLeft;
+};
+
+} // namespace barcode

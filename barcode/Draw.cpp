@@ -1,0 +1,123 @@
+// Drawing a symbol: one filled polygon per element, turned by Angle, then
+// the caption.
+#include "Barcode.h"
+
+#include "platform/SysUtils.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace barcode {
+
+namespace {
+
+using vcl::TPoint;
+
+int R(long double v) { return static_cast<int>(vcl::RoundHalfEven(static_cast<double>(v))); }
+
+struct Turn {
+    long double sin;
+    long double cos;
+};
+
+// Multiples of 90 degrees get exact values, so no residue decides a rounding.
+Turn TurnOf(double angle) {
+    if (std::isfinite(angle) && std::fmod(angle, 90.0) == 0.0) {
+        const long long quarter = (static_cast<long long>(std::fmod(angle, 360.0) / 90.0) + 4) % 4;
+        static constexpr int s[] = {0, 1, 0, -1}, c[] = {1, 0, -1, 0};
+        return {static_cast<long double>(s[quarter]), static_cast<long double>(c[quarter])};
+    }
+    const long double a = angle / 180.0L * std::numbers::pi_v<long double>;
+    return {std::sin(a), std::cos(a)};
+}
+
+TPoint Rotate(const TPoint& p, const Turn& t) {
+    return {R(p.x * t.cos + p.y * t.sin), R(-p.x * t.sin + p.y * t.cos)};
+}
+
+// Brings the bounding box of the turned W x H rectangle back to (0, 0).
+TPoint Offset(int W, int H, const Turn& t) {
+    if (t.sin >= 0 && t.cos >= 0) return {0, R(W * t.sin)};
+    if (t.sin >= 0) return {-R(W * t.cos), R(W * t.sin - H * t.cos)};
+    if (t.cos >= 0) return {-R(H * t.sin), 0};
+    return {-R(W * t.cos) - R(H * t.sin), -R(H * t.cos)};
+}
+
+} // namespace
+
+void TKvBarcode::DrawBarcode(TCanvas& canvas) {
+    const TFont font = canvas.Font();
+    const vcl::TPen pen = canvas.Pen();
+    const vcl::TBrush brush = canvas.Brush();
+    const std::string pattern = MakeData();
+    DoLines(pattern, canvas);
+    if (FShowText != bcoNone) DrawText(canvas);
+    canvas.Font().Assign(font);
+    canvas.Pen().Assign(pen);
+    canvas.Brush().Assign(brush);
+}
+
+void TKvBarcode::DoLines(const std::string& pattern, TCanvas& canvas) {
+    const Turn t = TurnOf(FAngle);
+    const int W = GetWidth();
+    const int H = FHeight;
+    const TPoint off = Offset(W, H, t);
+    const TPoint origin{vcl::WrapAdd32(FLeft, off.x), vcl::WrapAdd32(FTop, off.y)};
+    canvas.Pen().Width = 1;
+    int x = 0;
+    std::vector<TPoint> corners(4);
+    for (char c : pattern) {
+        int w = 0;
+        TBarLineType kind{};
+        OneBarProps(c, w, kind);
+        const TColor color = kind == white ? FColor : FColorBar;
+        canvas.Pen().Color = color;
+        canvas.Brush().Color = color;
+        const int h = kind == black_half ? static_cast<int>(static_cast<long long>(FHeight) * 2 / 5) : FHeight;
+        const TPoint raw[4] = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
+        for (int i = 0; i < 4; ++i) {
+            const TPoint p = Rotate(raw[i], t);
+            corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};
+        }
+        canvas.Polygon(corners);
+        x = vcl::WrapAdd32(x, w);
+    }
+}
+
+void TKvBarcode::DrawText(TCanvas& canvas) {
+    canvas.Font().Assign(*FShowTextFont);
+    canvas.Brush().Color = vcl::clWhite;
+    int x = FLeft;
+    switch (FShowTextPosition) {
+    case stpTopRight:
+    case stpBottomRight:
+        x = FLeft + GetWidth() - canvas.TextWidth(FText);
+        break;
+    case stpTopCenter:
+    case stpBottomCenter:
+        x = FLeft + (GetWidth() - canvas.TextWidth(FText)) / 2;
+        break;
+    default:
+        break;
+    }
+    const bool bottom = FShowTextPosition == stpBottomLeft || FShowTextPosition == stpBottomRight ||
+                        FShowTextPosition == stpBottomCenter;
+    const int y = bottom ? FTop + FHeight + 1 : FTop;
+    if (FShowText == bcoCode || FShowText == bcoBoth) canvas.TextOut(x, y, FText);
+    if (FShowText == bcoTyp || FShowText == bcoBoth)
+        canvas.TextOut(FLeft, FTop + R(2.5L * canvas.Font().Height), GetTypText());
+}
+
+int TKvBarcode::GetCanvasWidth() {
+    const Turn t = TurnOf(FAngle);
+    const int W = GetWidth();
+    return R(W * std::fabs(t.cos) + FHeight * std::fabs(t.sin) + 0.5L);
+}
+
+int TKvBarcode::GetCanvasHeight() {
+    const Turn t = TurnOf(FAngle);
+    const int W = GetWidth();
+    return R(W * std::fabs(t.sin) + FHeight * std::fabs(t.cos) + 0.5L);
+}
+
+} // namespace barcode

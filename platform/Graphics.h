@@ -1,0 +1,84 @@
+// Colours, fonts, pens, brushes, points and the abstract canvas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+// 0x00BBGGRR
+using TColor = std::uint32_t;
+constexpr TColor clBlack = 0x00000000;
+constexpr TColor clWhite = 0x00FFFFFF;
+
+struct TPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+
+// Screen resolution that relates a font's Size (points) to its Height (pixels).
+constexpr int FontPixelsPerInch = 96;
+
+class TFont {
+public:
+    std::string Name = "MS Sans Serif";
+    // Negative: character height in pixels; positive: cell height.
+    std::int32_t Height = -11;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    TColor Color = clBlack;
+    std::uint8_t Charset = 1; // DEFAULT_CHARSET
+    TFontPitch Pitch = TFontPitch::fpDefault;
+
+    // Points at FontPixelsPerInch; setting it sets Height.
+    int Size() const;
+    void SetSize(int points);
+
+    void Assign(const TFont& source) { *this = source; }
+    friend bool operator==(const TFont&, const TFont&) = default;
+};
+
+class TPen {
+public:
+    TColor Color = clBlack;
+    int Width = 1;
+    void Assign(const TPen& source) { *this = source; }
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+class TBrush {
+public:
+    TColor Color = clWhite;
+    bool Solid = true; // the barcode never changes the style
+    void Assign(const TBrush& source) { *this = source; }
+    friend bool operator==(const TBrush&, const TBrush&) = default;
+};
+
+// What the engine draws on. Polygon fills with the brush and outlines with
+// the pen, outline pixels included; TextOut fills the text cell with the
+// brush colour first when the brush is solid.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    TFont& Font() { return FFont; }
+    TPen& Pen() { return FPen; }
+    TBrush& Brush() { return FBrush; }
+
+    virtual void Polygon(const std::vector<TPoint>& points) = 0;
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    virtual int TextWidth(const std::string& text) = 0;
+    virtual int TextHeight(const std::string& text) = 0;
+
+private:
+    TFont FFont;
+    TPen FPen;
+    TBrush FBrush;
+};
+
+} // namespace vcl

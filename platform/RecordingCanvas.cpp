@@ -1,0 +1,43 @@
+#include "RecordingCanvas.h"
+
+namespace vcl {
+
+RecordingCanvas::RecordingCanvas(Measure width, Measure height)
+    : FWidth(std::move(width)), FHeight(std::move(height)) {}
+
+void RecordingCanvas::Polygon(const std::vector<TPoint>& points) {
+    FCalls.emplace_back(PolygonCall{points, Pen().Color, Pen().Width, Brush().Color});
+}
+
+void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
+    FCalls.emplace_back(TextCall{x, y, text, Font(), Brush().Color, Brush().Solid});
+}
+
+int RecordingCanvas::TextWidth(const std::string& text) {
+    return FWidth ? FWidth(Font(), text) : 6 * static_cast<int>(text.size());
+}
+
+int RecordingCanvas::TextHeight(const std::string& text) {
+    return FHeight ? FHeight(Font(), text) : 13;
+}
+
+void RecordingCanvas::ReplayOn(TCanvas& target, int dx, int dy) const {
+    for (const CanvasCall& call : FCalls) {
+        if (const auto* p = std::get_if<PolygonCall>(&call)) {
+            target.Pen().Color = p->penColor;
+            target.Pen().Width = p->penWidth;
+            target.Brush().Color = p->brushColor;
+            std::vector<TPoint> pts = p->points;
+            for (TPoint& pt : pts) pt = {pt.x + dx, pt.y + dy};
+            target.Polygon(pts);
+        } else {
+            const auto& t = std::get<TextCall>(call);
+            target.Font().Assign(t.font);
+            target.Brush().Color = t.brushColor;
+            target.Brush().Solid = t.brushSolid;
+            target.TextOut(t.x + dx, t.y + dy, t.text);
+        }
+    }
+}
+
+} // namespace vcl

@@ -1,0 +1,54 @@
+// A canvas that records every call and can replay it onto another canvas.
+// Tests assert on the recording; preview pages keep recordings of labels.
+#pragma once
+
+#include "Graphics.h"
+
+#include <functional>
+#include <variant>
+
+namespace vcl {
+
+struct PolygonCall {
+    std::vector<TPoint> points;
+    TColor penColor;
+    int penWidth;
+    TColor brushColor;
+};
+
+struct TextCall {
+    int x;
+    int y;
+    std::string text;
+    TFont font;
+    TColor brushColor;
+    bool brushSolid;
+};
+
+using CanvasCall = std::variant<PolygonCall, TextCall>;
+
+class RecordingCanvas : public TCanvas {
+public:
+    // Text is measured by this function (a real canvas's measure, say);
+    // without one, every character counts 6 pixels and a line 13.
+    using Measure = std::function<int(const TFont&, const std::string&)>;
+    explicit RecordingCanvas(Measure width = {}, Measure height = {});
+
+    void Polygon(const std::vector<TPoint>& points) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
+    int TextHeight(const std::string& text) override;
+
+    const std::vector<CanvasCall>& Calls() const { return FCalls; }
+    void Clear() { FCalls.clear(); }
+
+    // Replays every call onto target, shifted by (dx, dy).
+    void ReplayOn(TCanvas& target, int dx = 0, int dy = 0) const;
+
+private:
+    std::vector<CanvasCall> FCalls;
+    Measure FWidth;
+    Measure FHeight;
+};
+
+} // namespace vcl

@@ -1,0 +1,130 @@
+#include "SysUtils.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+namespace vcl {
+
+EAssertionFailed::EAssertionFailed(const std::string& text, const std::string& source, int line)
+    : Exception(Format("%s (%s, line %d)", text.c_str(), source.c_str(), line)) {}
+
+std::string Format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    va_end(args);
+    return out;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+} // namespace
+
+bool TryStrToInt(const std::string& text, std::int32_t& value) {
+    std::string t = Trimmed(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    if (t.empty()) return false;
+    std::int64_t v = 0;
+    const char* end = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec != std::errc() || ptr != end) return false;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::int32_t StrToInt(const std::string& text) {
+    std::int32_t v = 0;
+    if (!TryStrToInt(text, v)) throw EConvertError(Format("'%s' is not a valid integer value", text.c_str()));
+    return v;
+}
+
+bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator) {
+    std::string t = Trimmed(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    if (t.empty()) return false;
+    for (char& c : t) {
+        if (c == decimalSeparator) c = '.';
+        else if (c == '.' && decimalSeparator != '.') return false;
+        // Only digits, a sign, the point and an exponent: no "nan" or "inf".
+        else if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' ||
+                   c == 'E'))
+            return false;
+    }
+    double v = 0;
+    const char* end = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+double StrToFloat(const std::string& text, char decimalSeparator) {
+    double v = 0;
+    if (!TryStrToFloat(text, v, decimalSeparator))
+        throw EConvertError(Format("'%s' is not a valid floating point value", text.c_str()));
+    return v;
+}
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+std::string FloatToStr(double value, char decimalSeparator) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::string s = buf;
+    // "1E+20" -> "1E20", "1E-07" -> "1E-7", as the general format writes them.
+    if (auto e = s.find('E'); e != std::string::npos) {
+        std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+        bool neg = exp[0] == '-';
+        exp.erase(0, 1);
+        while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+        s = mant + "E" + (neg ? "-" : "") + exp;
+    }
+    for (char& c : s)
+        if (c == '.') c = decimalSeparator;
+    return s;
+}
+
+std::string AnsiUpperCase(const std::string& text) {
+    std::string out = text;
+    for (char& ch : out) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = static_cast<char>(c - 0x20);
+    }
+    return out;
+}
+
+std::int64_t RoundHalfEven(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double limit = 9.2e18;
+    if (value >= limit) return static_cast<std::int64_t>(limit);
+    if (value <= -limit) return -static_cast<std::int64_t>(limit);
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(saved);
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace vcl

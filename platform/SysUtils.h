@@ -1,0 +1,77 @@
+// Exceptions, text conversions and rounding shared by every layer.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vcl {
+
+// The one exception class of the system: everything raised carries a message.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const std::string& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Message "<text> (<source>, line <n>)".
+class EAssertionFailed : public Exception {
+public:
+    EAssertionFailed(const std::string& text, const std::string& source, int line);
+};
+
+// Raised when a file cannot be read or written.
+class EFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Raised by the printer layer ("There is no default printer currently selected").
+class EPrinter : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// printf-style formatting into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Decimal integer text, optional sign, surrounding blanks allowed; the whole
+// value must fit 32 bits. Raises EConvertError "'%s' is not a valid integer value".
+std::int32_t StrToInt(const std::string& text);
+bool TryStrToInt(const std::string& text, std::int32_t& value);
+
+// Decimal number with '.' or the given separator; raises EConvertError
+// "'%s' is not a valid floating point value". NaN and infinities are refused.
+double StrToFloat(const std::string& text, char decimalSeparator = '.');
+bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator = '.');
+
+std::string IntToStr(std::int64_t value);
+
+// General format, 15 significant digits, no exponent for ordinary sizes:
+// 297 -> "297", 15.15 -> "15.15", 215.9 -> "215.9".
+std::string FloatToStr(double value, char decimalSeparator = '.');
+
+// ISO 8859-1 upper-casing that keeps one byte per character.
+std::string AnsiUpperCase(const std::string& text);
+
+// Nearest integer, halves to the even neighbour.
+std::int64_t RoundHalfEven(double value);
+
+// 32-bit two's-complement arithmetic without undefined behaviour.
+inline std::int32_t WrapAdd32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t WrapMul32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+} // namespace vcl

@@ -1,0 +1,37 @@
+// TCanvas over a QPainter: a QImage for cell bitmaps and files, a printer or
+// PDF page for output. Antialiasing is off so coverage is exact.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+namespace vcl {
+
+// Pixel size of fonts: a TFont's Height is pixels at FontPixelsPerInch.
+QFont ToQFont(const TFont& font);
+TFont FromQFont(const QFont& font, TColor color = clBlack);
+QColor ToQColor(TColor color);
+
+class QtCanvas : public TCanvas {
+public:
+    // The painter must stay active while the canvas is used. Its transform
+    // (a scale onto a printer, say) applies to everything drawn.
+    explicit QtCanvas(QPainter& painter);
+
+    void Polygon(const std::vector<TPoint>& points) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
+    int TextHeight(const std::string& text) override;
+
+private:
+    void ApplyFont();
+    QPainter& FPainter;
+};
+
+// A white 24-bit image of the given size; sizes are checked by the caller.
+QImage NewWhiteBitmap(int width, int height);
+
+} // namespace vcl

@@ -1,0 +1,133 @@
+// The print-preview component: a document of pages, each a list of graphics
+// placed in millimetres from the paper's top-left corner; a zoomable view of
+// the current page; and printing of all pages in one job.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace app {
+
+enum class TZrMeasurement { ZrUnits, ZrPixels, ZrMillimeters, ZrCentimeters, ZrInches };
+
+// Declaration order is the component's own: Legal comes before Letter.
+enum class TZrPaperSize { A3, A4, A5, A6, B5, C5, Legal, Letter, Custom };
+
+// A length held in hundredths of a millimetre.
+class TZrValue {
+public:
+    TZrValue() = default;
+    explicit TZrValue(int hundredths) : FValue(hundredths) {}
+    int Value() const { return FValue; }
+    double GetAsMm() const { return FValue / 100.0; }
+    void SetAsMm(double mm);
+
+private:
+    int FValue = 0;
+};
+
+// Something a page can hold: it knows its size in pixels and paints itself
+// into a rectangle of the page.
+class TZrGraphic {
+public:
+    virtual ~TZrGraphic() = default;
+    virtual int PixelWidth() const = 0;
+    virtual int PixelHeight() const = 0;
+    // Paints into target, given in the painter's coordinates.
+    virtual void Paint(QPainter& painter, const QRectF& target) const = 0;
+};
+
+struct TZrPlaced {
+    double leftMm;
+    double topMm;
+    double widthMm;
+    double heightMm;
+    std::shared_ptr<const TZrGraphic> graphic;
+};
+
+struct TZrPage {
+    std::vector<TZrPlaced> objects;
+};
+
+// The page canvas: places graphics on the current page.
+class TZrCanvas {
+public:
+    explicit TZrCanvas(class TZrPreview& owner) : FOwner(owner) {}
+    // Adds graphic with its top-left corner at (X, Y) in the given unit; its
+    // size is scale x its pixel size at the screen's logical resolution.
+    void Draw(double X, double Y, std::shared_ptr<const TZrGraphic> graphic, double scale,
+              TZrMeasurement measurement);
+
+private:
+    class TZrPreview& FOwner;
+};
+
+class TZrPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit TZrPreview(QWidget* parent = nullptr);
+    ~TZrPreview() override;
+
+    // All pages go; one new empty page becomes current.
+    void Clear();
+    // Appends an empty page and makes it current.
+    void NewPage();
+    // Draws the current page again at the current zoom.
+    void UpdatePreview();
+    // All pages in one job on the default printer, named Title. Raises
+    // vcl::EPrinter "There is no default printer currently selected" when
+    // there is none, before anything else.
+    void Print();
+
+    TZrCanvas& Canvas() { return FCanvas; }
+    int PageCount() const { return static_cast<int>(FPages.size()); }
+    const TZrPage& Page(int index) const { return FPages.at(index); }
+    int CurrentPage() const { return FCurrent; }
+
+    int Zoom() const { return FZoom; }
+    void SetZoom(int value); // held within MinZoom..MaxZoom
+    int ZoomIncrement() const { return FZoomIncrement; }
+    void SetZoomIncrement(int value) { FZoomIncrement = value; }
+    int MinZoom() const { return FMinZoom; }
+    int MaxZoom() const { return FMaxZoom; }
+    void SetZoomRange(int minZoom, int maxZoom);
+
+    TZrPaperSize PaperSize() const { return FPaperSize; }
+    void SetPaperSize(TZrPaperSize value);
+    const TZrValue& PageWidth() const { return FPageWidth; }
+    const TZrValue& PageHeight() const { return FPageHeight; }
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& value) { FTitle = value; }
+
+    // Screen's logical resolution used for pixel sizes (96 where none is known).
+    static double ScreenPpi();
+
+    // The one page renderer: paints page onto painter with pxPerMm device
+    // pixels per millimetre, paper's top-left corner at the painter's origin.
+    static void RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm);
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+
+private:
+    friend class TZrCanvas;
+    std::vector<TZrPage> FPages;
+    int FCurrent = 0;
+    TZrCanvas FCanvas{*this};
+    int FZoom = 100;
+    int FZoomIncrement = 10;
+    int FMinZoom = 10;
+    int FMaxZoom = 200;
+    TZrPaperSize FPaperSize = TZrPaperSize::Custom;
+    TZrValue FPageWidth{21000};
+    TZrValue FPageHeight{29700};
+    std::string FTitle;
+};
+
+} // namespace app

@@ -10,6 +10,21 @@
 
 namespace app {
 
+class TZrPrintJob {};
+
+void TZrBitmapGraphic::Paint(QPainter& painter, const QRectF& target) const { painter.drawImage(target, FImage); }
+
+TZrRecordedGraphic::TZrRecordedGraphic(vcl::RecordingCanvas recording, int width, int height)
+    : FRecording(std::move(recording)), FWidth(width), FHeight(height) {}
+
+void TZrRecordedGraphic::Paint(QPainter&, const QRectF&) const {}
+
+void TZrPreview::BeginPrint(const TZrPrintTarget&) {
+    throw vcl::EPrinter("There is no default printer currently selected");
+}
+void TZrPreview::EndPrint() {}
+void TZrPreview::AbortPrint() {}
+
 void TZrValue::SetAsMm(double mm) { FValue = static_cast<int>(std::lround(mm * 100.0)); }
 
 void TZrCanvas::Draw(double X, double Y, std::shared_ptr<const TZrGraphic> graphic, double scale,

@@ -3,6 +3,9 @@
 // the current page; and printing of all pages in one job.
 #pragma once
 
+#include "platform/RecordingCanvas.h"
+
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +45,36 @@ public:
     virtual void Paint(QPainter& painter, const QRectF& target) const = 0;
 };
 
+// A bitmap, copied.
+class TZrBitmapGraphic : public TZrGraphic {
+public:
+    explicit TZrBitmapGraphic(QImage image) : FImage(std::move(image)) {}
+    int PixelWidth() const override { return FImage.width(); }
+    int PixelHeight() const override { return FImage.height(); }
+    void Paint(QPainter& painter, const QRectF& target) const override;
+    const QImage& Image() const { return FImage; }
+
+private:
+    QImage FImage;
+};
+
+// A recorded drawing of width x height pixels on a white background. It
+// replays at the output's resolution: the same geometry as the bitmap it was
+// drawn beside, but captions stay text.
+class TZrRecordedGraphic : public TZrGraphic {
+public:
+    TZrRecordedGraphic(vcl::RecordingCanvas recording, int width, int height);
+    int PixelWidth() const override { return FWidth; }
+    int PixelHeight() const override { return FHeight; }
+    void Paint(QPainter& painter, const QRectF& target) const override;
+    const vcl::RecordingCanvas& Recording() const { return FRecording; }
+
+private:
+    vcl::RecordingCanvas FRecording;
+    int FWidth;
+    int FHeight;
+};
+
 struct TZrPlaced {
     double leftMm;
     double topMm;
@@ -67,6 +100,15 @@ private:
     class TZrPreview& FOwner;
 };
 
+// Where a print job goes: the default printer, a named queue, or a PDF file.
+struct TZrPrintTarget {
+    enum Kind { DefaultPrinter, Queue, PdfFile };
+    Kind kind = DefaultPrinter;
+    std::string name; // queue name or file path
+};
+
+class TZrPrintJob; // an open job; pages stream into it
+
 class TZrPreview : public QWidget {
     Q_OBJECT
 public:
@@ -83,6 +125,17 @@ public:
     // vcl::EPrinter "There is no default printer currently selected" when
     // there is none, before anything else.
     void Print();
+
+    // Streaming print, so that long runs need not hold every page: after
+    // BeginPrint each NewPage sends the completed current page to the job and
+    // drops it; EndPrint sends the rest and submits the job as one; AbortPrint
+    // (or destroying the preview) discards the job: nothing is printed.
+    // BeginPrint raises vcl::EPrinter when the target printer does not exist
+    // ("There is no default printer currently selected" for the default).
+    void BeginPrint(const TZrPrintTarget& target = {});
+    void EndPrint();
+    void AbortPrint();
+    bool Printing() const { return FJob != nullptr; }
 
     TZrCanvas& Canvas() { return FCanvas; }
     int PageCount() const { return static_cast<int>(FPages.size()); }
@@ -128,6 +181,7 @@ private:
     TZrValue FPageWidth{21000};
     TZrValue FPageHeight{29700};
     std::string FTitle;
+    std::unique_ptr<TZrPrintJob> FJob;
 };
 
 } // namespace app

@@ -1,12 +1,96 @@
-// Placeholder until this family is built: the symbologies report themselves unknown.
+// MSI, PostNet and Codabar.
 #include "Barcode.h"
 
 #include "platform/SysUtils.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace barcode {
 
-std::string TKvBarcode::Code_MSI() { throw vcl::Exception(vcl::Format("%s: wrong BarcodeType", ClassName())); }
-std::string TKvBarcode::Code_PostNet() { throw vcl::Exception(vcl::Format("%s: wrong BarcodeType", ClassName())); }
-std::string TKvBarcode::Code_Codabar() { throw vcl::Exception(vcl::Format("%s: wrong BarcodeType", ClassName())); }
+namespace {
+
+// MSI Plessey digits: four bits, most significant first; 0 = "51", 1 = "60".
+constexpr std::string_view MsiTable[10] = {
+    "51515151", "51515160", "51516051", "51516060", "51605151",
+    "51605160", "51606051", "51606060", "60515151", "60515160",
+};
+static_assert(std::size(MsiTable) == 10);
+
+// POSTNET digits (bar weights 7, 4, 2, 1, 0): '5' full bar, 'A' half bar, each
+// followed by a wide space.
+constexpr std::string_view PostNetTable[10] = {
+    "5151A1A1A1", "A1A1A15151", "A1A151A151", "A1A15151A1", "A151A1A151",
+    "A151A151A1", "A15151A1A1", "51A1A1A151", "51A1A151A1", "51A151A1A1",
+};
+static_assert(std::size(PostNetTable) == 10);
+
+struct CodabarRow {
+    char c;
+    std::string_view pattern; // bar, space, bar, space, bar, space, bar
+};
+
+// The Codabar character set, in search order.
+constexpr CodabarRow CodabarTable[] = {
+    {'1', "5050615"}, {'2', "5051506"}, {'3', "6150505"}, {'4', "5060515"}, {'5', "6050515"},
+    {'6', "5150506"}, {'7', "5150605"}, {'8', "5160505"}, {'9', "6051505"}, {'0', "5050516"},
+    {'-', "5051605"}, {'$', "5061505"}, {':', "6050606"}, {'/', "6060506"}, {'.', "6060605"},
+    {'+', "5060606"}, {'A', "5061515"}, {'B', "5151506"}, {'C', "5051516"}, {'D', "5051615"},
+};
+static_assert(std::size(CodabarTable) == 20);
+
+const CodabarRow* FindCodabar(char c) {
+    for (const CodabarRow& row : CodabarTable)
+        if (row.c == c) return &row;
+    return nullptr;
+}
+
+// MakeData lets only '0'..'9' through; a direct call with anything else gets
+// the same refusal rather than a read outside the tables.
+int DigitValue(char c) {
+    if (c < '0' || c > '9') throw vcl::Exception("Barcode must be numeric");
+    return c - '0';
+}
+
+} // namespace
+
+std::string TKvBarcode::Code_MSI() {
+    std::string p = "60";
+    // The even-position digits form a number that is doubled; its digit sum
+    // is taken digit by digit (a doubled 5..9 carries one into the next
+    // digit), so the text may be of any length.
+    int odd = 0;
+    int doubled = 0;
+    for (std::size_t i = 0; i < FText.size(); ++i) { // i counts from 0: even i is an odd position
+        const int d = DigitValue(FText[i]);
+        p += MsiTable[d];
+        if (i % 2 == 0) odd = (odd + d) % 10;
+        else doubled = (doubled + (d < 5 ? 2 * d : 2 * d - 9)) % 10;
+    }
+    const int r = (odd + doubled) % 10;
+    p += MsiTable[r == 0 ? 0 : 10 - r];
+    return p + "515";
+}
+
+std::string TKvBarcode::Code_PostNet() {
+    std::string p = "51";
+    for (char c : FText) p += PostNetTable[DigitValue(c)];
+    return p + "5";
+}
+
+std::string TKvBarcode::Code_Codabar() {
+    const CodabarRow* start = FindCodabar('A');
+    const CodabarRow* stop = FindCodabar('B');
+    std::string p = std::string(start->pattern) + "0";
+    for (char c : FText) {
+        // A character without a pattern would leave bars that do not match the caption.
+        const CodabarRow* row = FindCodabar(c);
+        // Built by concatenation so that a NUL byte cannot cut the text short.
+        if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
+        p += row->pattern;
+        p += '0';
+    }
+    return p + std::string(stop->pattern);
+}
 
 } // namespace barcode

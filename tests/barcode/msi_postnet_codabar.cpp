@@ -1,0 +1,109 @@
+// MSI, PostNet and Codabar: exact patterns, MSI check digits and the Codabar refusal.
+#include "barcode/Barcode.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace barcode;
+
+namespace {
+
+struct Case {
+    TBarcodeType typ;
+    const char* text;
+    const char* pattern;
+};
+
+const Case Cases[] = {
+    // MSI: start, the digits, the check digit, stop.
+    {bcCodeMSI, "", "60" "51515151" "515"},
+    // Check digit 4: s = 1 + 3, 2 x 24 = 48 gives 12.
+    {bcCodeMSI, "1234", "60" "51515160" "51516051" "51516060" "51605151" "51605151" "515"},
+    // Odd length: the last digit is in the summed group, check digit 2.
+    {bcCodeMSI, "123", "60" "51515160" "51516051" "51516060" "51516051" "515"},
+    // 2 x 5 = 10 carries: digit sum 1, check digit 4.
+    {bcCodeMSI, "55", "60" "51605160" "51605160" "51605151" "515"},
+    {bcCodeMSI, "90", "60" "60515160" "51515151" "51515160" "515"},
+    {bcCodePostNet, "", "51" "5"},
+    {bcCodePostNet, "1", "51" "A1A1A15151" "5"},
+    {bcCodePostNet, "90", "51" "51A151A1A1" "5151A1A1A1" "5"},
+    {bcCodeCodabar, "", "5061515" "0" "5151506"},
+    {bcCodeCodabar, "123", "5061515" "0" "5050615" "0" "5051506" "0" "6150505" "0" "5151506"},
+    // A to D inside the text are ordinary characters; start A and stop B stay.
+    {bcCodeCodabar, "D-A", "5061515" "0" "5051615" "0" "5051605" "0" "5061515" "0" "5151506"},
+};
+
+} // namespace
+
+TEST(MsiPostNetCodabar, PatternsTextAndChecksumIgnored) {
+    for (const Case& c : Cases) {
+        for (bool check : {false, true}) {
+            TKvBarcode bc;
+            bc.SetTyp(c.typ);
+            bc.SetCheckSum(check);
+            bc.SetText(c.text);
+            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.Text(), c.text);
+        }
+    }
+}
+
+// Long texts whose doubled group is far beyond any integer type; expected
+// check digits from arbitrary-precision arithmetic.
+TEST(MsiPostNetCodabar, MsiCheckDigitOfLongTexts) {
+    struct Long {
+        std::string text;
+        const char* checkPattern;
+    };
+    const Long longs[] = {
+        {"12345678901234567890", "51606051"},                                    // 6
+        {std::string(40, '9'), "51515151"},                                      // 0
+        {std::string(39, '5') + "6", "60515151"},                                // 8
+        {std::string(200, '7') + "3", "51606060"},                               // 7
+    };
+    for (const Long& l : longs) {
+        TKvBarcode bc;
+        bc.SetTyp(bcCodeMSI);
+        bc.SetText(l.text);
+        const std::string p = bc.MakeData();
+        ASSERT_EQ(p.size(), 2 + 8 * (l.text.size() + 1) + 3) << l.text;
+        EXPECT_EQ(p.substr(p.size() - 11, 8), l.checkPattern) << l.text;
+        EXPECT_EQ(p.substr(p.size() - 3), "515");
+    }
+}
+
+TEST(MsiPostNetCodabar, CodabarCharacterOutsideTableRefused) {
+    const std::string texts[] = {"12a4", "E", "1 2", "abc", std::string("1\0" "2", 3), "\xE9"};
+    for (const std::string& text : texts) {
+        TKvBarcode bc;
+        bc.SetTyp(bcCodeCodabar);
+        bc.SetText(text);
+        try {
+            bc.MakeData();
+            ADD_FAILURE() << "no exception for '" << text << "'";
+        } catch (const vcl::Exception& e) {
+            EXPECT_EQ(e.Message(), "TKvBarcode:Codabar bad Data <" + text + ">");
+        }
+        EXPECT_EQ(bc.Text(), text);
+    }
+}
+
+// The encoders are public: called without MakeData's check, a non-digit is
+// refused instead of indexing outside the digit tables.
+TEST(MsiPostNetCodabar, DirectCallWithNonDigitRefused) {
+    using Encoder = std::string (TKvBarcode::*)();
+    for (Encoder enc : {&TKvBarcode::Code_MSI, &TKvBarcode::Code_PostNet}) {
+        for (const char* text : {"1a", "/0", ":9"}) {
+            TKvBarcode bc;
+            bc.SetText(text);
+            try {
+                (bc.*enc)();
+                ADD_FAILURE() << "no exception for '" << text << "'";
+            } catch (const vcl::Exception& e) {
+                EXPECT_EQ(e.Message(), "Barcode must be numeric");
+            }
+        }
+    }
+}

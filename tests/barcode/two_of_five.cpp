@@ -1,0 +1,70 @@
+// 2 of 5 interleaved, industrial and matrix: exact patterns from worked examples.
+#include "barcode/Barcode.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace barcode;
+
+namespace {
+
+struct Case {
+    TBarcodeType typ;
+    const char* text;
+    const char* pattern;
+};
+
+const Case Cases[] = {
+    // Empty text: start directly followed by stop.
+    {bcCode_2_5_interleaved, "", "5050" "605"},
+    {bcCode_2_5_industrial, "", "606050" "605060"},
+    {bcCode_2_5_matrix, "", "705050" "70505"},
+    // Interleaved: first digit of a pair on the bars, second on the spaces.
+    {bcCode_2_5_interleaved, "12", "5050" "60" "51" "50" "50" "61" "605"},
+    // An odd last digit is not encoded.
+    {bcCode_2_5_interleaved, "123", "5050" "60" "51" "50" "50" "61" "605"},
+    {bcCode_2_5_interleaved, "1", "5050" "605"},
+    // 3 = 11000 on the bars, 4 = 00101 on the spaces.
+    {bcCode_2_5_interleaved, "1234",
+     "5050" "60" "51" "50" "50" "61" "60" "60" "51" "50" "51" "605"},
+    {bcCode_2_5_industrial, "1", "606050" "60" "50" "50" "50" "60" "605060"},
+    // 0 = 00110, 7 = 00011.
+    {bcCode_2_5_industrial, "07",
+     "606050" "50" "50" "60" "60" "50" "50" "50" "50" "60" "60" "605060"},
+    {bcCode_2_5_matrix, "1", "705050" "6" "0" "5" "0" "6" "0" "70505"},
+    {bcCode_2_5_matrix, "12", "705050" "6" "0" "5" "0" "6" "0" "5" "1" "5" "0" "6" "0" "70505"},
+};
+
+} // namespace
+
+TEST(TwoOfFive, PatternsTextAndChecksumIgnored) {
+    for (const Case& c : Cases) {
+        for (bool check : {false, true}) {
+            TKvBarcode bc;
+            bc.SetTyp(c.typ);
+            bc.SetCheckSum(check);
+            bc.SetText(c.text);
+            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.Text(), c.text);
+        }
+    }
+}
+
+// The encoders are public: called without MakeData's check, a non-digit is
+// refused instead of indexing outside the digit table.
+TEST(TwoOfFive, DirectCallWithNonDigitRefused) {
+    using Encoder = std::string (TKvBarcode::*)();
+    for (Encoder enc : {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial,
+                        &TKvBarcode::Code_2_5_matrix}) {
+        for (const char* text : {"1a", "/0", ":9"}) {
+            TKvBarcode bc;
+            bc.SetText(text);
+            try {
+                (bc.*enc)();
+                ADD_FAILURE() << "no exception for '" << text << "'";
+            } catch (const vcl::Exception& e) {
+                EXPECT_EQ(e.Message(), "Barcode must be numeric");
+            }
+        }
+    }
+}

@@ -56,19 +56,21 @@ int DigitValue(char c) {
 
 std::string TKvBarcode::Code_MSI() {
     std::string p = "60";
-    // The even-position digits form a number that is doubled; its digit sum
-    // is taken digit by digit (a doubled 5..9 carries one into the next
-    // digit), so the text may be of any length.
-    int odd = 0;
-    int doubled = 0;
-    for (std::size_t i = 0; i < FText.size(); ++i) { // i counts from 0: even i is an odd position
+    // Modulo 10 as MSI readers verify it: counting from the right end, the
+    // last digit and every second one before it form a number that is
+    // doubled, and the digit sum of that is added to the other digits. The
+    // digit sum is taken digit by digit (a doubled 5..9 carries one into the
+    // next digit), so the text may be of any length. Counting from the left
+    // instead would agree only for an even number of digits.
+    int sum = 0;
+    const std::size_t n = FText.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const int d = DigitValue(FText[i]);
         p += MsiTable[d];
-        if (i % 2 == 0) odd = (odd + d) % 10;
-        else doubled = (doubled + (d < 5 ? 2 * d : 2 * d - 9)) % 10;
+        const bool doubled = (n - 1 - i) % 2 == 0; // 0 for the last digit
+        sum = (sum + (!doubled ? d : d < 5 ? 2 * d : 2 * d - 9)) % 10;
     }
-    const int r = (odd + doubled) % 10;
-    p += MsiTable[r == 0 ? 0 : 10 - r];
+    p += MsiTable[(10 - sum) % 10];
     return p + "515";
 }
 

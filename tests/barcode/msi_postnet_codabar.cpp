@@ -19,10 +19,15 @@ struct Case {
 const Case Cases[] = {
     // MSI: start, the digits, the check digit, stop.
     {bcCodeMSI, "", "60" "51515151" "515"},
-    // Check digit 4: s = 1 + 3, 2 x 24 = 48 gives 12.
+    // Check digit 4: 1 + 3, and 2 x 24 = 48 gives 12.
     {bcCodeMSI, "1234", "60" "51515160" "51516051" "51516060" "51605151" "51605151" "515"},
-    // Odd length: the last digit is in the summed group, check digit 2.
-    {bcCodeMSI, "123", "60" "51515160" "51516051" "51516060" "51516051" "515"},
+    // Odd length: the doubled group counts from the right, so it holds 1 and
+    // 3: 2 x 13 = 26 gives 8, plus 2, check digit 0.
+    {bcCodeMSI, "123", "60" "51515160" "51516051" "51516060" "51515151" "515"},
+    // Odd length again, check digit 4 (2 x 1357 = 2714 gives 14, plus 12).
+    {bcCodeMSI, "1234567",
+     "60" "51515160" "51516051" "51516060" "51605151" "51605160" "51606051" "51606060" "51605151" "515"},
+    {bcCodeMSI, "7", "60" "51606060" "51605160" "515"},
     // 2 x 5 = 10 carries: digit sum 1, check digit 4.
     {bcCodeMSI, "55", "60" "51605160" "51605160" "51605151" "515"},
     {bcCodeMSI, "90", "60" "60515160" "51515151" "51515160" "515"},
@@ -58,10 +63,10 @@ TEST(MsiPostNetCodabar, MsiCheckDigitOfLongTexts) {
         const char* checkPattern;
     };
     const Long longs[] = {
-        {"12345678901234567890", "51606051"},                                    // 6
-        {std::string(40, '9'), "51515151"},                                      // 0
-        {std::string(39, '5') + "6", "60515151"},                                // 8
-        {std::string(200, '7') + "3", "51606060"},                               // 7
+        {"12345678901234567890", "51606051"}, // 6
+        {std::string(40, '9'), "51515151"}, // 0
+        {std::string(39, '5') + "6", "60515151"}, // 8
+        {std::string(200, '7') + "3", "51605151"}, // 4, odd length
     };
     for (const Long& l : longs) {
         TKvBarcode bc;

@@ -1,10 +1,124 @@
-// Placeholder until this family is built: the symbologies report themselves unknown.
+// Code 128 and EAN-128, one code set per symbol.
 #include "Barcode.h"
 
 #include "platform/SysUtils.h"
 
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
 namespace barcode {
 
-std::string TKvBarcode::Code_128() { throw vcl::Exception(vcl::Format("%s: wrong BarcodeType", ClassName())); }
+namespace {
+
+// The symbol character table of ISO/IEC 15417, values 0 to 102, as width strings.
+constexpr std::string_view Code128Widths[] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131",
+};
+static_assert(std::size(Code128Widths) == 103);
+
+// Every symbol character: three bars and three spaces over 11 modules.
+constexpr bool WellFormed(std::string_view w, std::size_t elements, int modules) {
+    if (w.size() != elements) return false;
+    int sum = 0;
+    for (char c : w) {
+        if (c < '1' || c > '4') return false;
+        sum += c - '0';
+    }
+    return sum == modules;
+}
+constexpr bool TableWellFormed() {
+    for (std::string_view w : Code128Widths)
+        if (!WellFormed(w, 6, 11)) return false;
+    return true;
+}
+static_assert(TableWellFormed());
+
+constexpr int FNC1 = 102;
+constexpr std::string_view Stop = "2331112";
+static_assert(WellFormed(Stop, 7, 13));
+
+struct StartChar {
+    int value;
+    std::string_view widths;
+};
+constexpr StartChar StartA{103, "211412"};
+constexpr StartChar StartB{104, "211214"};
+constexpr StartChar StartC{105, "211232"};
+
+enum class CodeSet { A, B, C };
+
+// Value of one character in code set A or B; what the set does not offer is a space.
+int CharValue(CodeSet set, char ch) {
+    const int code = static_cast<unsigned char>(ch);
+    const int last = set == CodeSet::A ? 95 : 126;
+    return code >= 32 && code <= last ? code - 32 : 0;
+}
+
+// Value of a digit pair in code set C; anything else is value 0.
+int PairValue(char hi, char lo) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(hi) && digit(lo) ? (hi - '0') * 10 + (lo - '0') : 0;
+}
+
+} // namespace
+
+std::string TKvBarcode::Code_128() {
+    StartChar start{};
+    CodeSet set{};
+    bool ean = false;
+    switch (FTyp) {
+    case bcCode128A: start = StartA, set = CodeSet::A; break;
+    case bcCode128B: start = StartB, set = CodeSet::B; break;
+    case bcCode128C: start = StartC, set = CodeSet::C; break;
+    case bcCodeEAN128A: start = StartA, set = CodeSet::A, ean = true; break;
+    case bcCodeEAN128B: start = StartB, set = CodeSet::B, ean = true; break;
+    case bcCodeEAN128C: start = StartC, set = CodeSet::C, ean = true; break;
+    default: throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
+    }
+
+    std::string w(start.widths);
+    // Kept reduced modulo 103 so no text length can overflow the sum.
+    std::int64_t sum = start.value;
+    std::int64_t weight = 1;
+    auto add = [&](int value) {
+        w += Code128Widths[value];
+        sum = (sum + value * weight) % 103;
+        weight = (weight + 1) % 103;
+    };
+
+    std::string t = FText;
+    if (ean) {
+        add(FNC1);
+        // The check digit lives only in the working text.
+        if (FCheckSum) t = DoCheckSumming(t);
+    }
+
+    if (set == CodeSet::C) {
+        if (t.size() % 2 != 0) {
+            const bool checkAppended = t != FText;
+            t.insert(t.begin(), '0');
+            if (!checkAppended) FText = t;
+        }
+        for (std::size_t i = 0; i + 1 < t.size(); i += 2) add(PairValue(t[i], t[i + 1]));
+    } else {
+        for (char ch : t) add(CharValue(set, ch));
+    }
+
+    w += Code128Widths[sum % 103];
+    w += Stop;
+    return WidthsToBarPattern(w);
+}
 
 } // namespace barcode

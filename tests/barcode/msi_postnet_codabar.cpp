@@ -16,6 +16,8 @@ struct Case {
     const char* pattern;
 };
 
+// One case a line, the pattern split into its elements.
+// clang-format off
 const Case Cases[] = {
     // MSI: start, the digits, the check digit, stop.
     {bcCodeMSI, "", "60" "51515151" "515"},
@@ -39,6 +41,7 @@ const Case Cases[] = {
     // A to D inside the text are ordinary characters; start A and stop B stay.
     {bcCodeCodabar, "D-A", "5061515" "0" "5051615" "0" "5051605" "0" "5061515" "0" "5151506"},
 };
+// clang-format on
 
 } // namespace
 
@@ -49,7 +52,8 @@ TEST(MsiPostNetCodabar, PatternsTextAndChecksumIgnored) {
             bc.SetTyp(c.typ);
             bc.SetCheckSum(check);
             bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.MakeData(), c.pattern)
+                << bc.GetTypText() << " '" << c.text << "' checksum " << check;
             EXPECT_EQ(bc.Text(), c.text);
         }
     }
@@ -63,9 +67,9 @@ TEST(MsiPostNetCodabar, MsiCheckDigitOfLongTexts) {
         const char* checkPattern;
     };
     const Long longs[] = {
-        {"12345678901234567890", "51606051"}, // 6
-        {std::string(40, '9'), "51515151"}, // 0
-        {std::string(39, '5') + "6", "60515151"}, // 8
+        {"12345678901234567890", "51606051"},      // 6
+        {std::string(40, '9'), "51515151"},        // 0
+        {std::string(39, '5') + "6", "60515151"},  // 8
         {std::string(200, '7') + "3", "51605151"}, // 4, odd length
     };
     for (const Long& l : longs) {
@@ -80,7 +84,8 @@ TEST(MsiPostNetCodabar, MsiCheckDigitOfLongTexts) {
 }
 
 TEST(MsiPostNetCodabar, CodabarCharacterOutsideTableRefused) {
-    const std::string texts[] = {"12a4", "E", "1 2", "abc", std::string("1\0" "2", 3), "\xE9"};
+    // A NUL byte must not cut the message short.
+    const std::string texts[] = {"12a4", "E", "1 2", "abc", std::string("1\0002", 3), "\xE9"};
     for (const std::string& text : texts) {
         TKvBarcode bc;
         bc.SetTyp(bcCodeCodabar);

@@ -14,6 +14,8 @@ struct Case {
     const char* pattern;
 };
 
+// One case a line, the pattern split into its elements.
+// clang-format off
 const Case Cases[] = {
     // Empty text: start directly followed by stop.
     {bcCode_2_5_interleaved, "", "5050" "605"},
@@ -34,6 +36,7 @@ const Case Cases[] = {
     {bcCode_2_5_matrix, "1", "705050" "6" "0" "5" "0" "6" "0" "70505"},
     {bcCode_2_5_matrix, "12", "705050" "6" "0" "5" "0" "6" "0" "5" "1" "5" "0" "6" "0" "70505"},
 };
+// clang-format on
 
 } // namespace
 
@@ -44,7 +47,8 @@ TEST(TwoOfFive, PatternsTextAndChecksumIgnored) {
             bc.SetTyp(c.typ);
             bc.SetCheckSum(check);
             bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.MakeData(), c.pattern)
+                << bc.GetTypText() << " '" << c.text << "' checksum " << check;
             EXPECT_EQ(bc.Text(), c.text);
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace barcode {
@@ -13,7 +14,21 @@ namespace {
 
 using vcl::TPoint;
 
-int R(long double v) { return static_cast<int>(vcl::RoundHalfEven(static_cast<double>(v))); }
+// Rounds in long double itself, so a value just off a half is not pulled onto
+// the half by a conversion to double first. Results wrap to 32 bits.
+std::int64_t R64(long double v) {
+    if (std::isnan(v)) return 0;
+    constexpr long double limit = 9.2e18L;
+    if (v >= limit) return static_cast<std::int64_t>(limit);
+    if (v <= -limit) return -static_cast<std::int64_t>(limit);
+    const long double floor = std::floor(v);
+    const long double frac = v - floor;
+    auto r = static_cast<std::int64_t>(floor);
+    if (frac > 0.5L || (frac == 0.5L && r % 2 != 0)) ++r;
+    return r;
+}
+
+int R(long double v) { return static_cast<int>(R64(v)); }
 
 struct Turn {
     long double sin;
@@ -37,10 +52,11 @@ TPoint Rotate(const TPoint& p, const Turn& t) {
 
 // Brings the bounding box of the turned W x H rectangle back to (0, 0).
 TPoint Offset(int W, int H, const Turn& t) {
-    if (t.sin >= 0 && t.cos >= 0) return {0, R(W * t.sin)};
-    if (t.sin >= 0) return {-R(W * t.cos), R(W * t.sin - H * t.cos)};
-    if (t.cos >= 0) return {-R(H * t.sin), 0};
-    return {-R(W * t.cos) - R(H * t.sin), -R(H * t.cos)};
+    auto pt = [](std::int64_t x, std::int64_t y) { return TPoint{static_cast<int>(x), static_cast<int>(y)}; };
+    if (t.sin >= 0 && t.cos >= 0) return pt(0, R64(W * t.sin));
+    if (t.sin >= 0) return pt(-R64(W * t.cos), R64(W * t.sin - H * t.cos));
+    if (t.cos >= 0) return pt(-R64(H * t.sin), 0);
+    return pt(-R64(W * t.cos) - R64(H * t.sin), -R64(H * t.cos));
 }
 
 } // namespace
@@ -74,7 +90,8 @@ void TKvBarcode::DoLines(const std::string& pattern, TCanvas& canvas) {
         canvas.Pen().Color = color;
         canvas.Brush().Color = color;
         const int h = kind == black_half ? static_cast<int>(static_cast<long long>(FHeight) * 2 / 5) : FHeight;
-        const TPoint raw[4] = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
+        const int right = vcl::WrapAdd32(x, w - 1);
+        const TPoint raw[4] = {{x, 0}, {x, h}, {right, h}, {right, 0}};
         for (int i = 0; i < 4; ++i) {
             const TPoint p = Rotate(raw[i], t);
             corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};
@@ -88,24 +105,21 @@ void TKvBarcode::DrawText(TCanvas& canvas) {
     canvas.Font().Assign(*FShowTextFont);
     canvas.Brush().Color = vcl::clWhite;
     int x = FLeft;
-    switch (FShowTextPosition) {
-    case stpTopRight:
-    case stpBottomRight:
-        x = FLeft + GetWidth() - canvas.TextWidth(FText);
-        break;
-    case stpTopCenter:
-    case stpBottomCenter:
-        x = FLeft + (GetWidth() - canvas.TextWidth(FText)) / 2;
-        break;
-    default:
-        break;
+    const bool right = FShowTextPosition == stpTopRight || FShowTextPosition == stpBottomRight;
+    const bool centre = FShowTextPosition == stpTopCenter || FShowTextPosition == stpBottomCenter;
+    if (right || centre) {
+        // The pattern run goes first: it may rewrite Text (a trim, an added
+        // check digit), and the line is measured as it will be written.
+        const std::int64_t w = GetWidth();
+        const std::int64_t free = w - canvas.TextWidth(FText);
+        x = static_cast<int>(FLeft + (right ? free : free / 2));
     }
     const bool bottom = FShowTextPosition == stpBottomLeft || FShowTextPosition == stpBottomRight ||
                         FShowTextPosition == stpBottomCenter;
-    const int y = bottom ? FTop + FHeight + 1 : FTop;
+    const int y = bottom ? static_cast<int>(std::int64_t{FTop} + FHeight + 1) : FTop;
     if (FShowText == bcoCode || FShowText == bcoBoth) canvas.TextOut(x, y, FText);
     if (FShowText == bcoTyp || FShowText == bcoBoth)
-        canvas.TextOut(FLeft, FTop + R(2.5L * canvas.Font().Height), GetTypText());
+        canvas.TextOut(FLeft, static_cast<int>(FTop + R64(2.5L * canvas.Font().Height)), GetTypText());
 }
 
 int TKvBarcode::GetCanvasWidth() {

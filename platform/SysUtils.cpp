@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include <cctype>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -36,12 +37,20 @@ std::string Trimmed(const std::string& text) {
     return text.substr(b, e - b);
 }
 
+// Drops a leading '+'; false when nothing or another sign follows it.
+bool DropPlusSign(std::string& t) {
+    if (!t.empty() && t[0] == '+') {
+        t.erase(0, 1);
+        if (!t.empty() && (t[0] == '+' || t[0] == '-')) return false;
+    }
+    return !t.empty();
+}
+
 } // namespace
 
 bool TryStrToInt(const std::string& text, std::int32_t& value) {
     std::string t = Trimmed(text);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    if (t.empty()) return false;
+    if (!DropPlusSign(t)) return false;
     std::int64_t v = 0;
     const char* end = t.data() + t.size();
     auto [ptr, ec] = std::from_chars(t.data(), end, v);
@@ -60,8 +69,7 @@ std::int32_t StrToInt(const std::string& text) {
 
 bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator) {
     std::string t = Trimmed(text);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    if (t.empty()) return false;
+    if (!DropPlusSign(t)) return false;
     for (char& c : t) {
         if (c == decimalSeparator) c = '.';
         else if (c == '.' && decimalSeparator != '.') return false;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vcl {
 
@@ -11,8 +12,10 @@ QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 QFont ToQFont(const TFont& f) {
     QFont q(QString::fromLatin1(f.Name.c_str()));
     // A positive height is the cell height; the character height is about 4/5 of it.
-    const int px = f.Height < 0 ? -f.Height : std::max(1, f.Height * 4 / 5);
-    q.setPixelSize(std::clamp(px, 1, 2000));
+    // 64-bit, so a height from a damaged settings file cannot overflow.
+    const std::int64_t h = f.Height;
+    const std::int64_t px = h < 0 ? -h : h * 4 / 5;
+    q.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(px, 1, 2000)));
     q.setBold(f.Bold);
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);
@@ -25,7 +28,7 @@ TFont FromQFont(const QFont& q, TColor color) {
     TFont f;
     f.Name = q.family().toLatin1().toStdString();
     if (q.pixelSize() > 0) f.Height = -q.pixelSize();
-    else f.Height = -static_cast<int>(q.pointSizeF() * FontPixelsPerInch / 72.0 + 0.5);
+    else f.Height = -static_cast<int>(std::clamp(q.pointSizeF() * FontPixelsPerInch / 72.0 + 0.5, 1.0, 1e6));
     f.Bold = q.bold();
     f.Italic = q.italic();
     f.Underline = q.underline();

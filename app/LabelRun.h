@@ -50,6 +50,8 @@ public:
     std::int32_t RunningNumber() const { return FNumber; }
 
     // The preview run after PrepareRun: one sheet, only cells that fit the page.
+    // A cell size whose bitmap cannot be made raises before the preview is
+    // cleared. Cancelled through progress, it stops without UpdatePreview.
     void PreviewRun(TZrPreview& preview, const vcl::TFont& captionFont, const RunProgress& progress = {});
     // The print run after PrepareRun: pageNo sheets, every cell, one job to
     // target. Returns false when cancelled; an error propagates. Either way
@@ -62,7 +64,8 @@ private:
     CellImage& FCell;
     SheetSettings FSettings{};
     std::string FPrefix;
-    int FLength = 4;
+    int FLength = 4;   // the stored digit count, which the overflow test uses
+    int FPadWidth = 4; // FLength held to 0..32 for the zero padding
     std::int32_t FNumber = 0;
 };
 

@@ -1,0 +1,201 @@
+#include "LabelRun.h"
+
+#include "platform/RecordingCanvas.h"
+#include "platform/SysUtils.h"
+#include "platform/qt/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// Bitmap limits: a side of 20,000 pixels is over 5 m at this resolution, and
+// 100 M pixels of 32 bits are 400 MB for a single label.
+constexpr std::int64_t MaxBitmapSide = 20000;
+constexpr std::int64_t MaxBitmapPixels = 100'000'000;
+
+// The widest zero padding a number gets. A digit count outside what the
+// window offers can only come from a damaged settings file; 32 already holds
+// any 32-bit number with room to spare.
+constexpr int MaxPadWidth = 32;
+
+void CheckBitmapSize(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
+        width * height > MaxBitmapPixels)
+        throw vcl::Exception(vcl::Format("Cell size %lld x %lld pixels cannot hold a label",
+                                         static_cast<long long>(width), static_cast<long long>(height)));
+}
+
+// Decimal digits, a minus sign first when negative, zeros between the sign
+// and the digits up to at least padWidth characters in all (as "%0Nd").
+std::string FormatNumber(std::int32_t number, int padWidth) {
+    const bool negative = number < 0;
+    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::string text;
+    if (negative) text += '-';
+    const int used = count + (negative ? 1 : 0);
+    if (padWidth > used) text.append(static_cast<std::size_t>(padWidth - used), '0');
+    while (count > 0) text += digits[--count];
+    return text;
+}
+
+// Same measure as QtCanvas::TextWidth, so a caption recorded here lands
+// where the cell bitmap has it.
+int MeasureTextWidth(const vcl::TFont& font, const std::string& text) {
+    return QFontMetrics(vcl::ToQFont(font))
+        .horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+int MeasureTextHeight(const vcl::TFont& font, const std::string&) {
+    return QFontMetrics(vcl::ToQFont(font)).height();
+}
+
+} // namespace
+
+int MmToPx(double mm) {
+    // Checked before converting: a damaged file may hold NaN or a length far
+    // outside int. NaN gives 0, out-of-range lengths the nearest int.
+    const double px = mm * 1123.0 / 297.0;
+    if (std::isnan(px)) return 0;
+    if (px >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (px <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(px); // truncates toward zero
+}
+
+std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat) {
+    switch (codeFormat) {
+    case 0: return barcode::bcCode128B;
+    case 1: return barcode::bcCodeEAN128B;
+    case 2: return barcode::bcCode39;
+    case 3: return barcode::bcCode93;
+    default: return std::nullopt;
+    }
+}
+
+TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
+
+void TLabelRun::PrepareRun(const SheetSettings& settings) {
+    FSettings = settings;
+    FBarcode.SetHeight(vcl::WrapMul32(settings.barHeight, 1123) / 297);
+    FPrefix = settings.Prefix();
+    if (const auto typ = SymbologyOfFormat(settings.codeFormat)) FBarcode.SetTyp(*typ);
+    FLength = settings.length;
+    FPadWidth = FLength < 0 ? 0 : (FLength > MaxPadWidth ? MaxPadWidth : FLength);
+    FNumber = settings.value;
+    FCell.height = MmToPx(settings.cellHeight);
+}
+
+std::string TLabelRun::NextLabelText() {
+    std::string number = FormatNumber(FNumber, FPadWidth);
+    // Compared with the stored digit count itself, so a count of 0 or less
+    // makes every label overflow (once each: the restart is not re-tested).
+    if (static_cast<std::int64_t>(number.size()) > FLength) {
+        if (!FPrefix.empty()) FPrefix[0] = static_cast<char>(static_cast<unsigned char>(FPrefix[0]) + 1u);
+        FNumber = 1;
+        number = FormatNumber(FNumber, FPadWidth);
+    }
+    return FPrefix + number;
+}
+
+void TLabelRun::PlaceLabel(TZrPreview& preview, const vcl::TFont& captionFont, int rowIndex, int columnIndex) {
+    const double x = columnIndex * FSettings.cellWidth + FSettings.leftMargin;
+    const double y = rowIndex * FSettings.cellHeight + FSettings.topMargin;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", rowIndex, columnIndex));
+
+    FBarcode.SetText(NextLabelText());
+    FBarcode.SetShowTextFont(captionFont);
+
+    std::int64_t width = FCell.width;
+    const int symbolWidth = FBarcode.GetWidth();
+    if (symbolWidth > width) width = static_cast<std::int64_t>(symbolWidth) + 5;
+    CheckBitmapSize(width, FCell.height);
+    FCell.width = static_cast<int>(width);
+
+    // Drawn once, into the recording the page keeps; the cell bitmap gets the
+    // same calls replayed, so both show the same label for half the cost.
+    vcl::RecordingCanvas recording(MeasureTextWidth, MeasureTextHeight);
+    FBarcode.DrawBarcode(recording);
+
+    QImage bitmap = vcl::NewWhiteBitmap(FCell.width, FCell.height);
+    {
+        QPainter painter(&bitmap);
+        vcl::QtCanvas canvas(painter);
+        recording.ReplayOn(canvas);
+    }
+    FCell.bitmap = std::move(bitmap);
+
+    preview.Canvas().Draw(x, y,
+                          std::make_shared<TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height),
+                          1.0, TZrMeasurement::ZrMillimeters);
+    FNumber = vcl::WrapAdd32(FNumber, FSettings.increment);
+}
+
+void TLabelRun::PreviewRun(TZrPreview& preview, const vcl::TFont& captionFont, const RunProgress& progress) {
+    const int width = MmToPx(FSettings.cellWidth);
+    const bool anyCell = FSettings.row > 0 && FSettings.col > 0;
+    if (anyCell) CheckBitmapSize(width, FCell.height);
+
+    preview.Clear();
+    FCell.width = width;
+    int placed = 0;
+    for (int r = 0; r < FSettings.row; ++r) {
+        // The sizes were checked above, so the cell height is positive and
+        // once a row's bottom edge is off the page every later row's is too.
+        if ((r + 1.0) * FSettings.cellHeight + FSettings.topMargin > FSettings.pageHeight) break;
+        for (int c = 0; c < FSettings.col; ++c) {
+            if ((c + 1.0) * FSettings.cellWidth + FSettings.leftMargin > FSettings.pageWidth) break;
+            PlaceLabel(preview, captionFont, r, c);
+            ++placed;
+            if (progress && !progress(0, 1, placed)) return;
+        }
+    }
+    preview.UpdatePreview();
+}
+
+bool TLabelRun::PrintRun(TZrPreview& preview, const vcl::TFont& captionFont, const TZrPrintTarget& target,
+                         const RunProgress& progress) {
+    const int sheets = FSettings.pageNo;
+    if (sheets > 0 && FSettings.row > 0 && FSettings.col > 0) CheckBitmapSize(FCell.width, FCell.height);
+
+    preview.BeginPrint(target);
+    try {
+        preview.Clear();
+        int placed = 0;
+        for (int p = 0; p < sheets; ++p) {
+            if (p > 0) preview.NewPage();
+            for (int r = 0; r < FSettings.row; ++r) {
+                for (int c = 0; c < FSettings.col; ++c) {
+                    PlaceLabel(preview, captionFont, r, c);
+                    ++placed;
+                    const bool sheetDone = r == FSettings.row - 1 && c == FSettings.col - 1;
+                    if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) {
+                        preview.AbortPrint();
+                        return false;
+                    }
+                }
+            }
+        }
+        preview.EndPrint();
+    } catch (...) {
+        preview.AbortPrint();
+        throw;
+    }
+    return true;
+}
+
+} // namespace app

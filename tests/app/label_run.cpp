@@ -1,0 +1,308 @@
+// Label numbering, sheet layout and the cell bitmap of the preview run.
+#include "tests/app/label_run_fixture.h"
+
+#include "platform/SysUtils.h"
+#include "platform/qt/QtCanvas.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using namespace app;
+using namespace labelrun_test;
+
+TEST(LabelRunUnits, MillimetresToPixelsTruncateAndSurviveDamagedValues) {
+    const struct {
+        double mm;
+        int px;
+    } cases[] = {
+        {15, 56},  {50, 189}, {20, 75},   {297, 1123}, {0, 0},
+        {-1, -3}, // toward zero, not down
+        {std::nan(""), 0},
+        {1e300, std::numeric_limits<int>::max()},
+        {-1e300, std::numeric_limits<int>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MmToPx(c.mm), c.px) << c.mm;
+}
+
+TEST(LabelRunUnits, FormatItemsMapToSymbologies) {
+    EXPECT_EQ(SymbologyOfFormat(0), barcode::bcCode128B);
+    EXPECT_EQ(SymbologyOfFormat(1), barcode::bcCodeEAN128B);
+    EXPECT_EQ(SymbologyOfFormat(2), barcode::bcCode39);
+    EXPECT_EQ(SymbologyOfFormat(3), barcode::bcCode93);
+    EXPECT_EQ(SymbologyOfFormat(-1), std::nullopt);
+    EXPECT_EQ(SymbologyOfFormat(4), std::nullopt);
+}
+
+TEST_F(LabelRunTest, PrepareSetsHeightSymbologyNumberAndCellHeight) {
+    sheet.codeFormat = 2;
+    sheet.SetPrefix("ABC-"); // the window upper-cased it into the record
+    run.PrepareRun(sheet);
+    EXPECT_EQ(bc.Height(), 37);
+    EXPECT_EQ(bc.Typ(), barcode::bcCode39);
+    EXPECT_EQ(run.WorkPrefix(), "ABC-");
+    EXPECT_EQ(run.RunningNumber(), 10);
+    EXPECT_EQ(cell.height, 56);
+
+    // No selection keeps the symbology; a bar height whose pixel product
+    // leaves 32 bits wraps as the integer arithmetic does.
+    sheet.codeFormat = -1;
+    sheet.barHeight = 1912430; // x 1123 = 2147658890 -> -2147308406
+    run.PrepareRun(sheet);
+    EXPECT_EQ(bc.Typ(), barcode::bcCode39);
+    EXPECT_EQ(bc.Height(), -7229994);
+}
+
+TEST_F(LabelRunTest, NumbersAdvanceAndOverflowIntoThePrefix) {
+    const std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* prefix;
+        std::int32_t value;
+        std::int32_t increment;
+        std::int32_t length;
+        std::vector<std::string> labels;
+        std::int32_t next;
+    } cases[] = {
+        {"KORVA-", 9998, 1, 4, {"KORVA-9998", "KORVA-9999", "LORVA-0001", "LORVA-0002"}, 3},
+        {"KORVA-", -999, -1, 4, {"KORVA--999", "LORVA-0001", "LORVA-0000", "LORVA--001"}, -2},
+        {"KORVA-", 10, 0, 4, {"KORVA-0010", "KORVA-0010", "KORVA-0010"}, 10},
+        {"", 98, 1, 2, {"98", "99", "01"}, 2},               // nothing to advance; restarts all the same
+        {"K-", 99, 1, 2, {"K-99", "L-01"}, 2},               // a second overflow advances the same character
+        {"K-", 9, 1, 1, {"K-9", "L-1", "L-2"}, 3},
+        {"K-", maxInt, 1, 11, {"K-02147483647", "K--2147483648", "K--2147483647"}, std::numeric_limits<std::int32_t>::min() + 2},
+        {"ABCDEFGHIJKLMNOPQRSTUVWX", 10, 1, 4, {"ABCDEFGHIJKLMNOPQRSTUVWX0010"}, 11},
+    };
+    for (const auto& c : cases) {
+        sheet.SetPrefix(c.prefix);
+        sheet.value = c.value;
+        sheet.increment = c.increment;
+        sheet.length = c.length;
+        sheet.row = 1;
+        sheet.col = static_cast<int>(c.labels.size());
+        sheet.pageWidth = 1000;
+        Preview();
+        EXPECT_EQ(LabelTexts(preview.Page(0)), c.labels) << c.prefix << " " << c.value;
+        EXPECT_EQ(run.RunningNumber(), c.next) << c.prefix << " " << c.value;
+    }
+}
+
+TEST_F(LabelRunTest, DamagedDigitCountsFormatSafely) {
+    const std::string zeros(30, '0');
+    const struct {
+        const char* prefix;
+        std::int32_t length;
+        std::vector<std::string> labels;
+    } cases[] = {
+        // Every number is longer than 0 characters: every label overflows, once.
+        {"KORVA-", 0, {"LORVA-1", "MORVA-1", "NORVA-1"}},
+        {"KORVA-", -5, {"LORVA-1", "MORVA-1", "NORVA-1"}},
+        // Padding stops at 32 characters; such numbers never overflow.
+        {"K-", 1000000, {"K-" + zeros + "10", "K-" + zeros + "11", "K-" + zeros + "12"}},
+        {"K-", std::numeric_limits<std::int32_t>::max(), {"K-" + zeros + "10", "K-" + zeros + "11", "K-" + zeros + "12"}},
+    };
+    for (const auto& c : cases) {
+        sheet.SetPrefix(c.prefix);
+        sheet.length = c.length;
+        sheet.row = 1;
+        sheet.col = 3;
+        sheet.pageWidth = 1000;
+        Preview();
+        EXPECT_EQ(LabelTexts(preview.Page(0)), c.labels) << c.length;
+    }
+
+    // The first byte wraps from 255 to 0 (text only: no symbology carries it).
+    sheet.SetPrefix("\xFF-");
+    sheet.length = 0;
+    run.PrepareRun(sheet);
+    EXPECT_EQ(run.NextLabelText(), std::string("\0-1", 3));
+    EXPECT_EQ(run.NextLabelText(), "\x01-1");
+}
+
+TEST_F(LabelRunTest, DefaultSheetFillsA4WithSeventyTwoLabelsAtTheirCells) {
+    Preview();
+    ASSERT_EQ(preview.PageCount(), 1);
+    const TZrPage& page = preview.Page(0);
+    ASSERT_EQ(page.objects.size(), 72u);
+    EXPECT_EQ(LabelTexts(page), Series("KORVA-", 10, 72));
+    for (int i = 0; i < 72; ++i) {
+        const int r = i / 4, c = i % 4;
+        EXPECT_DOUBLE_EQ(page.objects[i].leftMm, c * 50 + 10.0) << i;
+        EXPECT_DOUBLE_EQ(page.objects[i].topMm, r * 15 + 15.15) << i;
+        EXPECT_EQ(page.objects[i].graphic->PixelWidth(), 189);
+        EXPECT_EQ(page.objects[i].graphic->PixelHeight(), 56);
+    }
+    EXPECT_EQ(run.RunningNumber(), 82);
+}
+
+TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
+    const struct {
+        int col, row;
+        double pageWidth, pageHeight;
+        int perRow, rows;
+    } cases[] = {
+        {5, 18, 210, 297, 4, 18},      // 5 x 50 + 10 > 210
+        {4, 20, 210, 297, 4, 18},      // 19 x 15 + 15.15 > 297
+        {4, 18, 209.99, 297, 3, 18},
+        {0, 18, 210, 297, 0, 0},
+        {4, -1, 210, 297, 0, 0},
+        {4, 18, 40, 297, 0, 0},        // not even one cell fits
+    };
+    for (const auto& c : cases) {
+        sheet.col = c.col;
+        sheet.row = c.row;
+        sheet.pageWidth = c.pageWidth;
+        sheet.pageHeight = c.pageHeight;
+        Preview();
+        ASSERT_EQ(preview.PageCount(), 1);
+        const TZrPage& page = preview.Page(0);
+        ASSERT_EQ(page.objects.size(), static_cast<std::size_t>(c.perRow * c.rows)) << c.col << "x" << c.row;
+        EXPECT_EQ(LabelTexts(page), Series("KORVA-", 10, c.perRow * c.rows));
+        for (std::size_t i = 0; i < page.objects.size(); ++i)
+            EXPECT_DOUBLE_EQ(page.objects[i].leftMm, static_cast<int>(i) % c.perRow * 50 + 10.0);
+        EXPECT_EQ(run.RunningNumber(), 10 + c.perRow * c.rows);
+    }
+}
+
+TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
+    sheet.row = 1;
+    sheet.col = 2;
+    Preview();
+    ASSERT_EQ(cell.bitmap.width(), 189);
+    ASSERT_EQ(cell.bitmap.height(), 56);
+    EXPECT_EQ(bc.Text(), "KORVA-0011");
+
+    // The bitmap is exactly what DrawBarcode paints on a fresh white bitmap.
+    QImage direct = vcl::NewWhiteBitmap(189, 56);
+    {
+        QPainter painter(&direct);
+        vcl::QtCanvas canvas(painter);
+        bc.DrawBarcode(canvas);
+    }
+    EXPECT_EQ(cell.bitmap, direct);
+
+    // Code 128 starts with a bar: column 0 is black on rows 0..37 only.
+    for (int y = 0; y < 56; ++y) EXPECT_EQ(cell.bitmap.pixel(0, y) == qRgb(0, 0, 0), y <= 37) << y;
+    auto darkRows = [](const QImage& image) {
+        int first = -1, count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128 && y > 37) {
+                    if (first < 0) first = y;
+                    ++count;
+                    break;
+                }
+        return std::pair{first, count};
+    };
+    const auto [captionTop, captionRows] = darkRows(cell.bitmap);
+    EXPECT_GE(captionTop, 38);
+    EXPECT_GT(captionRows, 3);
+    const auto& calls = dynamic_cast<const TZrRecordedGraphic&>(*preview.Page(0).objects[1].graphic)
+                            .Recording()
+                            .Calls();
+    ASSERT_TRUE(std::holds_alternative<vcl::TextCall>(calls.back()));
+    EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).y, 38);
+    EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).font, font);
+
+    bc.SetShowText(barcode::bcoNone);
+    Preview();
+    EXPECT_EQ(darkRows(cell.bitmap).second, 0);
+}
+
+TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
+    sheet.cellWidth = 20; // 75 pixels
+    sheet.col = 3;
+    sheet.row = 1;
+    sheet.SetPrefix("");
+    sheet.value = 1;
+    sheet.length = 2;
+    // "01" is narrower than the cell; KORVA-0010 at Modul 1 is 145 pixels.
+    run.PrepareRun(sheet);
+    bc.SetText("KORVA-0010");
+    ASSERT_EQ(bc.GetWidth(), 145);
+    bc.SetText("01");
+    ASSERT_LT(bc.GetWidth(), 75);
+
+    run.PreviewRun(preview, font);
+    ASSERT_EQ(preview.Page(0).objects.size(), 3u);
+    EXPECT_EQ(preview.Page(0).objects[0].graphic->PixelWidth(), 75);
+
+    sheet.SetPrefix("KORVA-");
+    sheet.value = 10;
+    sheet.length = 4;
+    sheet.col = 2;
+    Preview();
+    const TZrPage& page = preview.Page(0);
+    ASSERT_EQ(page.objects.size(), 2u);
+    for (const TZrPlaced& placed : page.objects) EXPECT_EQ(placed.graphic->PixelWidth(), 150);
+    EXPECT_EQ(cell.width, 150);
+    EXPECT_EQ(cell.bitmap.width(), 150);
+    // The wider label reaches beyond its cell on the page.
+    EXPECT_GT(page.objects[0].leftMm + page.objects[0].widthMm, page.objects[1].leftMm);
+}
+
+TEST_F(LabelRunTest, CellSizesWithoutABitmapStopBeforeAnythingIsDrawn) {
+    Preview();
+    ASSERT_EQ(preview.Page(0).objects.size(), 72u);
+    const QImage lastLabel = cell.bitmap;
+
+    const struct {
+        double cellWidth, cellHeight;
+        const char* message;
+    } cases[] = {
+        {0, 15, "Cell size 0 x 56 pixels cannot hold a label"},
+        {50, 0, "Cell size 189 x 0 pixels cannot hold a label"},
+        {-50, 15, "Cell size -189 x 56 pixels cannot hold a label"},
+        {std::nan(""), 15, "Cell size 0 x 56 pixels cannot hold a label"},
+        {1e7, 15, "Cell size 37811447 x 56 pixels cannot hold a label"},
+        {5000, 5000, "Cell size 18905 x 18905 pixels cannot hold a label"}, // 357 M pixels
+    };
+    for (const auto& c : cases) {
+        sheet.cellWidth = c.cellWidth;
+        sheet.cellHeight = c.cellHeight;
+        sheet.pageWidth = sheet.pageHeight = 1e6;
+        run.PrepareRun(sheet);
+        try {
+            run.PreviewRun(preview, font);
+            ADD_FAILURE() << "no error for " << c.cellWidth << " x " << c.cellHeight;
+        } catch (const vcl::Exception& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(preview.Page(0).objects.size(), 72u) << "preview cleared";
+        EXPECT_EQ(cell.bitmap, lastLabel);
+        EXPECT_EQ(run.RunningNumber(), 10);
+    }
+}
+
+TEST_F(LabelRunTest, SymbolTooWideForAnyBitmapStopsAtThatLabel) {
+    sheet.row = 1;
+    sheet.cellHeight = 4000; // 15124 pixels: a 189-pixel cell still fits in memory
+    sheet.pageHeight = 1e5;
+    bc.SetModul(49);         // 145 modules of 49 pixels
+    run.PrepareRun(sheet);
+    try {
+        run.PreviewRun(preview, font);
+        ADD_FAILURE() << "no error";
+    } catch (const vcl::Exception& e) {
+        EXPECT_STREQ(e.what(), "Cell size 7110 x 15124 pixels cannot hold a label");
+    }
+    EXPECT_TRUE(preview.Page(0).objects.empty());
+    EXPECT_EQ(cell.width, 189);
+    EXPECT_EQ(run.RunningNumber(), 10);
+}
+
+TEST_F(LabelRunTest, EngineErrorEndsThePreviewAtThatLabel) {
+    sheet.codeFormat = 3; // Code 93 cannot carry ':', which '9' advances to
+    sheet.SetPrefix("9-");
+    sheet.value = 9998;
+    run.PrepareRun(sheet);
+    try {
+        run.PreviewRun(preview, font);
+        ADD_FAILURE() << "no error";
+    } catch (const vcl::Exception& e) {
+        EXPECT_STREQ(e.what(), "TKvBarcode:Code93 bad Data <:-0001>");
+    }
+    EXPECT_EQ(LabelTexts(preview.Page(0)), (std::vector<std::string>{"9-9998", "9-9999"}));
+}

@@ -1,0 +1,92 @@
+// A label run set up as the window sets it up, with the window's defaults.
+#pragma once
+
+#include "app/LabelRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace labelrun_test {
+
+inline app::SheetSettings DefaultSheet() {
+    app::SheetSettings s{};
+    s.SetPrefix("KORVA-");
+    s.value = 10;
+    s.increment = 1;
+    s.displayText = 1;
+    s.barHeight = 10;
+    s.pageSize = 1;
+    s.pageHeight = 297;
+    s.pageWidth = 210;
+    s.pageNo = 1;
+    s.topMargin = 15.15;
+    s.leftMargin = 10;
+    s.rightMargin = 10;
+    s.bottomMargin = 15.15;
+    s.cellHeight = 15;
+    s.cellWidth = 50;
+    s.col = 4;
+    s.row = 18;
+    s.length = 4;
+    s.codeFormat = 0; // "Code 128"
+    return s;
+}
+
+// The caption texts a placed label recorded.
+inline std::string LabelText(const app::TZrPlaced& placed) {
+    const auto* graphic = dynamic_cast<const app::TZrRecordedGraphic*>(placed.graphic.get());
+    if (!graphic) return "<not a recording>";
+    std::string text;
+    for (const vcl::CanvasCall& call : graphic->Recording().Calls())
+        if (const auto* t = std::get_if<vcl::TextCall>(&call)) text += t->text;
+    return text;
+}
+
+inline std::vector<std::string> LabelTexts(const app::TZrPage& page) {
+    std::vector<std::string> texts;
+    for (const app::TZrPlaced& placed : page.objects) texts.push_back(LabelText(placed));
+    return texts;
+}
+
+// "KORVA-0010" ... for count consecutive numbers from first.
+inline std::vector<std::string> Series(const std::string& prefix, int first, int count) {
+    std::vector<std::string> texts;
+    for (int n = first; n < first + count; ++n) {
+        std::string digits = std::to_string(n);
+        texts.push_back(prefix + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits);
+    }
+    return texts;
+}
+
+struct LabelRunTest : testing::Test {
+    barcode::TKvBarcode bc;
+    app::CellImage cell;
+    app::TLabelRun run{bc, cell};
+    app::TZrPreview preview;
+    app::SheetSettings sheet = DefaultSheet();
+    vcl::TFont font; // the initial-string box's font: Arial 8 pt
+
+    LabelRunTest() {
+        // Barcode1's design data and the constructor's settings.
+        bc.SetModul(1);
+        bc.SetRatio(2);
+        bc.SetShowTextPosition(barcode::stpBottomCenter);
+        bc.SetShowText(barcode::bcoCode);
+        bc.SetTop(0);
+        bc.SetLeft(0);
+        bc.SetHeight(100);
+        bc.SetAngle(0);
+        font.Name = "Arial";
+        font.Height = -11;
+    }
+
+    void Preview() {
+        run.PrepareRun(sheet);
+        run.PreviewRun(preview, font);
+    }
+};
+
+} // namespace labelrun_test

@@ -13,6 +13,8 @@
 #include <vector>
 
 class QPainter;
+class QMouseEvent;
+class QWheelEvent;
 
 namespace app {
 
@@ -166,10 +168,23 @@ public:
     static void RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm);
 
 protected:
+    // The view: drag with the left button pans a page larger than the widget;
+    // the mouse wheel (no modifier needed) zooms by ZoomIncrement.
     void paintEvent(class QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class TZrCanvas;
+    // The page as the view shows it, rendered once per change or zoom.
+    void Invalidate();
+    const QImage& PageImage();
+    QSize PageSizePx() const; // the page at the current zoom, in widget pixels
+    QRect PageRect() const;   // where the page lands in the widget
+    void ClampPan();
+    void SendPage(int index); // renders FPages[index] into the open job
     std::vector<TZrPage> FPages;
     int FCurrent = 0;
     TZrCanvas FCanvas{*this};
@@ -182,6 +197,12 @@ private:
     TZrValue FPageHeight{29700};
     std::string FTitle;
     std::unique_ptr<TZrPrintJob> FJob;
+    QImage FPageImage;
+    bool FPageImageValid = false;
+    QPoint FPan;       // offset of the page within the view, when it is larger
+    QPoint FDragStart; // last mouse position of a pan
+    bool FDragging = false;
+    int FWheelAccum = 0; // eighths of a degree not yet turned into a zoom step
 };
 
 } // namespace app

@@ -1,0 +1,139 @@
+#include "ZrPrintJob.h"
+
+#include "platform/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+// Device resolution of the job's PDF: fine enough that bar edges keep the
+// geometry of their pixel grid; PDF coordinates stay resolution-independent.
+constexpr int JobDpi = 1200;
+
+std::string ResolvePrinter(const TZrPrintTarget& target) {
+    if (target.kind == TZrPrintTarget::DefaultPrinter) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) throw vcl::EPrinter("There is no default printer currently selected");
+        return info.printerName().toStdString();
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.name));
+    if (target.name.empty() || info.isNull())
+        throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", target.name.c_str()));
+    return info.printerName().toStdString();
+}
+
+// The media keyword the spooler knows for each size; others go as custom.
+const char* MediaName(TZrPaperSize paper) {
+    switch (paper) {
+    case TZrPaperSize::A3: return "iso_a3_297x420mm";
+    case TZrPaperSize::A4: return "iso_a4_210x297mm";
+    case TZrPaperSize::A5: return "iso_a5_148x210mm";
+    case TZrPaperSize::A6: return "iso_a6_105x148mm";
+    case TZrPaperSize::B5: return "iso_b5_176x250mm";
+    case TZrPaperSize::Legal: return "na_legal_8.5x14in";
+    case TZrPaperSize::Letter: return "na_letter_8.5x11in";
+    default: return nullptr;
+    }
+}
+
+QPageLayout LayoutFor(double widthMm, double heightMm) {
+    const bool landscape = widthMm > heightMm;
+    const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper,
+                         double widthMm, double heightMm)
+    : FTarget(target), FTitle(title), FPaper(paper), FWidthMm(widthMm), FHeightMm(heightMm) {
+    QString pattern;
+    if (target.kind == TZrPrintTarget::PdfFile) {
+        if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
+        // Beside the target, so that the final rename stays on one file system.
+        const QFileInfo fi(QString::fromStdString(target.name));
+        pattern = fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX.part";
+    } else {
+        FPrinter = ResolvePrinter(target);
+        pattern = QDir::tempPath() + "/vantrel-job-XXXXXX.pdf";
+    }
+    if (widthMm <= 0 || heightMm <= 0)
+        throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
+    FFile.setFileTemplate(pattern);
+    if (!FFile.open())
+        throw vcl::EFileError(vcl::Format("Cannot create a file beside \"%s\": %s", target.name.c_str(),
+                                          FFile.errorString().toStdString().c_str()));
+    FWriter = std::make_unique<QPdfWriter>(&FFile);
+    FWriter->setResolution(JobDpi);
+    FWriter->setTitle(QString::fromStdString(title));
+    FWriter->setCreator(QStringLiteral("Vantrel"));
+    FWriter->setPageLayout(LayoutFor(widthMm, heightMm));
+    FPxPerMm = JobDpi / 25.4;
+    if (!FPainter.begin(FWriter.get())) throw vcl::EPrinter("Cannot start the print job");
+}
+
+TZrPrintJob::~TZrPrintJob() {
+    if (FPainter.isActive()) FPainter.end();
+    FWriter.reset();
+    // FFile removes the partial PDF.
+}
+
+void TZrPrintJob::AddPage(const TZrPage& page) {
+    if (FPagesAdded > 0) FWriter->newPage();
+    TZrPreview::RenderPage(FPainter, page, FPxPerMm);
+    ++FPagesAdded;
+}
+
+void TZrPrintJob::Finish() {
+    FPainter.end();
+    FWriter.reset();
+    if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
+        throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", FFile.errorString().toStdString().c_str()));
+    FFile.close();
+    const std::string path = FFile.fileName().toStdString();
+
+    if (FTarget.kind == TZrPrintTarget::PdfFile) {
+        // rename() replaces an existing file in one step.
+        if (std::rename(path.c_str(), FTarget.name.c_str()) != 0)
+            throw vcl::EFileError(
+                vcl::Format("Cannot write \"%s\": %s", FTarget.name.c_str(), std::strerror(errno)));
+        FFile.setAutoRemove(false);
+        return;
+    }
+
+    // Qt's CUPS engine submits a job even when it is aborted, so the job is
+    // made as a PDF first and handed to the spooler here, as one job.
+    std::string dest = FPrinter;
+    if (const auto slash = dest.find('/'); slash != std::string::npos) dest.resize(slash);
+    cups_option_t* options = nullptr;
+    int count = 0;
+    char media[64];
+    if (const char* name = MediaName(FPaper)) std::snprintf(media, sizeof media, "%s", name);
+    else std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FWidthMm, FHeightMm);
+    count = cupsAddOption("media", media, count, &options);
+    count = cupsAddOption("sides", "one-sided", count, &options);
+    count = cupsAddOption("number-up", "1", count, &options);
+    count = cupsAddOption("print-color-mode", "color", count, &options);
+    const int job = cupsPrintFile(dest.c_str(), path.c_str(), FTitle.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (job <= 0)
+        throw vcl::EPrinter(vcl::Format("Printing on \"%s\" failed: %s", dest.c_str(), cupsLastErrorString()));
+}
+
+} // namespace app

@@ -1,0 +1,288 @@
+// Printing of the preview component through a private CUPS scheduler: the
+// stored jobs are rasterised and their symbols decoded where they were placed.
+#include "app/ZrPreview.h"
+#include "platform/SysUtils.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/SymbolDecode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+using namespace app;
+using testsupport::PrivateCups;
+
+namespace {
+
+constexpr const char* Queue = "vantrel-test";
+
+// A Code 39 label as the label runs make it: a recording of the symbol,
+// bars starting at the graphic's corner.
+std::shared_ptr<TZrRecordedGraphic> Code39Label(const std::string& text) {
+    barcode::TKvBarcode bc;
+    bc.SetTyp(barcode::bcCode39);
+    bc.SetModul(2);
+    bc.SetHeight(60);
+    bc.SetText(text);
+    vcl::RecordingCanvas rec;
+    bc.DrawBarcode(rec);
+    return std::make_shared<TZrRecordedGraphic>(std::move(rec), bc.GetWidth(), bc.Height() + 1);
+}
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+};
+
+ToolRun Tool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return {-1, "timed out"};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
+}
+
+// Page sizes in points and the page count, as poppler reads the PDF.
+struct PdfInfo {
+    int pages = 0;
+    std::vector<QSizeF> sizes;
+};
+
+PdfInfo ReadPdfInfo(const QString& path) {
+    PdfInfo info;
+    const ToolRun r = Tool("pdfinfo", {"-f", "1", "-l", "1000", path});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    static const QRegularExpression pages(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption);
+    static const QRegularExpression size(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)",
+                                         QRegularExpression::MultilineOption);
+    if (auto m = pages.match(r.out); m.hasMatch()) info.pages = m.captured(1).toInt();
+    for (auto it = size.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        info.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return info;
+}
+
+// Bounding box of the dark pixels, in millimetres at dpi.
+QRectF DarkBoxMm(const QImage& image, double dpi) {
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    int minX = g.width(), minY = g.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < g.height(); ++y) {
+        const uchar* line = g.constScanLine(y);
+        for (int x = 0; x < g.width(); ++x)
+            if (line[x] < 128) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    }
+    if (maxX < 0) return {};
+    const double mm = 25.4 / dpi;
+    return QRectF(QPointF(minX * mm, minY * mm), QPointF((maxX + 1) * mm, (maxY + 1) * mm));
+}
+
+class PreviewPrint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cups = new PrivateCups; }
+    static void TearDownTestSuite() {
+        delete cups;
+        cups = nullptr;
+    }
+    void SetUp() override {
+        VANTREL_REQUIRE_CUPS(*cups);
+        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
+        cups->ClearStoredJobs();
+        submittedBefore = cups->SubmittedJobCount();
+    }
+    // No job beyond those counted: the scheduler's own control files show
+    // any job that reached it, stored or not.
+    void ExpectNoNewJob() {
+        EXPECT_FALSE(cups->WaitForStoredJobs(1, std::chrono::milliseconds(1500)));
+        EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore);
+    }
+
+    static PrivateCups* cups;
+    int submittedBefore = 0;
+};
+
+PrivateCups* PreviewPrint::cups = nullptr;
+
+TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
+    struct Placement {
+        const char* text;
+        double x, y; // mm
+    };
+    const Placement placed[] = {{"PAGE-ONE", 30.0, 40.0}, {"P2-77", 120.5, 210.25}};
+
+    TZrPreview preview;
+    preview.SetTitle("<document>");
+    preview.SetPaperSize(TZrPaperSize::A4);
+    std::vector<QSizeF> sizesMm;
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) preview.NewPage();
+        auto label = Code39Label(placed[i].text);
+        sizesMm.emplace_back(label->PixelWidth() * 25.4 / TZrPreview::ScreenPpi(),
+                             label->PixelHeight() * 25.4 / TZrPreview::ScreenPpi());
+        preview.Canvas().Draw(placed[i].x, placed[i].y, label, 1.0, TZrMeasurement::ZrMillimeters);
+    }
+    preview.Print();
+    EXPECT_FALSE(preview.Printing());
+    EXPECT_EQ(preview.PageCount(), 2); // the preview keeps what it printed
+
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a second job would show now
+    const auto jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore + 1);
+    EXPECT_EQ(jobs[0].title, "<document>");
+    ASSERT_EQ(jobs[0].data.rfind("%PDF", 0), 0u) << "the queue did not receive a PDF";
+
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath("job.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jobs[0].data.data(), static_cast<qint64>(jobs[0].data.size()));
+    }
+    const PdfInfo info = ReadPdfInfo(pdf);
+    ASSERT_EQ(info.pages, 2);
+    ASSERT_EQ(info.sizes.size(), 2u);
+    for (const QSizeF& s : info.sizes) {
+        EXPECT_NEAR(s.width(), 595.28, 0.5);
+        EXPECT_NEAR(s.height(), 841.89, 0.5);
+    }
+
+    const ToolRun r = Tool("pdftoppm", {"-r", "300", "-png", pdf, tmp.filePath("page")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(placed[i].text);
+        const QImage page(tmp.filePath(QString("page-%1.png").arg(i + 1)));
+        ASSERT_FALSE(page.isNull());
+        const auto found = testsupport::DecodeImage(page);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].type, "CODE-39");
+        EXPECT_EQ(found[0].data, placed[i].text);
+        // Bars from the placed corner to the graphic's far edge.
+        const QRectF box = DarkBoxMm(page, 300);
+        EXPECT_NEAR(box.left(), placed[i].x, 0.5);
+        EXPECT_NEAR(box.top(), placed[i].y, 0.5);
+        EXPECT_NEAR(box.right(), placed[i].x + sizesMm[i].width(), 0.5);
+        EXPECT_NEAR(box.bottom(), placed[i].y + sizesMm[i].height(), 0.5);
+    }
+}
+
+TEST_F(PreviewPrint, AbortedStreamingJobPrintsNothing) {
+    {
+        TZrPreview preview;
+        preview.SetPaperSize(TZrPaperSize::A4);
+        preview.BeginPrint();
+        ASSERT_TRUE(preview.Printing());
+        for (int i = 0; i < 5; ++i) {
+            preview.Canvas().Draw(10, 10 + i, Code39Label("ABORT"), 1.0, TZrMeasurement::ZrMillimeters);
+            preview.NewPage();
+            // Sent pages leave memory: only the new current page is held.
+            EXPECT_EQ(preview.PageCount(), 1);
+        }
+        preview.AbortPrint();
+        EXPECT_FALSE(preview.Printing());
+    }
+    {
+        // Destroying the preview with a job open discards it too.
+        TZrPreview preview;
+        preview.BeginPrint();
+        preview.Canvas().Draw(10, 10, Code39Label("GONE"), 1.0, TZrMeasurement::ZrMillimeters);
+        preview.NewPage();
+    }
+    ExpectNoNewJob();
+}
+
+TEST_F(PreviewPrint, StreamedPagesArriveInOneJob) {
+    TZrPreview preview;
+    preview.SetTitle("stream");
+    preview.SetPaperSize(TZrPaperSize::A5);
+    preview.BeginPrint({TZrPrintTarget::Queue, Queue});
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) preview.NewPage();
+        preview.Canvas().Draw(20, 20, Code39Label("S" + std::to_string(i)), 1.0, TZrMeasurement::ZrMillimeters);
+    }
+    preview.EndPrint();
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const auto jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "stream");
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath("job.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jobs[0].data.data(), static_cast<qint64>(jobs[0].data.size()));
+    f.close();
+    const PdfInfo info = ReadPdfInfo(pdf);
+    EXPECT_EQ(info.pages, 3);
+    ASSERT_FALSE(info.sizes.empty());
+    EXPECT_NEAR(info.sizes[0].width(), 148 * 72 / 25.4, 0.5);
+    EXPECT_NEAR(info.sizes[0].height(), 210 * 72 / 25.4, 0.5);
+}
+
+TEST_F(PreviewPrint, MissingPrintersRaiseBeforeAnyJob) {
+    TZrPreview preview;
+    preview.Canvas().Draw(10, 10, Code39Label("NONE"), 1.0, TZrMeasurement::ZrMillimeters);
+    try {
+        preview.BeginPrint({TZrPrintTarget::Queue, "no-such-queue"});
+        ADD_FAILURE() << "an unknown queue was accepted";
+    } catch (const vcl::EPrinter& e) {
+        EXPECT_NE(e.Message().find("no-such-queue"), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(preview.Printing());
+
+    ASSERT_TRUE(cups->RemoveQueue(Queue)) << cups->Reason();
+    try {
+        preview.Print();
+        ADD_FAILURE() << "printed without a default printer";
+    } catch (const vcl::EPrinter& e) {
+        EXPECT_EQ(e.Message(), "There is no default printer currently selected");
+    }
+    EXPECT_FALSE(preview.Printing());
+    EXPECT_EQ(preview.PageCount(), 1);
+    EXPECT_EQ(preview.Page(0).objects.size(), 1u); // the pages stay
+    ExpectNoNewJob();
+}
+
+TEST_F(PreviewPrint, PdfFileAppearsOnlyOnEndPrint) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sheets.pdf");
+    TZrPreview preview;
+    preview.SetPaperSize(TZrPaperSize::Letter);
+    preview.BeginPrint({TZrPrintTarget::PdfFile, target.toStdString()});
+    preview.Canvas().Draw(1, 1, Code39Label("PDF"), 1.0, TZrMeasurement::ZrInches);
+    preview.NewPage();
+    preview.Canvas().Draw(2, 2, Code39Label("PDF2"), 1.0, TZrMeasurement::ZrInches);
+    EXPECT_FALSE(QFile::exists(target));
+    preview.EndPrint();
+    ASSERT_TRUE(QFile::exists(target));
+    // Nothing else is left beside it, and no job went to the printer.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    const PdfInfo info = ReadPdfInfo(target);
+    EXPECT_EQ(info.pages, 2);
+    ASSERT_FALSE(info.sizes.empty());
+    EXPECT_NEAR(info.sizes[0].width(), 612, 0.5);
+    EXPECT_NEAR(info.sizes[0].height(), 792, 0.5);
+    ExpectNoNewJob();
+
+    // An aborted PDF leaves neither the file nor its temporary.
+    const QString aborted = dir.filePath("aborted.pdf");
+    preview.BeginPrint({TZrPrintTarget::PdfFile, aborted.toStdString()});
+    preview.NewPage();
+    preview.AbortPrint();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheets.pdf"});
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// A private CUPS scheduler for print tests: its own folder, Unix socket,
+// spool and logs, and queues whose backend stores every job as a file. The
+// machine's own printers are never touched.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct StoredJob {
+    int id = 0;
+    std::string title; // the job name the spooler handed to the backend
+    std::string data;  // the document bytes as the queue received them
+};
+
+class PrivateCups {
+public:
+    // Starts cupsd and points this process (CUPS_SERVER and friends) at it.
+    // Must run before anything in the process talks to CUPS: libcups and
+    // Qt's print plugin keep the first server they see. When the scheduler
+    // cannot start, Available() is false and Reason() says why.
+    PrivateCups();
+    // Stops the scheduler and removes its folder.
+    ~PrivateCups();
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    bool Available() const { return FPid > 0; }
+    const std::string& Reason() const { return FReason; }
+    const std::string& Folder() const { return FDir; }
+
+    // A raw queue (documents reach the backend as submitted) that stores
+    // each job; optionally the default destination. Return false on failure,
+    // with the tool's output in Reason().
+    bool AddQueue(const std::string& name, bool makeDefault = true);
+    bool RemoveQueue(const std::string& name);
+
+    // Requests to create a job the scheduler has seen so far, stored or not.
+    int SubmittedJobCount() const;
+    // Jobs the backend has stored completely, by job id.
+    std::vector<StoredJob> StoredJobs() const;
+    // Waits until at least count jobs are stored; false on timeout.
+    bool WaitForStoredJobs(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Forgets stored job files (the scheduler's own history stays).
+    void ClearStoredJobs() const;
+
+private:
+    bool Start();
+    int Run(const std::vector<std::string>& argv); // exit status of a client tool
+    std::string ErrorLogTail() const;
+
+    std::string FDir;
+    std::string FSocket;
+    std::string FReason;
+    int FPid = -1;
+    std::vector<std::pair<std::string, std::string>> FSavedEnv; // name, value ("\x01" when unset)
+};
+
+// In a test body: skips when no private scheduler could start, but fails
+// under CI, where a missing scheduler is a broken set-up.
+#define VANTREL_REQUIRE_CUPS(cups)                                                         \
+    do {                                                                                   \
+        if (!(cups).Available()) {                                                         \
+            if (std::getenv("CI")) FAIL() << "private CUPS unavailable: " << (cups).Reason(); \
+            GTEST_SKIP() << "private CUPS unavailable: " << (cups).Reason();               \
+        }                                                                                  \
+    } while (0)
+
+} // namespace testsupport

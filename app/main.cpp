@@ -1,9 +1,23 @@
-// Placeholder until the window exists.
+// Starts the application and its one window; the program ends when the
+// window has closed.
+#include "BarCodeForm.h"
+#include "platform/SysUtils.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Barcode Printing", "The window is not built yet.");
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    try {
+        auto* form = new app::TBarCodeForm();
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        return application.exec();
+    } catch (const std::exception& e) {
+        // Raised before or after the event loop: shown, and the program ends normally.
+        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+                              QString::fromLatin1(app::ErrorBoxText(e.what()).c_str()));
+        return 0;
+    }
 }

@@ -1,0 +1,333 @@
+// The settings file: what a close writes, what the next start restores, and
+// files that are short, damaged or cannot be written.
+#include "FormFixture.h"
+
+#include "app/LogFont.h"
+#include "app/SettingsFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using app::SheetSettings;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const SheetSettings& record, const vcl::TFont& font) {
+    const auto bytes = app::EncodeSettings(record, font);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The record a first start writes.
+SheetSettings DefaultRecord() {
+    SheetSettings r{};
+    r.SetPrefix("KORVA-");
+    r.value = 10;
+    r.increment = 1;
+    r.displayText = 1;
+    r.barHeight = 10;
+    r.pageSize = 1;
+    r.pageHeight = 297;
+    r.pageWidth = 210;
+    r.pageNo = 1;
+    r.topMargin = 15.15;
+    r.leftMargin = 10;
+    r.rightMargin = 10;
+    r.bottomMargin = 15.15;
+    r.cellHeight = 15;
+    r.cellWidth = 50;
+    r.col = 4;
+    r.row = 18;
+    r.length = 4;
+    r.codeFormat = 0;
+    return r;
+}
+
+vcl::TFont Arial() {
+    vcl::TFont f;
+    f.Name = "Arial";
+    f.Height = -11;
+    return f;
+}
+
+} // namespace
+
+TEST(LogFont, FontsSurviveTheRecord) {
+    vcl::TFont f;
+    f.Name = "Courier New";
+    f.Height = -13;
+    f.Bold = true;
+    f.Italic = true;
+    f.Underline = true;
+    f.StrikeOut = true;
+    f.Charset = 238;
+    f.Pitch = vcl::TFontPitch::fpFixed;
+    f.Color = 0x123456;
+    const app::LOGFONTA lf = app::LogFontOf(f);
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_EQ(std::string(lf.lfFaceName), "Courier New");
+    vcl::TFont back = app::FontOfLogFont(lf);
+    EXPECT_EQ(back.Color, vcl::clBlack); // the colour is not part of the record
+    back.Color = f.Color;
+    EXPECT_EQ(back, f);
+}
+
+TEST(LogFont, WeightAndFaceNameLimits) {
+    app::LOGFONTA lf{};
+    for (auto [weight, bold] : {std::pair{400, false}, {599, false}, {600, true}, {900, true}}) {
+        lf.lfWeight = weight;
+        EXPECT_EQ(app::FontOfLogFont(lf).Bold, bold) << weight;
+    }
+    // 32 bytes without a terminator: all 32 are the name, nothing beyond is read.
+    std::memset(lf.lfFaceName, 'F', sizeof lf.lfFaceName);
+    EXPECT_EQ(app::FontOfLogFont(lf).Name, std::string(32, 'F'));
+    // A longer name is cut so that the terminator fits.
+    vcl::TFont f;
+    f.Name = std::string(40, 'G');
+    const app::LOGFONTA cut = app::LogFontOf(f);
+    EXPECT_EQ(std::string(cut.lfFaceName), std::string(31, 'G'));
+}
+
+TEST_F(FormTest, FirstSaveMatchesTheGoldenFile) {
+    auto form = NewForm();
+    ASSERT_TRUE(form->close());
+    const QByteArray written = ReadAll(app::SettingsFileName);
+    ASSERT_EQ(written.size(), 332);
+    const char* source = std::getenv("VANTREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const QByteArray golden = ReadAll(QString::fromLocal8Bit(source) + "/tests/app/data/defaults.cfg");
+    EXPECT_EQ(written.toHex().toStdString(), golden.toHex().toStdString());
+    // The same bytes, field by field.
+    EXPECT_EQ(written, Bytes(DefaultRecord(), Arial()));
+    EXPECT_EQ(written[32], 1);  // displayText
+    EXPECT_EQ(written[44], 1);  // pageSize A4
+    EXPECT_EQ(written[156], 0); // codeFormat Code 128
+    EXPECT_EQ(written.mid(158, 114), QByteArray(114, '\0'));
+    EXPECT_EQ(written.mid(300, 6), QByteArray("Arial\0", 6));
+}
+
+TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
+    {
+        // Reserved bytes come from the file and go back unchanged.
+        SheetSettings seeded = DefaultRecord();
+        std::memset(seeded.reserved33, 0xA5, sizeof seeded.reserved33);
+        std::memset(seeded.reserved124, 0x5A, sizeof seeded.reserved124);
+        std::memset(seeded.reserved158, 0x3C, sizeof seeded.reserved158);
+        WriteAll(app::SettingsFileName, Bytes(seeded, Arial()));
+    }
+    {
+        auto form = NewForm();
+        const std::pair<const char*, const char*> boxes[] = {
+            {"barcodeText", "lorva-"}, {"value", "77"},        {"increment", "-3"},   {"barHeight", "12"},
+            {"pageNo", "2"},           {"topMargin", "5.5"},    {"bottomMargin", "6.25"}, {"leftMargin", "7"},
+            {"rightMargin", "8.125"},  {"cellHeight", "20.5"}, {"cellWidth", "60"},   {"col", "3"},
+            {"row", "9"}};
+        for (const auto& [name, text] : boxes) SetText(*form, name, text);
+        Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+        Child<QComboBox>(*form, "codeFormat")->setCurrentIndex(2);
+        auto* paper = Child<QComboBox>(*form, "pageSize");
+        paper->setCurrentIndex(6);
+        emit paper->activated(6);
+        Child<QCheckBox>(*form, "displayText")->setChecked(false);
+        vcl::TFont courier;
+        courier.Name = "Courier";
+        courier.Height = -15;
+        courier.Italic = true;
+        courier.Underline = true;
+        form->SetBoxFont(courier);
+        ASSERT_TRUE(form->close());
+    }
+    const QByteArray bytes = ReadAll(app::SettingsFileName);
+    ASSERT_EQ(bytes.size(), 332);
+    EXPECT_EQ(bytes.mid(33, 3), QByteArray(3, '\xA5'));
+    EXPECT_EQ(bytes.mid(124, 12), QByteArray(12, '\x5A'));
+    EXPECT_EQ(bytes.mid(158, 114), QByteArray(114, '\x3C'));
+
+    auto form = NewForm();
+    EXPECT_TRUE(errors.empty());
+    const std::pair<const char*, const char*> restored[] = {
+        {"barcodeText", "LORVA-"}, {"value", "77"},        {"increment", "-3"},     {"barHeight", "12"},
+        {"length", "5"},           {"pageHeight", "279.4"}, {"pageWidth", "215.9"}, {"pageNo", "2"},
+        {"topMargin", "5.5"},      {"bottomMargin", "6.25"}, {"leftMargin", "7"},   {"rightMargin", "8.125"},
+        {"cellHeight", "20.5"},    {"cellWidth", "60"},    {"col", "3"},            {"row", "9"}};
+    for (const auto& [name, text] : restored) EXPECT_EQ(Text(*form, name), text) << name;
+    EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentText().toStdString(), "Code 39");
+    EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "Letter");
+    EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
+    EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
+    EXPECT_EQ(form->BoxFont().Name, "Courier");
+    EXPECT_EQ(form->BoxFont().Height, -15);
+    EXPECT_TRUE(form->BoxFont().Italic && form->BoxFont().Underline);
+    EXPECT_FALSE(form->BoxFont().Bold);
+    // The arrows go on from the stored length.
+    Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+    EXPECT_EQ(Text(*form, "length"), "6");
+}
+
+TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
+    auto form = NewForm();
+    auto* format = Child<QComboBox>(*form, "codeFormat");
+    const struct {
+        int format;
+        const char* box;
+        std::string stored;
+    } cases[] = {{2, "code-", "CODE-"},
+                 {3, "\xE9t\xE9-", "\xC9T\xC9-"},
+                 {0, "code-", "code-"},
+                 {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "ABCDEFGHIJKLMNOPQRSTUVWX"}};
+    for (const auto& c : cases) {
+        format->setCurrentIndex(c.format);
+        SetText(*form, "barcodeText", c.box);
+        form->CollectSettings();
+        EXPECT_EQ(std::string(form->Settings().barcodeText, 24).substr(0, c.stored.size()), c.stored) << c.box;
+        EXPECT_EQ(form->Settings().Prefix(), c.stored);
+        EXPECT_EQ(Child(*form, "barcodeText")->text(), QString::fromLatin1(c.box));
+    }
+    // A character outside ISO 8859-1 becomes '?'.
+    format->setCurrentIndex(0);
+    Child(*form, "barcodeText")->setText(QString::fromUtf8("A\u20ACB"));
+    form->CollectSettings();
+    EXPECT_EQ(form->Settings().Prefix(), "A?B");
+    // No symbology chosen: the stored prefix stands.
+    format->setCurrentIndex(-1);
+    SetText(*form, "barcodeText", "other");
+    form->CollectSettings();
+    EXPECT_EQ(form->Settings().Prefix(), "A?B");
+}
+
+TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
+    SheetSettings nan = DefaultRecord();
+    nan.cellHeight = std::numeric_limits<double>::quiet_NaN();
+    nan.topMargin = std::numeric_limits<double>::infinity();
+    SheetSettings odd = DefaultRecord();
+    odd.length = 100;
+    odd.codeFormat = 7;
+    odd.pageSize = -9;
+    odd.displayText = 0;
+    odd.value = 5;
+    const QByteArray full = Bytes(DefaultRecord(), Arial());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"exactly the record", full.left(272)},
+                          {"one byte short", full.left(271)},
+                          {"empty", QByteArray()},
+                          {"NaN and infinity", Bytes(nan, Arial())},
+                          {"values outside the lists", Bytes(odd, Arial())}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        WriteAll(app::SettingsFileName, c.bytes);
+        auto form = NewForm();
+        EXPECT_EQ(form->BoxFont().Name, "Arial");
+        const std::string what = c.what;
+        if (what == "exactly the record") {
+            EXPECT_EQ(Text(*form, "cellWidth"), "50");
+            EXPECT_TRUE(errors.empty());
+        } else if (what == "one byte short") {
+            // The last byte of the record's tail is reserved; the record still holds every field.
+            EXPECT_EQ(Text(*form, "row"), "18");
+        } else if (what == "NaN and infinity") {
+            // Shown as they are; the first run names the first box that does not convert.
+            EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
+            EXPECT_EQ(errors, std::vector<std::string>{"'INF' is not a valid floating point value."});
+            EXPECT_TRUE(form->Cell().bitmap.isNull());
+            // Nothing drawn yet, so "Save Barcode" writes nothing.
+            bitmapName = Dir() + "/none.bmp";
+            Child<QPushButton>(*form, "BitBtn3")->click();
+            EXPECT_FALSE(QFile::exists(*bitmapName));
+        } else if (what == "values outside the lists") {
+            EXPECT_EQ(Text(*form, "length"), "100");
+            EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentIndex(), -1);
+            EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentIndex(), -1);
+            EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
+            EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
+            // The arrows bring a stray length back into 2..9.
+            Child<app::TUpDown>(*form, "lenUpDown")->Step(-1);
+            EXPECT_EQ(Text(*form, "length"), "8");
+        }
+        // Whatever it held, the window stays usable and closes.
+        EXPECT_TRUE(form->isEnabled());
+        SetText(*form, "topMargin", "1");
+        SetText(*form, "cellHeight", "15");
+        SetText(*form, "length", "4");
+        EXPECT_TRUE(form->close());
+    }
+}
+
+TEST_F(FormTest, RandomBytesNeverStopTheStart) {
+    std::mt19937 random(20240613);
+    for (int round = 0; round < 25; ++round) {
+        QByteArray bytes(static_cast<qsizetype>(random() % 400), '\0');
+        for (char& b : bytes) b = static_cast<char>(random());
+        // Keep the grid small so that a round stays quick; every other field is noise.
+        if (bytes.size() >= 140) {
+            const std::int32_t few = 3;
+            std::memcpy(bytes.data() + 120, &few, 4);
+            std::memcpy(bytes.data() + 136, &few, 4);
+        }
+        WriteAll(app::SettingsFileName, bytes);
+        errors.clear();
+        auto form = NewForm();
+        EXPECT_LE(errors.size(), 1u) << "round " << round;
+    }
+}
+
+TEST_F(FormTest, FailedSaveReportsAndTheWindowStillCloses) {
+    ASSERT_TRUE(QDir(Dir()).mkpath(QString::fromLatin1(app::SettingsFileName) + "/inside"));
+    auto form = NewForm(); // a folder in place of the file reads as no file
+    EXPECT_EQ(Text(*form, "value"), "10");
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((Dir() + "/Vantrel.cfg").toStdString()), std::string::npos) << errors[0];
+    EXPECT_TRUE(QDir(Dir() + "/Vantrel.cfg/inside").exists());
+}
+
+TEST_F(FormTest, FailedSaveKeepsThePreviousFile) {
+    SheetSettings before = DefaultRecord();
+    before.value = 4242;
+    const QByteArray old = Bytes(before, Arial());
+    WriteAll(app::SettingsFileName, old);
+
+    auto form = NewForm();
+    SetText(*form, "value", "1");
+    // A file-size limit makes the write fail even where permissions do not.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool closed = form->close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Vantrel.cfg"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadAll(app::SettingsFileName), old);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+}

@@ -1,0 +1,178 @@
+// Label runs: the preview run of the default sheet (Google Benchmark), and
+// print runs of many sheets into a PDF file, each in a child process of its
+// own so that its peak memory is its alone.
+//
+//   bench_label_runs                      both parts
+//   bench_label_runs --print-child N PDF  one print run of N sheets (internal)
+#include "app/LabelRun.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The window's defaults: A4, 4 x 18 cells of 50 x 15 mm, Code 128.
+app::SheetSettings DefaultSheet() {
+    app::SheetSettings s{};
+    s.SetPrefix("KORVA-");
+    s.value = 10;
+    s.increment = 1;
+    s.displayText = 1;
+    s.barHeight = 10;
+    s.pageSize = 1;
+    s.pageHeight = 297;
+    s.pageWidth = 210;
+    s.pageNo = 1;
+    s.topMargin = 15.15;
+    s.leftMargin = 10;
+    s.rightMargin = 10;
+    s.bottomMargin = 15.15;
+    s.cellHeight = 15;
+    s.cellWidth = 50;
+    s.col = 4;
+    s.row = 18;
+    s.length = 4;
+    s.codeFormat = 0;
+    return s;
+}
+
+struct Setup {
+    barcode::TKvBarcode bc;
+    app::CellImage cell;
+    app::TLabelRun run{bc, cell};
+    app::TZrPreview preview;
+    vcl::TFont font;
+    app::SheetSettings sheet = DefaultSheet();
+
+    Setup() {
+        bc.SetModul(1);
+        bc.SetRatio(2);
+        bc.SetShowTextPosition(barcode::stpBottomCenter);
+        bc.SetShowText(barcode::bcoCode);
+        font.Name = "Arial";
+        font.Height = -11;
+        preview.SetPaperSize(app::TZrPaperSize::A4);
+    }
+};
+
+void BM_PreviewRunDefaultSheet(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) {
+        s.run.PrepareRun(s.sheet);
+        s.run.PreviewRun(s.preview, s.font);
+    }
+    if (s.preview.Page(0).objects.size() != 72) state.SkipWithError("not 72 labels");
+    state.SetItemsProcessed(state.iterations() * 72);
+}
+BENCHMARK(BM_PreviewRunDefaultSheet)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+int PrintChild(int sheets, const char* pdf) {
+    Setup s;
+    s.sheet.pageNo = sheets;
+    s.run.PrepareRun(s.sheet);
+    s.run.PreviewRun(s.preview, s.font);
+    s.run.PrepareRun(s.sheet);
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = s.run.PrintRun(s.preview, s.font, {app::TZrPrintTarget::PdfFile, pdf});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(pdf, ec);
+    std::printf("%d %.6f %ld %lld %d\n", done ? 1 : 0, seconds, usage.ru_maxrss,
+                ec ? -1LL : static_cast<long long>(bytes), s.run.RunningNumber());
+    return done ? 0 : 1;
+}
+
+struct PrintResult {
+    double seconds;
+    long maxRssKb;
+    long long bytes;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void PrintRunSeries(const char* self) {
+    const int repetitions = std::getenv("VANTREL_BENCH_REPS") ? std::atoi(std::getenv("VANTREL_BENCH_REPS")) : 3;
+    QTemporaryDir dir;
+    std::printf("\nPrint runs into a PDF file, %d runs per size, each in its own process (72 labels a sheet)\n",
+                repetitions);
+    std::printf("%8s %12s %14s %14s %12s %16s\n", "sheets", "median s", "labels/s", "peak RSS MB", "file MB",
+                "file bytes/label");
+    std::vector<std::pair<int, std::vector<PrintResult>>> all;
+    for (int sheets : {1, 100, 1000}) {
+        std::vector<PrintResult> results;
+        for (int i = 0; i < repetitions; ++i) {
+            const QString pdf = dir.filePath(QString("run-%1-%2.pdf").arg(sheets).arg(i));
+            QProcess child;
+            child.start(QString::fromLocal8Bit(self), {"--print-child", QString::number(sheets), pdf});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+                std::printf("child for %d sheets failed: %s\n", sheets, child.readAllStandardError().constData());
+                return;
+            }
+            int done = 0, next = 0;
+            PrintResult r{};
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%d %lf %ld %lld %d", &done, &r.seconds,
+                            &r.maxRssKb, &r.bytes, &next) != 5 ||
+                !done) {
+                std::printf("child for %d sheets gave no result\n", sheets);
+                return;
+            }
+            results.push_back(r);
+            QFile::remove(pdf);
+        }
+        std::vector<double> secs, rss, bytes;
+        for (const PrintResult& r : results) {
+            secs.push_back(r.seconds);
+            rss.push_back(r.maxRssKb / 1024.0);
+            bytes.push_back(static_cast<double>(r.bytes));
+        }
+        const double s = Median(secs);
+        std::printf("%8d %12.3f %14.0f %14.1f %12.2f %16.1f\n", sheets, s, 72.0 * sheets / s, Median(rss),
+                    Median(bytes) / 1e6, Median(bytes) / (72.0 * sheets));
+        all.emplace_back(sheets, results);
+    }
+    auto medianRss = [&](std::size_t k) {
+        std::vector<double> v;
+        for (const PrintResult& r : all[k].second) v.push_back(r.maxRssKb / 1024.0);
+        return Median(v);
+    };
+    auto medianSecs = [&](std::size_t k) {
+        std::vector<double> v;
+        for (const PrintResult& r : all[k].second) v.push_back(r.seconds);
+        return Median(v);
+    };
+    std::printf("1000 vs 100 sheets: peak RSS ratio %.3f, time ratio %.2f\n", medianRss(2) / medianRss(1),
+                medianSecs(2) / medianSecs(1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--print-child") == 0) return PrintChild(std::atoi(argv[2]), argv[3]);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRunSeries("/proc/self/exe");
+    return 0;
+}

@@ -1,12 +1,14 @@
 // Starts the application and its one window; the program ends when the
 // window has closed.
 #include "BarCodeForm.h"
+#include "cli/CommandLine.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
+    if (argc > 1) return app::RunCommandLine(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     try {

@@ -1,0 +1,257 @@
+// vantrel print: the window's print run without the window, and the
+// numbering carried back into the settings file.
+#include "CommandLine.h"
+
+#include "app/LabelRun.h"
+#include "app/SettingsFile.h"
+#include "app/ZrPreview.h"
+#include "barcode/Barcode.h"
+#include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace app::cli {
+
+namespace {
+
+constexpr OptionSpec kPrintOptions[] = {
+    {"--settings", true},   {"--sheets", true},      {"--pdf", true},         {"--printer", true},
+    {"--prefix", true},     {"--value", true},       {"--increment", true},   {"--length", true},
+    {"--format", true},     {"--paper", true},       {"--rows", true},        {"--cols", true},
+    {"--cell-width", true}, {"--cell-height", true}, {"--margins", true},     {"--bar-height", true},
+    {"--no-text", false},   {"--dry-run", false},    {"--quiet", false},      {"-q", false, "--quiet"},
+    {"--help", false},      {"-h", false, "--help"},
+};
+
+// The window's lists, in their order: the item index is what the record holds.
+constexpr std::array<const char*, 4> kFormats = {"Code 128", "EAN128", "Code 39", "Code 93"};
+constexpr std::array<const char*, 8> kPapers = {"A3", "A4", "A5", "A6", "B5", "C5", "Letter", "Legal"};
+constexpr std::array<TZrPaperSize, 8> kPaperOfItem = {TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,
+                                                      TZrPaperSize::A6, TZrPaperSize::B5, TZrPaperSize::C5,
+                                                      TZrPaperSize::Letter, TZrPaperSize::Legal};
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+template <std::size_t N>
+int ItemOf(const std::array<const char*, N>& items, const std::string& text, const char* option) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (SameIgnoringCase(text, items[i])) return static_cast<int>(i);
+    std::string known;
+    for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
+    throw UsageError(std::string(option) + ": '" + text + "' is not one of " + known);
+}
+
+std::int32_t CountValue(const Options& options, const std::string& name) {
+    const std::int32_t n = IntValue(options, name);
+    if (n < 0) throw UsageError(name + " must not be negative");
+    return n;
+}
+
+double LengthValue(const Options& options, const std::string& name) {
+    const double mm = FloatValue(options, name);
+    if (!(mm > 0)) throw UsageError(name + " must be more than 0");
+    return mm;
+}
+
+// The options that stand in for a box of the window, applied to the record
+// as collecting the boxes would store them.
+void ApplyOverrides(const Options& o, SheetSettings& s) {
+    if (o.Has("--sheets")) s.pageNo = CountValue(o, "--sheets");
+    if (o.Has("--prefix")) s.SetPrefix(*o.Value("--prefix"));
+    if (o.Has("--value")) s.value = IntValue(o, "--value");
+    if (o.Has("--increment")) s.increment = IntValue(o, "--increment");
+    if (o.Has("--length")) {
+        s.length = IntValue(o, "--length");
+        if (s.length < 2 || s.length > 9) throw UsageError("--length must be 2 to 9");
+    }
+    if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(ItemOf(kFormats, *o.Value("--format"), "--format"));
+    if (o.Has("--paper")) s.pageSize = ItemOf(kPapers, *o.Value("--paper"), "--paper");
+    if (o.Has("--rows")) s.row = CountValue(o, "--rows");
+    if (o.Has("--cols")) s.col = CountValue(o, "--cols");
+    if (o.Has("--cell-width")) s.cellWidth = LengthValue(o, "--cell-width");
+    if (o.Has("--cell-height")) s.cellHeight = LengthValue(o, "--cell-height");
+    if (o.Has("--margins")) {
+        const std::string text = *o.Value("--margins");
+        const auto comma = text.find(',');
+        if (comma == std::string::npos) throw UsageError("--margins takes TOP,LEFT");
+        Options parts;
+        parts.values["--margins TOP"] = text.substr(0, comma);
+        parts.values["--margins LEFT"] = text.substr(comma + 1);
+        s.topMargin = FloatValue(parts, "--margins TOP");
+        s.leftMargin = FloatValue(parts, "--margins LEFT");
+    }
+    if (o.Has("--bar-height")) {
+        s.barHeight = IntValue(o, "--bar-height");
+        if (s.barHeight < 1) throw UsageError("--bar-height must be at least 1");
+    }
+    if (o.Has("--no-text")) s.displayText = 0;
+    // Code 39 and Code 93 carry capitals only: the window stores the box text upper-cased for them.
+    if (s.codeFormat == 2 || s.codeFormat == 3) s.SetPrefix(vcl::AnsiUpperCase(s.Prefix()));
+}
+
+struct DryRunResult {
+    long long labels = 0;
+    std::string first, last, nextPrefix;
+    std::int32_t nextNumber = 0;
+};
+
+// The numbering of a print run without drawing: each label's text as the run
+// makes it, the run then restarted from where that label leaves it.
+DryRunResult DryRun(const SheetSettings& settings) {
+    barcode::TKvBarcode bc;
+    CellImage cell;
+    TLabelRun run(bc, cell);
+    run.PrepareRun(settings);
+    DryRunResult result;
+    if (settings.pageNo > 0 && settings.row > 0 && settings.col > 0)
+        result.labels = static_cast<long long>(settings.pageNo) * settings.row * settings.col;
+    SheetSettings next = settings;
+    for (long long i = 0; i < result.labels; ++i) {
+        const std::string text = run.NextLabelText();
+        if (i == 0) result.first = text;
+        if (i == result.labels - 1) result.last = text;
+        next.SetPrefix(run.WorkPrefix());
+        next.value = vcl::WrapAdd32(run.RunningNumber(), settings.increment);
+        run.PrepareRun(next);
+    }
+    result.nextPrefix = run.WorkPrefix();
+    result.nextNumber = run.RunningNumber();
+    return result;
+}
+
+} // namespace
+
+SheetSettings DefaultSheetSettings() {
+    SheetSettings s{};
+    s.SetPrefix("KORVA-");
+    s.value = 10;
+    s.increment = 1;
+    s.displayText = 1;
+    s.barHeight = 10;
+    s.pageSize = 1; // A4
+    s.pageHeight = 297;
+    s.pageWidth = 210;
+    s.pageNo = 1;
+    s.topMargin = 15.15;
+    s.leftMargin = 10;
+    s.rightMargin = 10;
+    s.bottomMargin = 15.15;
+    s.cellHeight = 15;
+    s.cellWidth = 50;
+    s.col = 4;
+    s.row = 18;
+    s.length = 4;
+    s.codeFormat = 0; // Code 128
+    return s;
+}
+
+vcl::TFont DefaultBoxFont() {
+    vcl::TFont font;
+    font.Name = "Arial";
+    font.Height = -11;
+    return font;
+}
+
+int RunPrint(std::span<const std::string> args) {
+    const Options options = ParseOptions(args, kPrintOptions);
+    if (options.Has("--help")) {
+        std::fputs(PrintUsage, stdout);
+        return ExitOk;
+    }
+    if (options.Has("--pdf") && options.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
+    TZrPrintTarget target;
+    if (const auto pdf = options.Value("--pdf")) {
+        if (pdf->empty()) throw UsageError("--pdf needs a file name");
+        target = {TZrPrintTarget::PdfFile, *pdf};
+    } else if (const auto queue = options.Value("--printer")) {
+        if (queue->empty()) throw UsageError("--printer needs a queue name");
+        target = {TZrPrintTarget::Queue, *queue};
+    }
+    const QString path = QString::fromLocal8Bit(options.Value("--settings").value_or(SettingsFileName).c_str());
+
+    // The file as it is: what it holds is written back unchanged but for the
+    // numbering, its font record byte for byte.
+    SheetSettings stored{};
+    std::optional<vcl::TFont> storedFont;
+    QByteArray storedBytes;
+    if (ReadSettingsFile(path, stored, storedFont)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) storedBytes = file.read(SettingsFileSize);
+    } else {
+        stored = DefaultSheetSettings();
+    }
+    const vcl::TFont font = storedFont.value_or(DefaultBoxFont());
+
+    SheetSettings settings = stored;
+    ApplyOverrides(options, settings);
+
+    if (options.Has("--dry-run")) {
+        const DryRunResult r = DryRun(settings);
+        if (r.labels == 0) {
+            std::printf("no labels\n");
+        } else {
+            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", r.labels, settings.pageNo,
+                        settings.pageNo == 1 ? "" : "s", r.first.c_str(), r.last.c_str());
+        }
+        std::printf("next initial string: %s\nnext initial value: %d\n", r.nextPrefix.c_str(), r.nextNumber);
+        return ExitOk;
+    }
+
+    const auto application = StartApplication();
+    // The window's barcode component and preview, as their design sets them.
+    barcode::TKvBarcode bc;
+    bc.SetModul(1);
+    bc.SetRatio(2.0);
+    bc.SetShowTextPosition(barcode::stpBottomCenter);
+    bc.SetShowText(settings.displayText ? barcode::bcoCode : barcode::bcoNone);
+    bc.SetTop(0);
+    bc.SetLeft(0);
+    bc.SetHeight(100);
+    bc.SetAngle(0);
+    TZrPreview preview;
+    preview.SetTitle("<document>");
+    if (settings.pageSize >= 0 && settings.pageSize < static_cast<int>(kPaperOfItem.size())) {
+        preview.SetPaperSize(kPaperOfItem[static_cast<std::size_t>(settings.pageSize)]);
+        settings.pageHeight = preview.PageHeight().GetAsMm();
+        settings.pageWidth = preview.PageWidth().GetAsMm();
+    }
+
+    CellImage cell;
+    TLabelRun run(bc, cell);
+    // A print in the window follows a preview run, whose cell width it keeps.
+    run.PrepareRun(settings);
+    run.PreviewRun(preview, font);
+    run.PrepareRun(settings);
+
+    ProgressReport report(options.Has("--quiet"), "sheets");
+    const int sheets = settings.pageNo;
+    run.PrintRun(preview, font, target, [&](int sheetsDone, int, int) {
+        report.Update(sheetsDone, sheets);
+        return true;
+    });
+    report.Finish();
+
+    // Only after the job went out: the next print starts where this one stopped.
+    stored.SetPrefix(run.WorkPrefix());
+    stored.value = run.RunningNumber();
+    std::array<char, SettingsFileSize> bytes = EncodeSettings(stored, font);
+    if (storedBytes.size() == static_cast<qsizetype>(SettingsFileSize))
+        std::memcpy(bytes.data() + sizeof(SheetSettings), storedBytes.constData() + sizeof(SheetSettings),
+                    sizeof(LOGFONTA));
+    WriteFileReplacing(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "the settings file");
+    return ExitOk;
+}
+
+} // namespace app::cli

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <sys/resource.h>
@@ -112,9 +113,10 @@ TEST_F(FormTest, FirstSaveMatchesTheGoldenFile) {
     ASSERT_TRUE(form->close());
     const QByteArray written = ReadAll(app::SettingsFileName);
     ASSERT_EQ(written.size(), 332);
-    const char* source = std::getenv("VANTREL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const QByteArray golden = ReadAll(QString::fromLocal8Bit(source) + "/tests/app/data/defaults.cfg");
+    // Beside this source file; the build passes sources by absolute path.
+    const QString data = QFileInfo(QString::fromLocal8Bit(__FILE__)).absolutePath() + "/data/defaults.cfg";
+    const QByteArray golden = ReadAll(data);
+    ASSERT_EQ(golden.size(), 332) << data.toStdString();
     EXPECT_EQ(written.toHex().toStdString(), golden.toHex().toStdString());
     // The same bytes, field by field.
     EXPECT_EQ(written, Bytes(DefaultRecord(), Arial()));

@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using app::TBarCodeForm;
@@ -281,4 +284,77 @@ TEST_F(FormTest, BitmapThatCannotBeWrittenIsReported) {
     bitmapName.reset();
     Child<QPushButton>(*form, "BitBtn3")->click();
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(FormTest, PrintWritesBackWhereTheNumberingStopped) {
+    const struct {
+        const char* value;
+        const char* pages;
+        const char* prefixAfter;
+        const char* valueAfter;
+        const char* nextPreviewLast; // last label of the preview that follows
+    } cases[] = {{"10", "2", "KORVA-", "18", "KORVA-0021"},
+                 {"9998", "1", "LORVA-", "3", "LORVA-0006"}, // the number outgrew four digits
+                 {"10", "0", "KORVA-", "10", "KORVA-0013"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto form = NewForm();
+        const QString pdf = Dir() + "/sheet.pdf";
+        QFile::remove(pdf);
+        form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+        SetText(*form, "row", "2");
+        SetText(*form, "col", "2");
+        SetText(*form, "value", c.value);
+        SetText(*form, "pageNo", c.pages);
+        Child<QPushButton>(*form, "print")->click();
+        ASSERT_TRUE(errors.empty()) << errors[0];
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(Text(*form, "barcodeText"), c.prefixAfter);
+        EXPECT_EQ(Text(*form, "value"), c.valueAfter);
+        EXPECT_EQ(form->Preview().PageCount(), 1);
+        EXPECT_EQ(form->Barcode().Text(), c.nextPreviewLast);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(FormTest, FailedPrintLeavesTheBoxesAlone) {
+    auto form = NewForm();
+    form->PrintTarget = {app::TZrPrintTarget::Queue, "vantrel-no-such-queue"};
+    SetText(*form, "value", "500");
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Text(*form, "value"), "500");
+    EXPECT_EQ(Text(*form, "barcodeText"), "KORVA-");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The window goes on: a preview run still works.
+    Child<QPushButton>(*form, "refresh")->click();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
+}
+
+TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
+    auto form = NewForm();
+    const QString pdf = Dir() + "/long.pdf";
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+    SetText(*form, "pageNo", "100000"); // far more than a test waits for: only Cancel ends it
+    QString seenLabel;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = form->findChild<QProgressDialog*>(); dialog && dialog->isVisible()) {
+            seenLabel = dialog->labelText();
+            dialog->cancel();
+        }
+    });
+    poll.start(20);
+    Child<QPushButton>(*form, "print")->click();
+    poll.stop();
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
+    EXPECT_TRUE(seenLabel.contains(" of 100000, ")) << seenLabel.toStdString();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Text(*form, "value"), "10");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081"); // the preview shows the same first sheet again
 }

@@ -325,39 +325,39 @@ void TBarCodeForm::BuildControls() {
     auto* barcodeGroup = Place<QGroupBox>(this, "GroupBox1", 24, 80, 369, 113);
     barcodeGroup->setTitle(QStringLiteral("Barcode Setting"));
     Caption(barcodeGroup, "Initial String:", 8, 22);
-    barcodeText = Box(barcodeGroup, "barcodeText", "KORVA-", 84, 19, 105);
+    barcodeText = Box(barcodeGroup, "barcodeText", "KORVA-", 84, 19, 90);
     vcl::TFont arial;
     arial.Name = "Arial";
     arial.Height = -11;
     SetBoxFont(arial);
-    fontButton = Button(barcodeGroup, "fontButton", "Set &Font", 'f', 194, 17, 78);
-    BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", 's', 275, 17, 88);
+    fontButton = Button(barcodeGroup, "fontButton", "Set &Font", 'f', 178, 17, 84);
+    BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", 's', 265, 17, 98);
 
     Caption(barcodeGroup, "Initial Value:", 8, 52);
-    value = Box(barcodeGroup, "value", "10", 84, 49, 57);
-    Caption(barcodeGroup, "Increment:", 150, 52, 56);
-    increment = Box(barcodeGroup, "increment", "1", 206, 49, 41);
-    Caption(barcodeGroup, "Length:", 260, 52, 40);
-    length = Box(barcodeGroup, "length", "4", 302, 49, 41);
+    value = Box(barcodeGroup, "value", "10", 84, 49, 48);
+    Caption(barcodeGroup, "Increment:", 138, 52, 64);
+    increment = Box(barcodeGroup, "increment", "1", 204, 49, 40);
+    Caption(barcodeGroup, "Length:", 250, 52, 46);
+    length = Box(barcodeGroup, "length", "4", 298, 49, 40);
     MakeReadOnly(length);
     lenUpDown = new TUpDown(length, 2, 9, barcodeGroup);
     lenUpDown->setObjectName(QStringLiteral("lenUpDown"));
-    lenUpDown->setGeometry(343, 49, 16, 21);
+    lenUpDown->setGeometry(338, 49, 16, 21);
     lenUpDown->SetPosition(4);
 
-    Caption(barcodeGroup, "Height:", 8, 84, 40);
-    barHeight = Box(barcodeGroup, "barHeight", "10", 84, 81, 33);
+    Caption(barcodeGroup, "Height:", 8, 84, 46);
+    barHeight = Box(barcodeGroup, "barHeight", "10", 56, 81, 34);
     barUpDown = new TUpDown(barHeight, 1, 100, barcodeGroup);
     barUpDown->setObjectName(QStringLiteral("barUpDown"));
-    barUpDown->setGeometry(117, 81, 16, 21);
+    barUpDown->setGeometry(90, 81, 16, 21);
     barUpDown->SetPosition(10);
-    Caption(barcodeGroup, "(mm)", 136, 84, 28);
-    Caption(barcodeGroup, "Format:", 168, 84, 40);
-    codeFormat = Place<QComboBox>(barcodeGroup, "codeFormat", 208, 81, 72, 21);
+    Caption(barcodeGroup, "(mm)", 109, 84, 30);
+    Caption(barcodeGroup, "Format:", 140, 84, 44);
+    codeFormat = Place<QComboBox>(barcodeGroup, "codeFormat", 184, 81, 84, 21);
     codeFormat->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN128"), QStringLiteral("Code 39"),
                           QStringLiteral("Code 93")});
     codeFormat->setCurrentIndex(-1);
-    displayText = Place<QCheckBox>(barcodeGroup, "displayText", 286, 83, 80, 17);
+    displayText = Place<QCheckBox>(barcodeGroup, "displayText", 272, 83, 94, 17);
     displayText->setText(QStringLiteral("Display Text"));
     displayText->setChecked(true);
 
@@ -372,11 +372,11 @@ void TBarCodeForm::BuildControls() {
     Caption(pageGroup, "Height:", 8, 60, 40);
     pageHeight = Box(pageGroup, "pageHeight", "297", 64, 57, 49);
     MakeReadOnly(pageHeight);
-    Caption(pageGroup, "(mm)", 116, 60, 28);
+    Caption(pageGroup, "(mm)", 116, 60, 34);
     Caption(pageGroup, "Width:", 8, 90, 40);
     pageWidth = Box(pageGroup, "pageWidth", "210", 64, 87, 49);
     MakeReadOnly(pageWidth);
-    Caption(pageGroup, "(mm)", 116, 90, 28);
+    Caption(pageGroup, "(mm)", 116, 90, 34);
     Caption(pageGroup, "Page:", 8, 120, 40);
     pageNo = Box(pageGroup, "pageNo", "1", 64, 117, 49);
 
@@ -386,19 +386,19 @@ void TBarCodeForm::BuildControls() {
     topMargin = Box(marginGroup, "topMargin", "15.15", 72, 22, 57);
     Caption(marginGroup, "Left (mm)", 8, 48, 57);
     leftMargin = Box(marginGroup, "leftMargin", "10", 8, 64, 57);
-    Caption(marginGroup, "Right (mm)", 136, 48, 60);
+    Caption(marginGroup, "Right (mm)", 128, 48, 70);
     rightMargin = Box(marginGroup, "rightMargin", "10", 136, 64, 57);
-    Caption(marginGroup, "Bottom (mm)", 8, 100, 62);
-    bottomMargin = Box(marginGroup, "bottomMargin", "15.15", 72, 97, 57);
+    Caption(marginGroup, "Bottom (mm)", 6, 100, 76);
+    bottomMargin = Box(marginGroup, "bottomMargin", "15.15", 84, 97, 57);
 
     auto* cellGroup = Place<QGroupBox>(this, "GroupBox3", 24, 368, 369, 81);
     cellGroup->setTitle(QStringLiteral("Cell Setting"));
     Caption(cellGroup, "Height:", 8, 26, 40);
     cellHeight = Box(cellGroup, "cellHeight", "15", 56, 23, 57);
-    Caption(cellGroup, "(mm)", 116, 26, 28);
+    Caption(cellGroup, "(mm)", 116, 26, 34);
     Caption(cellGroup, "Width:", 8, 54, 40);
     cellWidth = Box(cellGroup, "cellWidth", "50", 56, 51, 57);
-    Caption(cellGroup, "(mm)", 116, 54, 28);
+    Caption(cellGroup, "(mm)", 116, 54, 34);
     Caption(cellGroup, "Column:", 184, 26, 48);
     col = Box(cellGroup, "col", "4", 240, 23, 49);
     Caption(cellGroup, "Row:", 184, 54, 48);

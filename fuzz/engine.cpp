@@ -1,0 +1,97 @@
+// Drives the barcode component through arbitrary settings and texts.
+//
+// Input layout (missing bytes read as 0):
+//   [0]      Typ, any byte (23..255 are outside the table)
+//   [1]      bit 0 Checksum
+//   [2]      CheckSumMethod, any byte
+//   [3]      ShowText, any byte
+//   [4]      ShowTextPosition, any byte
+//   [5]      Modul, signed byte (SetModul refuses what lies outside 1..49)
+//   [6..13]  Ratio, raw IEEE double (NaN, infinities, negatives, huge)
+//   [14..15] Height, signed 16-bit little-endian
+//   [16..23] Angle, raw IEEE double
+//   [24..27] wanted width for SetWidth, signed 32-bit little-endian
+//   [28..]   Text, arbitrary bytes
+//
+// Aborts when MakeData returns a character outside the pattern alphabet or
+// when anything other than a vcl::Exception is thrown.
+#include "barcode/Barcode.h"
+#include "platform/RecordingCanvas.h"
+#include "platform/SysUtils.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t HeaderSize = 28;
+
+bool InAlphabet(char c) { return (c >= '0' && c <= '3') || (c >= '5' && c <= '8') || (c >= 'A' && c <= 'D'); }
+
+template <typename Step>
+void Guarded(const char* what, Step step) {
+    try {
+        step();
+    } catch (const vcl::Exception&) {
+        // The engine's own failures are expected for bad input.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s threw a foreign exception: %s\n", what, e.what());
+        std::abort();
+    } catch (...) {
+        std::fprintf(stderr, "%s threw a foreign exception\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::uint8_t header[HeaderSize] = {};
+    std::memcpy(header, data, size < HeaderSize ? size : HeaderSize);
+    const std::string text = size > HeaderSize ? std::string(reinterpret_cast<const char*>(data) + HeaderSize,
+                                                             size - HeaderSize)
+                                               : std::string();
+    double ratio = 0, angle = 0;
+    std::memcpy(&ratio, header + 6, sizeof ratio);
+    std::memcpy(&angle, header + 16, sizeof angle);
+    const auto height = static_cast<std::int16_t>(header[14] | header[15] << 8);
+    const auto wanted = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[24]) |
+                                                  static_cast<std::uint32_t>(header[25]) << 8 |
+                                                  static_cast<std::uint32_t>(header[26]) << 16 |
+                                                  static_cast<std::uint32_t>(header[27]) << 24);
+
+    barcode::TKvBarcode bc;
+    bc.SetTyp(static_cast<barcode::TBarcodeType>(header[0]));
+    bc.SetCheckSum(header[1] & 1);
+    bc.SetCheckSumMethod(static_cast<barcode::TCheckSumMethod>(header[2]));
+    bc.SetShowText(static_cast<barcode::TBarcodeOption>(header[3]));
+    bc.SetShowTextPosition(static_cast<barcode::TShowTextPosition>(header[4]));
+    bc.SetModul(static_cast<std::int8_t>(header[5]));
+    bc.SetRatio(ratio);
+    bc.SetHeight(height);
+    bc.SetAngle(angle);
+    bc.SetText(text);
+
+    Guarded("MakeData", [&] {
+        const std::string pattern = bc.MakeData();
+        for (char c : pattern) {
+            if (!InAlphabet(c)) {
+                std::fprintf(stderr, "pattern character 0x%02x outside the alphabet (Typ %d)\n",
+                             static_cast<unsigned char>(c), header[0]);
+                std::abort();
+            }
+        }
+    });
+    Guarded("GetWidth", [&] { bc.GetWidth(); });
+    Guarded("GetCanvasWidth", [&] { bc.GetCanvasWidth(); });
+    Guarded("GetCanvasHeight", [&] { bc.GetCanvasHeight(); });
+    Guarded("DrawBarcode", [&] {
+        vcl::RecordingCanvas canvas;
+        bc.DrawBarcode(canvas);
+    });
+    Guarded("SetWidth", [&] { bc.SetWidth(wanted); });
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Runs the built vantrel binary as a child process, and reads back what it
+// wrote: PDF pages through pdftoppm, bitmaps and SVG through Qt.
+#pragma once
+
+#include "tests/support/SymbolDecode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct Outcome {
+    int exitCode = -1; // -1 when the child crashed or did not finish
+    std::string out;
+    std::string err;
+};
+
+inline Outcome RunVantrel(const QStringList& args, const QString& workDir, int timeoutMs = 300000) {
+    QProcess child;
+    child.setWorkingDirectory(workDir);
+    child.start(QStringLiteral(VANTREL_BINARY), args);
+    Outcome o;
+    if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return o;
+    }
+    o.out = child.readAllStandardOutput().toStdString();
+    o.err = child.readAllStandardError().toStdString();
+    if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
+    return o;
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every page of a PDF rasterised at dpi, in order; empty when pdftoppm fails.
+inline std::vector<QImage> RasterisePdf(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, dir.filePath("page")});
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) return {};
+    std::vector<QImage> pages;
+    const QStringList names = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) pages.emplace_back(dir.filePath(name));
+    return pages;
+}
+
+inline std::vector<std::string> DecodedTexts(const QImage& image,
+                                             const std::vector<testsupport::ZbarSetting>& settings = {}) {
+    std::vector<std::string> texts;
+    for (const testsupport::Decoded& d : testsupport::DecodeImage(image, settings)) texts.push_back(d.data);
+    return texts;
+}
+
+} // namespace clitest

@@ -1,0 +1,275 @@
+// vantrel print: sheets as the window prints them, to a PDF file or a queue
+// of a private CUPS scheduler; the numbering carried into the settings file.
+#include "CliFixture.h"
+
+#include "app/BarCodeForm.h"
+#include "app/SettingsFile.h"
+#include "app/cli/CommandLine.h"
+#include "tests/support/PrivateCups.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+using clitest::RunVantrel;
+
+namespace {
+
+std::vector<std::string> Labels(const char* prefix, int first, int last) {
+    std::vector<std::string> texts;
+    for (int n = first; n <= last; ++n) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s%04d", prefix, n);
+        texts.emplace_back(buf);
+    }
+    return texts;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The labels of each page of a PDF, sorted.
+std::vector<std::vector<std::string>> PageLabels(const QString& pdf) {
+    std::vector<std::vector<std::string>> pages;
+    for (const QImage& page : clitest::RasterisePdf(pdf, 300)) pages.push_back(Sorted(clitest::DecodedTexts(page)));
+    return pages;
+}
+
+app::SheetSettings ReadRecord(const QString& path) {
+    app::SheetSettings record{};
+    std::optional<vcl::TFont> font;
+    EXPECT_TRUE(app::ReadSettingsFile(path, record, font)) << path.toStdString();
+    return record;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST(PrintCommand, TwoDefaultSheetsDecodeAndTheNextRunStartsAt0154) {
+    QTemporaryDir dir;
+    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "--sheets", "2", "--quiet"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err.find("sheets"), std::string::npos) << "--quiet still reported progress";
+
+    const auto pages = PageLabels(dir.filePath("out.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], Labels("KORVA-", 10, 81));
+    EXPECT_EQ(pages[1], Labels("KORVA-", 82, 153));
+
+    const app::SheetSettings stored = ReadRecord(dir.filePath("Vantrel.cfg"));
+    EXPECT_EQ(stored.Prefix(), "KORVA-");
+    EXPECT_EQ(stored.value, 154);
+    EXPECT_EQ(stored.pageNo, 1) << "--sheets is for this run only";
+    const clitest::Outcome next = RunVantrel({"print", "--dry-run"}, dir.path());
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_NE(next.out.find("first: KORVA-0154\n"), std::string::npos) << next.out;
+}
+
+TEST(PrintCommand, OverflowLeavesTheAdvancedPrefixInTheFile) {
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        RunVantrel({"print", "--value", "9998", "--sheets", "1", "--pdf", "out.pdf"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    std::vector<std::string> expected = {"KORVA-9998", "KORVA-9999"};
+    for (const std::string& t : Labels("LORVA-", 1, 70)) expected.push_back(t);
+    const auto pages = PageLabels(dir.filePath("out.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], Sorted(expected));
+    const app::SheetSettings stored = ReadRecord(dir.filePath("Vantrel.cfg"));
+    EXPECT_EQ(stored.Prefix(), "LORVA-");
+    EXPECT_EQ(stored.value, 71);
+}
+
+// An existing file keeps everything but the numbering byte for byte: the
+// reserved bytes, the settings the options overrode, and a font record that
+// would not survive a trip through a font object.
+TEST(PrintCommand, WriteBackChangesOnlyTheNumbering) {
+    QTemporaryDir dir;
+    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    record.SetPrefix("AB-");
+    record.value = 5;
+    record.codeFormat = 2; // Code 39
+    record.row = 2;
+    record.col = 3;
+    record.reserved33[1] = 0x5a;
+    record.reserved158[113] = 0xa5;
+    app::LOGFONTA font = app::LogFontOf(app::cli::DefaultBoxFont());
+    font.lfWidth = 7;
+    font.lfQuality = 3;
+    font.lfOutPrecision = 9;
+    std::strcpy(font.lfFaceName, "DejaVu Sans");
+    QByteArray original(reinterpret_cast<const char*>(&record), sizeof record);
+    original.append(reinterpret_cast<const char*>(&font), sizeof font);
+    const QString cfg = dir.filePath("labels.cfg");
+    WriteBytes(cfg, original);
+
+    const clitest::Outcome o = RunVantrel({"print", "--settings", cfg, "--rows", "1", "--cols", "2", "--paper", "A5",
+                                           "--pdf", dir.filePath("out.pdf"), "--quiet"},
+                                          dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::vector<QImage> pages = clitest::RasterisePdf(dir.filePath("out.pdf"), 300);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].width(), 148 * 300 / 25.4, 2);
+    EXPECT_NEAR(pages[0].height(), 210 * 300 / 25.4, 2);
+    EXPECT_EQ(Sorted(clitest::DecodedTexts(pages[0])), (std::vector<std::string>{"AB-0005", "AB-0006"}));
+
+    QByteArray expected = original;
+    const std::int32_t next = 7;
+    std::memcpy(expected.data() + offsetof(app::SheetSettings, value), &next, sizeof next);
+    EXPECT_EQ(clitest::ReadAll(cfg).toHex().toStdString(), expected.toHex().toStdString());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
+}
+
+TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
+    QTemporaryDir dir;
+    clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+              "next initial string: KORVA-\nnext initial value: 154\n");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    // From a file, with the overflow and Code 39's capitals.
+    const QString cfg = dir.filePath("Vantrel.cfg");
+    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    record.value = 9990;
+    WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    const QByteArray before = clitest::ReadAll(cfg);
+    o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
+    EXPECT_EQ(o.out,
+              "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
+              "next initial string: BB-\nnext initial value: 205\n");
+    EXPECT_EQ(clitest::ReadAll(cfg), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+}
+
+TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
+    QTemporaryDir dir;
+    const QString cfg = dir.filePath("Vantrel.cfg");
+    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    record.codeFormat = 3; // Code 93, which carries no byte above 127
+    record.SetPrefix("K\xe9-");
+    WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    const QByteArray before = clitest::ReadAll(cfg);
+
+    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("TKvBarcode:Code93 bad Data <"), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    EXPECT_EQ(clitest::ReadAll(cfg), before);
+}
+
+TEST(PrintCommand, BadArgumentsAreUsageErrors) {
+    QTemporaryDir dir;
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"print", "--pdf", "a.pdf", "--printer", "q"}, "--pdf and --printer exclude each other"},
+        {{"print", "--value", "1x"}, "'1x' is not a valid integer value"},
+        {{"print", "--cell-width", "5,5"}, "'5,5' is not a valid floating point value"},
+        {{"print", "--length", "12"}, "--length must be 2 to 9"},
+        {{"print", "--format", "Code 11"}, "'Code 11' is not one of \"Code 128\""},
+        {{"print", "--paper", "A7"}, "'A7' is not one of \"A3\""},
+        {{"print", "--margins", "5"}, "--margins takes TOP,LEFT"},
+        {{"print", "--margins", "5,x"}, "'x' is not a valid floating point value"},
+        {{"print", "--sheets", "-1"}, "--sheets must not be negative"},
+        {{"print", "--sheets"}, "'--sheets' needs a value"},
+        {{"print", "--no-text=1"}, "'--no-text' takes no value"},
+        {{"print", "--landscape"}, "unknown option '--landscape'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::Outcome o = RunVantrel(c.args, dir.path());
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Usage: vantrel print"), std::string::npos) << o.err;
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The command line starts from what the window starts with when there is no
+// settings file.
+TEST(PrintCommand, DefaultsAreTheWindowsOwn) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        app::TBarCodeForm form;
+        form.CollectSettings();
+        const app::SheetSettings defaults = app::cli::DefaultSheetSettings();
+        EXPECT_EQ(std::memcmp(&form.Settings(), &defaults, sizeof defaults), 0);
+        EXPECT_EQ(form.BoxFont(), app::cli::DefaultBoxFont());
+    }
+    QDir::setCurrent(previous);
+}
+
+class PrintToQueue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cups = new testsupport::PrivateCups; }
+    static void TearDownTestSuite() {
+        delete cups;
+        cups = nullptr;
+    }
+    void SetUp() override {
+        VANTREL_REQUIRE_CUPS(*cups);
+        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
+        cups->ClearStoredJobs();
+    }
+    static constexpr const char* Queue = "vantrel-cli";
+    static testsupport::PrivateCups* cups;
+};
+
+testsupport::PrivateCups* PrintToQueue::cups = nullptr;
+
+TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
+    QTemporaryDir dir;
+    const int before = cups->SubmittedJobCount();
+    clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"},
+                                    dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    // Not a terminal: a line per tenth of the run.
+    EXPECT_NE(o.err.find("12/12 sheets"), std::string::npos) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
+    EXPECT_EQ(cups->SubmittedJobCount() - before, 2);
+
+    std::vector<testsupport::StoredJob> jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(jobs[j].title, "<document>");
+        const QString pdf = dir.filePath(QStringLiteral("job%1.pdf").arg(j));
+        WriteBytes(pdf, QByteArray::fromStdString(jobs[j].data));
+        const auto pages = PageLabels(pdf);
+        // The first job: two sheets of 2 x 2; the second: twelve of one label.
+        std::vector<std::vector<std::string>> expected;
+        if (j == 0) expected = {Labels("KORVA-", 10, 13), Labels("KORVA-", 14, 17)};
+        else
+            for (int p = 0; p < 12; ++p) expected.push_back(Labels("KORVA-", 18 + p, 18 + p));
+        EXPECT_EQ(pages, expected);
+    }
+    EXPECT_EQ(ReadRecord(dir.filePath("Vantrel.cfg")).value, 30);
+}
+
+TEST_F(PrintToQueue, AMissingQueueFailsAndKeepsTheNumbering) {
+    QTemporaryDir dir;
+    const clitest::Outcome o = RunVantrel({"print", "--printer", "no-such-queue"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(o.err.empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
+    EXPECT_EQ(cups->StoredJobs().size(), 0u);
+}

@@ -4,15 +4,11 @@
 #include "tests/app/label_run_fixture.h"
 
 #include "platform/SysUtils.h"
-#include "tests/support/SymbolDecode.h"
+#include "tests/support/PrintedSheets.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <cmath>
 
 using namespace app;
 using namespace labelrun_test;
@@ -20,29 +16,6 @@ using namespace labelrun_test;
 namespace {
 
 constexpr int Dpi = 300;
-constexpr double PxPerMm = Dpi / 25.4;
-
-// Every page of the PDF as a grey image.
-std::vector<QImage> Rasterise(const QString& pdf, int dpi = Dpi) {
-    QTemporaryDir out;
-    QProcess p;
-    p.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", pdf, out.filePath("page")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftoppm failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    std::vector<QImage> pages;
-    for (const QFileInfo& f : QDir(out.path()).entryInfoList({"page*.png"}, QDir::Files, QDir::Name))
-        pages.emplace_back(f.filePath());
-    return pages;
-}
-
-bool IsBlank(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) return false;
-    return true;
-}
 
 struct Placement {
     std::string text;
@@ -92,38 +65,11 @@ TEST_F(LabelPrintTest, TwoSheetsPrintEveryLabelReadableAtItsCell) {
     for (const Placement& p : placed) texts.push_back(p.text);
     ASSERT_EQ(texts, Series("KORVA-", 10, 144));
 
-    const std::vector<QImage> pages = Rasterise(pdf);
+    const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, Dpi);
     ASSERT_EQ(pages.size(), 2u);
-    for (int i = 0; i < 144; ++i) {
-        const QImage& page = pages[i / 72];
-        const int r = i % 72 / 4, c = i % 4;
-        const double x0 = c * 50 + 10.0, y0 = r * 15 + 15.15;
-        // The cell with 3 mm before it (the label to the left ends 11 mm
-        // earlier) and 1 mm above it, on a white ground with quiet zones.
-        const QRect area(static_cast<int>((x0 - 3) * PxPerMm), static_cast<int>((y0 - 1) * PxPerMm),
-                         static_cast<int>(50 * PxPerMm), static_cast<int>(15.5 * PxPerMm));
-        const QImage crop = page.copy(area);
-        QImage padded(crop.width() + 200, crop.height() + 200, QImage::Format_Grayscale8);
-        padded.fill(Qt::white);
-        QPainter(&padded).drawImage(100, 100, crop);
-        const auto decoded = testsupport::DecodeImage(padded);
-        ASSERT_EQ(decoded.size(), 1u) << texts[i];
-        EXPECT_EQ(decoded[0].type, "CODE-128");
-        EXPECT_EQ(decoded[0].data, texts[i]);
-
-        // The first bar's top-left corner, where the cell starts.
-        int firstX = -1, firstY = -1;
-        for (int x = 0; x < crop.width() && firstX < 0; ++x)
-            for (int y = 0; y < crop.height(); ++y)
-                if (qGray(crop.pixel(x, y)) < 128) {
-                    firstX = x;
-                    break;
-                }
-        for (int y = 0; y < crop.height() && firstY < 0; ++y)
-            if (qGray(crop.pixel(firstX, y)) < 128) firstY = y;
-        EXPECT_NEAR(area.left() + firstX, x0 * PxPerMm, 0.5 * PxPerMm) << texts[i];
-        EXPECT_NEAR(area.top() + firstY, y0 * PxPerMm, 0.5 * PxPerMm) << texts[i];
-    }
+    for (int sheetIndex = 0; sheetIndex < 2; ++sheetIndex)
+        testsupport::ExpectLabelsAtCells(pages[sheetIndex], Dpi, {},
+                                         Series("KORVA-", 10 + 72 * sheetIndex, 72));
 }
 
 TEST_F(LabelPrintTest, PrintPlacesEveryCellAndKeepsThePreviewCellWidth) {
@@ -168,9 +114,9 @@ TEST_F(LabelPrintTest, SheetsWithoutLabelsPrintBlankPages) {
         ASSERT_TRUE(Print(collect));
         EXPECT_TRUE(placed.empty());
         EXPECT_EQ(run.RunningNumber(), 10);
-        const std::vector<QImage> pages = Rasterise(pdf, 50);
+        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, 50);
         ASSERT_EQ(pages.size(), c.pages) << c.pageNo << " " << c.row << " " << c.col;
-        for (const QImage& page : pages) EXPECT_TRUE(IsBlank(page));
+        for (const QImage& page : pages) EXPECT_TRUE(testsupport::IsBlankPage(page));
     }
 }
 

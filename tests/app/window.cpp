@@ -354,6 +354,7 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
     EXPECT_TRUE(seenLabel.contains(" of 100000, ")) << seenLabel.toStdString();
     EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(QFile::exists(pdf)); // a cancelled print writes nothing
     EXPECT_EQ(Text(*form, "value"), "10");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0081"); // the preview shows the same first sheet again

@@ -2,6 +2,7 @@
 // stored jobs are rasterised and their symbols decoded where they were placed.
 #include "app/ZrPreview.h"
 #include "platform/SysUtils.h"
+#include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SymbolDecode.h"
 
@@ -48,27 +49,6 @@ ToolRun Tool(const QString& program, const QStringList& args) {
     p.start(program, args);
     if (!p.waitForFinished(60000)) return {-1, "timed out"};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
-}
-
-// Page sizes in points and the page count, as poppler reads the PDF.
-struct PdfInfo {
-    int pages = 0;
-    std::vector<QSizeF> sizes;
-};
-
-PdfInfo ReadPdfInfo(const QString& path) {
-    PdfInfo info;
-    const ToolRun r = Tool("pdfinfo", {"-f", "1", "-l", "1000", path});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    static const QRegularExpression pages(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption);
-    static const QRegularExpression size(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)",
-                                         QRegularExpression::MultilineOption);
-    if (auto m = pages.match(r.out); m.hasMatch()) info.pages = m.captured(1).toInt();
-    for (auto it = size.globalMatch(r.out); it.hasNext();) {
-        const auto m = it.next();
-        info.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-    return info;
 }
 
 // Bounding box of the dark pixels, in millimetres at dpi.
@@ -153,7 +133,7 @@ TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(jobs[0].data.data(), static_cast<qint64>(jobs[0].data.size()));
     }
-    const PdfInfo info = ReadPdfInfo(pdf);
+    const testsupport::PdfInfo info = testsupport::ReadPdfInfo(pdf);
     ASSERT_EQ(info.pages, 2);
     ASSERT_EQ(info.sizes.size(), 2u);
     for (const QSizeF& s : info.sizes) {
@@ -225,7 +205,7 @@ TEST_F(PreviewPrint, StreamedPagesArriveInOneJob) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(jobs[0].data.data(), static_cast<qint64>(jobs[0].data.size()));
     f.close();
-    const PdfInfo info = ReadPdfInfo(pdf);
+    const testsupport::PdfInfo info = testsupport::ReadPdfInfo(pdf);
     EXPECT_EQ(info.pages, 3);
     ASSERT_FALSE(info.sizes.empty());
     EXPECT_NEAR(info.sizes[0].width(), 148 * 72 / 25.4, 0.5);
@@ -270,7 +250,7 @@ TEST_F(PreviewPrint, PdfFileAppearsOnlyOnEndPrint) {
     ASSERT_TRUE(QFile::exists(target));
     // Nothing else is left beside it, and no job went to the printer.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    const PdfInfo info = ReadPdfInfo(target);
+    const testsupport::PdfInfo info = testsupport::ReadPdfInfo(target);
     EXPECT_EQ(info.pages, 2);
     ASSERT_FALSE(info.sizes.empty());
     EXPECT_NEAR(info.sizes[0].width(), 612, 0.5);

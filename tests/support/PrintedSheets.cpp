@@ -1,0 +1,98 @@
+#include "PrintedSheets.h"
+
+#include "SymbolDecode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+std::vector<QImage> RasterisePdf(const QString& pdf, int dpi) {
+    QTemporaryDir out;
+    QProcess p;
+    p.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", pdf, out.filePath("page")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftoppm failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    std::vector<QImage> pages;
+    for (const QFileInfo& f : QDir(out.path()).entryInfoList({"page*.png"}, QDir::Files, QDir::Name))
+        pages.emplace_back(f.filePath());
+    return pages;
+}
+
+bool IsBlankPage(const QImage& page) {
+    const QImage g = page.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < g.height(); ++y) {
+        const uchar* line = g.constScanLine(y);
+        for (int x = 0; x < g.width(); ++x)
+            if (line[x] < 128) return false;
+    }
+    return true;
+}
+
+PdfInfo ReadPdfInfo(const QString& path) {
+    PdfInfo info;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("pdfinfo", {"-f", "1", "-l", "100000", path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdfinfo failed: " << p.readAll().toStdString();
+        return info;
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    static const QRegularExpression pages(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption);
+    static const QRegularExpression size(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)",
+                                         QRegularExpression::MultilineOption);
+    if (auto m = pages.match(out); m.hasMatch()) info.pages = m.captured(1).toInt();
+    for (auto it = size.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        info.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return info;
+}
+
+void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid,
+                         const std::vector<std::string>& texts, const std::string& type) {
+    const double pxPerMm = dpi / 25.4;
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int r = static_cast<int>(i) / grid.columns, c = static_cast<int>(i) % grid.columns;
+        const double x0 = c * grid.cellWidthMm + grid.leftMm, y0 = r * grid.cellHeightMm + grid.topMm;
+        // The cell with 3 mm before it and 1 mm above it, on a white ground
+        // with quiet zones, so the neighbours stay out.
+        const QRect area(static_cast<int>((x0 - 3) * pxPerMm), static_cast<int>((y0 - 1) * pxPerMm),
+                         static_cast<int>(grid.cellWidthMm * pxPerMm),
+                         static_cast<int>((grid.cellHeightMm + 0.5) * pxPerMm));
+        const QImage crop = gray.copy(area);
+        QImage padded(crop.width() + 200, crop.height() + 200, QImage::Format_Grayscale8);
+        padded.fill(Qt::white);
+        QPainter(&padded).drawImage(100, 100, crop);
+        const auto decoded = DecodeImage(padded);
+        ASSERT_EQ(decoded.size(), 1u) << "cell " << i << ", expected " << texts[i];
+        EXPECT_EQ(decoded[0].type, type) << texts[i];
+        EXPECT_EQ(decoded[0].data, texts[i]);
+
+        // The first bar's top-left corner, where the cell starts.
+        int firstX = -1, firstY = -1;
+        for (int x = 0; x < crop.width() && firstX < 0; ++x)
+            for (int y = 0; y < crop.height(); ++y)
+                if (qGray(crop.pixel(x, y)) < 128) {
+                    firstX = x;
+                    break;
+                }
+        ASSERT_GE(firstX, 0) << texts[i];
+        for (int y = 0; y < crop.height() && firstY < 0; ++y)
+            if (qGray(crop.pixel(firstX, y)) < 128) firstY = y;
+        EXPECT_NEAR(area.left() + firstX, x0 * pxPerMm, 0.5 * pxPerMm) << texts[i];
+        EXPECT_NEAR(area.top() + firstY, y0 * pxPerMm, 0.5 * pxPerMm) << texts[i];
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,41 @@
+// Reads printed sheets back: PDF pages rasterised with pdftoppm, and the
+// label of every cell of a grid decoded with zbar at its place.
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Every page of the PDF file as a grey image at dpi (a failed expectation
+// and no pages when pdftoppm fails).
+std::vector<QImage> RasterisePdf(const QString& pdf, int dpi = 300);
+
+bool IsBlankPage(const QImage& page);
+
+// The page count and page sizes in points, as poppler reads the PDF.
+struct PdfInfo {
+    int pages = 0;
+    std::vector<QSizeF> sizes;
+};
+PdfInfo ReadPdfInfo(const QString& path);
+
+struct LabelGrid {
+    int columns = 4;
+    double cellWidthMm = 50;
+    double cellHeightMm = 15;
+    double leftMm = 10;
+    double topMm = 15.15;
+};
+
+// Expects cell i of the page (row by row) to hold exactly one symbol of
+// zbar type `type` reading texts[i], its first bar within 0.5 mm of the
+// cell's top-left corner.
+void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid,
+                         const std::vector<std::string>& texts, const std::string& type = "CODE-128");
+
+} // namespace testsupport

@@ -47,7 +47,8 @@ std::vector<Case> Cases() {
     for (const std::string& t : Pieces(32, 95, 16)) cases.push_back({bcCode128A, t, false, t});
     cases.push_back({bcCode128A, "KORVA-0010", false, "KORVA-0010"});
     // Code set C: an odd length gets a leading zero, which zbar reads back.
-    for (const char* t : {"00", "12", "1234567890", "99887766554433221100", "5", "123", "012345678"}) {
+    // 95..99 are the values only code set C reaches.
+    for (const char* t : {"00", "12", "1234567890", "99887766554433221100", "9596979899", "5", "123", "012345678"}) {
         const std::string s = t;
         cases.push_back({bcCode128C, s, false, s.size() % 2 ? "0" + s : s});
     }

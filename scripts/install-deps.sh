@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libzbar-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev
   # benchmarks
-  libbenchmark-dev libzint-dev barcode
+  libbenchmark-dev libzint-dev barcode python3
 )
 
 missing=()

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs every benchmark and prints a short table: the engine beside libzint
+# (bench_engine), then the sheets beside GNU barcode (sheets.py).
+# Usage: bench/run-all.sh [BUILD_DIR]   (default build/default; built first)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build/default}
+cmake --build "$build" -j4 --target vantrel bench_engine >/dev/null 2>&1 || { echo "build of vantrel and bench_engine in $build failed" >&2; exit 1; }
+
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+"$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$json" 2>/dev/null
+python3 - "$json" <<'PY'
+import json, sys
+rows = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") != "median":
+        continue
+    who, symbology = b["run_name"].split("/", 1)
+    rows.setdefault(symbology, {})[who] = b["items_per_second"]
+print("Engine: symbols per second (median of 5), GetWidth vs ZBarcode_Encode on the same texts")
+print(f"{'symbology':<10} {'vantrel':>12} {'libzint':>12} {'ratio':>7}")
+for symbology, r in rows.items():
+    ours, theirs = r.get("vantrel"), r.get("zint")
+    ratio = f"{ours / theirs:7.2f}" if ours and theirs else "      -"
+    print(f"{symbology:<10} {ours or 0:12,.0f} {theirs or 0:12,.0f} {ratio}")
+PY
+echo
+python3 "$here/sheets.py" --vantrel "$build/app/vantrel"

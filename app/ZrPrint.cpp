@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace app {
 
 namespace {
@@ -109,6 +111,10 @@ void TZrPrintJob::Finish() {
     const std::string path = FFile.fileName().toStdString();
 
     if (FTarget.kind == TZrPrintTarget::PdfFile) {
+        // The temporary file is private; the finished one gets the usual mode.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(path.c_str(), 0666 & ~mask);
         // rename() replaces an existing file in one step.
         if (std::rename(path.c_str(), FTarget.name.c_str()) != 0)
             throw vcl::EFileError(

@@ -18,6 +18,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace app;
 using testsupport::PrivateCups;
 
@@ -246,8 +248,14 @@ TEST_F(PreviewPrint, PdfFileAppearsOnlyOnEndPrint) {
     preview.NewPage();
     preview.Canvas().Draw(2, 2, Code39Label("PDF2"), 1.0, TZrMeasurement::ZrInches);
     EXPECT_FALSE(QFile::exists(target));
+    const mode_t oldMask = ::umask(022);
     preview.EndPrint();
+    ::umask(oldMask);
     ASSERT_TRUE(QFile::exists(target));
+    // A finished file is the user's document, not a private temporary.
+    struct stat st {};
+    ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     // Nothing else is left beside it, and no job went to the printer.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     const testsupport::PdfInfo info = testsupport::ReadPdfInfo(target);

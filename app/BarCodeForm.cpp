@@ -66,6 +66,18 @@ struct BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Marks a run as going on while it lasts: the progress dialog processes
+// events, and a click must not start a second run inside the first.
+struct RunningFlag {
+    explicit RunningFlag(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~RunningFlag() { FFlag = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 // --- Artwork, drawn at start-up -------------------------------------------
 
 QPixmap Glyph(char kind) {
@@ -592,11 +604,7 @@ void TBarCodeForm::refreshClick() {
     CollectSettings();
     FRun.PrepareRun(FSettings);
     BusyCursor busy;
-    FRunning = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{FRunning};
+    RunningFlag running(FRunning);
     FRun.PreviewRun(*ZrPreview1, FBoxFont, Progress(false));
 }
 
@@ -606,11 +614,7 @@ void TBarCodeForm::printClick() {
     FRun.PrepareRun(FSettings);
     {
         BusyCursor busy;
-        FRunning = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{FRunning};
+        RunningFlag running(FRunning);
         if (FRun.PrintRun(*ZrPreview1, FBoxFont, PrintTarget, Progress(true))) {
             SetTextOf(barcodeText, FRun.WorkPrefix());
             SetIntOf(value, FRun.RunningNumber());

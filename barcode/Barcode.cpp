@@ -39,11 +39,9 @@ const std::array<TBCdata, BarcodeTypeCount> BCdata{{
     {"EAN128C", true, &TKvBarcode::Code_128},
 }};
 
-std::string WidthsToBarPattern(const std::string& widths) {
-    std::string result = widths;
-    for (std::size_t i = 0; i < result.size(); ++i) // i counts from 0: even i is a bar
-        result[i] = static_cast<char>(i % 2 == 0 ? result[i] + 4 : result[i] - 1);
-    return result;
+std::string WidthsToBarPattern(std::string widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = WidthToBarChar(widths[i], i);
+    return widths;
 }
 
 TKvBarcode::TKvBarcode(vcl::TComponent* owner)
@@ -226,7 +224,7 @@ std::string TKvBarcode::MakeData() {
         std::size_t b = 0, e = FText.size();
         while (b < e && blank(FText[b])) ++b;
         while (e > b && blank(FText[e - 1])) --e;
-        FText = FText.substr(b, e - b);
+        if (b > 0 || e < FText.size()) FText = FText.substr(b, e - b);
         for (char c : FText)
             if (c < '0' || c > '9') throw Exception("Barcode must be numeric");
     }
@@ -234,17 +232,49 @@ std::string TKvBarcode::MakeData() {
 }
 
 namespace {
-int PatternWidth(const TKvBarcode& bc, const std::string& pattern) {
-    std::int64_t sum = 0;
-    for (char c : pattern) {
-        int w = 0;
-        TBarLineType kind{};
-        bc.OneBarProps(c, w, kind);
-        sum += w;
+
+// Module index of each pattern character, -1 outside the alphabet.
+constexpr std::array<std::int8_t, 256> ModuleIndex = [] {
+    std::array<std::int8_t, 256> index{};
+    index.fill(-1);
+    for (int i = 0; i < 4; ++i) {
+        index['0' + i] = static_cast<std::int8_t>(i);
+        index['5' + i] = static_cast<std::int8_t>(i);
+        index['A' + i] = static_cast<std::int8_t>(i);
     }
+    return index;
+}();
+
+// The sum of the element widths.
+int PatternWidth(const TKvBarcode& bc, const std::string& pattern) {
+    const std::array<int, 4>& widths = bc.ModuleWidths();
+    // Elements counted per module index (four counters, so that consecutive
+    // characters do not wait on each other), then weighed by their widths.
+    std::int64_t count[4][4] = {};
+    int invalid = 0; // negative once a character is outside the alphabet
+    const std::size_t n = pattern.size();
+    const auto* data = reinterpret_cast<const unsigned char*>(pattern.data());
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const int i = ModuleIndex[data[k + lane]];
+            invalid |= i;
+            ++count[lane][static_cast<unsigned>(i) & 3u];
+        }
+    }
+    for (; k < n; ++k) {
+        const int i = ModuleIndex[data[k]];
+        invalid |= i;
+        ++count[0][static_cast<unsigned>(i) & 3u];
+    }
+    if (invalid < 0) throw Exception(Format("%s: internal Error", TKvBarcode::ClassName()));
+    std::int64_t sum = 0;
+    for (int i = 0; i < 4; ++i)
+        sum += (count[0][i] + count[1][i] + count[2][i] + count[3][i]) * widths[static_cast<std::size_t>(i)];
     return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                       std::numeric_limits<int>::max()));
 }
+
 } // namespace
 
 int TKvBarcode::GetWidth() { return PatternWidth(*this, MakeData()); }

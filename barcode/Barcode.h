@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace barcode {
 
@@ -74,8 +75,25 @@ extern const std::array<TBCdata, BarcodeTypeCount> BCdata;
 // True for one of the 23 symbologies.
 constexpr bool IsKnownType(TBarcodeType typ) { return typ < BarcodeTypeCount; }
 
+// One width digit ('1'..'4') at index i of a width string (bar first, i
+// counting from 0) as a pattern character: bars '5'..'8', gaps '0'..'3'.
+constexpr char WidthToBarChar(char width, std::size_t i) {
+    return static_cast<char>(i % 2 == 0 ? width + 4 : width - 1);
+}
+
 // Width string ('1'..'4', bar first) to bar pattern: bars '5'..'8', gaps '0'..'3'.
-std::string WidthsToBarPattern(const std::string& widths);
+std::string WidthsToBarPattern(std::string widths);
+
+// A piece of a width string expanded at compile time. Pieces with an even
+// number of elements keep bars on even indexes wherever they stand.
+template <std::size_t N> struct ExpandedWidths {
+    std::array<char, N> chars{};
+    constexpr ExpandedWidths() = default;
+    constexpr explicit ExpandedWidths(std::string_view widths) {
+        for (std::size_t i = 0; i < N && i < widths.size(); ++i) chars[i] = WidthToBarChar(widths[i], i);
+    }
+    constexpr std::string_view view() const { return {chars.data(), N}; }
+};
 
 // Add-on check digit: the last character of s is replaced by the check digit
 // of the characters before it (weights 3 and 9, the rightmost weighted 3).

@@ -8,12 +8,16 @@ std::string CheckSumModulo10(const std::string& data) {
     const std::size_t n = data.size();
     int sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        // Each character alone through the integer conversion, for its message.
-        const int d = vcl::StrToInt(std::string(1, data[i]));
+        const char c = data[i];
+        // Anything but a digit goes alone through the integer conversion,
+        // which raises its message.
+        const int d = c >= '0' && c <= '9' ? c - '0' : vcl::StrToInt(std::string(1, c));
         const bool oddFromRight = (n - i) % 2 == 1;
-        sum = (sum + d * (oddFromRight ? 3 : 1)) % 10;
+        sum += d * (oddFromRight ? 3 : 1);
+        if (sum >= 1 << 30) sum %= 10;
     }
-    return data + static_cast<char>('0' + (sum == 0 ? 0 : 10 - sum));
+    const int r = sum % 10;
+    return data + static_cast<char>('0' + (r == 0 ? 0 : 10 - r));
 }
 
 } // namespace barcode

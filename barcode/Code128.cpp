@@ -3,6 +3,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -49,13 +50,22 @@ constexpr int FNC1 = 102;
 constexpr std::string_view Stop = "2331112";
 static_assert(WellFormed(Stop, 7, 13));
 
+// The table expanded into pattern characters once, at compile time: every
+// piece before the stop has six elements, so its bars keep their places.
+constexpr std::array<ExpandedWidths<6>, 103> Code128Patterns = [] {
+    std::array<ExpandedWidths<6>, 103> patterns{};
+    for (std::size_t v = 0; v < patterns.size(); ++v) patterns[v] = ExpandedWidths<6>(Code128Widths[v]);
+    return patterns;
+}();
+constexpr ExpandedWidths<7> StopPattern{Stop};
+
 struct StartChar {
     int value;
-    std::string_view widths;
+    ExpandedWidths<6> pattern;
 };
-constexpr StartChar StartA{103, "211412"};
-constexpr StartChar StartB{104, "211214"};
-constexpr StartChar StartC{105, "211232"};
+constexpr StartChar StartA{103, ExpandedWidths<6>("211412")};
+constexpr StartChar StartB{104, ExpandedWidths<6>("211214")};
+constexpr StartChar StartC{105, ExpandedWidths<6>("211232")};
 
 enum class CodeSet { A, B, C };
 
@@ -88,14 +98,18 @@ std::string TKvBarcode::Code_128() {
     default: throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
     }
 
-    std::string w(start.widths);
-    // Kept reduced modulo 103 so no text length can overflow the sum.
+    std::string p;
+    p.reserve(6 * (FText.size() + 5) + 7);
+    p += start.pattern.view();
+    // The weight is kept below 103 and the sum reduced only once it grows
+    // large: no text length can overflow it, and no division per character.
     std::int64_t sum = start.value;
     std::int64_t weight = 1;
     auto add = [&](int value) {
-        w += Code128Widths[value];
-        sum = (sum + value * weight) % 103;
-        weight = (weight + 1) % 103;
+        p += Code128Patterns[value].view();
+        sum += value * weight;
+        if (sum >= (std::int64_t{1} << 40)) sum %= 103;
+        if (++weight == 103) weight = 0;
     };
 
     std::string t = FText;
@@ -116,9 +130,9 @@ std::string TKvBarcode::Code_128() {
         for (char ch : t) add(CharValue(set, ch));
     }
 
-    w += Code128Widths[sum % 103];
-    w += Stop;
-    return WidthsToBarPattern(w);
+    p += Code128Patterns[sum % 103].view();
+    p += StopPattern.view();
+    return p;
 }
 
 } // namespace barcode

@@ -1,6 +1,7 @@
 // Code 39 and its full-ASCII form.
 #include "Barcode.h"
 
+#include <array>
 #include <string_view>
 
 namespace barcode {
@@ -44,22 +45,29 @@ constexpr const char* Code39Ascii[128] = {
 };
 static_assert(std::size(Code39Ascii) == 128);
 
-const Code39Row* FindCode39(char c) {
-    for (const Code39Row& row : Code39Table)
-        if (row.c == c) return &row;
-    return nullptr;
-}
+// Row of each byte in the table, nullptr for the bytes it lacks.
+const std::array<const Code39Row*, 256> Code39Rows = [] {
+    std::array<const Code39Row*, 256> rows{};
+    for (const Code39Row& row : Code39Table) rows[static_cast<unsigned char>(row.c)] = &row;
+    return rows;
+}();
+
+const Code39Row* FindCode39(char c) { return Code39Rows[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
 std::string TKvBarcode::Code_39() {
-    std::string p = std::string(StartStop) + "0";
+    std::string p;
+    p.reserve(10 * (FText.size() + 2) + 9);
+    p += StartStop;
+    p += '0';
     int sum = 0;
     for (char c : FText) {
         if (const Code39Row* row = FindCode39(c)) {
             p += row->pattern;
             p += '0';
-            sum = (sum + row->value) % 43;
+            sum += row->value;
+            if (sum >= 43) sum -= 43; // kept below 43 without a division
         }
     }
     if (FCheckSum) {
@@ -71,7 +79,8 @@ std::string TKvBarcode::Code_39() {
             }
         }
     }
-    return p + StartStop;
+    p += StartStop;
+    return p;
 }
 
 std::string TKvBarcode::Code_39Extended() {

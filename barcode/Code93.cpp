@@ -3,10 +3,10 @@
 
 #include "platform/SysUtils.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
-#include <vector>
 
 namespace barcode {
 
@@ -52,6 +52,16 @@ constexpr std::string_view Start = "111141";
 // The start/stop character and the termination bar.
 constexpr std::string_view Stop = "1111411";
 
+// Expanded into pattern characters once, at compile time: every piece
+// before the stop has six elements, so its bars keep their places.
+constexpr std::array<ExpandedWidths<6>, 47> Code93Patterns = [] {
+    std::array<ExpandedWidths<6>, 47> patterns{};
+    for (std::size_t v = 0; v < patterns.size(); ++v) patterns[v] = ExpandedWidths<6>(Code93Table[v].widths);
+    return patterns;
+}();
+constexpr ExpandedWidths<6> StartPattern{Start};
+constexpr ExpandedWidths<7> StopPattern{Stop};
+
 // Code 93 full ASCII: the shift-pair text of each character code 0 to 127.
 constexpr const char* Code93Ascii[128] = {
     "]U", "[A", "[B", "[C", "[D", "[E", "[F", "[G", "[H", "[I", "[J", "[K", "[L", "[M", "[N", "[O",
@@ -66,40 +76,50 @@ constexpr const char* Code93Ascii[128] = {
 static_assert(std::size(Code93Ascii) == 128);
 
 // The value of c, or -1 when the table lacks it.
-int Code93Value(char c) {
+// Value of each byte in the table, -1 for the bytes it lacks.
+constexpr std::array<std::int8_t, 256> Code93Values = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
     for (std::size_t v = 0; v < std::size(Code93Table); ++v)
-        if (Code93Table[v].c == c) return static_cast<int>(v);
-    return -1;
-}
+        values[static_cast<unsigned char>(Code93Table[v].c)] = static_cast<std::int8_t>(v);
+    return values;
+}();
+
+int Code93Value(char c) { return Code93Values[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
 std::string TKvBarcode::Code_93() {
-    std::string w(Start);
-    std::vector<int> values;
-    values.reserve(FText.size());
+    std::string p;
+    p.reserve(6 * (FText.size() + 3) + 7);
+    p += StartPattern.view();
     for (char c : FText) {
         const int v = Code93Value(c);
         // Built by concatenation so a text with a NUL byte still shows whole.
         if (v < 0) throw vcl::Exception(std::string(ClassName()) + ":Code93 bad Data <" + FText + ">");
-        values.push_back(v);
-        w += Code93Table[v].widths;
+        p += Code93Patterns[v].view();
     }
 
-    // Both sums reduced as they grow, so no text length can overflow them.
-    int sC = 0, sK = 0, c = 1, k = 2;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        sC = (sC + *it * c) % 47;
-        sK = (sK + *it * k) % 47;
+    // Both sums reduced only once they grow large: no text length can
+    // overflow them, and no division per character.
+    constexpr std::int64_t Large = std::int64_t{1} << 40;
+    std::int64_t sC = 0, sK = 0;
+    int c = 1, k = 2;
+    for (auto it = FText.rbegin(); it != FText.rend(); ++it) {
+        const int v = Code93Value(*it);
+        sC += v * c;
+        sK += v * k;
+        if (sC >= Large) sC %= 47;
+        if (sK >= Large) sK %= 47;
         if (++c > 20) c = 1;
         if (++k > 15) k = 1;
     }
-    const int checkC = sC;
-    const int checkK = (sK + sC) % 47;
-    w += Code93Table[checkC].widths;
-    w += Code93Table[checkK].widths;
-    w += Stop;
-    return WidthsToBarPattern(w);
+    const auto checkC = static_cast<std::size_t>(sC % 47);
+    const auto checkK = static_cast<std::size_t>((sK + sC) % 47);
+    p += Code93Patterns[checkC].view();
+    p += Code93Patterns[checkK].view();
+    p += StopPattern.view();
+    return p;
 }
 
 std::string TKvBarcode::Code_93Extended() {

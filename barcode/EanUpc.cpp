@@ -20,11 +20,14 @@ static_assert(std::size(Ean13Parity) == 10);
 
 // Guard, the left digits in set A, centre guard, the right digits in set C, guard.
 std::string EncodeAC(const std::string& t, std::size_t leftCount) {
-    std::string p = Guard;
+    std::string p;
+    p.reserve(64);
+    p += Guard;
     for (std::size_t k = 0; k < leftCount; ++k) p += Pattern(SetA, t[k]);
     p += CentreGuard;
     for (std::size_t k = leftCount; k < 2 * leftCount; ++k) p += Pattern(SetC, t[k]);
-    return p + Guard;
+    p += Guard;
+    return p;
 }
 
 } // namespace
@@ -39,11 +42,14 @@ std::string TKvBarcode::Code_EAN13() {
     if (t.size() != 13) throw vcl::EAssertionFailed("Invalid Text len (EAN13)", "Barcode", __LINE__);
     // The leading digit is carried by the choice of sets on the left only.
     const char* parity = Ean13Parity[static_cast<std::size_t>(DigitValue(t[0]))];
-    std::string p = Guard;
+    std::string p;
+    p.reserve(64);
+    p += Guard;
     for (std::size_t k = 0; k < 6; ++k) p += Pattern(parity[k] == 'A' ? SetA : SetB, t[k + 1]);
     p += CentreGuard;
     for (std::size_t k = 7; k < 13; ++k) p += Pattern(SetC, t[k]);
-    return p + Guard;
+    p += Guard;
+    return p;
 }
 
 std::string TKvBarcode::Code_EAN8() {

@@ -62,7 +62,9 @@ static std::string UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool n
     const char check = upca[11];
     const std::string t = checksum ? six + check : prepared;
     const char* parity = UpcEParity[static_cast<std::size_t>(check - '0')];
-    std::string p = Guard;
+    std::string p;
+    p.reserve(64);
+    p += Guard;
     // Number system 1 reads the rows inverted.
     for (std::size_t k = 0; k < 6; ++k) p += Encoded((parity[k] == 'E') != numberSystem1, t[k]);
     p += UpcERightGuard;

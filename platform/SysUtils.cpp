@@ -1,7 +1,6 @@
 #include "SysUtils.h"
 
 #include <cctype>
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -128,10 +127,12 @@ std::int64_t RoundHalfEven(double value) {
     constexpr double limit = 9.2e18;
     if (value >= limit) return static_cast<std::int64_t>(limit);
     if (value <= -limit) return -static_cast<std::int64_t>(limit);
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    std::fesetround(saved);
+    // By hand rather than through the floating-point environment: it does
+    // not depend on the caller's rounding mode and costs no mode switches.
+    const double low = std::floor(value);
+    const double fraction = value - low; // exact for every double
+    double r = low;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(low, 2.0) != 0.0)) r = low + 1.0;
     return static_cast<std::int64_t>(r);
 }
 

@@ -40,11 +40,6 @@ namespace {
 
 const char* const kCaption = "Barcode Printing";
 
-// Paper sizes in the order of the list; the preview's own enumeration puts
-// Legal before Letter, so the item index is not the enumeration value.
-constexpr std::array<TZrPaperSize, 8> kPaperOfItem = {TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,
-                                                      TZrPaperSize::A6, TZrPaperSize::B5, TZrPaperSize::C5,
-                                                      TZrPaperSize::Letter, TZrPaperSize::Legal};
 
 // Texts cross the window's boundary as ISO 8859-1; a character outside it becomes '?'.
 std::string TextOf(const QLineEdit* box) { return box->text().toLatin1().toStdString(); }
@@ -338,10 +333,7 @@ void TBarCodeForm::BuildControls() {
     barcodeGroup->setTitle(QStringLiteral("Barcode Setting"));
     Caption(barcodeGroup, "Initial String:", 8, 22);
     barcodeText = Box(barcodeGroup, "barcodeText", "KORVA-", 84, 19, 90);
-    vcl::TFont arial;
-    arial.Name = "Arial";
-    arial.Height = -11;
-    SetBoxFont(arial);
+    SetBoxFont(DefaultBoxFont());
     fontButton = Button(barcodeGroup, "fontButton", "Set &Font", 'f', 178, 17, 84);
     BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", 's', 265, 17, 98);
 
@@ -366,8 +358,7 @@ void TBarCodeForm::BuildControls() {
     Caption(barcodeGroup, "(mm)", 109, 84, 30);
     Caption(barcodeGroup, "Format:", 140, 84, 44);
     codeFormat = Place<QComboBox>(barcodeGroup, "codeFormat", 184, 81, 84, 21);
-    codeFormat->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN128"), QStringLiteral("Code 39"),
-                          QStringLiteral("Code 93")});
+    for (const char* item : FormatItems) codeFormat->addItem(QString::fromLatin1(item));
     codeFormat->setCurrentIndex(-1);
     displayText = Place<QCheckBox>(barcodeGroup, "displayText", 272, 83, 94, 17);
     displayText->setText(QStringLiteral("Display Text"));
@@ -377,9 +368,7 @@ void TBarCodeForm::BuildControls() {
     pageGroup->setTitle(QStringLiteral("Page Setup"));
     Caption(pageGroup, "Page Size:", 8, 28, 56);
     pageSize = Place<QComboBox>(pageGroup, "pageSize", 64, 25, 80, 21);
-    pageSize->addItems({QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
-                        QStringLiteral("B5"), QStringLiteral("C5"), QStringLiteral("Letter"),
-                        QStringLiteral("Legal")});
+    for (const char* item : PaperItems) pageSize->addItem(QString::fromLatin1(item));
     pageSize->setCurrentIndex(-1);
     Caption(pageGroup, "Height:", 8, 60, 40);
     pageHeight = Box(pageGroup, "pageHeight", "297", 64, 57, 49);
@@ -449,10 +438,7 @@ void TBarCodeForm::BuildControls() {
     on(pageSize, &QComboBox::activated, &TBarCodeForm::pageSizeChange);
     on(displayText, &QCheckBox::toggled, &TBarCodeForm::displayTextClick);
 
-    Barcode1.SetModul(1);
-    Barcode1.SetRatio(2.0);
-    Barcode1.SetShowTextPosition(barcode::stpBottomCenter);
-    Barcode1.SetShowTextFont(vcl::TFont{});
+    ApplyLabelDesign(Barcode1);
 }
 
 void TBarCodeForm::Guarded(const std::function<void()>& fn) {
@@ -558,7 +544,7 @@ bool TBarCodeForm::FormClose() {
         ShowError(e.what()); // the file could not be written: say so, and close all the same
     }
     hide();
-    cellImage.bitmap = QImage();
+    cellImage.Clear();
     return true;
 }
 
@@ -627,9 +613,9 @@ void TBarCodeForm::printClick() {
 // --- Other commands -----------------------------------------------------------
 
 void TBarCodeForm::pageSizeChange() {
-    const int item = pageSize->currentIndex();
-    if (item < 0 || item >= static_cast<int>(kPaperOfItem.size())) return;
-    ZrPreview1->SetPaperSize(kPaperOfItem[item]);
+    const std::optional<TZrPaperSize> paper = PaperOfItem(pageSize->currentIndex());
+    if (!paper) return;
+    ZrPreview1->SetPaperSize(*paper);
     SetFloatOf(pageHeight, ZrPreview1->PageHeight().GetAsMm());
     SetFloatOf(pageWidth, ZrPreview1->PageWidth().GetAsMm());
 }
@@ -657,13 +643,13 @@ void TBarCodeForm::displayTextClick() {
 
 void TBarCodeForm::BitBtn3Click() {
     std::optional<QString> name = FHooks.askBitmapFileName(this);
-    if (!name || name->isEmpty() || cellImage.bitmap.isNull()) return;
+    if (!name || name->isEmpty() || cellImage.Bitmap().isNull()) return;
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!cellImage.bitmap.save(&buffer, "BMP"))
+    if (!cellImage.Bitmap().save(&buffer, "BMP"))
         throw vcl::EFileError(vcl::Format("Cannot write the bitmap \"%s\": it could not be encoded",
                                           QFileInfo(path).absoluteFilePath().toLatin1().constData()));
     // Replaces an existing file without a question, and only once the new one is whole.

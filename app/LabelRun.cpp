@@ -4,7 +4,6 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
@@ -53,18 +52,28 @@ std::string FormatNumber(std::int32_t number, int padWidth) {
     return text;
 }
 
-// Same measure as QtCanvas::TextWidth, so a caption recorded here lands
-// where the cell bitmap has it.
-int MeasureTextWidth(const vcl::TFont& font, const std::string& text) {
-    return QFontMetrics(vcl::ToQFont(font))
-        .horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-int MeasureTextHeight(const vcl::TFont& font, const std::string&) {
-    return QFontMetrics(vcl::ToQFont(font)).height();
-}
+// Measured as the Qt canvas measures, so a caption recorded here lands
+// where a bitmap of the label has it.
+int MeasureTextHeight(const vcl::TFont& font, const std::string&) { return vcl::QtTextHeight(font); }
 
 } // namespace
+
+const QImage& CellImage::Bitmap() const {
+    if (FLabel && FBitmap.isNull()) {
+        FBitmap = vcl::NewWhiteBitmap(FLabel->PixelWidth(), FLabel->PixelHeight());
+        QPainter painter(&FBitmap);
+        vcl::QtCanvas canvas(painter);
+        FLabel->Recording().ReplayOn(canvas);
+    }
+    return FBitmap;
+}
+
+void CellImage::SetLabel(std::shared_ptr<const TZrRecordedGraphic> label) {
+    FLabel = std::move(label);
+    FBitmap = QImage();
+}
+
+void CellImage::Clear() { SetLabel(nullptr); }
 
 int MmToPx(double mm) {
     // Checked before converting: a damaged file may hold NaN or a length far
@@ -74,6 +83,21 @@ int MmToPx(double mm) {
     if (px >= 2147483647.0) return std::numeric_limits<int>::max();
     if (px <= -2147483648.0) return std::numeric_limits<int>::min();
     return static_cast<int>(px); // truncates toward zero
+}
+
+std::optional<TZrPaperSize> PaperOfItem(int pageSize) {
+    static constexpr std::array<TZrPaperSize, PaperItems.size()> Papers = {
+        TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,     TZrPaperSize::A6,
+        TZrPaperSize::B5, TZrPaperSize::C5, TZrPaperSize::Letter, TZrPaperSize::Legal};
+    if (pageSize < 0 || pageSize >= static_cast<int>(Papers.size())) return std::nullopt;
+    return Papers[static_cast<std::size_t>(pageSize)];
+}
+
+void ApplyLabelDesign(barcode::TKvBarcode& barcode) {
+    barcode.SetModul(1);
+    barcode.SetRatio(2.0);
+    barcode.SetShowTextPosition(barcode::stpBottomCenter);
+    barcode.SetShowTextFont(vcl::TFont{});
 }
 
 std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat) {
@@ -126,22 +150,12 @@ void TLabelRun::PlaceLabel(TZrPreview& preview, const vcl::TFont& captionFont, i
     CheckBitmapSize(width, FCell.height);
     FCell.width = static_cast<int>(width);
 
-    // Drawn once, into the recording the page keeps; the cell bitmap gets the
-    // same calls replayed, so both show the same label for half the cost.
-    vcl::RecordingCanvas recording(MeasureTextWidth, MeasureTextHeight);
+    // Drawn once, into the recording that the page and the cell bitmap share.
+    vcl::RecordingCanvas recording(vcl::QtTextWidth, MeasureTextHeight);
     FBarcode.DrawBarcode(recording);
-
-    QImage bitmap = vcl::NewWhiteBitmap(FCell.width, FCell.height);
-    {
-        QPainter painter(&bitmap);
-        vcl::QtCanvas canvas(painter);
-        recording.ReplayOn(canvas);
-    }
-    FCell.bitmap = std::move(bitmap);
-
-    preview.Canvas().Draw(x, y,
-                          std::make_shared<TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height),
-                          1.0, TZrMeasurement::ZrMillimeters);
+    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height);
+    FCell.SetLabel(label);
+    preview.Canvas().Draw(x, y, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
     FNumber = vcl::WrapAdd32(FNumber, FSettings.increment);
 }
 

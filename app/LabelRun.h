@@ -9,8 +9,11 @@
 
 #include <QImage>
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,16 +22,37 @@ namespace app {
 // Pixels of a length in millimetres: trunc(mm x 1123 / 297).
 int MmToPx(double mm);
 
-// The symbology of a codeFormat item ("Code 128", "EAN128", "Code 39",
-// "Code 93"); none for anything else.
+// The window's lists in their order: the record holds the item index.
+inline constexpr std::array<const char*, 4> FormatItems = {"Code 128", "EAN128", "Code 39", "Code 93"};
+inline constexpr std::array<const char*, 8> PaperItems = {"A3", "A4", "A5", "A6", "B5", "C5", "Letter", "Legal"};
+
+// The symbology of a codeFormat item; none for anything else.
 std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat);
+// The paper of a pageSize item (the preview's own order puts Legal before
+// Letter, so the item is not the enumeration value); none outside the list.
+std::optional<TZrPaperSize> PaperOfItem(int pageSize);
+
+// The label component's design settings: Modul 1, Ratio 2, the caption at
+// the bottom centre in the default font.
+void ApplyLabelDesign(barcode::TKvBarcode& barcode);
 
 // The bitmap that receives one label at a time; its size persists from
-// label to label and from run to run.
-struct CellImage {
+// label to label and from run to run. A label is kept as its drawing and
+// painted into the bitmap when the bitmap is asked for, so a long print run
+// paints no bitmaps that nobody looks at.
+class CellImage {
+public:
     int width = 0;
     int height = 0;
-    QImage bitmap; // the last label drawn; null before the first
+
+    // The last label drawn, on its white ground; null before the first.
+    const QImage& Bitmap() const;
+    void SetLabel(std::shared_ptr<const TZrRecordedGraphic> label);
+    void Clear();
+
+private:
+    std::shared_ptr<const TZrRecordedGraphic> FLabel;
+    mutable QImage FBitmap;
 };
 
 // Called after every label; return false to cancel the run.

@@ -2,6 +2,8 @@
 // the fixed 272-byte little-endian layout of the settings file.
 #pragma once
 
+#include "platform/Graphics.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,11 @@ struct SheetSettings {
     // Stores the first 24 characters, NUL-padded.
     void SetPrefix(const std::string& text);
 };
+
+// What the window starts with when there is no settings file: the record of
+// its design defaults (A4, "Code 128") and the initial-string box's font.
+SheetSettings DefaultSheetSettings();
+vcl::TFont DefaultBoxFont();
 
 static_assert(sizeof(SheetSettings) == 272);
 static_assert(offsetof(SheetSettings, value) == 24);

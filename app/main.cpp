@@ -7,8 +7,20 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <string>
+
+namespace {
+// A command (print, symbol, or a word that is none), --help or --version;
+// other options, such as Qt's own -style or -platform, go to the window.
+bool IsCommandLine(int argc, char** argv) {
+    if (argc < 2) return false;
+    const std::string first = argv[1];
+    return first.empty() || first[0] != '-' || first == "--help" || first == "-h" || first == "--version";
+}
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc > 1) return app::RunCommandLine(argc, argv);
+    if (IsCommandLine(argc, argv)) return app::RunCommandLine(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     try {

@@ -24,46 +24,18 @@
 
 namespace {
 
-// The window's defaults: A4, 4 x 18 cells of 50 x 15 mm, Code 128.
-app::SheetSettings DefaultSheet() {
-    app::SheetSettings s{};
-    s.SetPrefix("KORVA-");
-    s.value = 10;
-    s.increment = 1;
-    s.displayText = 1;
-    s.barHeight = 10;
-    s.pageSize = 1;
-    s.pageHeight = 297;
-    s.pageWidth = 210;
-    s.pageNo = 1;
-    s.topMargin = 15.15;
-    s.leftMargin = 10;
-    s.rightMargin = 10;
-    s.bottomMargin = 15.15;
-    s.cellHeight = 15;
-    s.cellWidth = 50;
-    s.col = 4;
-    s.row = 18;
-    s.length = 4;
-    s.codeFormat = 0;
-    return s;
-}
 
 struct Setup {
     barcode::TKvBarcode bc;
     app::CellImage cell;
     app::TLabelRun run{bc, cell};
     app::TZrPreview preview;
-    vcl::TFont font;
-    app::SheetSettings sheet = DefaultSheet();
+    vcl::TFont font = app::DefaultBoxFont();
+    app::SheetSettings sheet = app::DefaultSheetSettings();
 
     Setup() {
-        bc.SetModul(1);
-        bc.SetRatio(2);
-        bc.SetShowTextPosition(barcode::stpBottomCenter);
+        app::ApplyLabelDesign(bc);
         bc.SetShowText(barcode::bcoCode);
-        font.Name = "Arial";
-        font.Height = -11;
         preview.SetPaperSize(app::TZrPaperSize::A4);
     }
 };

@@ -88,10 +88,6 @@ extern const char* const SymbolUsage;
 
 int RunPrint(std::span<const std::string> args);
 
-// What the window starts with when there is no settings file: the record of
-// its design defaults (A4, "Code 128") and the initial-string box's font.
-app::SheetSettings DefaultSheetSettings();
-vcl::TFont DefaultBoxFont();
 int RunSymbol(std::span<const std::string> args);
 
 } // namespace cli

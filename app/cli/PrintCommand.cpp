@@ -28,12 +28,6 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--help", false},      {"-h", false, "--help"},
 };
 
-// The window's lists, in their order: the item index is what the record holds.
-constexpr std::array<const char*, 4> kFormats = {"Code 128", "EAN128", "Code 39", "Code 93"};
-constexpr std::array<const char*, 8> kPapers = {"A3", "A4", "A5", "A6", "B5", "C5", "Letter", "Legal"};
-constexpr std::array<TZrPaperSize, 8> kPaperOfItem = {TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,
-                                                      TZrPaperSize::A6, TZrPaperSize::B5, TZrPaperSize::C5,
-                                                      TZrPaperSize::Letter, TZrPaperSize::Legal};
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -76,8 +70,8 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         s.length = IntValue(o, "--length");
         if (s.length < 2 || s.length > 9) throw UsageError("--length must be 2 to 9");
     }
-    if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(ItemOf(kFormats, *o.Value("--format"), "--format"));
-    if (o.Has("--paper")) s.pageSize = ItemOf(kPapers, *o.Value("--paper"), "--paper");
+    if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(ItemOf(FormatItems, *o.Value("--format"), "--format"));
+    if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
     if (o.Has("--rows")) s.row = CountValue(o, "--rows");
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");
     if (o.Has("--cell-width")) s.cellWidth = LengthValue(o, "--cell-width");
@@ -133,37 +127,6 @@ DryRunResult DryRun(const SheetSettings& settings) {
 
 } // namespace
 
-SheetSettings DefaultSheetSettings() {
-    SheetSettings s{};
-    s.SetPrefix("KORVA-");
-    s.value = 10;
-    s.increment = 1;
-    s.displayText = 1;
-    s.barHeight = 10;
-    s.pageSize = 1; // A4
-    s.pageHeight = 297;
-    s.pageWidth = 210;
-    s.pageNo = 1;
-    s.topMargin = 15.15;
-    s.leftMargin = 10;
-    s.rightMargin = 10;
-    s.bottomMargin = 15.15;
-    s.cellHeight = 15;
-    s.cellWidth = 50;
-    s.col = 4;
-    s.row = 18;
-    s.length = 4;
-    s.codeFormat = 0; // Code 128
-    return s;
-}
-
-vcl::TFont DefaultBoxFont() {
-    vcl::TFont font;
-    font.Name = "Arial";
-    font.Height = -11;
-    return font;
-}
-
 int RunPrint(std::span<const std::string> args) {
     const Options options = ParseOptions(args, kPrintOptions);
     if (options.Has("--help")) {
@@ -212,9 +175,7 @@ int RunPrint(std::span<const std::string> args) {
     const auto application = StartApplication();
     // The window's barcode component and preview, as their design sets them.
     barcode::TKvBarcode bc;
-    bc.SetModul(1);
-    bc.SetRatio(2.0);
-    bc.SetShowTextPosition(barcode::stpBottomCenter);
+    ApplyLabelDesign(bc);
     bc.SetShowText(settings.displayText ? barcode::bcoCode : barcode::bcoNone);
     bc.SetTop(0);
     bc.SetLeft(0);
@@ -222,8 +183,8 @@ int RunPrint(std::span<const std::string> args) {
     bc.SetAngle(0);
     TZrPreview preview;
     preview.SetTitle("<document>");
-    if (settings.pageSize >= 0 && settings.pageSize < static_cast<int>(kPaperOfItem.size())) {
-        preview.SetPaperSize(kPaperOfItem[static_cast<std::size_t>(settings.pageSize)]);
+    if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
+        preview.SetPaperSize(*paper);
         settings.pageHeight = preview.PageHeight().GetAsMm();
         settings.pageWidth = preview.PageWidth().GetAsMm();
     }

@@ -73,12 +73,46 @@ void QtCanvas::Polygon(const std::vector<TPoint>& points) {
     FPainter.restore();
 }
 
+namespace {
+
+// A font and its metrics, kept for the last font used: labels measure and
+// write their captions in one font thousands of times.
+struct FontCache {
+    TFont font;
+    QFont qfont;
+    QFontMetrics metrics;
+};
+
+const FontCache& CachedFont(const TFont& font) {
+    // Never destroyed: the metrics must not outlive the application's font
+    // database at exit, and one cache entry is all there is.
+    static FontCache* cache = nullptr;
+    if (!cache || !(cache->font == font)) {
+        const QFont q = ToQFont(font);
+        delete cache;
+        cache = new FontCache{font, q, QFontMetrics(q)};
+    }
+    return *cache;
+}
+
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+int QtTextWidth(const TFont& font, const std::string& text) {
+    return CachedFont(font).metrics.horizontalAdvance(Latin1(text));
+}
+
+int QtTextHeight(const TFont& font) { return CachedFont(font).metrics.height(); }
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
-    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const QFont font = ToQFont(Font());
-    const QFontMetrics fm(font);
+    const QString s = Latin1(text);
+    const FontCache& cached = CachedFont(Font());
+    const QFontMetrics& fm = cached.metrics;
     FPainter.save();
-    FPainter.setFont(font);
+    FPainter.setFont(cached.qfont);
     if (Brush().Solid)
         FPainter.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush().Color));
     FPainter.setPen(ToQColor(Font().Color));
@@ -86,12 +120,9 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     FPainter.restore();
 }
 
-int QtCanvas::TextWidth(const std::string& text) {
-    return QFontMetrics(ToQFont(Font()))
-        .horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
+int QtCanvas::TextWidth(const std::string& text) { return QtTextWidth(Font(), text); }
 
-int QtCanvas::TextHeight(const std::string&) { return QFontMetrics(ToQFont(Font())).height(); }
+int QtCanvas::TextHeight(const std::string&) { return QtTextHeight(Font()); }
 
 QImage NewWhiteBitmap(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);

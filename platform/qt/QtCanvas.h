@@ -15,6 +15,11 @@ QFont ToQFont(const TFont& font);
 TFont FromQFont(const QFont& font, TColor color = clBlack);
 QColor ToQColor(TColor color);
 
+// Text measured in a font exactly as QtCanvas measures it, without a canvas
+// (a recording that must place captions where a bitmap would have them).
+int QtTextWidth(const TFont& font, const std::string& text);
+int QtTextHeight(const TFont& font);
+
 class QtCanvas : public TCanvas {
 public:
     // The painter must stay active while the canvas is used. Its transform

@@ -170,8 +170,8 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
     sheet.row = 1;
     sheet.col = 2;
     Preview();
-    ASSERT_EQ(cell.bitmap.width(), 189);
-    ASSERT_EQ(cell.bitmap.height(), 56);
+    ASSERT_EQ(cell.Bitmap().width(), 189);
+    ASSERT_EQ(cell.Bitmap().height(), 56);
     EXPECT_EQ(bc.Text(), "KORVA-0011");
 
     // The bitmap is exactly what DrawBarcode paints on a fresh white bitmap.
@@ -181,10 +181,10 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
         vcl::QtCanvas canvas(painter);
         bc.DrawBarcode(canvas);
     }
-    EXPECT_EQ(cell.bitmap, direct);
+    EXPECT_EQ(cell.Bitmap(), direct);
 
     // Code 128 starts with a bar: column 0 is black on rows 0..37 only.
-    for (int y = 0; y < 56; ++y) EXPECT_EQ(cell.bitmap.pixel(0, y) == qRgb(0, 0, 0), y <= 37) << y;
+    for (int y = 0; y < 56; ++y) EXPECT_EQ(cell.Bitmap().pixel(0, y) == qRgb(0, 0, 0), y <= 37) << y;
     auto darkRows = [](const QImage& image) {
         int first = -1, count = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -196,7 +196,7 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
                 }
         return std::pair{first, count};
     };
-    const auto [captionTop, captionRows] = darkRows(cell.bitmap);
+    const auto [captionTop, captionRows] = darkRows(cell.Bitmap());
     EXPECT_GE(captionTop, 38);
     EXPECT_GT(captionRows, 3);
     const auto& calls = dynamic_cast<const TZrRecordedGraphic&>(*preview.Page(0).objects[1].graphic)
@@ -208,7 +208,7 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
 
     bc.SetShowText(barcode::bcoNone);
     Preview();
-    EXPECT_EQ(darkRows(cell.bitmap).second, 0);
+    EXPECT_EQ(darkRows(cell.Bitmap()).second, 0);
 }
 
 TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
@@ -238,7 +238,7 @@ TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
     ASSERT_EQ(page.objects.size(), 2u);
     for (const TZrPlaced& placed : page.objects) EXPECT_EQ(placed.graphic->PixelWidth(), 150);
     EXPECT_EQ(cell.width, 150);
-    EXPECT_EQ(cell.bitmap.width(), 150);
+    EXPECT_EQ(cell.Bitmap().width(), 150);
     // The wider label reaches beyond its cell on the page.
     EXPECT_GT(page.objects[0].leftMm + page.objects[0].widthMm, page.objects[1].leftMm);
 }
@@ -246,7 +246,7 @@ TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
 TEST_F(LabelRunTest, CellSizesWithoutABitmapStopBeforeAnythingIsDrawn) {
     Preview();
     ASSERT_EQ(preview.Page(0).objects.size(), 72u);
-    const QImage lastLabel = cell.bitmap;
+    const QImage lastLabel = cell.Bitmap();
 
     const struct {
         double cellWidth, cellHeight;
@@ -271,7 +271,7 @@ TEST_F(LabelRunTest, CellSizesWithoutABitmapStopBeforeAnythingIsDrawn) {
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_EQ(preview.Page(0).objects.size(), 72u) << "preview cleared";
-        EXPECT_EQ(cell.bitmap, lastLabel);
+        EXPECT_EQ(cell.Bitmap(), lastLabel);
         EXPECT_EQ(run.RunningNumber(), 10);
     }
 }

@@ -11,29 +11,6 @@
 
 namespace labelrun_test {
 
-inline app::SheetSettings DefaultSheet() {
-    app::SheetSettings s{};
-    s.SetPrefix("KORVA-");
-    s.value = 10;
-    s.increment = 1;
-    s.displayText = 1;
-    s.barHeight = 10;
-    s.pageSize = 1;
-    s.pageHeight = 297;
-    s.pageWidth = 210;
-    s.pageNo = 1;
-    s.topMargin = 15.15;
-    s.leftMargin = 10;
-    s.rightMargin = 10;
-    s.bottomMargin = 15.15;
-    s.cellHeight = 15;
-    s.cellWidth = 50;
-    s.col = 4;
-    s.row = 18;
-    s.length = 4;
-    s.codeFormat = 0; // "Code 128"
-    return s;
-}
 
 // The caption texts a placed label recorded.
 inline std::string LabelText(const app::TZrPlaced& placed) {
@@ -66,21 +43,17 @@ struct LabelRunTest : testing::Test {
     app::CellImage cell;
     app::TLabelRun run{bc, cell};
     app::TZrPreview preview;
-    app::SheetSettings sheet = DefaultSheet();
-    vcl::TFont font; // the initial-string box's font: Arial 8 pt
+    app::SheetSettings sheet = app::DefaultSheetSettings();
+    vcl::TFont font = app::DefaultBoxFont(); // the initial-string box's font
 
     LabelRunTest() {
         // Barcode1's design data and the constructor's settings.
-        bc.SetModul(1);
-        bc.SetRatio(2);
-        bc.SetShowTextPosition(barcode::stpBottomCenter);
+        app::ApplyLabelDesign(bc);
         bc.SetShowText(barcode::bcoCode);
         bc.SetTop(0);
         bc.SetLeft(0);
         bc.SetHeight(100);
         bc.SetAngle(0);
-        font.Name = "Arial";
-        font.Height = -11;
     }
 
     void Preview() {

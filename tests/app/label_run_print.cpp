@@ -88,7 +88,7 @@ TEST_F(LabelPrintTest, PrintPlacesEveryCellAndKeepsThePreviewCellWidth) {
         EXPECT_DOUBLE_EQ(placed[i].topMm, i / 5 * 15 + 15.15);
     }
     EXPECT_EQ(cell.width, 189);
-    EXPECT_EQ(cell.bitmap.width(), 189);
+    EXPECT_EQ(cell.Bitmap().width(), 189);
     EXPECT_EQ(run.RunningNumber(), 100);
 }
 

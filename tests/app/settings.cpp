@@ -253,7 +253,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
             // Shown as they are; the first run names the first box that does not convert.
             EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
             EXPECT_EQ(errors, std::vector<std::string>{"'INF' is not a valid floating point value."});
-            EXPECT_TRUE(form->Cell().bitmap.isNull());
+            EXPECT_TRUE(form->Cell().Bitmap().isNull());
             // Nothing drawn yet, so "Save Barcode" writes nothing.
             bitmapName = Dir() + "/none.bmp";
             Child<QPushButton>(*form, "BitBtn3")->click();

@@ -176,7 +176,7 @@ TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOpen) {
     EXPECT_TRUE(form->close()); // the close box
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(QFile(app::SettingsFileName).size(), 332);
-    EXPECT_TRUE(form->Cell().bitmap.isNull());
+    EXPECT_TRUE(form->Cell().Bitmap().isNull());
 }
 
 TEST_F(FormTest, ExitButtonSavesTheSettings) {
@@ -252,7 +252,7 @@ TEST_F(FormTest, SavedBarcodeIsABitmapThatDecodes) {
     file.close();
     QImage saved(Dir() + "/label.bmp", "BMP");
     ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.size(), form->Cell().bitmap.size());
+    EXPECT_EQ(saved.size(), form->Cell().Bitmap().size());
     // zbar wants a quiet zone to the left; the label starts at column 0.
     QImage framed(saved.width() + 40, saved.height() + 20, QImage::Format_RGB32);
     framed.fill(Qt::white);

@@ -94,7 +94,7 @@ TEST(PrintCommand, OverflowLeavesTheAdvancedPrefixInTheFile) {
 // would not survive a trip through a font object.
 TEST(PrintCommand, WriteBackChangesOnlyTheNumbering) {
     QTemporaryDir dir;
-    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    app::SheetSettings record = app::DefaultSheetSettings();
     record.SetPrefix("AB-");
     record.value = 5;
     record.codeFormat = 2; // Code 39
@@ -102,7 +102,7 @@ TEST(PrintCommand, WriteBackChangesOnlyTheNumbering) {
     record.col = 3;
     record.reserved33[1] = 0x5a;
     record.reserved158[113] = 0xa5;
-    app::LOGFONTA font = app::LogFontOf(app::cli::DefaultBoxFont());
+    app::LOGFONTA font = app::LogFontOf(app::DefaultBoxFont());
     font.lfWidth = 7;
     font.lfQuality = 3;
     font.lfOutPrecision = 9;
@@ -140,7 +140,7 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
 
     // From a file, with the overflow and Code 39's capitals.
     const QString cfg = dir.filePath("Vantrel.cfg");
-    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    app::SheetSettings record = app::DefaultSheetSettings();
     record.value = 9990;
     WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
     const QByteArray before = clitest::ReadAll(cfg);
@@ -157,7 +157,7 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
 TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
     QTemporaryDir dir;
     const QString cfg = dir.filePath("Vantrel.cfg");
-    app::SheetSettings record = app::cli::DefaultSheetSettings();
+    app::SheetSettings record = app::DefaultSheetSettings();
     record.codeFormat = 3; // Code 93, which carries no byte above 127
     record.SetPrefix("K\xe9-");
     WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
@@ -208,9 +208,9 @@ TEST(PrintCommand, DefaultsAreTheWindowsOwn) {
     {
         app::TBarCodeForm form;
         form.CollectSettings();
-        const app::SheetSettings defaults = app::cli::DefaultSheetSettings();
+        const app::SheetSettings defaults = app::DefaultSheetSettings();
         EXPECT_EQ(std::memcmp(&form.Settings(), &defaults, sizeof defaults), 0);
-        EXPECT_EQ(form.BoxFont(), app::cli::DefaultBoxFont());
+        EXPECT_EQ(form.BoxFont(), app::DefaultBoxFont());
     }
     QDir::setCurrent(previous);
 }

@@ -88,11 +88,10 @@ public:
         if (!FHaveFont || !(t.font == FFont)) {
             FFont = t.font;
             FHaveFont = true;
-            FQFont = vcl::ToQFont(t.font);
-            FPainter.setFont(FQFont);
+            FPainter.setFont(vcl::QtFontOf(t.font));
         }
         // Measured as the cell bitmap measures it, so the caption keeps its place.
-        const QFontMetrics fm(FQFont);
+        const QFontMetrics& fm = vcl::QtMetricsOf(t.font);
         const QString s = QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size()));
         const QRectF cell(t.x, t.y, fm.horizontalAdvance(s), fm.height());
         if (t.brushSolid) {
@@ -130,7 +129,6 @@ private:
     QRectF FBounds;
     bool FAny = false;
     vcl::TFont FFont;
-    QFont FQFont;
     bool FHaveFont = false;
 };
 

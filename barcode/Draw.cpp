@@ -33,6 +33,7 @@ int R(long double v) { return static_cast<int>(R64(v)); }
 struct Turn {
     long double sin;
     long double cos;
+    bool quarter; // a multiple of 90 degrees: sin and cos are 0, 1 or -1
 };
 
 // Multiples of 90 degrees get exact values, so no residue decides a rounding.
@@ -40,13 +41,18 @@ Turn TurnOf(double angle) {
     if (std::isfinite(angle) && std::fmod(angle, 90.0) == 0.0) {
         const long long quarter = (static_cast<long long>(std::fmod(angle, 360.0) / 90.0) + 4) % 4;
         static constexpr int s[] = {0, 1, 0, -1}, c[] = {1, 0, -1, 0};
-        return {static_cast<long double>(s[quarter]), static_cast<long double>(c[quarter])};
+        return {static_cast<long double>(s[quarter]), static_cast<long double>(c[quarter]), true};
     }
     const long double a = angle / 180.0L * std::numbers::pi_v<long double>;
-    return {std::sin(a), std::cos(a)};
+    return {std::sin(a), std::cos(a), false};
 }
 
 TPoint Rotate(const TPoint& p, const Turn& t) {
+    if (t.quarter) {
+        // Whole numbers need no rounding; the same 32-bit wrap as R.
+        const auto s = static_cast<std::int64_t>(t.sin), c = static_cast<std::int64_t>(t.cos);
+        return {static_cast<int>(p.x * c + p.y * s), static_cast<int>(-p.x * s + p.y * c)};
+    }
     return {R(p.x * t.cos + p.y * t.sin), R(-p.x * t.sin + p.y * t.cos)};
 }
 

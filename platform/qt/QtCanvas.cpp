@@ -107,6 +107,10 @@ int QtTextWidth(const TFont& font, const std::string& text) {
 
 int QtTextHeight(const TFont& font) { return CachedFont(font).metrics.height(); }
 
+const QFont& QtFontOf(const TFont& font) { return CachedFont(font).qfont; }
+
+const QFontMetrics& QtMetricsOf(const TFont& font) { return CachedFont(font).metrics; }
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QString s = Latin1(text);
     const FontCache& cached = CachedFont(Font());

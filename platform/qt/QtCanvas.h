@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -19,6 +20,10 @@ QColor ToQColor(TColor color);
 // (a recording that must place captions where a bitmap would have them).
 int QtTextWidth(const TFont& font, const std::string& text);
 int QtTextHeight(const TFont& font);
+// The Qt font and metrics of a font, kept for the last font asked for: the
+// references stay valid until another font is asked for.
+const QFont& QtFontOf(const TFont& font);
+const QFontMetrics& QtMetricsOf(const TFont& font);
 
 class QtCanvas : public TCanvas {
 public:

@@ -11,7 +11,7 @@ echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 echo
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
-"$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build/bench/bench_engine" --benchmark_min_warmup_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$json" 2>/dev/null
 python3 - "$json" <<'PY'
 import json, sys

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace barcode {
 
@@ -282,6 +283,21 @@ int TKvBarcode::GetWidth() { return PatternWidth(*this, MakeData()); }
 void TKvBarcode::SetWidth(int value) {
     const int w = PatternWidth(*this, MakeData());
     if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
+}
+
+std::string TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncoder encoder) {
+    std::string rewritten;
+    rewritten.reserve(2 * FText.size());
+    for (char c : FText) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 128) rewritten += table[code];
+    }
+    struct Restore {
+        std::string& field;
+        std::string given;
+        ~Restore() { field = std::move(given); }
+    } restore{FText, std::exchange(FText, std::move(rewritten))};
+    return (this->*encoder)();
 }
 
 std::string TKvBarcode::DoCheckSumming(const std::string& data) const {

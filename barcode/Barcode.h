@@ -189,6 +189,11 @@ protected:
     void DoLines(const std::string& pattern, TCanvas& canvas);
     void DrawText(TCanvas& canvas);
 
+    // The full-ASCII forms: encoder's pattern of the text rewritten through
+    // table (one entry per code 0..127; codes from 128 up are dropped). The
+    // text is the given one again afterwards, also when the encoder raises.
+    std::string EncodeFullAscii(const char* const (&table)[128], TEncoder encoder);
+
     // Fields; encoders may write FText directly, as their rules say.
     int FHeight = 0;
     std::string FText;

@@ -83,17 +83,6 @@ std::string TKvBarcode::Code_39() {
     return p;
 }
 
-std::string TKvBarcode::Code_39Extended() {
-    const std::string given = FText;
-    std::string rewritten;
-    for (char c : given) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 128) rewritten += Code39Ascii[code];
-    }
-    FText = rewritten;
-    std::string pattern = Code_39();
-    FText = given;
-    return pattern;
-}
+std::string TKvBarcode::Code_39Extended() { return EncodeFullAscii(Code39Ascii, &TKvBarcode::Code_39); }
 
 } // namespace barcode

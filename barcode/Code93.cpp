@@ -122,23 +122,6 @@ std::string TKvBarcode::Code_93() {
     return p;
 }
 
-std::string TKvBarcode::Code_93Extended() {
-    const std::string given = FText;
-    std::string rewritten;
-    for (char ch : given) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (code < 128) rewritten += Code93Ascii[code];
-    }
-    FText = rewritten;
-    std::string pattern;
-    try {
-        pattern = Code_93();
-    } catch (...) {
-        FText = given;
-        throw;
-    }
-    FText = given;
-    return pattern;
-}
+std::string TKvBarcode::Code_93Extended() { return EncodeFullAscii(Code93Ascii, &TKvBarcode::Code_93); }
 
 } // namespace barcode

@@ -17,7 +17,7 @@ struct Code93Row {
     std::string_view widths;
 };
 
-// The Code 93 character table of the AIM specification, values 0 to 46 by
+// The Code 93 character table of AIM USS Code 93, values 0 to 46 by
 // position; '[', ']', '{' and '}' stand for the shift characters ($), (%), (/), (+).
 constexpr Code93Row Code93Table[] = {
     {'0', "131112"}, {'1', "111213"}, {'2', "111312"}, {'3', "111411"}, {'4', "121113"},

@@ -40,7 +40,6 @@ namespace {
 
 const char* const kCaption = "Barcode Printing";
 
-
 // Texts cross the window's boundary as ISO 8859-1; a character outside it becomes '?'.
 std::string TextOf(const QLineEdit* box) { return box->text().toLatin1().toStdString(); }
 void SetTextOf(QLineEdit* box, const std::string& text) { box->setText(QString::fromLatin1(text.c_str())); }
@@ -179,8 +178,7 @@ std::optional<QString> AskBitmapFileName(QWidget* parent) {
 
 // Qt's font dialog offers strike-out and underline; the colour and the Apply
 // button are ours.
-vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial,
-                   const std::function<void(const vcl::TFont&)>& apply) {
+vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial, const std::function<void(const vcl::TFont&)>& apply) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Font"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -247,8 +245,7 @@ void MakeReadOnly(QLineEdit* box) {
     box->setPalette(palette);
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, char glyph, int x, int y, int w,
-                    int h = 25) {
+QPushButton* Button(QWidget* parent, const char* name, const char* text, char glyph, int x, int y, int w, int h = 25) {
     auto* button = Place<QPushButton>(parent, name, x, y, w, h);
     button->setText(QString::fromLatin1(text));
     button->setIcon(QIcon(Glyph(glyph)));
@@ -503,7 +500,7 @@ bool TBarCodeForm::LoadSettings() {
     SetIntOf(barHeight, FSettings.barHeight);
     barUpDown->SetPosition(static_cast<std::int16_t>(FSettings.barHeight));
     pageSize->setCurrentIndex(FSettings.pageSize >= 0 && FSettings.pageSize < pageSize->count() ? FSettings.pageSize
-                                                                                               : -1);
+                                                                                                : -1);
     SetFloatOf(pageHeight, FSettings.pageHeight);
     SetFloatOf(pageWidth, FSettings.pageWidth);
     SetIntOf(pageNo, FSettings.pageNo);
@@ -517,9 +514,8 @@ bool TBarCodeForm::LoadSettings() {
     SetIntOf(row, FSettings.row);
     SetIntOf(length, FSettings.length);
     lenUpDown->SetPosition(static_cast<std::int16_t>(FSettings.length));
-    codeFormat->setCurrentIndex(FSettings.codeFormat >= 0 && FSettings.codeFormat < codeFormat->count()
-                                    ? FSettings.codeFormat
-                                    : -1);
+    codeFormat->setCurrentIndex(
+        FSettings.codeFormat >= 0 && FSettings.codeFormat < codeFormat->count() ? FSettings.codeFormat : -1);
     // The series goes on where it stopped: an advanced prefix must not
     // fall back to the design text and print the same serials again.
     if (const std::string prefix = FSettings.Prefix(); !prefix.empty()) SetTextOf(barcodeText, prefix);
@@ -549,8 +545,10 @@ bool TBarCodeForm::FormClose() {
 }
 
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
-    if (FormClose()) event->accept();
-    else event->ignore();
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 // --- Runs ---------------------------------------------------------------------
@@ -578,8 +576,9 @@ RunProgress TBarCodeForm::Progress(bool printing) {
         box.setMaximum(std::max(total, 1));
         box.setValue(std::clamp(done, 0, std::max(total, 1)));
         const int sheet = std::min(done + 1, std::max(total, 1));
-        box.setLabelText(printing ? QStringLiteral("Printing sheet %1 of %2, %3 labels").arg(sheet).arg(total).arg(labels)
-                                  : QStringLiteral("Drawing the preview, %1 labels").arg(labels));
+        box.setLabelText(printing
+                             ? QStringLiteral("Printing sheet %1 of %2, %3 labels").arg(sheet).arg(total).arg(labels)
+                             : QStringLiteral("Drawing the preview, %1 labels").arg(labels));
         QCoreApplication::processEvents();
         return !box.wasCanceled();
     };
@@ -632,8 +631,7 @@ void TBarCodeForm::zoomOutClick() {
 }
 
 void TBarCodeForm::fontButtonClick() {
-    const vcl::TFont chosen =
-        FHooks.askFont(this, FBoxFont, [this](const vcl::TFont& font) { SetBoxFont(font); });
+    const vcl::TFont chosen = FHooks.askFont(this, FBoxFont, [this](const vcl::TFont& font) { SetBoxFont(font); });
     SetBoxFont(chosen);
 }
 

@@ -14,17 +14,17 @@ namespace app {
 static_assert(std::endian::native == std::endian::little, "the record is stored as held in memory");
 
 struct SheetSettings {
-    char barcodeText[24];      // label prefix, NUL-padded; no terminator at 24 characters
-    std::int32_t value;        // number of the first label
-    std::int32_t increment;    // added after every label
-    std::uint8_t displayText;  // nonzero: caption shown
+    char barcodeText[24];     // label prefix, NUL-padded; no terminator at 24 characters
+    std::int32_t value;       // number of the first label
+    std::int32_t increment;   // added after every label
+    std::uint8_t displayText; // nonzero: caption shown
     std::uint8_t reserved33[3];
-    std::int32_t barHeight;    // millimetres
+    std::int32_t barHeight; // millimetres
     std::uint8_t reserved40[4];
-    std::int32_t pageSize;     // paper-size list item, 0..7, -1 none
-    double pageHeight;         // millimetres, as are all lengths below
+    std::int32_t pageSize; // paper-size list item, 0..7, -1 none
+    double pageHeight;     // millimetres, as are all lengths below
     double pageWidth;
-    std::int32_t pageNo;       // sheets a print run prints
+    std::int32_t pageNo; // sheets a print run prints
     std::uint8_t reserved68[4];
     double topMargin;
     double leftMargin;
@@ -36,8 +36,8 @@ struct SheetSettings {
     std::uint8_t reserved124[12];
     std::int32_t row;
     std::uint8_t reserved140[12];
-    std::int32_t length;       // digit count of the number
-    std::int16_t codeFormat;   // symbology list item, 0..3, -1 none
+    std::int32_t length;     // digit count of the number
+    std::int16_t codeFormat; // symbology list item, 0..3, -1 none
     std::uint8_t reserved158[114];
 
     // The prefix: up to the first NUL or 24 characters.

@@ -149,8 +149,10 @@ void TZrRecordedGraphic::Paint(QPainter& painter, const QRectF& target) const {
     {
         LeanReplay replay(painter);
         for (const vcl::CanvasCall& call : FRecording.Calls()) {
-            if (const auto* p = std::get_if<vcl::PolygonCall>(&call)) replay.Polygon(*p);
-            else replay.Text(std::get<vcl::TextCall>(call));
+            if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
+                replay.Polygon(*p);
+            else
+                replay.Text(std::get<vcl::TextCall>(call));
         }
     }
     painter.restore();
@@ -160,8 +162,10 @@ void TZrRecordedGraphic::Paint(QPainter& painter, const QRectF& target) const {
 
 void TZrValue::SetAsMm(double mm) {
     const double h = std::round(mm * 100.0);
-    if (!(h == h)) FValue = 0;
-    else FValue = static_cast<int>(std::clamp(h, double(INT_MIN), double(INT_MAX)));
+    if (!(h == h))
+        FValue = 0;
+    else
+        FValue = static_cast<int>(std::clamp(h, double(INT_MIN), double(INT_MAX)));
 }
 
 void TZrCanvas::Draw(double X, double Y, std::shared_ptr<const TZrGraphic> graphic, double scale,
@@ -256,7 +260,12 @@ void TZrPreview::SetPaperSize(TZrPaperSize value) {
         double w, h;
     };
     static constexpr Size sizes[] = {
-        {297, 420}, {210, 297}, {148, 210}, {105, 148}, {176, 250}, {229, 163},
+        {297, 420},
+        {210, 297},
+        {148, 210},
+        {105, 148},
+        {176, 250},
+        {229, 163},
         {8.5 * 25.4, 14 * 25.4}, // Legal
         {8.5 * 25.4, 11 * 25.4}, // Letter
     };
@@ -281,8 +290,8 @@ double TZrPreview::ScreenPpi() {
 
 void TZrPreview::RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm) {
     for (const TZrPlaced& o : page.objects)
-        o.graphic->Paint(painter, QRectF(o.leftMm * pxPerMm, o.topMm * pxPerMm, o.widthMm * pxPerMm,
-                                         o.heightMm * pxPerMm));
+        o.graphic->Paint(painter,
+                         QRectF(o.leftMm * pxPerMm, o.topMm * pxPerMm, o.widthMm * pxPerMm, o.heightMm * pxPerMm));
 }
 
 // ---- view ----------------------------------------------------------------------

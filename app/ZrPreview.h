@@ -95,8 +95,7 @@ public:
     explicit TZrCanvas(class TZrPreview& owner) : FOwner(owner) {}
     // Adds graphic with its top-left corner at (X, Y) in the given unit; its
     // size is scale x its pixel size at the screen's logical resolution.
-    void Draw(double X, double Y, std::shared_ptr<const TZrGraphic> graphic, double scale,
-              TZrMeasurement measurement);
+    void Draw(double X, double Y, std::shared_ptr<const TZrGraphic> graphic, double scale, TZrMeasurement measurement);
 
 private:
     class TZrPreview& FOwner;

@@ -56,14 +56,14 @@ QPageLayout LayoutFor(double widthMm, double heightMm) {
     const bool landscape = widthMm > heightMm;
     const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
     const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace
 
-TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper,
-                         double widthMm, double heightMm)
+TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper, double widthMm,
+                         double heightMm)
     : FTarget(target), FTitle(title), FPaper(paper), FWidthMm(widthMm), FHeightMm(heightMm) {
     QString pattern;
     if (target.kind == TZrPrintTarget::PdfFile) {
@@ -117,8 +117,7 @@ void TZrPrintJob::Finish() {
         ::chmod(path.c_str(), 0666 & ~mask);
         // rename() replaces an existing file in one step.
         if (std::rename(path.c_str(), FTarget.name.c_str()) != 0)
-            throw vcl::EFileError(
-                vcl::Format("Cannot write \"%s\": %s", FTarget.name.c_str(), std::strerror(errno)));
+            throw vcl::EFileError(vcl::Format("Cannot write \"%s\": %s", FTarget.name.c_str(), std::strerror(errno)));
         FFile.setAutoRemove(false);
         return;
     }
@@ -130,8 +129,10 @@ void TZrPrintJob::Finish() {
     cups_option_t* options = nullptr;
     int count = 0;
     char media[64];
-    if (const char* name = MediaName(FPaper)) std::snprintf(media, sizeof media, "%s", name);
-    else std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FWidthMm, FHeightMm);
+    if (const char* name = MediaName(FPaper))
+        std::snprintf(media, sizeof media, "%s", name);
+    else
+        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FWidthMm, FHeightMm);
     count = cupsAddOption("media", media, count, &options);
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);

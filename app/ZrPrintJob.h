@@ -18,8 +18,8 @@ class TZrPrintJob {
 public:
     // Raises vcl::EPrinter when the target printer does not exist, before
     // any file is made.
-    TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper,
-                double widthMm, double heightMm);
+    TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper, double widthMm,
+                double heightMm);
     // Without Finish the job is discarded: nothing is printed, no file stays.
     ~TZrPrintJob();
     TZrPrintJob(const TZrPrintJob&) = delete;

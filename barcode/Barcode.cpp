@@ -45,8 +45,7 @@ std::string WidthsToBarPattern(std::string widths) {
     return widths;
 }
 
-TKvBarcode::TKvBarcode(vcl::TComponent* owner)
-    : vcl::TComponent(owner), FShowTextFont(std::make_unique<TFont>()) {}
+TKvBarcode::TKvBarcode(vcl::TComponent* owner) : vcl::TComponent(owner), FShowTextFont(std::make_unique<TFont>()) {}
 
 TKvBarcode::~TKvBarcode() = default;
 
@@ -175,12 +174,9 @@ double RatioLowerEnd(TBarcodeType typ) {
     case bcCodeUPC_E0:
     case bcCodeUPC_E1:
     case bcCodeUPC_Supp2:
-    case bcCodeUPC_Supp5:
-        return 2.0;
-    case bcCode_2_5_matrix:
-        return 2.25;
-    default:
-        return 0.0;
+    case bcCodeUPC_Supp5: return 2.0;
+    case bcCode_2_5_matrix: return 2.25;
+    default: return 0.0;
     }
 }
 
@@ -194,8 +190,7 @@ void TKvBarcode::MakeModules() {
         if (FRatio < low) SetRatio(low);
         if (FRatio > 3.0) SetRatio(3.0);
     }
-    const std::int64_t w1 =
-        std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
+    const std::int64_t w1 = std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
     FModuleWidths[0] = FModul;
     FModuleWidths[1] = static_cast<int>(w1);
     FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
@@ -272,8 +267,8 @@ int PatternWidth(const TKvBarcode& bc, const std::string& pattern) {
     std::int64_t sum = 0;
     for (int i = 0; i < 4; ++i)
         sum += (count[0][i] + count[1][i] + count[2][i] + count[3][i]) * widths[static_cast<std::size_t>(i)];
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace

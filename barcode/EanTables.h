@@ -13,14 +13,11 @@ namespace barcode::ean {
 using DigitSet = std::array<const char*, 10>;
 
 // Number set A (odd parity), ISO/IEC 15420: runs of like modules, white first.
-inline constexpr DigitSet SetA = {"2605", "1615", "1516", "0805", "0526",
-                                  "0625", "0508", "0706", "0607", "2506"};
+inline constexpr DigitSet SetA = {"2605", "1615", "1516", "0805", "0526", "0625", "0508", "0706", "0607", "2506"};
 // Number set B (even parity), ISO/IEC 15420: white first.
-inline constexpr DigitSet SetB = {"0517", "0616", "1606", "0535", "1705",
-                                  "0715", "3505", "1525", "2515", "1507"};
+inline constexpr DigitSet SetB = {"0517", "0616", "1606", "0535", "1705", "0715", "3505", "1525", "2515", "1507"};
 // Number set C (right half), ISO/IEC 15420: black first.
-inline constexpr DigitSet SetC = {"7150", "6160", "6061", "5350", "5071",
-                                  "5170", "5053", "5251", "5152", "7051"};
+inline constexpr DigitSet SetC = {"7150", "6160", "6061", "5350", "5071", "5170", "5053", "5251", "5152", "7051"};
 
 inline constexpr const char* Guard = "505";
 inline constexpr const char* CentreGuard = "05050";
@@ -65,8 +62,6 @@ inline int DigitValue(char c) {
     return c - '0';
 }
 
-inline const char* Pattern(const DigitSet& set, char digit) {
-    return set[static_cast<std::size_t>(DigitValue(digit))];
-}
+inline const char* Pattern(const DigitSet& set, char digit) { return set[static_cast<std::size_t>(DigitValue(digit))]; }
 
 } // namespace barcode::ean

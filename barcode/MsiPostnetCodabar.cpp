@@ -76,8 +76,7 @@ std::string TKvBarcode::Code_MSI() {
 
 std::string TKvBarcode::Code_PostNet() {
     std::string p = "51";
-    for (char c : FText)
-        p += PostNetTable[DigitValue(c)];
+    for (char c : FText) p += PostNetTable[DigitValue(c)];
     return p + "5";
 }
 
@@ -89,8 +88,7 @@ std::string TKvBarcode::Code_Codabar() {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
-        if (!row)
-            throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
+        if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
         p += row->pattern;
         p += '0';
     }

@@ -43,8 +43,7 @@ std::string TKvBarcode::Code_2_5_interleaved() {
 std::string TKvBarcode::Code_2_5_industrial() {
     std::string p = "606050";
     for (char c : FText)
-        for (char e : Row(c))
-            p += e == '1' ? "60" : "50";
+        for (char e : Row(c)) p += e == '1' ? "60" : "50";
     return p + "605060";
 }
 

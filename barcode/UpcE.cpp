@@ -57,8 +57,7 @@ static std::string UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool n
     const std::string six = prepared.substr(0, 6);
     for (char c : six) DigitValue(c);
     const std::string upca = bc.DoCheckSumming(UpcEToUpcA(numberSystem1 ? '1' : '0', six));
-    if (upca.size() != 12)
-        throw vcl::EAssertionFailed(vcl::Format("Invalid Text len (%s)", name), "Barcode", __LINE__);
+    if (upca.size() != 12) throw vcl::EAssertionFailed(vcl::Format("Invalid Text len (%s)", name), "Barcode", __LINE__);
     const char check = upca[11];
     const std::string t = checksum ? six + check : prepared;
     const char* parity = UpcEParity[static_cast<std::size_t>(check - '0')];
@@ -95,8 +94,8 @@ std::string TKvBarcode::Code_Supp2() {
     const std::string two = prepared.substr(0, 2);
     const int value = DigitValue(two[0]) * 10 + DigitValue(two[1]);
     const char* parity = Supp2Parity[static_cast<std::size_t>(value % 4)];
-    const std::string p =
-        std::string(AddOnStart) + Encoded(parity[0] == 'E', two[0]) + AddOnSeparator + Encoded(parity[1] == 'E', two[1]);
+    const std::string p = std::string(AddOnStart) + Encoded(parity[0] == 'E', two[0]) + AddOnSeparator +
+                          Encoded(parity[1] == 'E', two[1]);
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
     return p;

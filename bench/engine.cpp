@@ -72,8 +72,8 @@ void BM_Zint(benchmark::State& state, const Case& c) {
         ZBarcode_Clear(symbol);
         symbol->symbology = c.zintSymbology;
         const std::string& t = texts[i];
-        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(t.data()),
-                                       static_cast<int>(t.size()));
+        const int rc =
+            ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
         if (rc >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
         benchmark::DoNotOptimize(symbol->width);
         i = (i + 1) % texts.size();

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 struct Setup {
     barcode::TKvBarcode bc;
     app::CellImage cell;

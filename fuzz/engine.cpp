@@ -31,8 +31,7 @@ constexpr std::size_t HeaderSize = 28;
 
 bool InAlphabet(char c) { return (c >= '0' && c <= '3') || (c >= '5' && c <= '8') || (c >= 'A' && c <= 'D'); }
 
-template <typename Step>
-void Guarded(const char* what, Step step) {
+template <typename Step> void Guarded(const char* what, Step step) {
     try {
         step();
     } catch (const vcl::Exception&) {
@@ -51,17 +50,16 @@ void Guarded(const char* what, Step step) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::uint8_t header[HeaderSize] = {};
     std::memcpy(header, data, size < HeaderSize ? size : HeaderSize);
-    const std::string text = size > HeaderSize ? std::string(reinterpret_cast<const char*>(data) + HeaderSize,
-                                                             size - HeaderSize)
-                                               : std::string();
+    const std::string text = size > HeaderSize
+                                 ? std::string(reinterpret_cast<const char*>(data) + HeaderSize, size - HeaderSize)
+                                 : std::string();
     double ratio = 0, angle = 0;
     std::memcpy(&ratio, header + 6, sizeof ratio);
     std::memcpy(&angle, header + 16, sizeof angle);
     const auto height = static_cast<std::int16_t>(header[14] | header[15] << 8);
-    const auto wanted = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[24]) |
-                                                  static_cast<std::uint32_t>(header[25]) << 8 |
-                                                  static_cast<std::uint32_t>(header[26]) << 16 |
-                                                  static_cast<std::uint32_t>(header[27]) << 24);
+    const auto wanted = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(header[24]) | static_cast<std::uint32_t>(header[25]) << 8 |
+        static_cast<std::uint32_t>(header[26]) << 16 | static_cast<std::uint32_t>(header[27]) << 24);
 
     barcode::TKvBarcode bc;
     bc.SetTyp(static_cast<barcode::TBarcodeType>(header[0]));

@@ -6,9 +6,7 @@ namespace vcl {
 
 namespace {
 // a * b / c rounded half away from zero, as the platform's MulDiv does.
-int MulDiv(int a, int b, int c) {
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
+int MulDiv(int a, int b, int c) { return static_cast<int>(std::lround(static_cast<double>(a) * b / c)); }
 } // namespace
 
 int TFont::Size() const { return -MulDiv(Height, 72, FontPixelsPerInch); }

@@ -17,9 +17,7 @@ int RecordingCanvas::TextWidth(const std::string& text) {
     return FWidth ? FWidth(Font(), text) : 6 * static_cast<int>(text.size());
 }
 
-int RecordingCanvas::TextHeight(const std::string& text) {
-    return FHeight ? FHeight(Font(), text) : 13;
-}
+int RecordingCanvas::TextHeight(const std::string& text) { return FHeight ? FHeight(Font(), text) : 13; }
 
 void RecordingCanvas::ReplayOn(TCanvas& target, int dx, int dy) const {
     for (const CanvasCall& call : FCalls) {

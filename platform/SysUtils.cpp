@@ -54,8 +54,7 @@ bool TryStrToInt(const std::string& text, std::int32_t& value) {
     const char* end = t.data() + t.size();
     auto [ptr, ec] = std::from_chars(t.data(), end, v);
     if (ec != std::errc() || ptr != end) return false;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return false;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
     value = static_cast<std::int32_t>(v);
     return true;
 }
@@ -70,11 +69,12 @@ bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator
     std::string t = Trimmed(text);
     if (!DropPlusSign(t)) return false;
     for (char& c : t) {
-        if (c == decimalSeparator) c = '.';
-        else if (c == '.' && decimalSeparator != '.') return false;
+        if (c == decimalSeparator)
+            c = '.';
+        else if (c == '.' && decimalSeparator != '.')
+            return false;
         // Only digits, a sign, the point and an exponent: no "nan" or "inf".
-        else if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' ||
-                   c == 'E'))
+        else if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
     }
     double v = 0;

@@ -15,12 +15,11 @@
 namespace app {
 namespace cli {
 
-const char* const MainUsage =
-    "Usage: vantrel                    open the window\n"
-    "       vantrel print [OPTIONS]    print sheets of labels without the window\n"
-    "       vantrel symbol [OPTIONS]   write one symbol to a file or its pattern to stdout\n"
-    "       vantrel --help | --version\n"
-    "Run 'vantrel print --help' or 'vantrel symbol --help' for the options.\n";
+const char* const MainUsage = "Usage: vantrel                    open the window\n"
+                              "       vantrel print [OPTIONS]    print sheets of labels without the window\n"
+                              "       vantrel symbol [OPTIONS]   write one symbol to a file or its pattern to stdout\n"
+                              "       vantrel --help | --version\n"
+                              "Run 'vantrel print --help' or 'vantrel symbol --help' for the options.\n";
 
 const char* const PrintUsage =
     "Usage: vantrel print [--settings FILE] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
@@ -45,22 +44,21 @@ const char* const PrintUsage =
     "  --dry-run              show the first and last label and the next number; write nothing\n"
     "  --quiet                no progress on stderr\n";
 
-const char* const SymbolUsage =
-    "Usage: vantrel symbol --type NAME --text TEXT [OPTIONS] (-o FILE | --pattern)\n"
-    "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension), or prints\n"
-    "its bar pattern and width in pixels.\n"
-    "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\", ...,\n"
-    "                         case-insensitive) or its number 0 to 22\n"
-    "  --text TEXT            the data\n"
-    "  --checksum             add the optional check character\n"
-    "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
-    "  --ratio R              wide-to-narrow ratio (default 2)\n"
-    "  --height PX            bar height in pixels (default 50)\n"
-    "  --angle DEG            rotation, counter-clockwise (default 0)\n"
-    "  --caption WHAT         code, type or both\n"
-    "  --quiet-zone N         blank modules around the symbol in files (default 10)\n"
-    "  -o, --output FILE      file to write\n"
-    "  --pattern              print the bar pattern and the width instead\n";
+const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [OPTIONS] (-o FILE | --pattern)\n"
+                                "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension), or prints\n"
+                                "its bar pattern and width in pixels.\n"
+                                "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\", ...,\n"
+                                "                         case-insensitive) or its number 0 to 22\n"
+                                "  --text TEXT            the data\n"
+                                "  --checksum             add the optional check character\n"
+                                "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
+                                "  --ratio R              wide-to-narrow ratio (default 2)\n"
+                                "  --height PX            bar height in pixels (default 50)\n"
+                                "  --angle DEG            rotation, counter-clockwise (default 0)\n"
+                                "  --caption WHAT         code, type or both\n"
+                                "  --quiet-zone N         blank modules around the symbol in files (default 10)\n"
+                                "  -o, --output FILE      file to write\n"
+                                "  --pattern              print the bar pattern and the width instead\n";
 
 std::optional<std::string> Options::Value(const std::string& name) const {
     const auto it = values.find(name);
@@ -139,8 +137,7 @@ void ProgressReport::Update(long long done, long long total) {
         if (width == FLastWidth && done != total) return;
         FLastWidth = width;
         std::fprintf(stderr, "\r[%s%s] %lld/%lld %s", std::string(static_cast<std::size_t>(width), '#').c_str(),
-                     std::string(static_cast<std::size_t>(BarWidth - width), ' ').c_str(), done, total,
-                     FUnit.c_str());
+                     std::string(static_cast<std::size_t>(BarWidth - width), ' ').c_str(), done, total, FUnit.c_str());
         FShown = true;
     } else {
         // Logs and pipes get a line per tenth of a run long enough to need it.

@@ -20,14 +20,13 @@ namespace app::cli {
 namespace {
 
 constexpr OptionSpec kPrintOptions[] = {
-    {"--settings", true},   {"--sheets", true},      {"--pdf", true},         {"--printer", true},
-    {"--prefix", true},     {"--value", true},       {"--increment", true},   {"--length", true},
-    {"--format", true},     {"--paper", true},       {"--rows", true},        {"--cols", true},
-    {"--cell-width", true}, {"--cell-height", true}, {"--margins", true},     {"--bar-height", true},
-    {"--no-text", false},   {"--dry-run", false},    {"--quiet", false},      {"-q", false, "--quiet"},
+    {"--settings", true},   {"--sheets", true},      {"--pdf", true},       {"--printer", true},
+    {"--prefix", true},     {"--value", true},       {"--increment", true}, {"--length", true},
+    {"--format", true},     {"--paper", true},       {"--rows", true},      {"--cols", true},
+    {"--cell-width", true}, {"--cell-height", true}, {"--margins", true},   {"--bar-height", true},
+    {"--no-text", false},   {"--dry-run", false},    {"--quiet", false},    {"-q", false, "--quiet"},
     {"--help", false},      {"-h", false, "--help"},
 };
-
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -70,7 +69,8 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         s.length = IntValue(o, "--length");
         if (s.length < 2 || s.length > 9) throw UsageError("--length must be 2 to 9");
     }
-    if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(ItemOf(FormatItems, *o.Value("--format"), "--format"));
+    if (o.Has("--format"))
+        s.codeFormat = static_cast<std::int16_t>(ItemOf(FormatItems, *o.Value("--format"), "--format"));
     if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
     if (o.Has("--rows")) s.row = CountValue(o, "--rows");
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");

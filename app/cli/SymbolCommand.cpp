@@ -26,10 +26,9 @@ namespace app::cli {
 namespace {
 
 constexpr OptionSpec kSymbolOptions[] = {
-    {"--type", true},    {"--text", true},       {"--checksum", false}, {"--modul", true},
-    {"--ratio", true},   {"--height", true},     {"--angle", true},     {"--caption", true},
-    {"--quiet-zone", true}, {"-o", true, "--output"}, {"--output", true}, {"--pattern", false},
-    {"--help", false},   {"-h", false, "--help"},
+    {"--type", true},   {"--text", true},     {"--checksum", false}, {"--modul", true},       {"--ratio", true},
+    {"--height", true}, {"--angle", true},    {"--caption", true},   {"--quiet-zone", true},  {"-o", true, "--output"},
+    {"--output", true}, {"--pattern", false}, {"--help", false},     {"-h", false, "--help"},
 };
 
 // The largest bitmap a symbol file may need; beyond it the options are

@@ -27,8 +27,10 @@ QFont ToQFont(const TFont& f) {
 TFont FromQFont(const QFont& q, TColor color) {
     TFont f;
     f.Name = q.family().toLatin1().toStdString();
-    if (q.pixelSize() > 0) f.Height = -q.pixelSize();
-    else f.Height = -static_cast<int>(std::clamp(q.pointSizeF() * FontPixelsPerInch / 72.0 + 0.5, 1.0, 1e6));
+    if (q.pixelSize() > 0)
+        f.Height = -q.pixelSize();
+    else
+        f.Height = -static_cast<int>(std::clamp(q.pointSizeF() * FontPixelsPerInch / 72.0 + 0.5, 1.0, 1e6));
     f.Bold = q.bold();
     f.Italic = q.italic();
     f.Underline = q.underline();
@@ -38,9 +40,7 @@ TFont FromQFont(const QFont& q, TColor color) {
     return f;
 }
 
-QtCanvas::QtCanvas(QPainter& painter) : FPainter(painter) {
-    FPainter.setRenderHint(QPainter::Antialiasing, false);
-}
+QtCanvas::QtCanvas(QPainter& painter) : FPainter(painter) { FPainter.setRenderHint(QPainter::Antialiasing, false); }
 
 void QtCanvas::Polygon(const std::vector<TPoint>& points) {
     if (points.empty()) return;
@@ -117,8 +117,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QFontMetrics& fm = cached.metrics;
     FPainter.save();
     FPainter.setFont(cached.qfont);
-    if (Brush().Solid)
-        FPainter.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush().Color));
+    if (Brush().Solid) FPainter.fillRect(QRectF(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(Brush().Color));
     FPainter.setPen(ToQColor(Font().Color));
     FPainter.drawText(QPointF(x, y + fm.ascent()), s);
     FPainter.restore();

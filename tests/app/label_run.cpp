@@ -18,7 +18,11 @@ TEST(LabelRunUnits, MillimetresToPixelsTruncateAndSurviveDamagedValues) {
         double mm;
         int px;
     } cases[] = {
-        {15, 56},  {50, 189}, {20, 75},   {297, 1123}, {0, 0},
+        {15, 56},
+        {50, 189},
+        {20, 75},
+        {297, 1123},
+        {0, 0},
         {-1, -3}, // toward zero, not down
         {std::nan(""), 0},
         {1e300, std::numeric_limits<int>::max()},
@@ -69,10 +73,15 @@ TEST_F(LabelRunTest, NumbersAdvanceAndOverflowIntoThePrefix) {
         {"KORVA-", 9998, 1, 4, {"KORVA-9998", "KORVA-9999", "LORVA-0001", "LORVA-0002"}, 3},
         {"KORVA-", -999, -1, 4, {"KORVA--999", "LORVA-0001", "LORVA-0000", "LORVA--001"}, -2},
         {"KORVA-", 10, 0, 4, {"KORVA-0010", "KORVA-0010", "KORVA-0010"}, 10},
-        {"", 98, 1, 2, {"98", "99", "01"}, 2},               // nothing to advance; restarts all the same
-        {"K-", 99, 1, 2, {"K-99", "L-01"}, 2},               // a second overflow advances the same character
+        {"", 98, 1, 2, {"98", "99", "01"}, 2}, // nothing to advance; restarts all the same
+        {"K-", 99, 1, 2, {"K-99", "L-01"}, 2}, // a second overflow advances the same character
         {"K-", 9, 1, 1, {"K-9", "L-1", "L-2"}, 3},
-        {"K-", maxInt, 1, 11, {"K-02147483647", "K--2147483648", "K--2147483647"}, std::numeric_limits<std::int32_t>::min() + 2},
+        {"K-",
+         maxInt,
+         1,
+         11,
+         {"K-02147483647", "K--2147483648", "K--2147483647"},
+         std::numeric_limits<std::int32_t>::min() + 2},
         {"ABCDEFGHIJKLMNOPQRSTUVWX", 10, 1, 4, {"ABCDEFGHIJKLMNOPQRSTUVWX0010"}, 11},
     };
     for (const auto& c : cases) {
@@ -101,7 +110,9 @@ TEST_F(LabelRunTest, DamagedDigitCountsFormatSafely) {
         {"KORVA-", -5, {"LORVA-1", "MORVA-1", "NORVA-1"}},
         // Padding stops at 32 characters; such numbers never overflow.
         {"K-", 1000000, {"K-" + zeros + "10", "K-" + zeros + "11", "K-" + zeros + "12"}},
-        {"K-", std::numeric_limits<std::int32_t>::max(), {"K-" + zeros + "10", "K-" + zeros + "11", "K-" + zeros + "12"}},
+        {"K-",
+         std::numeric_limits<std::int32_t>::max(),
+         {"K-" + zeros + "10", "K-" + zeros + "11", "K-" + zeros + "12"}},
     };
     for (const auto& c : cases) {
         sheet.SetPrefix(c.prefix);
@@ -143,12 +154,10 @@ TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
         double pageWidth, pageHeight;
         int perRow, rows;
     } cases[] = {
-        {5, 18, 210, 297, 4, 18},      // 5 x 50 + 10 > 210
-        {4, 20, 210, 297, 4, 18},      // 19 x 15 + 15.15 > 297
-        {4, 18, 209.99, 297, 3, 18},
-        {0, 18, 210, 297, 0, 0},
-        {4, -1, 210, 297, 0, 0},
-        {4, 18, 40, 297, 0, 0},        // not even one cell fits
+        {5, 18, 210, 297, 4, 18}, // 5 x 50 + 10 > 210
+        {4, 20, 210, 297, 4, 18}, // 19 x 15 + 15.15 > 297
+        {4, 18, 209.99, 297, 3, 18}, {0, 18, 210, 297, 0, 0},
+        {4, -1, 210, 297, 0, 0},     {4, 18, 40, 297, 0, 0}, // not even one cell fits
     };
     for (const auto& c : cases) {
         sheet.col = c.col;
@@ -199,9 +208,8 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
     const auto [captionTop, captionRows] = darkRows(cell.Bitmap());
     EXPECT_GE(captionTop, 38);
     EXPECT_GT(captionRows, 3);
-    const auto& calls = dynamic_cast<const TZrRecordedGraphic&>(*preview.Page(0).objects[1].graphic)
-                            .Recording()
-                            .Calls();
+    const auto& calls =
+        dynamic_cast<const TZrRecordedGraphic&>(*preview.Page(0).objects[1].graphic).Recording().Calls();
     ASSERT_TRUE(std::holds_alternative<vcl::TextCall>(calls.back()));
     EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).y, 38);
     EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).font, font);
@@ -280,7 +288,7 @@ TEST_F(LabelRunTest, SymbolTooWideForAnyBitmapStopsAtThatLabel) {
     sheet.row = 1;
     sheet.cellHeight = 4000; // 15124 pixels: a 189-pixel cell still fits in memory
     sheet.pageHeight = 1e5;
-    bc.SetModul(49);         // 145 modules of 49 pixels
+    bc.SetModul(49); // 145 modules of 49 pixels
     run.PrepareRun(sheet);
     try {
         run.PreviewRun(preview, font);

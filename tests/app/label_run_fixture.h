@@ -11,7 +11,6 @@
 
 namespace labelrun_test {
 
-
 // The caption texts a placed label recorded.
 inline std::string LabelText(const app::TZrPlaced& placed) {
     const auto* graphic = dynamic_cast<const app::TZrRecordedGraphic*>(placed.graphic.get());

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-
 using namespace app;
 using namespace labelrun_test;
 
@@ -68,8 +67,7 @@ TEST_F(LabelPrintTest, TwoSheetsPrintEveryLabelReadableAtItsCell) {
     const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, Dpi);
     ASSERT_EQ(pages.size(), 2u);
     for (int sheetIndex = 0; sheetIndex < 2; ++sheetIndex)
-        testsupport::ExpectLabelsAtCells(pages[sheetIndex], Dpi, {},
-                                         Series("KORVA-", 10 + 72 * sheetIndex, 72));
+        testsupport::ExpectLabelsAtCells(pages[sheetIndex], Dpi, {}, Series("KORVA-", 10 + 72 * sheetIndex, 72));
 }
 
 TEST_F(LabelPrintTest, PrintPlacesEveryCellAndKeepsThePreviewCellWidth) {
@@ -174,8 +172,7 @@ TEST_F(LabelPrintTest, MissingPrinterAndBadCellsStopBeforeAnythingIsPlaced) {
     ASSERT_EQ(preview.Page(0).objects.size(), 72u);
 
     run.PrepareRun(sheet);
-    EXPECT_THROW(run.PrintRun(preview, font, {TZrPrintTarget::Queue, "vantrel-no-such-queue"}, collect),
-                 vcl::EPrinter);
+    EXPECT_THROW(run.PrintRun(preview, font, {TZrPrintTarget::Queue, "vantrel-no-such-queue"}, collect), vcl::EPrinter);
     EXPECT_EQ(preview.Page(0).objects.size(), 72u);
     EXPECT_TRUE(placed.empty());
 

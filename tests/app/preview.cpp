@@ -166,11 +166,11 @@ TEST(Preview, RendererMapsTheRecordingsPixelGridOntoThePage) {
     TZrPreview preview;
     // A bar over columns 3..5 and rows 2..10; a white gap beside it; a
     // white cut across the bar (rows 6..7) that must not be skipped.
-    preview.Canvas().Draw(40, 20,
-                          Recorded({Rect(3, 2, 5, 10, vcl::clBlack), Rect(6, 2, 8, 10, vcl::clWhite),
-                                    Rect(0, 6, 19, 7, vcl::clWhite)},
-                                   20, 15),
-                          1.0, TZrMeasurement::ZrPixels);
+    preview.Canvas().Draw(
+        40, 20,
+        Recorded({Rect(3, 2, 5, 10, vcl::clBlack), Rect(6, 2, 8, 10, vcl::clWhite), Rect(0, 6, 19, 7, vcl::clWhite)},
+                 20, 15),
+        1.0, TZrMeasurement::ZrPixels);
     const QImage image = RenderOnWhite(preview.Page(0), pxPerMm, 300, 200);
     auto dark = [&](int col, int row) { // centre of a recorded pixel
         return Dark(image, k * (40 + col) + 1, k * (20 + row) + 1);
@@ -254,8 +254,7 @@ TEST(Preview, ViewShowsTheCurrentPageAndFollowsChanges) {
     const QRgb before = view.pixel(30, 30);
     EXPECT_TRUE(Dark(view, 30, 30)); // the block at the paper's corner
     auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, QPointF(at), QPointF(preview.mapToGlobal(at)), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+        QMouseEvent e(type, QPointF(at), QPointF(preview.mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&preview, &e);
     };
     mouse(QEvent::MouseButtonPress, {200, 300}, Qt::LeftButton);

@@ -138,11 +138,19 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
     }
     {
         auto form = NewForm();
-        const std::pair<const char*, const char*> boxes[] = {
-            {"barcodeText", "lorva-"}, {"value", "77"},        {"increment", "-3"},   {"barHeight", "12"},
-            {"pageNo", "2"},           {"topMargin", "5.5"},    {"bottomMargin", "6.25"}, {"leftMargin", "7"},
-            {"rightMargin", "8.125"},  {"cellHeight", "20.5"}, {"cellWidth", "60"},   {"col", "3"},
-            {"row", "9"}};
+        const std::pair<const char*, const char*> boxes[] = {{"barcodeText", "lorva-"},
+                                                             {"value", "77"},
+                                                             {"increment", "-3"},
+                                                             {"barHeight", "12"},
+                                                             {"pageNo", "2"},
+                                                             {"topMargin", "5.5"},
+                                                             {"bottomMargin", "6.25"},
+                                                             {"leftMargin", "7"},
+                                                             {"rightMargin", "8.125"},
+                                                             {"cellHeight", "20.5"},
+                                                             {"cellWidth", "60"},
+                                                             {"col", "3"},
+                                                             {"row", "9"}};
         for (const auto& [name, text] : boxes) SetText(*form, name, text);
         Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
         Child<QComboBox>(*form, "codeFormat")->setCurrentIndex(2);
@@ -167,10 +175,10 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
     auto form = NewForm();
     EXPECT_TRUE(errors.empty());
     const std::pair<const char*, const char*> restored[] = {
-        {"barcodeText", "LORVA-"}, {"value", "77"},        {"increment", "-3"},     {"barHeight", "12"},
-        {"length", "5"},           {"pageHeight", "279.4"}, {"pageWidth", "215.9"}, {"pageNo", "2"},
-        {"topMargin", "5.5"},      {"bottomMargin", "6.25"}, {"leftMargin", "7"},   {"rightMargin", "8.125"},
-        {"cellHeight", "20.5"},    {"cellWidth", "60"},    {"col", "3"},            {"row", "9"}};
+        {"barcodeText", "LORVA-"}, {"value", "77"},          {"increment", "-3"},    {"barHeight", "12"},
+        {"length", "5"},           {"pageHeight", "279.4"},  {"pageWidth", "215.9"}, {"pageNo", "2"},
+        {"topMargin", "5.5"},      {"bottomMargin", "6.25"}, {"leftMargin", "7"},    {"rightMargin", "8.125"},
+        {"cellHeight", "20.5"},    {"cellWidth", "60"},      {"col", "3"},           {"row", "9"}};
     for (const auto& [name, text] : restored) EXPECT_EQ(Text(*form, name), text) << name;
     EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentText().toStdString(), "Code 39");
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "Letter");

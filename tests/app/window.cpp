@@ -4,13 +4,13 @@
 #include "app/SettingsFile.h"
 #include "tests/support/SymbolDecode.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -34,12 +34,13 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     EXPECT_EQ(form->size(), QSize(731, 533));
 
     const std::pair<const char*, const char*> boxes[] = {
-        {"barcodeText", "KORVA-"}, {"value", "10"},         {"increment", "1"},     {"length", "4"},
-        {"barHeight", "10"},       {"pageHeight", "297"},   {"pageWidth", "210"},   {"pageNo", "1"},
+        {"barcodeText", "KORVA-"}, {"value", "10"},           {"increment", "1"},   {"length", "4"},
+        {"barHeight", "10"},       {"pageHeight", "297"},     {"pageWidth", "210"}, {"pageNo", "1"},
         {"topMargin", "15.15"},    {"bottomMargin", "15.15"}, {"leftMargin", "10"}, {"rightMargin", "10"},
-        {"cellHeight", "15"},      {"cellWidth", "50"},     {"col", "4"},           {"row", "18"}};
+        {"cellHeight", "15"},      {"cellWidth", "50"},       {"col", "4"},         {"row", "18"}};
     for (const auto& [name, text] : boxes) EXPECT_EQ(Text(*form, name), text) << name;
-    for (const char* grey : {"length", "pageHeight", "pageWidth"}) EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
+    for (const char* grey : {"length", "pageHeight", "pageWidth"})
+        EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
     EXPECT_FALSE(Child(*form, "barHeight")->isReadOnly());
 
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "A4");
@@ -98,7 +99,7 @@ TEST_F(FormTest, PaperSizesFillThePageBoxes) {
         const char* item;
         const char* height;
         const char* width;
-    } sizes[] = {{"A3", "420", "297"}, {"A4", "297", "210"}, {"A5", "210", "148"},       {"A6", "148", "105"},
+    } sizes[] = {{"A3", "420", "297"}, {"A4", "297", "210"}, {"A5", "210", "148"},         {"A6", "148", "105"},
                  {"B5", "250", "176"}, {"C5", "163", "229"}, {"Letter", "279.4", "215.9"}, {"Legal", "355.6", "215.9"}};
     for (int i = 0; i < 8; ++i) {
         ASSERT_EQ(list->itemText(i).toStdString(), sizes[i].item);
@@ -133,11 +134,11 @@ TEST(ErrorBox, FullStopAddedAfterCharactersThatSortAfterIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
         {"ends with a stop.", "ends with a stop."},
-        {"KORVA-", "KORVA-"},         // '-' sorts before '.'
-        {"value 7", "value 7."},      // digits sort after it
+        {"KORVA-", "KORVA-"},    // '-' sorts before '.'
+        {"value 7", "value 7."}, // digits sort after it
         {"(bad)", "(bad)"},
         {"", ""},
-        {"\xE9", "\xE9."}};           // 8-bit characters sort after it too
+        {"\xE9", "\xE9."}}; // 8-bit characters sort after it too
     for (const auto& [message, shown] : cases) EXPECT_EQ(app::ErrorBoxText(message), shown) << message;
 }
 

@@ -37,6 +37,7 @@ struct Code128Case {
 };
 
 TEST(Code128, WorkedPatterns) {
+    // clang-format off
     const Code128Case cases[] = {
         // value 33, check (104 + 33) mod 103 = 34
         {bcCode128B, "A", false, csmModulo10, "211214" "111323" "131123" "2331112", "A"},
@@ -76,6 +77,7 @@ TEST(Code128, WorkedPatterns) {
         {bcCodeEAN128C, "123", true, csmNone, "211232" "411131" "222122" "312131" "122411" "2331112", "0123"},
         {bcCodeEAN128C, "123", false, csmModulo10, "211232" "411131" "222122" "312131" "122411" "2331112", "0123"},
     };
+    // clang-format on
     for (const Code128Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Typ " << int(c.typ) << " text '" << c.text << "'");
         TKvBarcode bc;
@@ -141,8 +143,8 @@ TEST(Code128, Ean128CheckDigitOverLettersFailsWithConversionError) {
 
 TEST(Code128, OtherTypRefused) {
     DirectBarcode bc;
-    for (TBarcodeType typ : {bcCode39, bcCode93, bcCodeEAN13, static_cast<TBarcodeType>(23),
-                             static_cast<TBarcodeType>(255)}) {
+    for (TBarcodeType typ :
+         {bcCode39, bcCode93, bcCodeEAN13, static_cast<TBarcodeType>(23), static_cast<TBarcodeType>(255)}) {
         bc.FTyp = typ;
         try {
             bc.Code_128();

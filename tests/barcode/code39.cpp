@@ -55,9 +55,9 @@ TEST(Code39, WidthsAtRatiosTwoAndThree) {
         double ratio;
         int width;
     } cases[] = {
-        {"A", true, 2.0, 51},  // 13 per character with its gap, 12 for the stop
-        {"A", true, 1.5, 51},  // raised to 2.0
-        {"A", true, 3.0, 63},  // 16 and 15
+        {"A", true, 2.0, 51}, // 13 per character with its gap, 12 for the stop
+        {"A", true, 1.5, 51}, // raised to 2.0
+        {"A", true, 3.0, 63}, // 16 and 15
         {"A", false, 3.0, 47},
     };
     for (const auto& c : cases) {
@@ -79,19 +79,18 @@ TEST(Code39Extended, FullAsciiRewriting) {
         {"a", false, "+A"},
         {"a", true, "+A"},
         {"Ab-1", false, "A+B/M1"},
-        {"Ab-1", true, "A+B/M1"},          // the check character covers the rewritten text
+        {"Ab-1", true, "A+B/M1"}, // the check character covers the rewritten text
         {std::string(1, '\0'), false, "%U"},
         {"\x7F\x1B\x1F @`:", false, "%T%A%E %V%W/Z"},
         {"{|}~", false, "%P%Q%R%S"},
-        {"x\xE9y", false, "+X+Y"},         // codes from 128 up are dropped
+        {"x\xE9y", false, "+X+Y"}, // codes from 128 up are dropped
         {"\xFF\x80", true, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pattern(bcCode39Extended, c.text, c.check), Pattern(bcCode39, c.sameAsCode39, c.check))
             << c.sameAsCode39;
     // Worked: "a" with its check character 41 + 10 = 51 mod 43 = 8.
-    EXPECT_EQ(Pattern(bcCode39Extended, "a", true),
-              Start + Ch("515051515") + Ch("605051506") + Ch("605150605") + Star);
+    EXPECT_EQ(Pattern(bcCode39Extended, "a", true), Start + Ch("515051515") + Ch("605051506") + Ch("605150605") + Star);
 }
 
 TEST(Code39Extended, EveryAsciiCodeIsEncodedAndTextIsKept) {

@@ -24,6 +24,7 @@ TEST(Code93, WorkedPatterns) {
         std::string text;
         std::string widths; // AIM character table: start, data, C, K, stop with termination bar
     };
+    // clang-format off
     const Case cases[] = {
         // C 'A', K 'U'
         {"A", "111141" "211113" "211113" "221121" "1111411"},
@@ -34,6 +35,7 @@ TEST(Code93, WorkedPatterns) {
         // '[' is the shift character ($), value 43; C 43 ('['), K 35 ('Z')
         {"[", "111141" "121221" "121221" "123111" "1111411"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         for (bool checksum : {false, true}) { // Checksum has no say over C and K
@@ -53,12 +55,14 @@ TEST(Code93, CheckWeightsStartAgain) {
         std::string text;
         std::string checkWidths; // C then K
     };
+    // clang-format off
     const Case cases[] = {
         // K weights run 2..15 then 1, 2: C 'J', K '3'
         {"ABCDEFGHIJKLMNOP", "122112" "111411"},
         // both weights start again: C 'V', K '8'
         {"01234567890123456789AB", "222111" "131211"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string p = Pattern(bcCode93, c.text);
@@ -106,7 +110,9 @@ TEST(Code93Extended, RewritesToShiftPairs) {
         {"\x1f\x7f", "]E]T"},
         {"@[`{", "]V]K]W]P"},
         {":;?", "{Z]F]J"},
-        {"A\xe9" "B", "AB"}, // codes from 128 up vanish
+        {"A\xe9"
+         "B",
+         "AB"}, // codes from 128 up vanish
         {"\xe9", ""},
     };
     for (const Case& c : cases) {

@@ -98,8 +98,8 @@ TEST(Component, SetModulStoresOneToFortyNineAndAlwaysNotifies) {
     const struct {
         int start, value, stored, notifications;
     } cases[] = {
-        {1, 0, 1, 0}, {1, 50, 1, 0}, {7, -1, 7, 0}, {7, 1000, 7, 0},
-        {1, 49, 49, 1}, {1, 1, 1, 1}, // the same value is stored and notified again
+        {1, 0, 1, 0},    {1, 50, 1, 0},  {7, -1, 7, 0},
+        {7, 1000, 7, 0}, {1, 49, 49, 1}, {1, 1, 1, 1}, // the same value is stored and notified again
         {5, 2, 2, 1},
     };
     for (const auto& c : cases) {

@@ -83,9 +83,7 @@ TEST(DoLines, ElementsAtAngleZero) {
 }
 
 TEST(DoLines, ShortBarsHangFromTheTopAtTwoFifths) {
-    const struct {
-        int height, h;
-    } cases[] = {{10, 4}, {12, 4}, {13, 5}, {2, 0}, {50, 20}};
+    const struct { int height, h; } cases[] = {{10, 4}, {12, 4}, {13, 5}, {2, 0}, {50, 20}};
     for (const auto& c : cases) {
         DrawProbe bc;
         SetUp95(bc);
@@ -111,16 +109,16 @@ TEST(DoLines, TurnedAndPlacedByAngle) {
         std::vector<TPoint> corners;
     } cases[] = {
         {0, 0, 0, {{0, 0}, {0, 50}, {2, 50}, {2, 0}}},
-        {90, 0, 0, {{0, 95}, {50, 95}, {50, 93}, {0, 93}}},     // (x, y) -> (y, W - x)
-        {180, 0, 0, {{95, 50}, {95, 0}, {93, 0}, {93, 50}}},    // (W - x, H - y)
-        {270, 0, 0, {{50, 0}, {0, 0}, {0, 2}, {50, 2}}},        // (H - y, x)
+        {90, 0, 0, {{0, 95}, {50, 95}, {50, 93}, {0, 93}}},  // (x, y) -> (y, W - x)
+        {180, 0, 0, {{95, 50}, {95, 0}, {93, 0}, {93, 50}}}, // (W - x, H - y)
+        {270, 0, 0, {{50, 0}, {0, 0}, {0, 2}, {50, 2}}},     // (H - y, x)
         {-90, 0, 0, {{50, 0}, {0, 0}, {0, 2}, {50, 2}}},
         {450, 0, 0, {{0, 95}, {50, 95}, {50, 93}, {0, 93}}},
         {-180, 0, 0, {{95, 50}, {95, 0}, {93, 0}, {93, 50}}},
         {360, 0, 0, {{0, 0}, {0, 50}, {2, 50}, {2, 0}}},
         {90, 7, 3, {{7, 98}, {57, 98}, {57, 96}, {7, 96}}},
         {0, -4, 9, {{-4, 9}, {-4, 59}, {-2, 59}, {-2, 9}}},
-        {45, 0, 0, {{0, 67}, {35, 102}, {37, 101}, {1, 66}}},   // offset (0, R(95 sin 45))
+        {45, 0, 0, {{0, 67}, {35, 102}, {37, 101}, {1, 66}}}, // offset (0, R(95 sin 45))
         {135, 0, 0, {{67, 103}, {102, 68}, {101, 66}, {66, 102}}},
     };
     for (const auto& c : cases) {
@@ -243,8 +241,11 @@ TEST(Caption, MeasuredOnlyWhenPlacedRightOrCentre) {
         TBarcodeOption show;
         TShowTextPosition pos;
         int measures;
-    } cases[] = {{bcoNone, stpBottomCenter, 0}, {bcoNone, stpTopRight, 0}, {bcoCode, stpBottomLeft, 0},
-                 {bcoTyp, stpTopLeft, 0},       {bcoCode, stpTopCenter, 1}};
+    } cases[] = {{bcoNone, stpBottomCenter, 0},
+                 {bcoNone, stpTopRight, 0},
+                 {bcoCode, stpBottomLeft, 0},
+                 {bcoTyp, stpTopLeft, 0},
+                 {bcoCode, stpTopCenter, 1}};
     for (const auto& c : cases) {
         TKvBarcode bc;
         SetUp95(bc);
@@ -286,14 +287,11 @@ TEST(CanvasSize, BoundingBoxOfTheTurnedSymbol) {
         const char* text;
         int width, canvasWidth, canvasHeight;
     } cases[] = {
-        {0, 1, 50, "ABCD", 95, 96, 50},     // R(95.5) = 96, R(50.5) = 50
-        {0, 1, 51, "ABCD", 95, 96, 52},
-        {0, 2, 50, "A", 94, 94, 50},        // even W stays
-        {90, 1, 50, "ABCD", 95, 50, 96},    // exact 0 and 1: no residue tips the half
-        {180, 1, 50, "ABCD", 95, 96, 50},
-        {270, 1, 50, "ABCD", 95, 50, 96},
-        {-90, 1, 51, "ABCD", 95, 52, 96},
-        {45, 1, 50, "ABCD", 95, 103, 103},  // 145 * 0.7071 + 0.5
+        {0, 1, 50, "ABCD", 95, 96, 50},                                // R(95.5) = 96, R(50.5) = 50
+        {0, 1, 51, "ABCD", 95, 96, 52},   {0, 2, 50, "A", 94, 94, 50}, // even W stays
+        {90, 1, 50, "ABCD", 95, 50, 96},                               // exact 0 and 1: no residue tips the half
+        {180, 1, 50, "ABCD", 95, 96, 50}, {270, 1, 50, "ABCD", 95, 50, 96},
+        {-90, 1, 51, "ABCD", 95, 52, 96}, {45, 1, 50, "ABCD", 95, 103, 103}, // 145 * 0.7071 + 0.5
     };
     for (const auto& c : cases) {
         TKvBarcode bc;

@@ -43,11 +43,11 @@ TEST(MakeModules, WidthsAndRatioRanges) {
     } cases[] = {
         {bcCodeEAN13, 1, 2.0, {1, 2, 3, 4}, 2.0},
         {bcCodeEAN13, 2, 2.0, {2, 4, 6, 8}, 2.0},
-        {bcCodeEAN13, 1, 3.0, {1, 3, 4, 6}, 3.0},     // width 2 truncates: 3 * 3 div 2
-        {bcCodeEAN13, 1, 2.5, {1, 2, 3, 4}, 2.5},     // 2.5 rounds to 2
-        {bcCodeEAN13, 3, 2.5, {3, 8, 12, 16}, 2.5},   // 7.5 rounds to 8
-        {bcCode128B, 2, 2.25, {2, 4, 6, 8}, 2.25},    // 4.5 rounds to 4
-        {bcCode128B, 1, 1.0, {1, 1, 1, 2}, 1.0},      // no range: kept
+        {bcCodeEAN13, 1, 3.0, {1, 3, 4, 6}, 3.0},   // width 2 truncates: 3 * 3 div 2
+        {bcCodeEAN13, 1, 2.5, {1, 2, 3, 4}, 2.5},   // 2.5 rounds to 2
+        {bcCodeEAN13, 3, 2.5, {3, 8, 12, 16}, 2.5}, // 7.5 rounds to 8
+        {bcCode128B, 2, 2.25, {2, 4, 6, 8}, 2.25},  // 4.5 rounds to 4
+        {bcCode128B, 1, 1.0, {1, 1, 1, 2}, 1.0},    // no range: kept
         {bcCode128B, 1, 5.0, {1, 5, 7, 10}, 5.0},
         {bcCode93, 1, 1.5, {1, 2, 3, 4}, 1.5},
         {bcCode39, 1, 1.5, {1, 2, 3, 4}, 2.0},
@@ -109,11 +109,15 @@ TEST(MakeData, NumericOnlyTextIsTrimmedThenTested) {
         bool numericError;
     } cases[] = {
         {" 0123\t", "0123", false},
-        {"\x01\x1F 42  ", "42", false},  // every code up to 32 is trimmed
-        {"", "", false},                 // empty passes the test
-        {"12 34", "12 34", true},        // inner space stays and fails
-        {" 12\xB0 ", "12\xB0", true},    // bytes from 128 up are not trimmed
-        {"\xA0" "12", "\xA0" "12", true},
+        {"\x01\x1F 42  ", "42", false}, // every code up to 32 is trimmed
+        {"", "", false},                // empty passes the test
+        {"12 34", "12 34", true},       // inner space stays and fails
+        {" 12\xB0 ", "12\xB0", true},   // bytes from 128 up are not trimmed
+        {"\xA0"
+         "12",
+         "\xA0"
+         "12",
+         true},
         {"-5", "-5", true},
         {"1a", "1a", true},
     };
@@ -124,8 +128,10 @@ TEST(MakeData, NumericOnlyTextIsTrimmedThenTested) {
         int changes = 0;
         bc.SetOnChange([&](vcl::TObject*) { ++changes; });
         const std::string msg = MessageOf([&] { bc.MakeData(); });
-        if (c.numericError) EXPECT_EQ(msg, "Barcode must be numeric") << c.text;
-        else EXPECT_NE(msg, "Barcode must be numeric") << c.text;
+        if (c.numericError)
+            EXPECT_EQ(msg, "Barcode must be numeric") << c.text;
+        else
+            EXPECT_NE(msg, "Barcode must be numeric") << c.text;
         EXPECT_EQ(bc.Text(), c.stored);
         EXPECT_EQ(changes, 0) << "the trim writes the field, not the property";
     }
@@ -160,15 +166,15 @@ TEST(SetWidth, OneProportionalStepOfModul) {
     const struct {
         int modul, value, modulAfter, notifications;
     } cases[] = {
-        {1, 102, 2, 1},       // 1 * 102 div 51
-        {1, 60, 1, 1},        // stores 1 again and notifies
-        {1, 50, 1, 0},        // 0: nothing changes
+        {1, 102, 2, 1}, // 1 * 102 div 51
+        {1, 60, 1, 1},  // stores 1 again and notifies
+        {1, 50, 1, 0},  // 0: nothing changes
         {1, 0, 1, 0},
         {1, -51, 1, 0},
-        {2, 51, 1, 1},        // 2 * 51 div 102
-        {2, 200, 3, 1},       // 400 div 102
+        {2, 51, 1, 1},  // 2 * 51 div 102
+        {2, 200, 3, 1}, // 400 div 102
         {1, 51 * 49, 49, 1},
-        {1, 51 * 50, 1, 0},   // 50 is refused
+        {1, 51 * 50, 1, 0},      // 50 is refused
         {49, 50'000'000, 49, 0}, // the 32-bit product wraps negative: refused
         {49, std::numeric_limits<int>::max(), 49, 0},
     };
@@ -193,8 +199,8 @@ TEST(OneBarProps, AlphabetAndInternalError) {
         int width;
         TBarLineType kind;
     } valid[] = {
-        {'0', 2, white}, {'1', 5, white}, {'2', 7, white}, {'3', 10, white},
-        {'5', 2, black}, {'6', 5, black}, {'7', 7, black}, {'8', 10, black},
+        {'0', 2, white},      {'1', 5, white},      {'2', 7, white},      {'3', 10, white},
+        {'5', 2, black},      {'6', 5, black},      {'7', 7, black},      {'8', 10, black},
         {'A', 2, black_half}, {'B', 5, black_half}, {'C', 7, black_half}, {'D', 10, black_half},
     };
     for (const auto& v : valid) {

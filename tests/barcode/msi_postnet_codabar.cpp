@@ -52,8 +52,7 @@ TEST(MsiPostNetCodabar, PatternsTextAndChecksumIgnored) {
             bc.SetTyp(c.typ);
             bc.SetCheckSum(check);
             bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern)
-                << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
             EXPECT_EQ(bc.Text(), c.text);
         }
     }

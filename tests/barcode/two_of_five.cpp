@@ -47,8 +47,7 @@ TEST(TwoOfFive, PatternsTextAndChecksumIgnored) {
             bc.SetTyp(c.typ);
             bc.SetCheckSum(check);
             bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern)
-                << bc.GetTypText() << " '" << c.text << "' checksum " << check;
+            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
             EXPECT_EQ(bc.Text(), c.text);
         }
     }
@@ -58,8 +57,8 @@ TEST(TwoOfFive, PatternsTextAndChecksumIgnored) {
 // refused instead of indexing outside the digit table.
 TEST(TwoOfFive, DirectCallWithNonDigitRefused) {
     using Encoder = std::string (TKvBarcode::*)();
-    for (Encoder enc : {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial,
-                        &TKvBarcode::Code_2_5_matrix}) {
+    for (Encoder enc :
+         {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial, &TKvBarcode::Code_2_5_matrix}) {
         for (const char* text : {"1a", "/0", ":9"}) {
             TKvBarcode bc;
             bc.SetText(text);

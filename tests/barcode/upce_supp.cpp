@@ -38,8 +38,7 @@ TEST(UpcESupp, PatternsAndStoredText) {
         // Zero fill in front: 012345 with check digit 7, row 7 (EoEoEo).
         {bcCodeUPC_E0, true, "123456", Cat({"505", "0517", "1615", "1606", "0805", "1705", "0625", "050505"}),
          "0123457", 51},
-        {bcCodeUPC_E0, true, "", Cat({"505", "0517", "0517", "0517", "2605", "2605", "2605", "050505"}), "0000000",
-         51},
+        {bcCodeUPC_E0, true, "", Cat({"505", "0517", "0517", "0517", "2605", "2605", "2605", "050505"}), "0000000", 51},
         // Number system 1: UPC-A 1 12345 00006 has check digit 2, row 2 (EEooEo) read inverted.
         {bcCodeUPC_E1, true, "1234565", Cat({"505", "1615", "1516", "0535", "1705", "0625", "3505", "050505"}),
          "1234562", 51},
@@ -137,7 +136,7 @@ TEST(UpcESupp, CheckSumSupp) {
         const char* out;
     };
     // Weights 3 and 9 from the right; the last character is replaced.
-    const Case cases[] = {{"120", "125"}, {"123450", "123451"}, {"524959", "524951"}, {"70", "71"}, {"0", "0"},
-                          {"", ""}};
+    const Case cases[] = {{"120", "125"}, {"123450", "123451"}, {"524959", "524951"},
+                          {"70", "71"},   {"0", "0"},           {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(CheckSumSupp(c.in), c.out) << c.in;
 }

@@ -133,9 +133,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     QTemporaryDir dir;
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out,
-              "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
-              "next initial string: KORVA-\nnext initial value: 154\n");
+    EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+                     "next initial string: KORVA-\nnext initial value: 154\n");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     // From a file, with the overflow and Code 39's capitals.
@@ -147,9 +146,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
-    EXPECT_EQ(o.out,
-              "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
-              "next initial string: BB-\nnext initial value: 205\n");
+    EXPECT_EQ(o.out, "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
+                     "next initial string: BB-\nnext initial value: 205\n");
     EXPECT_EQ(clitest::ReadAll(cfg), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
 }
@@ -236,8 +234,8 @@ testsupport::PrivateCups* PrintToQueue::cups = nullptr;
 TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     QTemporaryDir dir;
     const int before = cups->SubmittedJobCount();
-    clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"},
-                                    dir.path());
+    clitest::Outcome o =
+        RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -257,7 +255,8 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
         const auto pages = PageLabels(pdf);
         // The first job: two sheets of 2 x 2; the second: twelve of one label.
         std::vector<std::vector<std::string>> expected;
-        if (j == 0) expected = {Labels("KORVA-", 10, 13), Labels("KORVA-", 14, 17)};
+        if (j == 0)
+            expected = {Labels("KORVA-", 10, 13), Labels("KORVA-", 14, 17)};
         else
             for (int p = 0; p < 12; ++p) expected.push_back(Labels("KORVA-", 18 + p, 18 + p));
         EXPECT_EQ(pages, expected);

@@ -4,9 +4,9 @@
 
 #include "barcode/Barcode.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-#include <QPainter>
 
 #include <zbar.h>
 
@@ -15,10 +15,11 @@ using testsupport::ZbarSetting;
 
 namespace {
 
-const std::vector<ZbarSetting> Lenient = {
-    {zbar::ZBAR_I25, zbar::ZBAR_CFG_MIN_LEN, 2},       {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_ENABLE, 1},
-    {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_MIN_LEN, 1},   {zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1},
-    {zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1}};
+const std::vector<ZbarSetting> Lenient = {{zbar::ZBAR_I25, zbar::ZBAR_CFG_MIN_LEN, 2},
+                                          {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_ENABLE, 1},
+                                          {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_MIN_LEN, 1},
+                                          {zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1},
+                                          {zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1}};
 
 struct TypeCase {
     const char* name; // as typed: table names in any case, or the number
@@ -97,9 +98,9 @@ TEST(SymbolCommand, EveryTypeInEveryFormatMatchesTheEngineAndDecodes) {
         for (const char* ext : {"png", "bmp", "svg", "pdf"}) {
             SCOPED_TRACE(ext);
             const QString file = dir.filePath(QStringLiteral("s%1.%2").arg(int(c.typ)).arg(ext));
-            const clitest::Outcome o = RunVantrel({"symbol", "--type", c.name, "--text", c.text, "--modul", "2",
-                                                   "--height", "60", "-o", file},
-                                                  dir.path());
+            const clitest::Outcome o =
+                RunVantrel({"symbol", "--type", c.name, "--text", c.text, "--modul", "2", "--height", "60", "-o", file},
+                           dir.path());
             ASSERT_EQ(o.exitCode, 0) << o.err;
             QImage image;
             if (std::string(ext) == "svg") {
@@ -142,8 +143,8 @@ TEST(SymbolCommand, PatternFollowsChecksumModulAndRatio) {
 TEST(SymbolCommand, RotationAndCaptionShapeTheFile) {
     QTemporaryDir dir;
     auto write = [&](const QString& name, QStringList extra) {
-        QStringList args{"symbol", "--type", "Code128B", "--text", "ROT-90", "--modul", "2", "--height", "40",
-                         "-o", dir.filePath(name)};
+        QStringList args{"symbol", "--type",   "Code128B", "--text", "ROT-90",          "--modul",
+                         "2",      "--height", "40",       "-o",     dir.filePath(name)};
         args += extra;
         const clitest::Outcome o = RunVantrel(args, dir.path());
         EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -192,10 +193,10 @@ TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
-        EXPECT_EQ(RunVantrel({"symbol", "--type", c.type, "--text", QString::fromLatin1(c.text), "-o", kept},
-                             dir.path())
-                      .exitCode,
-                  1);
+        EXPECT_EQ(
+            RunVantrel({"symbol", "--type", c.type, "--text", QString::fromLatin1(c.text), "-o", kept}, dir.path())
+                .exitCode,
+            1);
         EXPECT_EQ(clitest::ReadAll(kept), QByteArray("old"));
     }
 }

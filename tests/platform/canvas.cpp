@@ -51,8 +51,9 @@ TEST(RecordingCanvas, MeasuresSixPixelsPerCharOrByTheGivenFunction) {
     EXPECT_EQ(plain.TextWidth("12345"), 30);
     EXPECT_EQ(plain.TextHeight("x"), 13);
 
-    RecordingCanvas measured([](const TFont& f, const std::string& s) { return -f.Height * static_cast<int>(s.size()); },
-                             [](const TFont& f, const std::string&) { return 2 * -f.Height; });
+    RecordingCanvas measured(
+        [](const TFont& f, const std::string& s) { return -f.Height * static_cast<int>(s.size()); },
+        [](const TFont& f, const std::string&) { return 2 * -f.Height; });
     measured.Font().Height = -10;
     EXPECT_EQ(measured.TextWidth("abc"), 30); // measured in the canvas's current font
     EXPECT_EQ(measured.TextHeight("abc"), 20);
@@ -80,17 +81,13 @@ TEST(RecordingCanvas, ReplayReproducesTheCallsShifted) {
 }
 
 TEST(TFont, SizeInPointsAtNinetySixPixelsPerInch) {
-    const struct {
-        int height, size;
-    } heights[] = {{-11, 8}, {-13, 10}, {-16, 12}, {-12, 9}};
+    const struct { int height, size; } heights[] = {{-11, 8}, {-13, 10}, {-16, 12}, {-12, 9}};
     for (const auto& c : heights) {
         TFont f;
         f.Height = c.height;
         EXPECT_EQ(f.Size(), c.size) << c.height;
     }
-    const struct {
-        int size, height;
-    } sizes[] = {{8, -11}, {10, -13}, {12, -16}, {9, -12}};
+    const struct { int size, height; } sizes[] = {{8, -11}, {10, -13}, {12, -16}, {9, -12}};
     for (const auto& c : sizes) {
         TFont f;
         f.SetSize(c.size);

@@ -27,15 +27,21 @@ TEST(StrToInt, ConvertsDecimalTexts) {
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"0", 0},          {"42", 42},   {"-7", -7}, {"+5", 5}, {" 12\t", 12}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {" 12\t", 12},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
     };
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
 TEST(StrToInt, RefusesWithTheQuotedText) {
-    for (const char* text : {"", " ", "abc", "12a", "1.5", "2147483648", "-2147483649", "+-5", "--5", "+", "0x10",
-                             "1 2"}) {
+    for (const char* text :
+         {"", " ", "abc", "12a", "1.5", "2147483648", "-2147483649", "+-5", "--5", "+", "0x10", "1 2"}) {
         EXPECT_EQ(MessageOf([&] { StrToInt(text); }), std::string("'") + text + "' is not a valid integer value");
         std::int32_t v = 99;
         EXPECT_FALSE(TryStrToInt(text, v)) << text;
@@ -49,7 +55,7 @@ TEST(StrToFloat, ConvertsWithEitherSeparator) {
         char sep;
         double value;
     } cases[] = {
-        {"15.15", '.', 15.15}, {"-2.5", '.', -2.5}, {" 297 ", '.', 297}, {"1e3", '.', 1000},
+        {"15.15", '.', 15.15}, {"-2.5", '.', -2.5},   {" 297 ", '.', 297}, {"1e3", '.', 1000},
         {"+0.25", '.', 0.25},  {"215,9", ',', 215.9}, {".5", '.', 0.5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(StrToFloat(c.text, c.sep), c.value) << c.text;
@@ -59,7 +65,7 @@ TEST(StrToFloat, RefusesWithTheQuotedText) {
     const struct {
         const char* text;
         char sep;
-    } cases[] = {{"", '.'},    {"abc", '.'}, {"nan", '.'},  {"inf", '.'},    {"1.2.3", '.'},
+    } cases[] = {{"", '.'},      {"abc", '.'}, {"nan", '.'}, {"inf", '.'},   {"1.2.3", '.'},
                  {"1e999", '.'}, {"1.5", ','}, {"+-1", '.'}, {"12 mm", '.'}, {"1e", '.'}};
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { StrToFloat(c.text, c.sep); }),
@@ -72,17 +78,18 @@ TEST(FloatToStr, GeneralFormat) {
         char sep;
         const char* text;
     } cases[] = {
-        {297, '.', "297"},       {15.15, '.', "15.15"},  {215.9, '.', "215.9"}, {-2.5, '.', "-2.5"},
-        {0.1, '.', "0.1"},       {1.0 / 3, '.', "0.333333333333333"}, {1e15, '.', "1E15"},
-        {1e14, '.', "100000000000000"}, {1e-5, '.', "1E-5"}, {0.0001, '.', "0.0001"},
-        {215.9, ',', "215,9"},   {0, '.', "0"},
+        {297, '.', "297"},     {15.15, '.', "15.15"},
+        {215.9, '.', "215.9"}, {-2.5, '.', "-2.5"},
+        {0.1, '.', "0.1"},     {1.0 / 3, '.', "0.333333333333333"},
+        {1e15, '.', "1E15"},   {1e14, '.', "100000000000000"},
+        {1e-5, '.', "1E-5"},   {0.0001, '.', "0.0001"},
+        {215.9, ',', "215,9"}, {0, '.', "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value, c.sep), c.text) << c.value;
 }
 
 TEST(FloatToStr, RoundTripsThroughStrToFloat) {
-    for (double v : {297.0, 210.0, 15.15, 215.9, 0.5, 12.7})
-        EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(v)), v);
+    for (double v : {297.0, 210.0, 15.15, 215.9, 0.5, 12.7}) EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(v)), v);
 }
 
 TEST(Messages, AssertionAndFormat) {
@@ -104,7 +111,7 @@ TEST(AnsiUpperCase, LatinOneOneBytePerChar) {
     } cases[] = {
         {"abc xyz", "ABC XYZ"},
         {"KORVA-0010", "KORVA-0010"},
-        {"\xE0\xE9\xF6\xFE", "\xC0\xC9\xD6\xDE"},     // a-grave, e-acute, o-umlaut, thorn
+        {"\xE0\xE9\xF6\xFE", "\xC0\xC9\xD6\xDE"},         // a-grave, e-acute, o-umlaut, thorn
         {"\xF7\xFF\xDF\xB5\xAA", "\xF7\xFF\xDF\xB5\xAA"}, // division sign, y-umlaut, sharp s, micro: no capital
         {"`{@[", "`{@["},
         {std::string("a\0b", 3), std::string("A\0B", 3)},
@@ -121,8 +128,8 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
         double value;
         std::int64_t rounded;
     } cases[] = {
-        {0.5, 0},  {1.5, 2},  {2.5, 2},   {3.5, 4},   {7.5, 8},   {-0.5, 0},         {-1.5, -2},
-        {-2.5, -2}, {-27.5, -28}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {4.0, 4}, {0.0, 0},
+        {0.5, 0},   {1.5, 2},     {2.5, 2},    {3.5, 4},    {7.5, 8},      {-0.5, 0}, {-1.5, -2},
+        {-2.5, -2}, {-27.5, -28}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {4.0, 4},  {0.0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
 }

@@ -190,7 +190,12 @@ TEST(QtFont, ConversionRoundTrip) {
 TEST(QtFont, HeightsFromCellsPointsAndDamagedValues) {
     const struct {
         int height, pixels;
-    } cases[] = {{20, 16}, {1, 1}, {0, 1}, {-1, 1}, {-5000, 2000}, {std::numeric_limits<int>::min(), 2000},
+    } cases[] = {{20, 16},
+                 {1, 1},
+                 {0, 1},
+                 {-1, 1},
+                 {-5000, 2000},
+                 {std::numeric_limits<int>::min(), 2000},
                  {std::numeric_limits<int>::max(), 2000}};
     for (const auto& c : cases) {
         vcl::TFont f;

@@ -72,8 +72,8 @@ std::vector<Case> Cases() {
 TEST(Code128RoundTrip, ZbarReadsEverySymbol) {
     for (const Case& c : Cases()) {
         for (int modul : {2, 3}) {
-            SCOPED_TRACE(testing::Message() << "Typ " << int(c.typ) << " Modul " << modul << " text '" << c.text
-                                            << "'");
+            SCOPED_TRACE(testing::Message()
+                         << "Typ " << int(c.typ) << " Modul " << modul << " text '" << c.text << "'");
             TKvBarcode bc;
             bc.SetTyp(c.typ);
             bc.SetModul(modul);

@@ -7,8 +7,7 @@
 using namespace barcode;
 
 TEST(Code39RoundTrip, LabelTextsAndTableCharacters) {
-    const char* texts[] = {"KORVA-0010", "KORVA-0081", "A", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                           "-. $/+%"};
+    const char* texts[] = {"KORVA-0010", "KORVA-0081", "A", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "-. $/+%"};
     for (bool check : {false, true}) {
         for (int modul : {2, 3}) {
             for (const char* text : texts) {
@@ -20,8 +19,10 @@ TEST(Code39RoundTrip, LabelTextsAndTableCharacters) {
                 // zbar keeps the check character as data unless told to check it.
                 std::string expected = text;
                 const std::string got = testsupport::RoundTrip(bc);
-                if (check) EXPECT_EQ(got.substr(0, got.size() - 1), expected) << text;
-                else EXPECT_EQ(got, expected) << text;
+                if (check)
+                    EXPECT_EQ(got.substr(0, got.size() - 1), expected) << text;
+                else
+                    EXPECT_EQ(got, expected) << text;
             }
         }
     }

@@ -65,10 +65,10 @@ TEST(EanUpcRoundTrip, MainSymbols) {
 // the check digit; it verifies that digit against the UPC-A expansion.
 TEST(EanUpcRoundTrip, UpcENumberSystem0EveryLastDigit) {
     const Case cases[] = {
-        {bcCodeUPC_E0, true, "1234500", "UPC-E", "01234505"}, {bcCodeUPC_E0, true, "1234510", "UPC-E", "01234514"},
-        {bcCodeUPC_E0, true, "1234520", "UPC-E", "01234523"}, {bcCodeUPC_E0, true, "1234530", "UPC-E", "01234531"},
-        {bcCodeUPC_E0, true, "1234540", "UPC-E", "01234543"}, {bcCodeUPC_E0, true, "1234550", "UPC-E", "01234558"},
-        {bcCodeUPC_E0, true, "1234565", "UPC-E", "01234565"}, {bcCodeUPC_E0, true, "6543270", "UPC-E", "06543273"},
+        {bcCodeUPC_E0, true, "1234500", "UPC-E", "01234505"},  {bcCodeUPC_E0, true, "1234510", "UPC-E", "01234514"},
+        {bcCodeUPC_E0, true, "1234520", "UPC-E", "01234523"},  {bcCodeUPC_E0, true, "1234530", "UPC-E", "01234531"},
+        {bcCodeUPC_E0, true, "1234540", "UPC-E", "01234543"},  {bcCodeUPC_E0, true, "1234550", "UPC-E", "01234558"},
+        {bcCodeUPC_E0, true, "1234565", "UPC-E", "01234565"},  {bcCodeUPC_E0, true, "6543270", "UPC-E", "06543273"},
         {bcCodeUPC_E0, false, "4250008", "UPC-E", "04250005"}, {bcCodeUPC_E0, true, "9999999", "UPC-E", "09999992"},
         {bcCodeUPC_E0, true, "", "UPC-E", "00000000"},
     };
@@ -90,8 +90,8 @@ TEST(EanUpcRoundTrip, AddOnsBesideEan13) {
     const struct {
         TBarcodeType typ;
         const char* text;
-    } addOns[] = {{bcCodeUPC_Supp2, "12"}, {bcCodeUPC_Supp2, "03"}, {bcCodeUPC_Supp5, "52495"},
-                  {bcCodeUPC_Supp5, "00000"}};
+    } addOns[] = {
+        {bcCodeUPC_Supp2, "12"}, {bcCodeUPC_Supp2, "03"}, {bcCodeUPC_Supp5, "52495"}, {bcCodeUPC_Supp5, "00000"}};
     for (const auto& a : addOns) {
         for (int gap : {7, 9, 12}) {
             const int modul = 2;
@@ -142,8 +142,9 @@ TEST(UpcReader, ReadsAndRejectsHandMadeSymbols) {
     EXPECT_EQ(wrong.numberSystem, 1);
     EXPECT_EQ(wrong.check, '5');
 
-    EXPECT_FALSE(testsupport::ReadUpcE(std::string("505") + "1615" + "1516" + "0535" + "1705" + "0625" + "3505" + "0505")
-                     .ok); // right guard cut short
+    EXPECT_FALSE(
+        testsupport::ReadUpcE(std::string("505") + "1615" + "1516" + "0535" + "1705" + "0625" + "3505" + "0505")
+            .ok); // right guard cut short
 }
 
 // Every UPC-E symbol of the engine, both number systems and every last digit,

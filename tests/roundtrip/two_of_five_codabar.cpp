@@ -14,11 +14,9 @@ using testsupport::ReadResult;
 
 namespace {
 
-const std::vector<testsupport::ZbarSetting> ShortI25 = {
-    {zbar::ZBAR_I25, zbar::ZBAR_CFG_MIN_LEN, 2}};
-const std::vector<testsupport::ZbarSetting> ShortCodabar = {
-    {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_ENABLE, 1},
-    {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_MIN_LEN, 1}};
+const std::vector<testsupport::ZbarSetting> ShortI25 = {{zbar::ZBAR_I25, zbar::ZBAR_CFG_MIN_LEN, 2}};
+const std::vector<testsupport::ZbarSetting> ShortCodabar = {{zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_ENABLE, 1},
+                                                            {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_MIN_LEN, 1}};
 
 std::string Pattern(TBarcodeType typ, const std::string& text) {
     TKvBarcode bc;
@@ -39,8 +37,7 @@ TEST(TwoOfFiveCodabarRoundTrip, InterleavedByZbar) {
                 bc.SetModul(modul);
                 bc.SetRatio(ratio);
                 bc.SetText(text);
-                EXPECT_EQ(testsupport::RoundTrip(bc, ShortI25), text)
-                    << "Modul " << modul << " Ratio " << ratio;
+                EXPECT_EQ(testsupport::RoundTrip(bc, ShortI25), text) << "Modul " << modul << " Ratio " << ratio;
             }
         }
     }
@@ -78,11 +75,9 @@ TEST(TwoOfFiveCodabarRoundTrip, ReadersReadEverySymbolBack) {
         {bcCodePostNet, testsupport::ReadPostNet},
     };
     // Odd and even lengths: the MSI check digit must verify for both.
-    const std::string texts[] = {"",           "0",
-                                 "7",          "42",
-                                 "123",        "0123456789",
-                                 "9876543210", "1234567",
-                                 "55555",      "31415926535897932384626433832795028841971"};
+    const std::string texts[] = {
+        "",           "0",          "7",       "42",    "123",
+        "0123456789", "9876543210", "1234567", "55555", "31415926535897932384626433832795028841971"};
     for (const Reader& r : readers) {
         for (const std::string& text : texts) {
             const ReadResult got = r.read(Pattern(r.typ, text));
@@ -127,7 +122,6 @@ TEST(TwoOfFiveCodabarRoundTrip, ReadersRefuseDamagedPatterns) {
         p.replace(d.at, std::string(d.replacement).size(), d.replacement);
         const ReadResult got = d.read(p);
         EXPECT_NE(got.error.find(d.why), std::string::npos)
-            << BCdata[d.typ].Name << " " << p << " read as '" << got.digits << "', error '"
-            << got.error << "'";
+            << BCdata[d.typ].Name << " " << p << " read as '" << got.digits << "', error '" << got.error << "'";
     }
 }

@@ -35,8 +35,7 @@ bool ToElements(const std::string& pattern, std::vector<Element>& out, std::stri
             out.push_back(e);
     }
     // Spaces at the ends belong to the quiet zone.
-    while (!out.empty() && !out.back().bar)
-        out.pop_back();
+    while (!out.empty() && !out.back().bar) out.pop_back();
     if (!out.empty() && !out.front().bar) out.erase(out.begin());
     for (std::size_t i = 1; i < out.size(); ++i) {
         if (out[i].bar && out[i - 1].bar) {
@@ -48,9 +47,7 @@ bool ToElements(const std::string& pattern, std::vector<Element>& out, std::stri
 }
 
 // Narrow 1 module, wide 2: -1 for any other width.
-int WideBit(const Element& e) {
-    return e.modules == 1 ? 0 : e.modules == 2 ? 1 : -1;
-}
+int WideBit(const Element& e) { return e.modules == 1 ? 0 : e.modules == 2 ? 1 : -1; }
 
 // Two wide of five, weights 1, 2, 4, 7 and a parity position; 4 + 7 is 0.
 int TwoOfFiveDigit(const int (&wide)[5]) {
@@ -65,13 +62,9 @@ int TwoOfFiveDigit(const int (&wide)[5]) {
     return value == 11 ? 0 : value;
 }
 
-ReadResult Fail(std::string why) {
-    return {"", std::move(why)};
-}
+ReadResult Fail(std::string why) { return {"", std::move(why)}; }
 
-std::string At(std::size_t i) {
-    return " at element " + std::to_string(i);
-}
+std::string At(std::size_t i) { return " at element " + std::to_string(i); }
 
 } // namespace
 
@@ -90,8 +83,7 @@ ReadResult ReadIndustrial2of5(const std::string& pattern) {
         }
     }
     // Start wide, wide, narrow; stop wide, narrow, wide.
-    if (bars.size() < 6 || (bars.size() - 6) % 5 != 0)
-        return Fail("bar count " + std::to_string(bars.size()));
+    if (bars.size() < 6 || (bars.size() - 6) % 5 != 0) return Fail("bar count " + std::to_string(bars.size()));
     if (bars[0] != 1 || bars[1] != 1 || bars[2] != 0) return Fail("no start");
     const std::size_t n = bars.size();
     if (bars[n - 3] != 1 || bars[n - 2] != 0 || bars[n - 1] != 1) return Fail("no stop");
@@ -117,16 +109,14 @@ ReadResult ReadMatrix2of5(const std::string& pattern) {
         return el[i].bar && el[i].modules > 2 && el[i + 1].modules == 1 && el[i + 2].modules == 1 &&
                el[i + 3].modules == 1 && el[i + 4].modules == 1;
     };
-    if (el.size() < 11 || (el.size() - 11) % 6 != 0)
-        return Fail("element count " + std::to_string(el.size()));
+    if (el.size() < 11 || (el.size() - 11) % 6 != 0) return Fail("element count " + std::to_string(el.size()));
     const std::size_t stop = el.size() - 5;
     if (!isGuard(0) || el[5].modules != 1) return Fail("no start");
     if (!isGuard(stop)) return Fail("no stop");
     ReadResult r;
     for (std::size_t k = 6; k < stop; k += 6) {
         int wide[5];
-        for (int j = 0; j < 5; ++j)
-            wide[j] = WideBit(el[k + j]);
+        for (int j = 0; j < 5; ++j) wide[j] = WideBit(el[k + j]);
         const int d = TwoOfFiveDigit(wide);
         if (d < 0) return Fail("no digit" + At(k));
         if (el[k + 5].modules != 1) return Fail("gap after digit not narrow" + At(k + 5));
@@ -142,12 +132,10 @@ ReadResult ReadMsi(const std::string& pattern) {
     for (std::size_t i = 0; i < el.size(); ++i)
         if (el[i].half) return Fail("half bar" + At(i));
     // Start: wide bar, narrow space. Stop: narrow bar, wide space, narrow bar.
-    if (el.size() < 2 + 8 + 3 || (el.size() - 5) % 8 != 0)
-        return Fail("element count " + std::to_string(el.size()));
+    if (el.size() < 2 + 8 + 3 || (el.size() - 5) % 8 != 0) return Fail("element count " + std::to_string(el.size()));
     if (el[0].modules != 2 || el[1].modules != 1) return Fail("no start");
     const std::size_t stop = el.size() - 3;
-    if (el[stop].modules != 1 || el[stop + 1].modules != 2 || el[stop + 2].modules != 1)
-        return Fail("no stop");
+    if (el[stop].modules != 1 || el[stop + 1].modules != 2 || el[stop + 2].modules != 1) return Fail("no stop");
     std::string all;
     for (std::size_t k = 2; k < stop; k += 8) {
         int value = 0;
@@ -177,8 +165,7 @@ ReadResult ReadMsi(const std::string& pattern) {
         }
         total += d;
     }
-    if (total % 10 != 0)
-        return Fail("check digit " + all.substr(all.size() - 1) + " does not verify " + all);
+    if (total % 10 != 0) return Fail("check digit " + all.substr(all.size() - 1) + " does not verify " + all);
     return {all.substr(0, all.size() - 1), ""};
 }
 
@@ -195,8 +182,7 @@ ReadResult ReadPostNet(const std::string& pattern) {
             return Fail("space not of the pitch" + At(i));
         }
     }
-    if (tall.size() < 2 || (tall.size() - 2) % 5 != 0)
-        return Fail("bar count " + std::to_string(tall.size()));
+    if (tall.size() < 2 || (tall.size() - 2) % 5 != 0) return Fail("bar count " + std::to_string(tall.size()));
     if (!tall.front() || !tall.back()) return Fail("no frame bar");
     static constexpr int weights[5] = {7, 4, 2, 1, 0};
     ReadResult r;

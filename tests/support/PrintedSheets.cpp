@@ -58,8 +58,8 @@ PdfInfo ReadPdfInfo(const QString& path) {
     return info;
 }
 
-void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid,
-                         const std::vector<std::string>& texts, const std::string& type) {
+void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid, const std::vector<std::string>& texts,
+                         const std::string& type) {
     const double pxPerMm = dpi / 25.4;
     const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -35,7 +35,7 @@ struct LabelGrid {
 // Expects cell i of the page (row by row) to hold exactly one symbol of
 // zbar type `type` reading texts[i], its first bar within 0.5 mm of the
 // cell's top-left corner.
-void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid,
-                         const std::vector<std::string>& texts, const std::string& type = "CODE-128");
+void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid, const std::vector<std::string>& texts,
+                         const std::string& type = "CODE-128");
 
 } // namespace testsupport

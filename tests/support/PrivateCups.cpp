@@ -118,25 +118,28 @@ bool PrivateCups::Start() {
     fs::permissions(dir / "out", fs::perms::all);
     // The system's helpers, with our one backend beside none of theirs.
     for (const char* sub : {"daemon", "filter", "notifier", "monitor"})
-        if (fs::exists(fs::path("/usr/lib/cups") / sub)) fs::create_directory_symlink(fs::path("/usr/lib/cups") / sub, dir / "bin" / sub);
+        if (fs::exists(fs::path("/usr/lib/cups") / sub))
+            fs::create_directory_symlink(fs::path("/usr/lib/cups") / sub, dir / "bin" / sub);
     // Owner-only: a root scheduler runs such a backend as root, and so it can
     // write the output folder under any set-up.
     WriteFile(dir / "bin/backend/vantrelstore", BackendScript, fs::perms::owner_all);
 
     WriteFile(dir / "cupsd.conf",
               "LogLevel warn\n"
-              "Listen " + FSocket + "\n"
-              "Browsing Off\n"
-              "WebInterface No\n"
-              "DefaultAuthType None\n"
-              "MaxJobs 0\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n",
+              "Listen " +
+                  FSocket +
+                  "\n"
+                  "Browsing Off\n"
+                  "WebInterface No\n"
+                  "DefaultAuthType None\n"
+                  "MaxJobs 0\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n",
               fs::perms::owner_read | fs::perms::owner_write);
     std::string files = "ServerRoot " + FDir + "\nServerBin " + FDir + "/bin\nRequestRoot " + FDir +
                         "/spool\nTempDir " + FDir + "/spool/tmp\nCacheDir " + FDir + "/cache\nStateDir " + FDir +
-                        "/state\nAccessLog " + FDir + "/log/access_log\nErrorLog " + FDir +
-                        "/log/error_log\nPageLog " + FDir + "/log/page_log\nPrintcap " + FDir + "/printcap\n";
+                        "/state\nAccessLog " + FDir + "/log/access_log\nErrorLog " + FDir + "/log/error_log\nPageLog " +
+                        FDir + "/log/page_log\nPrintcap " + FDir + "/printcap\n";
     if (geteuid() == 0) {
         // cupsd refuses User root; its default user (lp) runs the filters,
         // and root's own group may administer.
@@ -149,8 +152,7 @@ bool PrivateCups::Start() {
     }
     WriteFile(dir / "cups-files.conf", files, fs::perms::owner_read | fs::perms::owner_write);
 
-    FPid = Spawn({Cupsd, "-f", "-c", FDir + "/cupsd.conf", "-s", FDir + "/cups-files.conf"},
-                 FDir + "/log/cupsd.out");
+    FPid = Spawn({Cupsd, "-f", "-c", FDir + "/cupsd.conf", "-s", FDir + "/cups-files.conf"}, FDir + "/log/cupsd.out");
     if (FPid <= 0) {
         FReason = "cannot start cupsd";
         return false;
@@ -174,12 +176,14 @@ bool PrivateCups::Start() {
     // scheduler only: no user or system lpoptions, no PRINTER override.
     const std::pair<const char*, std::string> env[] = {
         {"CUPS_SERVER", FSocket}, {"CUPS_SERVERROOT", FDir}, {"CUPS_USERCONFIG", FDir + "/user"},
-        {"PRINTER", Unset}, {"LPDEST", Unset}, {"CUPS_ENCRYPTION", "Never"}};
+        {"PRINTER", Unset},       {"LPDEST", Unset},         {"CUPS_ENCRYPTION", "Never"}};
     for (const auto& [name, value] : env) {
         const char* old = std::getenv(name);
         FSavedEnv.emplace_back(name, old ? old : Unset);
-        if (value == Unset) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
+        if (value == Unset)
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
     }
     return true;
 }
@@ -198,8 +202,10 @@ PrivateCups::~PrivateCups() {
         }
     }
     for (const auto& [name, value] : FSavedEnv) {
-        if (value == Unset) unsetenv(name.c_str());
-        else setenv(name.c_str(), value.c_str(), 1);
+        if (value == Unset)
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
     }
     if (!FDir.empty()) {
         std::error_code ec;

@@ -60,12 +60,12 @@ private:
 
 // In a test body: skips when no private scheduler could start, but fails
 // under CI, where a missing scheduler is a broken set-up.
-#define VANTREL_REQUIRE_CUPS(cups)                                                         \
-    do {                                                                                   \
-        if (!(cups).Available()) {                                                         \
-            if (std::getenv("CI")) FAIL() << "private CUPS unavailable: " << (cups).Reason(); \
-            GTEST_SKIP() << "private CUPS unavailable: " << (cups).Reason();               \
-        }                                                                                  \
+#define VANTREL_REQUIRE_CUPS(cups)                                                                                     \
+    do {                                                                                                               \
+        if (!(cups).Available()) {                                                                                     \
+            if (std::getenv("CI")) FAIL() << "private CUPS unavailable: " << (cups).Reason();                          \
+            GTEST_SKIP() << "private CUPS unavailable: " << (cups).Reason();                                           \
+        }                                                                                                              \
     } while (0)
 
 } // namespace testsupport

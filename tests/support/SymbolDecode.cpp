@@ -56,8 +56,8 @@ std::vector<Decoded> DecodeImage(const QImage& image, const std::vector<ZbarSett
 
 std::string RoundTrip(barcode::TKvBarcode& bc, const std::vector<ZbarSetting>& settings) {
     const std::vector<Decoded> found = DecodeImage(RenderSymbol(bc), settings);
-    EXPECT_EQ(found.size(), 1u) << "zbar found " << found.size() << " symbols for " << bc.GetTypText()
-                                << " text '" << bc.Text() << "'";
+    EXPECT_EQ(found.size(), 1u) << "zbar found " << found.size() << " symbols for " << bc.GetTypText() << " text '"
+                                << bc.Text() << "'";
     return found.size() == 1 ? found[0].data : std::string();
 }
 

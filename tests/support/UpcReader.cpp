@@ -34,9 +34,12 @@ std::string Complement(const std::string& parity) {
 std::string Modules(const std::string& pattern) {
     std::string m;
     for (char c : pattern) {
-        if (c >= '0' && c <= '3') m.append(static_cast<std::size_t>(c - '0' + 1), '0');
-        else if (c >= '5' && c <= '8') m.append(static_cast<std::size_t>(c - '5' + 1), '1');
-        else return "";
+        if (c >= '0' && c <= '3')
+            m.append(static_cast<std::size_t>(c - '0' + 1), '0');
+        else if (c >= '5' && c <= '8')
+            m.append(static_cast<std::size_t>(c - '5' + 1), '1');
+        else
+            return "";
     }
     return m;
 }
@@ -87,8 +90,10 @@ UpcEReading ReadUpcE(const std::string& pattern) {
         const std::string code = m.substr(3 + 7 * static_cast<std::size_t>(k), 7);
         char digit = 0, kind = 0;
         for (int d = 0; d < 10; ++d) {
-            if (code == OddCodes[static_cast<std::size_t>(d)]) digit = static_cast<char>('0' + d), kind = 'O';
-            else if (code == EvenCode(d)) digit = static_cast<char>('0' + d), kind = 'E';
+            if (code == OddCodes[static_cast<std::size_t>(d)])
+                digit = static_cast<char>('0' + d), kind = 'O';
+            else if (code == EvenCode(d))
+                digit = static_cast<char>('0' + d), kind = 'E';
         }
         if (!kind) return Fail("no digit at position " + std::to_string(k + 1) + ": " + code);
         r.digits += digit;
@@ -96,8 +101,10 @@ UpcEReading ReadUpcE(const std::string& pattern) {
     }
     for (int c = 0; c < 10 && r.numberSystem < 0; ++c) {
         const std::string row = System0Parity[static_cast<std::size_t>(c)];
-        if (parity == row) r.numberSystem = 0;
-        else if (parity == Complement(row)) r.numberSystem = 1;
+        if (parity == row)
+            r.numberSystem = 0;
+        else if (parity == Complement(row))
+            r.numberSystem = 1;
         if (r.numberSystem >= 0) r.check = static_cast<char>('0' + c);
     }
     if (r.numberSystem < 0) return Fail("parity " + parity + " is no UPC-E parity");

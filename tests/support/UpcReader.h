@@ -8,10 +8,10 @@ namespace testsupport {
 
 struct UpcEReading {
     bool ok = false;
-    std::string error;    // why the symbol was rejected
+    std::string error;     // why the symbol was rejected
     int numberSystem = -1; // 0 or 1, from the parity
-    std::string digits;   // the six encoded digits
-    char check = '?';     // the check digit carried by the parity
+    std::string digits;    // the six encoded digits
+    char check = '?';      // the check digit carried by the parity
 };
 
 // Reads a UPC-E bar pattern made at Ratio 2 ('0'-'3' = 1-4 white modules,

@@ -195,6 +195,10 @@ void TKvBarcode::MakeModules() {
     FModuleWidths[1] = static_cast<int>(w1);
     FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
     FModuleWidths[3] = static_cast<int>(2 * w1);
+    for (int i = 0; i < 4; ++i) {
+        const auto width = static_cast<std::int32_t>(FModuleWidths[static_cast<std::size_t>(i)]);
+        FCharWidths['0' + i] = FCharWidths['5' + i] = FCharWidths['A' + i] = width;
+    }
 }
 
 void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
@@ -241,42 +245,27 @@ constexpr std::array<std::int8_t, 256> ModuleIndex = [] {
     return index;
 }();
 
-// The sum of the element widths.
-int PatternWidth(const TKvBarcode& bc, const std::string& pattern) {
-    const std::array<int, 4>& widths = bc.ModuleWidths();
-    // Elements counted per module index (four counters, so that consecutive
-    // characters do not wait on each other), then weighed by their widths.
-    std::int64_t count[4][4] = {};
-    int invalid = 0; // negative once a character is outside the alphabet
-    const std::size_t n = pattern.size();
-    const auto* data = reinterpret_cast<const unsigned char*>(pattern.data());
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        for (std::size_t lane = 0; lane < 4; ++lane) {
-            const int i = ModuleIndex[data[k + lane]];
-            invalid |= i;
-            ++count[lane][static_cast<unsigned>(i) & 3u];
-        }
-    }
-    for (; k < n; ++k) {
-        const int i = ModuleIndex[data[k]];
-        invalid |= i;
-        ++count[0][static_cast<unsigned>(i) & 3u];
-    }
-    if (invalid < 0) throw Exception(Format("%s: internal Error", TKvBarcode::ClassName()));
+} // namespace
+
+// The sum of the element widths: one lookup per character in the table that
+// MakeModules keeps beside the four widths.
+int TKvBarcode::PatternWidth(const std::string& pattern) const {
     std::int64_t sum = 0;
-    for (int i = 0; i < 4; ++i)
-        sum += (count[0][i] + count[1][i] + count[2][i] + count[3][i]) * widths[static_cast<std::size_t>(i)];
+    int invalid = 0; // negative once a character is outside the alphabet
+    for (const char c : pattern) {
+        const auto byte = static_cast<unsigned char>(c);
+        sum += FCharWidths[byte];
+        invalid |= ModuleIndex[byte];
+    }
+    if (invalid < 0) throw Exception(Format("%s: internal Error", ClassName()));
     return static_cast<int>(
         std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-} // namespace
-
-int TKvBarcode::GetWidth() { return PatternWidth(*this, MakeData()); }
+int TKvBarcode::GetWidth() { return PatternWidth(MakeData()); }
 
 void TKvBarcode::SetWidth(int value) {
-    const int w = PatternWidth(*this, MakeData());
+    const int w = PatternWidth(MakeData());
     if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
 }
 

@@ -187,6 +187,7 @@ protected:
     virtual void DoChange();
 
     void DoLines(const std::string& pattern, TCanvas& canvas);
+    int PatternWidth(const std::string& pattern) const;
     void DrawText(TCanvas& canvas);
 
     // The full-ASCII forms: encoder's pattern of the text rewritten through
@@ -212,6 +213,8 @@ protected:
     // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
     // into a negative width.
     std::array<int, 4> FModuleWidths{0, 0, 0, 0};
+    // The same widths by pattern character, 0 outside the alphabet.
+    std::array<std::int32_t, 256> FCharWidths{};
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
 };

@@ -11,7 +11,7 @@ namespace {
 struct Code39Row {
     char c;
     int value;
-    const char* pattern; // nine elements, bar first: 5/6 narrow/wide bar, 0/1 space
+    std::string_view pattern; // nine elements, bar first: 5/6 narrow/wide bar, 0/1 space
 };
 
 // The Code 39 character table (ISO/IEC 16388); '*' carries value 0.
@@ -30,7 +30,7 @@ constexpr Code39Row Code39Table[] = {
 };
 static_assert(std::size(Code39Table) == 44);
 
-constexpr const char* StartStop = "515060605";
+constexpr std::string_view StartStop = "515060605";
 
 // Full ASCII: the Code 39 text of each character code 0..127.
 constexpr const char* Code39Ascii[128] = {

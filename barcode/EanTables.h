@@ -7,10 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace barcode::ean {
 
-using DigitSet = std::array<const char*, 10>;
+using DigitSet = std::array<std::string_view, 10>;
 
 // Number set A (odd parity), ISO/IEC 15420: runs of like modules, white first.
 inline constexpr DigitSet SetA = {"2605", "1615", "1516", "0805", "0526", "0625", "0508", "0706", "0607", "2506"};
@@ -19,11 +20,11 @@ inline constexpr DigitSet SetB = {"0517", "0616", "1606", "0535", "1705", "0715"
 // Number set C (right half), ISO/IEC 15420: black first.
 inline constexpr DigitSet SetC = {"7150", "6160", "6061", "5350", "5071", "5170", "5053", "5251", "5152", "7051"};
 
-inline constexpr const char* Guard = "505";
-inline constexpr const char* CentreGuard = "05050";
-inline constexpr const char* UpcERightGuard = "050505";
-inline constexpr const char* AddOnStart = "506";
-inline constexpr const char* AddOnSeparator = "05";
+inline constexpr std::string_view Guard = "505";
+inline constexpr std::string_view CentreGuard = "05050";
+inline constexpr std::string_view UpcERightGuard = "050505";
+inline constexpr std::string_view AddOnStart = "506";
+inline constexpr std::string_view AddOnSeparator = "05";
 
 namespace detail {
 constexpr int Modules(char c) { return c >= '5' ? c - '5' + 1 : c - '0' + 1; }
@@ -31,14 +32,14 @@ constexpr bool IsBlack(char c) { return c >= '5'; }
 
 // Four runs, alternating colours, starting with the given one, seven modules.
 constexpr bool WellFormed(const DigitSet& set, bool blackFirst) {
-    for (const char* p : set) {
+    for (std::string_view p : set) {
         int sum = 0;
         for (int i = 0; i < 4; ++i) {
             if (p[i] < '0' || p[i] > '8' || p[i] == '4') return false;
             if (IsBlack(p[i]) != (blackFirst == (i % 2 == 0))) return false;
             sum += Modules(p[i]);
         }
-        if (p[4] != '\0' || sum != 7) return false;
+        if (p.size() != 4 || sum != 7) return false;
     }
     return true;
 }
@@ -62,6 +63,8 @@ inline int DigitValue(char c) {
     return c - '0';
 }
 
-inline const char* Pattern(const DigitSet& set, char digit) { return set[static_cast<std::size_t>(DigitValue(digit))]; }
+inline std::string_view Pattern(const DigitSet& set, char digit) {
+    return set[static_cast<std::size_t>(DigitValue(digit))];
+}
 
 } // namespace barcode::ean

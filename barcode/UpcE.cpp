@@ -23,7 +23,7 @@ static_assert(std::size(UpcEParity) == 10);
 constexpr std::array<const char*, 4> Supp2Parity = {"oo", "oE", "Eo", "EE"};
 static_assert(std::size(Supp2Parity) == 4);
 
-const char* Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
+std::string_view Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
 
 // The UPC-A number (11 digits, no check digit) that the six UPC-E digits stand
 // for under number system ns; which digits were suppressed depends on the last.
@@ -80,7 +80,7 @@ std::string TKvBarcode::Code_Supp5() {
     const std::string d = CheckSumSupp(prepared.substr(0, 5) + "0");
     const std::string t = FCheckSum ? d : prepared;
     const char* parity = UpcEParity[static_cast<std::size_t>(d[5] - '0')];
-    std::string p = AddOnStart;
+    std::string p(AddOnStart);
     for (std::size_t k = 0; k < 5; ++k) {
         if (k > 0) p += AddOnSeparator;
         p += Encoded(parity[k + 1] == 'E', t[k]);
@@ -94,8 +94,10 @@ std::string TKvBarcode::Code_Supp2() {
     const std::string two = prepared.substr(0, 2);
     const int value = DigitValue(two[0]) * 10 + DigitValue(two[1]);
     const char* parity = Supp2Parity[static_cast<std::size_t>(value % 4)];
-    const std::string p = std::string(AddOnStart) + Encoded(parity[0] == 'E', two[0]) + AddOnSeparator +
-                          Encoded(parity[1] == 'E', two[1]);
+    std::string p(AddOnStart);
+    p += Encoded(parity[0] == 'E', two[0]);
+    p += AddOnSeparator;
+    p += Encoded(parity[1] == 'E', two[1]);
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
     return p;

@@ -38,38 +38,6 @@ QByteArray Bytes(const SheetSettings& record, const vcl::TFont& font) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The record a first start writes.
-SheetSettings DefaultRecord() {
-    SheetSettings r{};
-    r.SetPrefix("KORVA-");
-    r.value = 10;
-    r.increment = 1;
-    r.displayText = 1;
-    r.barHeight = 10;
-    r.pageSize = 1;
-    r.pageHeight = 297;
-    r.pageWidth = 210;
-    r.pageNo = 1;
-    r.topMargin = 15.15;
-    r.leftMargin = 10;
-    r.rightMargin = 10;
-    r.bottomMargin = 15.15;
-    r.cellHeight = 15;
-    r.cellWidth = 50;
-    r.col = 4;
-    r.row = 18;
-    r.length = 4;
-    r.codeFormat = 0;
-    return r;
-}
-
-vcl::TFont Arial() {
-    vcl::TFont f;
-    f.Name = "Arial";
-    f.Height = -11;
-    return f;
-}
-
 } // namespace
 
 TEST(LogFont, FontsSurviveTheRecord) {
@@ -119,7 +87,7 @@ TEST_F(FormTest, FirstSaveMatchesTheGoldenFile) {
     ASSERT_EQ(golden.size(), 332) << data.toStdString();
     EXPECT_EQ(written.toHex().toStdString(), golden.toHex().toStdString());
     // The same bytes, field by field.
-    EXPECT_EQ(written, Bytes(DefaultRecord(), Arial()));
+    EXPECT_EQ(written, Bytes(app::DefaultSheetSettings(), app::DefaultBoxFont()));
     EXPECT_EQ(written[32], 1);  // displayText
     EXPECT_EQ(written[44], 1);  // pageSize A4
     EXPECT_EQ(written[156], 0); // codeFormat Code 128
@@ -130,11 +98,11 @@ TEST_F(FormTest, FirstSaveMatchesTheGoldenFile) {
 TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
     {
         // Reserved bytes come from the file and go back unchanged.
-        SheetSettings seeded = DefaultRecord();
+        SheetSettings seeded = app::DefaultSheetSettings();
         std::memset(seeded.reserved33, 0xA5, sizeof seeded.reserved33);
         std::memset(seeded.reserved124, 0x5A, sizeof seeded.reserved124);
         std::memset(seeded.reserved158, 0x3C, sizeof seeded.reserved158);
-        WriteAll(app::SettingsFileName, Bytes(seeded, Arial()));
+        WriteAll(app::SettingsFileName, Bytes(seeded, app::DefaultBoxFont()));
     }
     {
         auto form = NewForm();
@@ -225,16 +193,16 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
 }
 
 TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
-    SheetSettings nan = DefaultRecord();
+    SheetSettings nan = app::DefaultSheetSettings();
     nan.cellHeight = std::numeric_limits<double>::quiet_NaN();
     nan.topMargin = std::numeric_limits<double>::infinity();
-    SheetSettings odd = DefaultRecord();
+    SheetSettings odd = app::DefaultSheetSettings();
     odd.length = 100;
     odd.codeFormat = 7;
     odd.pageSize = -9;
     odd.displayText = 0;
     odd.value = 5;
-    const QByteArray full = Bytes(DefaultRecord(), Arial());
+    const QByteArray full = Bytes(app::DefaultSheetSettings(), app::DefaultBoxFont());
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -242,8 +210,8 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
     const Case cases[] = {{"exactly the record", full.left(272)},
                           {"one byte short", full.left(271)},
                           {"empty", QByteArray()},
-                          {"NaN and infinity", Bytes(nan, Arial())},
-                          {"values outside the lists", Bytes(odd, Arial())}};
+                          {"NaN and infinity", Bytes(nan, app::DefaultBoxFont())},
+                          {"values outside the lists", Bytes(odd, app::DefaultBoxFont())}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         errors.clear();
@@ -316,9 +284,9 @@ TEST_F(FormTest, FailedSaveReportsAndTheWindowStillCloses) {
 }
 
 TEST_F(FormTest, FailedSaveKeepsThePreviousFile) {
-    SheetSettings before = DefaultRecord();
+    SheetSettings before = app::DefaultSheetSettings();
     before.value = 4242;
-    const QByteArray old = Bytes(before, Arial());
+    const QByteArray old = Bytes(before, app::DefaultBoxFont());
     WriteAll(app::SettingsFileName, old);
 
     auto form = NewForm();

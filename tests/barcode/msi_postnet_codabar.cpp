@@ -1,6 +1,7 @@
 // MSI, PostNet and Codabar: exact patterns, MSI check digits and the Codabar refusal.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,9 @@ using namespace barcode;
 
 namespace {
 
-struct Case {
-    TBarcodeType typ;
-    const char* text;
-    const char* pattern;
-};
-
 // One case a line, the pattern split into its elements.
 // clang-format off
-const Case Cases[] = {
+const barcode_test::PatternCase Cases[] = {
     // MSI: start, the digits, the check digit, stop.
     {bcCodeMSI, "", "60" "51515151" "515"},
     // Check digit 4: 1 + 3, and 2 x 24 = 48 gives 12.
@@ -45,18 +40,7 @@ const Case Cases[] = {
 
 } // namespace
 
-TEST(MsiPostNetCodabar, PatternsTextAndChecksumIgnored) {
-    for (const Case& c : Cases) {
-        for (bool check : {false, true}) {
-            TKvBarcode bc;
-            bc.SetTyp(c.typ);
-            bc.SetCheckSum(check);
-            bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
-            EXPECT_EQ(bc.Text(), c.text);
-        }
-    }
-}
+TEST(MsiPostNetCodabar, PatternsTextAndChecksumIgnored) { barcode_test::ExpectPatternsIgnoringChecksum(Cases); }
 
 // Long texts whose doubled group is far beyond any integer type; expected
 // check digits from arbitrary-precision arithmetic.

@@ -1,6 +1,7 @@
 // 2 of 5 interleaved, industrial and matrix: exact patterns from worked examples.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,9 @@ using namespace barcode;
 
 namespace {
 
-struct Case {
-    TBarcodeType typ;
-    const char* text;
-    const char* pattern;
-};
-
 // One case a line, the pattern split into its elements.
 // clang-format off
-const Case Cases[] = {
+const barcode_test::PatternCase Cases[] = {
     // Empty text: start directly followed by stop.
     {bcCode_2_5_interleaved, "", "5050" "605"},
     {bcCode_2_5_industrial, "", "606050" "605060"},
@@ -40,18 +35,7 @@ const Case Cases[] = {
 
 } // namespace
 
-TEST(TwoOfFive, PatternsTextAndChecksumIgnored) {
-    for (const Case& c : Cases) {
-        for (bool check : {false, true}) {
-            TKvBarcode bc;
-            bc.SetTyp(c.typ);
-            bc.SetCheckSum(check);
-            bc.SetText(c.text);
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' checksum " << check;
-            EXPECT_EQ(bc.Text(), c.text);
-        }
-    }
-}
+TEST(TwoOfFive, PatternsTextAndChecksumIgnored) { barcode_test::ExpectPatternsIgnoringChecksum(Cases); }
 
 // The encoders are public: called without MakeData's check, a non-digit is
 // refused instead of indexing outside the digit table.

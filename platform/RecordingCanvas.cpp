@@ -10,11 +10,20 @@ void RecordingCanvas::Polygon(const std::vector<TPoint>& points) {
 }
 
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
-    FCalls.emplace_back(TextCall{x, y, text, Font(), Brush().Color, Brush().Solid});
+    // Only a width the caller already asked for: a recording measures no more than a real canvas.
+    const bool measured = FMeasuredWidth >= 0 && text == FMeasuredText && Font() == FMeasuredFont;
+    const int width = measured ? FMeasuredWidth : -1;
+    FCalls.emplace_back(TextCall{x, y, text, Font(), Brush().Color, Brush().Solid, width});
 }
 
 int RecordingCanvas::TextWidth(const std::string& text) {
-    return FWidth ? FWidth(Font(), text) : 6 * static_cast<int>(text.size());
+    if (!FWidth) return 6 * static_cast<int>(text.size());
+    if (FMeasuredWidth < 0 || text != FMeasuredText || !(Font() == FMeasuredFont)) {
+        FMeasuredWidth = FWidth(Font(), text);
+        FMeasuredText = text;
+        FMeasuredFont = Font();
+    }
+    return FMeasuredWidth;
 }
 
 int RecordingCanvas::TextHeight(const std::string& text) { return FHeight ? FHeight(Font(), text) : 13; }

@@ -23,6 +23,9 @@ struct TextCall {
     TFont font;
     TColor brushColor;
     bool brushSolid;
+    // The width the canvas's measure gave the text just before, so a replay
+    // need not measure again; -1 when it was not measured.
+    int width = -1;
 };
 
 using CanvasCall = std::variant<PolygonCall, TextCall>;
@@ -49,6 +52,10 @@ private:
     std::vector<CanvasCall> FCalls;
     Measure FWidth;
     Measure FHeight;
+    // The last text measured: a caption is measured, then written.
+    std::string FMeasuredText;
+    TFont FMeasuredFont;
+    int FMeasuredWidth = -1;
 };
 
 } // namespace vcl

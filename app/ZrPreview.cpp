@@ -1,5 +1,6 @@
 #include "ZrPreview.h"
 
+#include "ZrPdfWriter.h"
 #include "ZrPrintJob.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -32,13 +33,13 @@ namespace {
 
 bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
 
-// Replays a recording in the recording's own pixel coordinates. Fills of
-// one colour that follow each other go out as one drawRects (one fill
-// operator in a PDF); white fills that only cover untouched background are
-// dropped, they change nothing.
-class LeanReplay {
+// Replays a recording in the recording's own pixel coordinates onto an
+// output (a painter or a PDF page). Fills of one colour that follow each
+// other go out as one batch (one fill operator in a PDF); white fills that
+// only cover untouched background are dropped, they change nothing.
+template <class Output> class LeanReplay {
 public:
-    explicit LeanReplay(QPainter& painter) : FPainter(painter) {}
+    explicit LeanReplay(Output& output) : FOutput(output) {}
     ~LeanReplay() { Flush(); }
 
     void Fill(const QRectF& r, vcl::TColor color) {
@@ -74,40 +75,27 @@ public:
             return;
         }
         Flush();
-        QPolygon poly;
-        for (const vcl::TPoint& pt : p.points) poly << QPoint(pt.x, pt.y);
-        FPainter.setPen(QPen(vcl::ToQColor(p.penColor), 0));
-        FPainter.setBrush(vcl::ToQColor(p.brushColor));
-        FPainter.drawPolygon(poly);
-        FPainter.setPen(Qt::NoPen);
+        FOutput.FillPolygon(p);
         Painted(outer);
     }
 
     void Text(const vcl::TextCall& t) {
         Flush();
-        if (!FHaveFont || !(t.font == FFont)) {
-            FFont = t.font;
-            FHaveFont = true;
-            FPainter.setFont(vcl::QtFontOf(t.font));
-        }
         // Measured as the cell bitmap measures it, so the caption keeps its place.
         const QFontMetrics& fm = vcl::QtMetricsOf(t.font);
         const QString s = QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size()));
-        const QRectF cell(t.x, t.y, fm.horizontalAdvance(s), fm.height());
+        const QRectF cell(t.x, t.y, t.width >= 0 ? t.width : fm.horizontalAdvance(s), fm.height());
         if (t.brushSolid) {
             Fill(cell, t.brushColor);
             Flush();
         }
-        FPainter.setPen(vcl::ToQColor(t.font.Color));
-        FPainter.drawText(QPointF(t.x, t.y + fm.ascent()), s);
-        FPainter.setPen(Qt::NoPen);
+        FOutput.Text(t, s, QPointF(t.x, t.y + fm.ascent()), cell.width());
         Painted(cell);
     }
 
     void Flush() {
         if (FBatch.empty()) return;
-        FPainter.setBrush(vcl::ToQColor(FBatchColor));
-        FPainter.drawRects(FBatch.data(), static_cast<int>(FBatch.size()));
+        FOutput.FillRects(FBatch, FBatchColor);
         FBatch.clear();
     }
 
@@ -122,17 +110,77 @@ private:
         FPainted.push_back(r);
     }
 
-    QPainter& FPainter;
+    Output& FOutput;
     std::vector<QRectF> FBatch;
     vcl::TColor FBatchColor = vcl::clBlack;
     std::vector<QRectF> FPainted; // everything not white so far
     QRectF FBounds;
     bool FAny = false;
+};
+
+// The screen's output: a painter with no pen, as the fills want it.
+class PainterOutput {
+public:
+    explicit PainterOutput(QPainter& painter) : FPainter(painter) {}
+
+    void FillRects(const std::vector<QRectF>& rects, vcl::TColor color) {
+        FPainter.setBrush(vcl::ToQColor(color));
+        FPainter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+    void FillPolygon(const vcl::PolygonCall& p) {
+        QPolygon poly;
+        for (const vcl::TPoint& pt : p.points) poly << QPoint(pt.x, pt.y);
+        FPainter.setPen(QPen(vcl::ToQColor(p.penColor), 0));
+        FPainter.setBrush(vcl::ToQColor(p.brushColor));
+        FPainter.drawPolygon(poly);
+        FPainter.setPen(Qt::NoPen);
+    }
+    void Text(const vcl::TextCall& t, const QString& s, QPointF baseline, double) {
+        if (!FHaveFont || !(t.font == FFont)) {
+            FFont = t.font;
+            FHaveFont = true;
+            FPainter.setFont(vcl::QtFontOf(t.font));
+        }
+        FPainter.setPen(vcl::ToQColor(t.font.Color));
+        FPainter.drawText(baseline, s);
+        FPainter.setPen(Qt::NoPen);
+    }
+
+private:
+    QPainter& FPainter;
     vcl::TFont FFont;
     bool FHaveFont = false;
 };
 
+class PdfOutput {
+public:
+    explicit PdfOutput(TZrPdfWriter& pdf) : FPdf(pdf) {}
+
+    void FillRects(const std::vector<QRectF>& rects, vcl::TColor color) {
+        FPdf.FillRects(rects.data(), rects.size(), color);
+    }
+    void FillPolygon(const vcl::PolygonCall& p) { FPdf.FillPolygon(p.points, p.penColor, p.brushColor); }
+    void Text(const vcl::TextCall& t, const QString&, QPointF baseline, double width) {
+        FPdf.Text(t.font, baseline, t.text, t.font.Color, width);
+    }
+
+private:
+    TZrPdfWriter& FPdf;
+};
+
+template <class Output> void Replay(const vcl::RecordingCanvas& recording, Output& output) {
+    LeanReplay<Output> replay(output);
+    for (const vcl::CanvasCall& call : recording.Calls()) {
+        if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
+            replay.Polygon(*p);
+        else
+            replay.Text(std::get<vcl::TextCall>(call));
+    }
+}
+
 } // namespace
+
+void TZrBitmapGraphic::Paint(TZrPdfWriter& pdf, const QRectF& target) const { pdf.Image(FImage, target); }
 
 void TZrRecordedGraphic::Paint(QPainter& painter, const QRectF& target) const {
     if (FWidth <= 0 || FHeight <= 0 || target.isEmpty()) return;
@@ -146,16 +194,21 @@ void TZrRecordedGraphic::Paint(QPainter& painter, const QRectF& target) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(bitmap);
-    {
-        LeanReplay replay(painter);
-        for (const vcl::CanvasCall& call : FRecording.Calls()) {
-            if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
-                replay.Polygon(*p);
-            else
-                replay.Text(std::get<vcl::TextCall>(call));
-        }
-    }
+    PainterOutput output(painter);
+    Replay(FRecording, output);
     painter.restore();
+}
+
+void TZrRecordedGraphic::Paint(TZrPdfWriter& pdf, const QRectF& target) const {
+    if (FWidth <= 0 || FHeight <= 0 || target.isEmpty()) return;
+    pdf.Save();
+    pdf.Transform(target.width() / FWidth, target.height() / FHeight, target.x(), target.y());
+    const QRectF bitmap(0, 0, FWidth, FHeight);
+    pdf.ClipRect(bitmap);
+    pdf.FillRects(&bitmap, 1, vcl::clWhite);
+    PdfOutput output(pdf);
+    Replay(FRecording, output);
+    pdf.Restore();
 }
 
 // ---- values and placement -----------------------------------------------------
@@ -288,11 +341,19 @@ double TZrPreview::ScreenPpi() {
     return 96.0;
 }
 
-void TZrPreview::RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm) {
+namespace {
+template <class Output> void RenderPageOn(Output& output, const TZrPage& page, double unitsPerMm) {
     for (const TZrPlaced& o : page.objects)
-        o.graphic->Paint(painter,
-                         QRectF(o.leftMm * pxPerMm, o.topMm * pxPerMm, o.widthMm * pxPerMm, o.heightMm * pxPerMm));
+        o.graphic->Paint(output, QRectF(o.leftMm * unitsPerMm, o.topMm * unitsPerMm, o.widthMm * unitsPerMm,
+                                        o.heightMm * unitsPerMm));
 }
+} // namespace
+
+void TZrPreview::RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm) {
+    RenderPageOn(painter, page, pxPerMm);
+}
+
+void TZrPreview::RenderPage(TZrPdfWriter& pdf, const TZrPage& page) { RenderPageOn(pdf, page, 72.0 / 25.4); }
 
 // ---- view ----------------------------------------------------------------------
 

@@ -18,6 +18,8 @@ class QWheelEvent;
 
 namespace app {
 
+class TZrPdfWriter;
+
 enum class TZrMeasurement { ZrUnits, ZrPixels, ZrMillimeters, ZrCentimeters, ZrInches };
 
 // Declaration order is the component's own: Legal comes before Letter.
@@ -43,8 +45,10 @@ public:
     virtual ~TZrGraphic() = default;
     virtual int PixelWidth() const = 0;
     virtual int PixelHeight() const = 0;
-    // Paints into target, given in the painter's coordinates.
+    // Paints into target, given in the painter's coordinates, or in the PDF
+    // page's points; both ways draw the same.
     virtual void Paint(QPainter& painter, const QRectF& target) const = 0;
+    virtual void Paint(TZrPdfWriter& pdf, const QRectF& target) const = 0;
 };
 
 // A bitmap, copied.
@@ -54,6 +58,7 @@ public:
     int PixelWidth() const override { return FImage.width(); }
     int PixelHeight() const override { return FImage.height(); }
     void Paint(QPainter& painter, const QRectF& target) const override;
+    void Paint(TZrPdfWriter& pdf, const QRectF& target) const override;
     const QImage& Image() const { return FImage; }
 
 private:
@@ -69,6 +74,7 @@ public:
     int PixelWidth() const override { return FWidth; }
     int PixelHeight() const override { return FHeight; }
     void Paint(QPainter& painter, const QRectF& target) const override;
+    void Paint(TZrPdfWriter& pdf, const QRectF& target) const override;
     const vcl::RecordingCanvas& Recording() const { return FRecording; }
 
 private:
@@ -163,8 +169,10 @@ public:
     static double ScreenPpi();
 
     // The one page renderer: paints page onto painter with pxPerMm device
-    // pixels per millimetre, paper's top-left corner at the painter's origin.
+    // pixels per millimetre, paper's top-left corner at the painter's origin;
+    // or onto the open page of a PDF, in points.
     static void RenderPage(QPainter& painter, const TZrPage& page, double pxPerMm);
+    static void RenderPage(TZrPdfWriter& pdf, const TZrPage& page);
 
 protected:
     // The view: drag with the left button pans a page larger than the widget;

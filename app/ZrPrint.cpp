@@ -1,12 +1,10 @@
 #include "ZrPrintJob.h"
 
+#include "ZrPdfWriter.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
@@ -22,9 +20,7 @@ namespace app {
 
 namespace {
 
-// Device resolution of the job's PDF: fine enough that bar edges keep the
-// geometry of their pixel grid; PDF coordinates stay resolution-independent.
-constexpr int JobDpi = 1200;
+constexpr double PointsPerMm = 72.0 / 25.4;
 
 std::string ResolvePrinter(const TZrPrintTarget& target) {
     if (target.kind == TZrPrintTarget::DefaultPrinter) {
@@ -52,14 +48,6 @@ const char* MediaName(TZrPaperSize paper) {
     }
 }
 
-QPageLayout LayoutFor(double widthMm, double heightMm) {
-    const bool landscape = widthMm > heightMm;
-    const QSizeF portrait(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
 } // namespace
 
 TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper, double widthMm,
@@ -81,29 +69,21 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title,
     if (!FFile.open())
         throw vcl::EFileError(vcl::Format("Cannot create a file beside \"%s\": %s", target.name.c_str(),
                                           FFile.errorString().toStdString().c_str()));
-    FWriter = std::make_unique<QPdfWriter>(&FFile);
-    FWriter->setResolution(JobDpi);
-    FWriter->setTitle(QString::fromStdString(title));
-    FWriter->setCreator(QStringLiteral("Vantrel"));
-    FWriter->setPageLayout(LayoutFor(widthMm, heightMm));
-    FPxPerMm = JobDpi / 25.4;
-    if (!FPainter.begin(FWriter.get())) throw vcl::EPrinter("Cannot start the print job");
+    FWriter = std::make_unique<TZrPdfWriter>(FFile, title, widthMm * PointsPerMm, heightMm * PointsPerMm);
 }
 
-TZrPrintJob::~TZrPrintJob() {
-    if (FPainter.isActive()) FPainter.end();
-    FWriter.reset();
-    // FFile removes the partial PDF.
-}
+// FFile removes the partial PDF.
+TZrPrintJob::~TZrPrintJob() = default;
 
 void TZrPrintJob::AddPage(const TZrPage& page) {
-    if (FPagesAdded > 0) FWriter->newPage();
-    TZrPreview::RenderPage(FPainter, page, FPxPerMm);
+    FWriter->BeginPage();
+    TZrPreview::RenderPage(*FWriter, page);
+    FWriter->EndPage();
     ++FPagesAdded;
 }
 
 void TZrPrintJob::Finish() {
-    FPainter.end();
+    FWriter->Finish();
     FWriter.reset();
     if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
         throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", FFile.errorString().toStdString().c_str()));

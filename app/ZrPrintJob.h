@@ -4,15 +4,14 @@
 
 #include "ZrPreview.h"
 
-#include <QPainter>
 #include <QTemporaryFile>
 
 #include <memory>
 #include <string>
 
-class QPdfWriter;
-
 namespace app {
+
+class TZrPdfWriter;
 
 class TZrPrintJob {
 public:
@@ -38,9 +37,7 @@ private:
     double FWidthMm;
     double FHeightMm;
     QTemporaryFile FFile;
-    std::unique_ptr<QPdfWriter> FWriter;
-    QPainter FPainter;
-    double FPxPerMm = 0;
+    std::unique_ptr<TZrPdfWriter> FWriter;
     int FPagesAdded = 0;
 };
 

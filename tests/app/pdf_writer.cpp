@@ -1,0 +1,270 @@
+// The print job's PDF writer: its pages, read back by poppler, show what the
+// screen renderer shows; captions are text; failures of the device surface.
+#include "app/ZrPdfWriter.h"
+#include "app/ZrPreview.h"
+#include "platform/SysUtils.h"
+#include "platform/qt/QtCanvas.h"
+#include "tests/support/SymbolDecode.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace app;
+
+namespace {
+
+constexpr double A4WidthPt = 595.28, A4HeightPt = 841.89;
+constexpr int Dpi = 288; // three device pixels per recorded pixel at 96 ppi
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+ToolRun Tool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+// Page 1 at Dpi. Antialiased, so an edge on a pixel boundary colours no
+// pixel beyond it (without, poppler widens a path of many rectangles).
+QImage RasterFirstPage(const QString& pdf, const QString& dir) {
+    const ToolRun r =
+        Tool("pdftoppm", {"-r", QString::number(Dpi), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir + "/page"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return QImage(dir + "/page.png").convertToFormat(QImage::Format_RGB32);
+}
+
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+vcl::PolygonCall Rect(int x0, int y0, int x1, int y1, vcl::TColor color) {
+    return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, color, 1, color};
+}
+
+std::shared_ptr<TZrRecordedGraphic> Recorded(const std::vector<vcl::PolygonCall>& calls, int w, int h) {
+    vcl::RecordingCanvas rec;
+    for (const auto& c : calls) {
+        rec.Pen().Color = c.penColor;
+        rec.Brush().Color = c.brushColor;
+        rec.Polygon(c.points);
+    }
+    return std::make_shared<TZrRecordedGraphic>(std::move(rec), w, h);
+}
+
+// A captioned Code 128 label, recorded as the label runs record it.
+std::shared_ptr<TZrRecordedGraphic> Label(const std::string& text, const vcl::TFont& font, double angle = 0) {
+    barcode::TKvBarcode bc;
+    bc.SetTyp(barcode::bcCode128B);
+    bc.SetModul(2);
+    bc.SetHeight(60);
+    bc.SetAngle(angle);
+    bc.SetText(text);
+    bc.SetShowText(barcode::bcoCode);
+    bc.SetShowTextPosition(barcode::stpBottomCenter);
+    bc.SetShowTextFont(font);
+    vcl::RecordingCanvas rec(vcl::QtTextWidth,
+                             [](const vcl::TFont& f, const std::string&) { return vcl::QtTextHeight(f); });
+    bc.DrawBarcode(rec);
+    return std::make_shared<TZrRecordedGraphic>(std::move(rec), bc.GetCanvasWidth() + 5, bc.GetCanvasHeight() + 30);
+}
+
+// Placed at whole recorded pixels, so that both rasterisers meet the same
+// pixel edges (fractional edges each rounds its own way).
+TZrPlaced Place(int xPx, int yPx, std::shared_ptr<const TZrGraphic> g) {
+    const double pxToMm = 25.4 / TZrPreview::ScreenPpi();
+    return {xPx * pxToMm, yPx * pxToMm, g->PixelWidth() * pxToMm, g->PixelHeight() * pxToMm, std::move(g)};
+}
+
+// The caption cells of a placed label, in device pixels of Dpi, a little grown:
+// glyphs are drawn by two rasterisers there and may differ by a pixel.
+std::vector<QRect> CaptionCells(const TZrPlaced& placed) {
+    std::vector<QRect> cells;
+    const auto* rec = dynamic_cast<const TZrRecordedGraphic*>(placed.graphic.get());
+    const double k = Dpi / TZrPreview::ScreenPpi();
+    for (const vcl::CanvasCall& call : rec->Recording().Calls())
+        if (const auto* t = std::get_if<vcl::TextCall>(&call)) {
+            const double x0 = placed.leftMm * Dpi / 25.4, y0 = placed.topMm * Dpi / 25.4;
+            const int w = vcl::QtTextWidth(t->font, t->text), h = vcl::QtTextHeight(t->font);
+            cells.push_back(
+                QRect(int(x0 + t->x * k), int(y0 + t->y * k), int(w * k), int(h * k)).adjusted(-4, -4, 4, 4));
+        }
+    return cells;
+}
+
+TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
+    vcl::TFont underlined;
+    underlined.Underline = true;
+    TZrPage page;
+    // Recorded pixels: a bar, a white gap beside it, a white cut across the bar.
+    page.objects.push_back(Place(
+        40, 80,
+        Recorded({Rect(3, 2, 5, 10, vcl::clBlack), Rect(6, 2, 8, 10, vcl::clWhite), Rect(0, 6, 19, 7, vcl::clWhite)},
+                 20, 15)));
+    QImage block(30, 20, QImage::Format_RGB32);
+    block.fill(QColor(20, 40, 200));
+    page.objects.push_back(Place(150, 80, std::make_shared<TZrBitmapGraphic>(block)));
+    page.objects.push_back(Place(80, 230, Label("KORVA-0010", vcl::TFont{})));
+    page.objects.push_back(Place(80, 450, Label("(a)\\b \xE9", underlined)));
+    page.objects.push_back(Place(80, 680, Label("TURNED-77", vcl::TFont{}, 8)));
+
+    QTemporaryDir dir;
+    const QString pdfPath = dir.filePath("job.pdf");
+    {
+        QFile file(pdfPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TZrPdfWriter pdf(file, "\xC3\x89tiquettes (1)", A4WidthPt, A4HeightPt);
+        pdf.BeginPage();
+        TZrPreview::RenderPage(pdf, page);
+        pdf.EndPage();
+        pdf.BeginPage(); // an empty second page
+        pdf.Finish();
+        EXPECT_EQ(pdf.PageCount(), 2);
+    }
+
+    const ToolRun info = Tool("pdfinfo", {pdfPath});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.err, "") << "poppler found faults in the file";
+    EXPECT_NE(info.out.find("Title:           \xC3\x89tiquettes (1)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("595.28 x 841.89 pts"), std::string::npos) << info.out;
+
+    const ToolRun text = Tool("pdftotext", {"-enc", "Latin1", pdfPath, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* caption : {"KORVA-0010", "(a)\\b \xE9", "TURNED-77"})
+        EXPECT_NE(text.out.find(caption), std::string::npos) << caption << " in\n" << text.out;
+
+    const QImage printed = RasterFirstPage(pdfPath, dir.path());
+    ASSERT_FALSE(printed.isNull());
+    QImage screen = vcl::NewWhiteBitmap(printed.width(), printed.height());
+    {
+        QPainter painter(&screen);
+        TZrPreview::RenderPage(painter, page, Dpi / 25.4);
+    }
+
+    // Outside the captions and the turned label every pixel agrees.
+    std::vector<QRect> skip;
+    for (std::size_t i = 2; i < 4; ++i)
+        for (const QRect& r : CaptionCells(page.objects[i])) skip.push_back(r);
+    const double mmToPx = Dpi / 25.4;
+    const TZrPlaced& turned = page.objects[4];
+    skip.push_back(
+        QRectF(turned.leftMm * mmToPx, turned.topMm * mmToPx, turned.widthMm * mmToPx, turned.heightMm * mmToPx)
+            .toAlignedRect());
+    // Poppler rounds an image's far edges outwards: its frame may differ.
+    const QRect image(3 * 150, 3 * 80, 3 * 30, 3 * 20);
+    const QRect imageInside = image.adjusted(1, 1, -1, -1), imageOutside = image.adjusted(-1, -1, 1, 1);
+    int differ = 0;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x) {
+            const QPoint p(x, y);
+            if (std::any_of(skip.begin(), skip.end(), [&](const QRect& r) { return r.contains(p); })) continue;
+            if (imageOutside.contains(p) && !imageInside.contains(p)) continue;
+            differ += Dark(printed, x, y) != Dark(screen, x, y);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(printed.pixel(image.center()), screen.pixel(image.center())); // the image keeps its colour
+
+    // The captions' glyphs cover the same box as on the screen, within a pixel
+    // or two of rounding.
+    auto inkBox = [](const QImage& image, const QRect& cell) {
+        QRect box;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (Dark(image, x, y)) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (std::size_t i = 2; i < 4; ++i) {
+        const QRect cell = CaptionCells(page.objects[i]).at(0);
+        const QRect want = inkBox(screen, cell), got = inkBox(printed, cell);
+        ASSERT_FALSE(want.isEmpty());
+        EXPECT_LE(std::abs(got.left() - want.left()), 3) << i;
+        EXPECT_LE(std::abs(got.right() - want.right()), 3) << i;
+        EXPECT_LE(std::abs(got.top() - want.top()), 3) << i;
+        EXPECT_LE(std::abs(got.bottom() - want.bottom()), 3) << i;
+    }
+
+    // Every label reads back, the turned one too; the underline runs under its caption.
+    std::vector<std::string> read;
+    for (const auto& d : testsupport::DecodeImage(printed)) read.push_back(d.data);
+    std::sort(read.begin(), read.end());
+    // \xE9 is outside code set B: the symbol carries a space there.
+    EXPECT_EQ(read, (std::vector<std::string>{"(a)\\b  ", "KORVA-0010", "TURNED-77"}));
+    const QRect cell = CaptionCells(page.objects[3]).at(0);
+    int longestRun = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        int run = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            run = Dark(printed, x, y) ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(longestRun, (cell.width() - 8) * 9 / 10) << "no underline across the caption";
+}
+
+// Accepts a fixed number of bytes, then fails as a full disk does.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : FRoom(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override {
+        if (len > FRoom) {
+            setErrorString("No space left on device");
+            return -1;
+        }
+        FRoom -= len;
+        return len;
+    }
+
+private:
+    qint64 FRoom;
+};
+
+TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
+    FullDevice full(1000);
+    TZrPage page;
+    page.objects.push_back(Place(10, 10, Label("KORVA-0010", vcl::TFont{})));
+    try {
+        TZrPdfWriter pdf(full, "full", A4WidthPt, A4HeightPt);
+        for (int i = 0; i < 3; ++i) {
+            pdf.BeginPage();
+            TZrPreview::RenderPage(pdf, page);
+            pdf.EndPage();
+        }
+        pdf.Finish();
+        FAIL() << "a failed write went unreported";
+    } catch (const vcl::EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TZrPdfWriter empty(buffer, "", A4WidthPt, A4HeightPt);
+    empty.Finish();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("empty.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
+    file.close();
+    const ToolRun info = Tool("pdfinfo", {file.fileName()});
+    EXPECT_EQ(info.err, "");
+    EXPECT_NE(info.out.find("Pages:           1"), std::string::npos) << info.out;
+}
+
+} // namespace

@@ -34,6 +34,10 @@ struct Turn {
     long double sin;
     long double cos;
     bool quarter; // a multiple of 90 degrees: sin and cos are 0, 1 or -1
+    // The same as whole numbers, for quarter turns: converting long doubles
+    // per corner would cost more than the rest of the drawing.
+    int isin = 0;
+    int icos = 1;
 };
 
 // Multiples of 90 degrees get exact values, so no residue decides a rounding.
@@ -41,7 +45,8 @@ Turn TurnOf(double angle) {
     if (std::isfinite(angle) && std::fmod(angle, 90.0) == 0.0) {
         const long long quarter = (static_cast<long long>(std::fmod(angle, 360.0) / 90.0) + 4) % 4;
         static constexpr int s[] = {0, 1, 0, -1}, c[] = {1, 0, -1, 0};
-        return {static_cast<long double>(s[quarter]), static_cast<long double>(c[quarter]), true};
+        return {static_cast<long double>(s[quarter]), static_cast<long double>(c[quarter]), true, s[quarter],
+                c[quarter]};
     }
     const long double a = angle / 180.0L * std::numbers::pi_v<long double>;
     return {std::sin(a), std::cos(a), false};
@@ -50,7 +55,7 @@ Turn TurnOf(double angle) {
 TPoint Rotate(const TPoint& p, const Turn& t) {
     if (t.quarter) {
         // Whole numbers need no rounding; the same 32-bit wrap as R.
-        const auto s = static_cast<std::int64_t>(t.sin), c = static_cast<std::int64_t>(t.cos);
+        const std::int64_t s = t.isin, c = t.icos;
         return {static_cast<int>(p.x * c + p.y * s), static_cast<int>(-p.x * s + p.y * c)};
     }
     return {R(p.x * t.cos + p.y * t.sin), R(-p.x * t.sin + p.y * t.cos)};

@@ -34,20 +34,21 @@ constexpr int CompressionLevel = 1;
 constexpr std::size_t WriteChunk = 1 << 20;
 
 void AppendNumber(std::string& out, double v) {
-    char buf[40];
-    if (!(v == v)) v = 0;
-    v = std::clamp(v, -MaxCoordinate, MaxCoordinate);
+    char buf[48];
     char* end;
-    if (v == std::trunc(v)) {
+    if (v > -MaxCoordinate && v < MaxCoordinate && v == static_cast<double>(static_cast<long long>(v))) {
+        // Most numbers are whole pixels of a recording.
         end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
     } else {
+        if (!(v == v)) v = 0;
+        v = std::clamp(v, -MaxCoordinate, MaxCoordinate);
         end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4).ptr;
         while (end[-1] == '0') --end;
         if (end[-1] == '.') --end;
         if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') buf[0] = '0', end = buf + 1;
     }
+    *end++ = ' ';
     out.append(buf, end);
-    out += ' ';
 }
 
 void AppendInt(std::string& out, long long v) {

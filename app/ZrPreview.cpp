@@ -39,7 +39,10 @@ bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFF
 // only cover untouched background are dropped, they change nothing.
 template <class Output> class LeanReplay {
 public:
-    explicit LeanReplay(Output& output) : FOutput(output) {}
+    LeanReplay(Output& output, std::size_t calls) : FOutput(output) {
+        FBatch.reserve(calls);
+        FPainted.reserve(calls);
+    }
     ~LeanReplay() { Flush(); }
 
     void Fill(const QRectF& r, vcl::TColor color) {
@@ -169,7 +172,7 @@ private:
 };
 
 template <class Output> void Replay(const vcl::RecordingCanvas& recording, Output& output) {
-    LeanReplay<Output> replay(output);
+    LeanReplay<Output> replay(output, recording.Calls().size());
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
             replay.Polygon(*p);

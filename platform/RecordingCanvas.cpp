@@ -6,6 +6,9 @@ RecordingCanvas::RecordingCanvas(Measure width, Measure height)
     : FWidth(std::move(width)), FHeight(std::move(height)) {}
 
 void RecordingCanvas::Polygon(const std::vector<TPoint>& points) {
+    // A label records one call per element, some 50 to 120: one allocation
+    // instead of seven growths.
+    if (FCalls.capacity() == 0) FCalls.reserve(128);
     FCalls.emplace_back(PolygonCall{points, Pen().Color, Pen().Width, Brush().Color});
 }
 

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QIODevice>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -129,7 +130,7 @@ struct TZrPdfWriter::Font {
     void Learn(unsigned char code) {
         known[code] = true;
         if (Invisible(code) || !raw.isValid()) return;
-        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(code)));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar::fromLatin1(char(code))));
         if (glyphs.size() != 1) return;
         glyph[code] = glyphs[0];
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
@@ -380,7 +381,15 @@ void TZrPdfWriter::Image(const QImage& image, const QRectF& target) {
 }
 
 std::string TZrPdfWriter::AddImage(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QImage rgb;
+    if (image.hasAlphaChannel()) {
+        // On white paper, as a painter shows it; the image itself has no alpha.
+        rgb = QImage(image.size(), QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        QPainter(&rgb).drawImage(0, 0, image);
+    } else {
+        rgb = image.convertToFormat(QImage::Format_RGB888);
+    }
     std::string pixels;
     const auto rowBytes = static_cast<std::size_t>(rgb.width()) * 3;
     pixels.reserve(rowBytes * static_cast<std::size_t>(rgb.height()));

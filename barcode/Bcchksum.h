@@ -2,11 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace barcode {
 
-// data followed by its check digit; a non-digit raises EConvertError
-// "'%s' is not a valid integer value" naming that character.
+// The check digit of data; a non-digit raises EConvertError
+// "'%s' is not a valid integer value" naming that character. Leading zeros
+// do not change it.
+char CheckDigitModulo10(std::string_view data);
+
+// data followed by its check digit, raising as CheckDigitModulo10.
 std::string CheckSumModulo10(const std::string& data);
 
 } // namespace barcode

@@ -31,7 +31,13 @@ TEST(CheckSumModulo10, NonDigitRaisesTheConversionErrorNamingIt) {
     const struct {
         std::string data;
         std::string named;
-    } cases[] = {{"12A4", "A"}, {"1 2", " "}, {"+1", "+"}, {"9-", "-"}, {"5\xB9", "\xB9"}};
+    } cases[] = {{"12A4", "A"},
+                 {"1 2", " "},
+                 {"+1", "+"},
+                 {"9-", "-"},
+                 {"5\xB9", "\xB9"},
+                 {"1A2B", "A"}, // the first from the left
+                 {"12345678901234567X9Y", "X"}};
     for (const auto& c : cases) {
         try {
             CheckSumModulo10(c.data);

@@ -183,6 +183,9 @@ double RatioLowerEnd(TBarcodeType typ) {
 // Keeps absurd ratios from overflowing the sums that measure a symbol.
 constexpr std::int64_t MaxModuleWidth = 1 << 20;
 
+// The largest pattern buffer GetWidth keeps between calls.
+constexpr std::size_t KeptPatternCapacity = std::size_t{1} << 16;
+
 } // namespace
 
 void TKvBarcode::MakeModules() {
@@ -216,7 +219,7 @@ void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
     }
 }
 
-std::string TKvBarcode::MakeData() {
+void TKvBarcode::MakePattern(std::string& out) {
     MakeModules();
     if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
     if (BCdata[FTyp].Number) {
@@ -228,7 +231,7 @@ std::string TKvBarcode::MakeData() {
         for (char c : FText)
             if (c < '0' || c > '9') throw Exception("Barcode must be numeric");
     }
-    return (this->*BCdata[FTyp].Encoder)();
+    (this->*BCdata[FTyp].Encoder)(out);
 }
 
 namespace {
@@ -249,7 +252,7 @@ constexpr std::array<std::int8_t, 256> ModuleIndex = [] {
 
 // The sum of the element widths: one lookup per character in the table that
 // MakeModules keeps beside the four widths.
-int TKvBarcode::PatternWidth(const std::string& pattern) const {
+int TKvBarcode::PatternWidth(std::string_view pattern) const {
     std::int64_t sum = 0;
     int invalid = 0; // negative once a character is outside the alphabet
     for (const char c : pattern) {
@@ -262,14 +265,31 @@ int TKvBarcode::PatternWidth(const std::string& pattern) const {
         std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int TKvBarcode::GetWidth() { return PatternWidth(MakeData()); }
+std::string TKvBarcode::MakeData() {
+    std::string pattern;
+    MakePattern(pattern);
+    return pattern;
+}
+
+int TKvBarcode::GetWidth() {
+    // A huge text's buffer is not kept alive for the short texts after it,
+    // also when making or measuring the pattern fails.
+    struct ReleaseIfHuge {
+        std::string& buffer;
+        ~ReleaseIfHuge() {
+            if (buffer.capacity() > KeptPatternCapacity) std::string().swap(buffer);
+        }
+    } release{FPattern};
+    MakePattern(FPattern);
+    return PatternWidth(FPattern);
+}
 
 void TKvBarcode::SetWidth(int value) {
-    const int w = PatternWidth(MakeData());
+    const int w = GetWidth();
     if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
 }
 
-std::string TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncoder encoder) {
+void TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncoder encoder, std::string& out) {
     std::string rewritten;
     rewritten.reserve(2 * FText.size());
     for (char c : FText) {
@@ -281,11 +301,16 @@ std::string TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncode
         std::string given;
         ~Restore() { field = std::move(given); }
     } restore{FText, std::exchange(FText, std::move(rewritten))};
-    return (this->*encoder)();
+    (this->*encoder)(out);
+}
+
+char TKvBarcode::CheckDigitFor(std::string_view data) const {
+    return FCheckSumMethod == csmModulo10 ? CheckDigitModulo10(data) : '\0';
 }
 
 std::string TKvBarcode::DoCheckSumming(const std::string& data) const {
-    return FCheckSumMethod == csmModulo10 ? CheckSumModulo10(data) : data;
+    const char check = CheckDigitFor(data);
+    return check != '\0' ? data + check : data;
 }
 
 } // namespace barcode

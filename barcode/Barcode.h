@@ -60,7 +60,8 @@ enum TShowTextPosition : std::uint8_t {
 enum TCheckSumMethod : std::uint8_t { csmNone, csmModulo10 };
 
 class TKvBarcode;
-using TEncoder = std::string (TKvBarcode::*)();
+// An encoder writes its pattern into out, replacing whatever out held.
+using TEncoder = void (TKvBarcode::*)(std::string& out);
 
 // One row of the symbology table.
 struct TBCdata {
@@ -161,24 +162,27 @@ public:
     int GetCanvasHeight();
 
     // Encoders, one per symbology (Code_128 serves all six Code 128 types).
-    std::string Code_2_5_interleaved();
-    std::string Code_2_5_industrial();
-    std::string Code_2_5_matrix();
-    std::string Code_39();
-    std::string Code_39Extended();
-    std::string Code_128();
-    std::string Code_93();
-    std::string Code_93Extended();
-    std::string Code_MSI();
-    std::string Code_PostNet();
-    std::string Code_Codabar();
-    std::string Code_EAN8();
-    std::string Code_EAN13();
-    std::string Code_UPC_A();
-    std::string Code_UPC_E0();
-    std::string Code_UPC_E1();
-    std::string Code_Supp5();
-    std::string Code_Supp2();
+    // Each writes its pattern into out, replacing whatever out held, so one
+    // buffer can serve call after call. When one raises, out holds no
+    // pattern worth reading.
+    void Code_2_5_interleaved(std::string& out);
+    void Code_2_5_industrial(std::string& out);
+    void Code_2_5_matrix(std::string& out);
+    void Code_39(std::string& out);
+    void Code_39Extended(std::string& out);
+    void Code_128(std::string& out);
+    void Code_93(std::string& out);
+    void Code_93Extended(std::string& out);
+    void Code_MSI(std::string& out);
+    void Code_PostNet(std::string& out);
+    void Code_Codabar(std::string& out);
+    void Code_EAN8(std::string& out);
+    void Code_EAN13(std::string& out);
+    void Code_UPC_A(std::string& out);
+    void Code_UPC_E0(std::string& out);
+    void Code_UPC_E1(std::string& out);
+    void Code_Supp5(std::string& out);
+    void Code_Supp2(std::string& out);
 
     // The text with '0's put in front up to n characters; never shortens.
     std::string SetLen(std::uint8_t n) const;
@@ -186,14 +190,19 @@ public:
 protected:
     virtual void DoChange();
 
+    // MakeData's work, the pattern written into out.
+    void MakePattern(std::string& out);
+    // The check digit DoCheckSumming appends to data, or '\0' when the
+    // method appends none.
+    char CheckDigitFor(std::string_view data) const;
     void DoLines(const std::string& pattern, TCanvas& canvas);
-    int PatternWidth(const std::string& pattern) const;
+    int PatternWidth(std::string_view pattern) const;
     void DrawText(TCanvas& canvas);
 
     // The full-ASCII forms: encoder's pattern of the text rewritten through
     // table (one entry per code 0..127; codes from 128 up are dropped). The
     // text is the given one again afterwards, also when the encoder raises.
-    std::string EncodeFullAscii(const char* const (&table)[128], TEncoder encoder);
+    void EncodeFullAscii(const char* const (&table)[128], TEncoder encoder, std::string& out);
 
     // Fields; encoders may write FText directly, as their rules say.
     int FHeight = 0;
@@ -217,6 +226,11 @@ protected:
     std::array<std::int32_t, 256> FCharWidths{};
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
+
+private:
+    // GetWidth's pattern, kept so that measuring call after call reuses one
+    // allocation.
+    std::string FPattern;
 };
 
 } // namespace barcode

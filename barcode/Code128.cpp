@@ -1,5 +1,6 @@
 // Code 128 and EAN-128, one code set per symbol.
 #include "Barcode.h"
+#include "PatternWriter.h"
 
 #include "platform/SysUtils.h"
 
@@ -82,7 +83,7 @@ int PairValue(char hi, char lo) {
 
 } // namespace
 
-std::string TKvBarcode::Code_128() {
+void TKvBarcode::Code_128(std::string& out) {
     StartChar start{};
     CodeSet set{};
     bool ean = false;
@@ -96,41 +97,43 @@ std::string TKvBarcode::Code_128() {
     default: throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
     }
 
-    std::string p;
-    p.reserve(6 * (FText.size() + 5) + 7);
-    p += start.pattern.view();
+    // The text as encoded; a copy is made only when it differs from FText.
+    std::string changed;
+    std::string_view t = FText;
+    // The check digit lives only in the working text.
+    if (ean && FCheckSum) t = changed = DoCheckSumming(FText);
+    if (set == CodeSet::C && t.size() % 2 != 0) {
+        const bool checkAppended = t != FText;
+        changed = '0' + std::string(t);
+        t = changed;
+        if (!checkAppended) FText = changed;
+    }
+
+    const std::size_t dataChars = set == CodeSet::C ? t.size() / 2 : t.size();
+    // Start, FNC1, the data, the check character: six elements each; then the stop.
+    PatternWriter w(out, 6 * (1 + (ean ? 1 : 0) + dataChars + 1) + 7);
+    w.Put(start.pattern.chars);
     // The weight is kept below 103 and the sum reduced only once it grows
     // large: no text length can overflow it, and no division per character.
     std::int64_t sum = start.value;
     std::int64_t weight = 1;
     auto add = [&](int value) {
-        p += Code128Patterns[value].view();
+        w.Put(Code128Patterns[static_cast<std::size_t>(value)].chars);
         sum += value * weight;
         if (sum >= (std::int64_t{1} << 40)) sum %= 103;
         if (++weight == 103) weight = 0;
     };
 
-    std::string t = FText;
-    if (ean) {
-        add(FNC1);
-        // The check digit lives only in the working text.
-        if (FCheckSum) t = DoCheckSumming(t);
-    }
-
+    if (ean) add(FNC1);
     if (set == CodeSet::C) {
-        if (t.size() % 2 != 0) {
-            const bool checkAppended = t != FText;
-            t.insert(t.begin(), '0');
-            if (!checkAppended) FText = t;
-        }
         for (std::size_t i = 0; i + 1 < t.size(); i += 2) add(PairValue(t[i], t[i + 1]));
     } else {
         for (char ch : t) add(CharValue(set, ch));
     }
 
-    p += Code128Patterns[sum % 103].view();
-    p += StopPattern.view();
-    return p;
+    w.Put(Code128Patterns[static_cast<std::size_t>(sum % 103)].chars);
+    w.Put(StopPattern.chars);
+    w.Finish();
 }
 
 } // namespace barcode

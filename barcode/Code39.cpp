@@ -1,5 +1,6 @@
 // Code 39 and its full-ASCII form.
 #include "Barcode.h"
+#include "PatternWriter.h"
 
 #include <array>
 #include <string_view>
@@ -32,6 +33,14 @@ static_assert(std::size(Code39Table) == 44);
 
 constexpr std::string_view StartStop = "515060605";
 
+// Every piece has nine elements, which the encoder copies as fixed-size runs.
+constexpr bool NineElementsEach() {
+    for (const Code39Row& row : Code39Table)
+        if (row.pattern.size() != 9) return false;
+    return StartStop.size() == 9;
+}
+static_assert(NineElementsEach());
+
 // Full ASCII: the Code 39 text of each character code 0..127.
 constexpr const char* Code39Ascii[128] = {
     "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O", "$P", "$Q", "$R",
@@ -55,16 +64,17 @@ const Code39Row* FindCode39(char c) { return Code39Rows[static_cast<unsigned cha
 
 } // namespace
 
-std::string TKvBarcode::Code_39() {
-    std::string p;
-    p.reserve(10 * (FText.size() + 2) + 9);
-    p += StartStop;
-    p += '0';
+void TKvBarcode::Code_39(std::string& out) {
+    // Start, every character, the check character: nine elements and a gap
+    // each; then the stop. Characters the table lacks are left out.
+    PatternWriter w(out, 10 * (1 + FText.size() + (FCheckSum ? 1 : 0)) + 9);
+    w.Put<9>(StartStop);
+    w.Put('0');
     int sum = 0;
     for (char c : FText) {
         if (const Code39Row* row = FindCode39(c)) {
-            p += row->pattern;
-            p += '0';
+            w.Put<9>(row->pattern);
+            w.Put('0');
             sum += row->value;
             if (sum >= 43) sum -= 43; // kept below 43 without a division
         }
@@ -72,16 +82,16 @@ std::string TKvBarcode::Code_39() {
     if (FCheckSum) {
         for (const Code39Row& row : Code39Table) {
             if (row.value == sum) {
-                p += row.pattern;
-                p += '0';
+                w.Put<9>(row.pattern);
+                w.Put('0');
                 break;
             }
         }
     }
-    p += StartStop;
-    return p;
+    w.Put<9>(StartStop);
+    w.Finish();
 }
 
-std::string TKvBarcode::Code_39Extended() { return EncodeFullAscii(Code39Ascii, &TKvBarcode::Code_39); }
+void TKvBarcode::Code_39Extended(std::string& out) { EncodeFullAscii(Code39Ascii, &TKvBarcode::Code_39, out); }
 
 } // namespace barcode

@@ -1,5 +1,6 @@
 // Code 93 and its full-ASCII form.
 #include "Barcode.h"
+#include "PatternWriter.h"
 
 #include "platform/SysUtils.h"
 
@@ -86,15 +87,16 @@ int Code93Value(char c) { return Code93Values[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
-std::string TKvBarcode::Code_93() {
-    std::string p;
-    p.reserve(6 * (FText.size() + 3) + 7);
-    p += StartPattern.view();
+void TKvBarcode::Code_93(std::string& out) {
+    // Start, every character, the two check characters: six elements each;
+    // then the stop.
+    PatternWriter w(out, 6 * (1 + FText.size() + 2) + 7);
+    w.Put(StartPattern.chars);
     for (char c : FText) {
         const int v = Code93Value(c);
         // Built by concatenation so a text with a NUL byte still shows whole.
         if (v < 0) throw vcl::Exception(std::string(ClassName()) + ":Code93 bad Data <" + FText + ">");
-        p += Code93Patterns[v].view();
+        w.Put(Code93Patterns[static_cast<std::size_t>(v)].chars);
     }
 
     // Both sums reduced only once they grow large: no text length can
@@ -113,12 +115,12 @@ std::string TKvBarcode::Code_93() {
     }
     const auto checkC = static_cast<std::size_t>(sC % 47);
     const auto checkK = static_cast<std::size_t>((sK + sC) % 47);
-    p += Code93Patterns[checkC].view();
-    p += Code93Patterns[checkK].view();
-    p += StopPattern.view();
-    return p;
+    w.Put(Code93Patterns[checkC].chars);
+    w.Put(Code93Patterns[checkK].chars);
+    w.Put(StopPattern.chars);
+    w.Finish();
 }
 
-std::string TKvBarcode::Code_93Extended() { return EncodeFullAscii(Code93Ascii, &TKvBarcode::Code_93); }
+void TKvBarcode::Code_93Extended(std::string& out) { EncodeFullAscii(Code93Ascii, &TKvBarcode::Code_93, out); }
 
 } // namespace barcode

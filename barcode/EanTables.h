@@ -11,7 +11,14 @@
 
 namespace barcode::ean {
 
-using DigitSet = std::array<std::string_view, 10>;
+// A digit's four runs, kept without a terminator so that an encoder copies
+// them as one piece of known length.
+struct DigitRuns {
+    std::array<char, 4> chars;
+    // From a literal of exactly four characters.
+    consteval DigitRuns(const char (&runs)[5]) : chars{runs[0], runs[1], runs[2], runs[3]} {}
+};
+using DigitSet = std::array<DigitRuns, 10>;
 
 // Number set A (odd parity), ISO/IEC 15420: runs of like modules, white first.
 inline constexpr DigitSet SetA = {"2605", "1615", "1516", "0805", "0526", "0625", "0508", "0706", "0607", "2506"};
@@ -25,6 +32,9 @@ inline constexpr std::string_view CentreGuard = "05050";
 inline constexpr std::string_view UpcERightGuard = "050505";
 inline constexpr std::string_view AddOnStart = "506";
 inline constexpr std::string_view AddOnSeparator = "05";
+// The encoders copy these as runs of fixed length.
+static_assert(Guard.size() == 3 && CentreGuard.size() == 5 && UpcERightGuard.size() == 6 && AddOnStart.size() == 3 &&
+              AddOnSeparator.size() == 2);
 
 namespace detail {
 constexpr int Modules(char c) { return c >= '5' ? c - '5' + 1 : c - '0' + 1; }
@@ -32,14 +42,15 @@ constexpr bool IsBlack(char c) { return c >= '5'; }
 
 // Four runs, alternating colours, starting with the given one, seven modules.
 constexpr bool WellFormed(const DigitSet& set, bool blackFirst) {
-    for (std::string_view p : set) {
+    for (const DigitRuns& runs : set) {
+        const std::array<char, 4>& p = runs.chars;
         int sum = 0;
         for (int i = 0; i < 4; ++i) {
             if (p[i] < '0' || p[i] > '8' || p[i] == '4') return false;
             if (IsBlack(p[i]) != (blackFirst == (i % 2 == 0))) return false;
             sum += Modules(p[i]);
         }
-        if (p.size() != 4 || sum != 7) return false;
+        if (sum != 7) return false;
     }
     return true;
 }
@@ -48,7 +59,7 @@ constexpr bool WellFormed(const DigitSet& set, bool blackFirst) {
 constexpr bool IsReverseOfC(const DigitSet& b) {
     for (std::size_t d = 0; d < 10; ++d)
         for (int i = 0; i < 4; ++i)
-            if (b[d][i] != SetC[d][3 - i]) return false;
+            if (b[d].chars[i] != SetC[d].chars[3 - i]) return false;
     return true;
 }
 } // namespace detail
@@ -63,8 +74,8 @@ inline int DigitValue(char c) {
     return c - '0';
 }
 
-inline std::string_view Pattern(const DigitSet& set, char digit) {
-    return set[static_cast<std::size_t>(DigitValue(digit))];
+inline const std::array<char, 4>& Pattern(const DigitSet& set, char digit) {
+    return set[static_cast<std::size_t>(DigitValue(digit))].chars;
 }
 
 } // namespace barcode::ean

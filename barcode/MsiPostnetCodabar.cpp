@@ -54,8 +54,8 @@ int DigitValue(char c) {
 
 } // namespace
 
-std::string TKvBarcode::Code_MSI() {
-    std::string p = "60";
+void TKvBarcode::Code_MSI(std::string& out) {
+    out = "60";
     // Modulo 10 as MSI readers verify it: counting from the right end, the
     // last digit and every second one before it form a number that is
     // doubled, and the digit sum of that is added to the other digits. The
@@ -66,33 +66,34 @@ std::string TKvBarcode::Code_MSI() {
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n; ++i) {
         const int d = DigitValue(FText[i]);
-        p += MsiTable[d];
+        out += MsiTable[d];
         const bool doubled = (n - 1 - i) % 2 == 0; // 0 for the last digit
         sum = (sum + (!doubled ? d : d < 5 ? 2 * d : 2 * d - 9)) % 10;
     }
-    p += MsiTable[(10 - sum) % 10];
-    return p + "515";
+    out += MsiTable[(10 - sum) % 10];
+    out += "515";
 }
 
-std::string TKvBarcode::Code_PostNet() {
-    std::string p = "51";
-    for (char c : FText) p += PostNetTable[DigitValue(c)];
-    return p + "5";
+void TKvBarcode::Code_PostNet(std::string& out) {
+    out = "51";
+    for (char c : FText) out += PostNetTable[DigitValue(c)];
+    out += "5";
 }
 
-std::string TKvBarcode::Code_Codabar() {
+void TKvBarcode::Code_Codabar(std::string& out) {
     const CodabarRow* start = FindCodabar('A');
     const CodabarRow* stop = FindCodabar('B');
-    std::string p = std::string(start->pattern) + "0";
+    out = start->pattern;
+    out += '0';
     for (char c : FText) {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
         if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
-        p += row->pattern;
-        p += '0';
+        out += row->pattern;
+        out += '0';
     }
-    return p + std::string(stop->pattern);
+    out += stop->pattern;
 }
 
 } // namespace barcode

@@ -26,39 +26,39 @@ std::string_view Row(char digit) {
 
 } // namespace
 
-std::string TKvBarcode::Code_2_5_interleaved() {
-    std::string p = "5050";
+void TKvBarcode::Code_2_5_interleaved(std::string& out) {
+    out = "5050";
     // An odd last digit has no partner and is left out of the bars.
     for (std::size_t i = 0; i + 1 < FText.size(); i += 2) {
         const std::string_view bars = Row(FText[i]);
         const std::string_view spaces = Row(FText[i + 1]);
         for (std::size_t j = 0; j < 5; ++j) {
-            p += bars[j] == '1' ? '6' : '5';
-            p += spaces[j] == '1' ? '1' : '0';
+            out += bars[j] == '1' ? '6' : '5';
+            out += spaces[j] == '1' ? '1' : '0';
         }
     }
-    return p + "605";
+    out += "605";
 }
 
-std::string TKvBarcode::Code_2_5_industrial() {
-    std::string p = "606050";
+void TKvBarcode::Code_2_5_industrial(std::string& out) {
+    out = "606050";
     for (char c : FText)
-        for (char e : Row(c)) p += e == '1' ? "60" : "50";
-    return p + "605060";
+        for (char e : Row(c)) out += e == '1' ? "60" : "50";
+    out += "605060";
 }
 
-std::string TKvBarcode::Code_2_5_matrix() {
-    std::string p = "705050";
+void TKvBarcode::Code_2_5_matrix(std::string& out) {
+    out = "705050";
     for (char c : FText) {
         const std::string_view row = Row(c);
         for (std::size_t j = 0; j < 5; ++j) {
             // Even j (0-based) is a bar, odd j a space.
             const char e = row[j] == '1' ? '1' : '0';
-            p += j % 2 == 0 ? static_cast<char>(e + 5) : e;
+            out += j % 2 == 0 ? static_cast<char>(e + 5) : e;
         }
-        p += '0';
+        out += '0';
     }
-    return p + "70505";
+    out += "70505";
 }
 
 } // namespace barcode

@@ -1,6 +1,7 @@
 // UPC-E (number systems 0 and 1) and the 2- and 5-digit add-ons.
 #include "Barcode.h"
 #include "EanTables.h"
+#include "PatternWriter.h"
 
 #include "platform/SysUtils.h"
 
@@ -23,7 +24,7 @@ static_assert(std::size(UpcEParity) == 10);
 constexpr std::array<const char*, 4> Supp2Parity = {"oo", "oE", "Eo", "EE"};
 static_assert(std::size(Supp2Parity) == 4);
 
-std::string_view Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
+const std::array<char, 4>& Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
 
 // The UPC-A number (11 digits, no check digit) that the six UPC-E digits stand
 // for under number system ns; which digits were suppressed depends on the last.
@@ -52,7 +53,8 @@ std::string CheckSumSupp(const std::string& s) {
 
 // The check digit is that of the equivalent UPC-A number: taking it over the
 // six digits as they stand gives a symbol scanners reject for most texts.
-static std::string UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool numberSystem1, const char* name) {
+static void UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool numberSystem1, const char* name,
+                 std::string& out) {
     const std::string prepared = bc.SetLen(7);
     const std::string six = prepared.substr(0, 6);
     for (char c : six) DigitValue(c);
@@ -61,46 +63,47 @@ static std::string UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool n
     const char check = upca[11];
     const std::string t = checksum ? six + check : prepared;
     const char* parity = UpcEParity[static_cast<std::size_t>(check - '0')];
-    std::string p;
-    p.reserve(64);
-    p += Guard;
+    PatternWriter w(out, 3 + 6 * 4 + 6);
+    w.Put<3>(Guard);
     // Number system 1 reads the rows inverted.
-    for (std::size_t k = 0; k < 6; ++k) p += Encoded((parity[k] == 'E') != numberSystem1, t[k]);
-    p += UpcERightGuard;
+    for (std::size_t k = 0; k < 6; ++k) w.Put(Encoded((parity[k] == 'E') != numberSystem1, t[k]));
+    w.Put<6>(UpcERightGuard);
+    w.Finish();
     text = t;
-    return p;
 }
 
-std::string TKvBarcode::Code_UPC_E0() { return UpcE(*this, FText, FCheckSum, false, "UPC_E0"); }
+void TKvBarcode::Code_UPC_E0(std::string& out) { UpcE(*this, FText, FCheckSum, false, "UPC_E0", out); }
 
-std::string TKvBarcode::Code_UPC_E1() { return UpcE(*this, FText, FCheckSum, true, "UPC_E1"); }
+void TKvBarcode::Code_UPC_E1(std::string& out) { UpcE(*this, FText, FCheckSum, true, "UPC_E1", out); }
 
-std::string TKvBarcode::Code_Supp5() {
+void TKvBarcode::Code_Supp5(std::string& out) {
     const std::string prepared = SetLen(5);
     const std::string d = CheckSumSupp(prepared.substr(0, 5) + "0");
     const std::string t = FCheckSum ? d : prepared;
     const char* parity = UpcEParity[static_cast<std::size_t>(d[5] - '0')];
-    std::string p(AddOnStart);
+    PatternWriter w(out, 3 + 5 * 4 + 4 * 2);
+    w.Put<3>(AddOnStart);
     for (std::size_t k = 0; k < 5; ++k) {
-        if (k > 0) p += AddOnSeparator;
-        p += Encoded(parity[k + 1] == 'E', t[k]);
+        if (k > 0) w.Put<2>(AddOnSeparator);
+        w.Put(Encoded(parity[k + 1] == 'E', t[k]));
     }
+    w.Finish();
     FText = t;
-    return p;
 }
 
-std::string TKvBarcode::Code_Supp2() {
+void TKvBarcode::Code_Supp2(std::string& out) {
     const std::string prepared = SetLen(2);
     const std::string two = prepared.substr(0, 2);
     const int value = DigitValue(two[0]) * 10 + DigitValue(two[1]);
     const char* parity = Supp2Parity[static_cast<std::size_t>(value % 4)];
-    std::string p(AddOnStart);
-    p += Encoded(parity[0] == 'E', two[0]);
-    p += AddOnSeparator;
-    p += Encoded(parity[1] == 'E', two[1]);
+    PatternWriter w(out, 3 + 4 + 2 + 4);
+    w.Put<3>(AddOnStart);
+    w.Put(Encoded(parity[0] == 'E', two[0]));
+    w.Put<2>(AddOnSeparator);
+    w.Put(Encoded(parity[1] == 'E', two[1]));
+    w.Finish();
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
-    return p;
 }
 
 } // namespace barcode

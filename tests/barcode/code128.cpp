@@ -147,7 +147,8 @@ TEST(Code128, OtherTypRefused) {
          {bcCode39, bcCode93, bcCodeEAN13, static_cast<TBarcodeType>(23), static_cast<TBarcodeType>(255)}) {
         bc.FTyp = typ;
         try {
-            bc.Code_128();
+            std::string pattern;
+            bc.Code_128(pattern);
             ADD_FAILURE() << "no exception for Typ " << int(typ);
         } catch (const vcl::Exception& e) {
             EXPECT_STREQ(e.what(), "TKvBarcode: wrong BarcodeType in Code_128");

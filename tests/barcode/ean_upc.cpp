@@ -85,9 +85,12 @@ TEST(EanUpc, CheckDigitIsEncoded) {
         TBarcodeType typ;
         const char* text;
         const char* encoded;
+        TCheckSumMethod method = csmModulo10;
     };
     const Case cases[] = {
         {bcCodeEAN13, "400638133393", "4006381333931"},
+        // A method that appends nothing: thirteen digits are encoded as given.
+        {bcCodeEAN13, "4006381333932", "4006381333932", csmNone},
         {bcCodeEAN13, "123456789012", "1234567890128"},
         {bcCodeEAN13, "1", "0000000000017"}, // zero-filled in front before the check digit
         {bcCodeEAN8, "9638507", "96385074"},
@@ -97,7 +100,7 @@ TEST(EanUpc, CheckDigitIsEncoded) {
         {bcCodeUPC_A, "036000291450", "036000291452"}, // the twelfth digit is a placeholder
     };
     for (const Case& c : cases) {
-        const Encoded on = Make(c.typ, true, c.text);
+        const Encoded on = Make(c.typ, true, c.text, c.method);
         const Encoded off = Make(c.typ, false, c.encoded);
         EXPECT_EQ(on.pattern, off.pattern) << c.text;
     }
@@ -162,10 +165,31 @@ TEST(EanUpc, LengthAssertions) {
 }
 
 // A text that did not pass MakeData's numeric test must not index the tables.
+// With Checksum on, the check digit is taken first and names the letter,
+// even when the length is wrong as well.
 TEST(EanUpc, DirectCallWithLetterRaises) {
-    TKvBarcode bc;
-    bc.SetText("12345678901X");
-    EXPECT_THROW(bc.Code_UPC_A(), vcl::Exception);
-    bc.SetText("1234567X");
-    EXPECT_THROW(bc.Code_EAN8(), vcl::Exception);
+    const struct {
+        TEncoder encoder;
+        bool check;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {&TKvBarcode::Code_UPC_A, false, "12345678901X", "Barcode must be numeric"},
+        {&TKvBarcode::Code_EAN8, false, "1234567X", "Barcode must be numeric"},
+        {&TKvBarcode::Code_EAN13, false, "12345678901X", "Barcode must be numeric"},
+        {&TKvBarcode::Code_EAN13, true, "X2345678901", "'X' is not a valid integer value"},
+        {&TKvBarcode::Code_EAN13, true, "12345678901234X", "'X' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        TKvBarcode bc;
+        bc.SetCheckSum(c.check);
+        bc.SetText(c.text);
+        std::string pattern;
+        try {
+            (bc.*c.encoder)(pattern);
+            ADD_FAILURE() << "no exception for " << c.text;
+        } catch (const vcl::Exception& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.text;
+        }
+    }
 }

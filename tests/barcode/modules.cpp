@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 using namespace barcode;
 
@@ -159,6 +160,69 @@ TEST(GetWidth, SumsTheElementWidths) {
         Code39A(bc).SetModul(c.modul);
         bc.SetRatio(c.ratio);
         EXPECT_EQ(bc.GetWidth(), c.width) << c.modul << " " << c.ratio;
+    }
+}
+
+// One buffer serves GetWidth call after call: a longer pattern made before,
+// of the same symbology or another, must leave nothing in a shorter one's
+// width or bars. Encoders called directly replace what their buffer held.
+TEST(GetWidth, NothingOfALongerPatternBeforeRemains) {
+    const struct {
+        TBarcodeType typ;
+        const char* longText;
+        const char* shortText;
+    } cases[] = {
+        {bcCode_2_5_interleaved, "12345678901234567890", "12"},
+        {bcCode_2_5_industrial, "12345678901234567890", "1"},
+        {bcCode_2_5_matrix, "12345678901234567890", "1"},
+        {bcCode39, "LONG TEXT 0123456789", "A"},
+        {bcCode39Extended, "Long text 0123456789", "a"},
+        {bcCode128A, "LONG TEXT 0123456789", "A"},
+        {bcCode128B, "Long text 0123456789", "a"},
+        {bcCode128C, "12345678901234567890", "1"},
+        {bcCode93, "LONG TEXT 0123456789", "A"},
+        {bcCode93Extended, "Long text 0123456789", "a"},
+        {bcCodeMSI, "12345678901234567890", "1"},
+        {bcCodePostNet, "12345678901234567890", "1"},
+        {bcCodeCodabar, "0123456789-$:/.+0123", "1"},
+        {bcCodeEAN8, "1234567", "1"},
+        {bcCodeEAN13, "123456789012", "1"},
+        {bcCodeUPC_A, "12345678901", "1"},
+        {bcCodeUPC_E0, "123456", "1"},
+        {bcCodeUPC_E1, "123456", "1"},
+        {bcCodeUPC_Supp2, "12", "1"},
+        {bcCodeUPC_Supp5, "12345", "1"},
+        // Digits only: with Checksum on, EAN-128 takes a check digit of the text.
+        {bcCodeEAN128A, "12345678901234567890", "1"},
+        {bcCodeEAN128B, "12345678901234567890", "1"},
+        {bcCodeEAN128C, "12345678901234567890", "1"},
+    };
+    static_assert(std::size(cases) == BarcodeTypeCount);
+    const std::string longCode39(200, 'W');
+    for (const auto& c : cases) {
+        for (bool check : {false, true}) {
+            TKvBarcode fresh;
+            fresh.SetTyp(c.typ);
+            fresh.SetCheckSum(check);
+            fresh.SetText(c.shortText);
+            const int width = fresh.GetWidth();
+            const std::string pattern = fresh.MakeData();
+            for (bool sameTyp : {true, false}) {
+                TKvBarcode reused;
+                reused.SetTyp(sameTyp ? c.typ : bcCode39);
+                reused.SetCheckSum(check);
+                reused.SetText(sameTyp ? c.longText : longCode39);
+                reused.GetWidth();
+                reused.SetTyp(c.typ);
+                reused.SetText(c.shortText);
+                EXPECT_EQ(reused.GetWidth(), width) << fresh.GetTypText() << " check " << check << " after "
+                                                    << (sameTyp ? "its long text" : "a long Code 39");
+                EXPECT_EQ(reused.MakeData(), pattern) << fresh.GetTypText() << " check " << check;
+            }
+            std::string out(1000, '8');
+            (fresh.*BCdata[c.typ].Encoder)(out);
+            EXPECT_EQ(out, pattern) << fresh.GetTypText() << " check " << check << " called directly";
+        }
     }
 }
 

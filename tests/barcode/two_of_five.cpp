@@ -40,14 +40,15 @@ TEST(TwoOfFive, PatternsTextAndChecksumIgnored) { barcode_test::ExpectPatternsIg
 // The encoders are public: called without MakeData's check, a non-digit is
 // refused instead of indexing outside the digit table.
 TEST(TwoOfFive, DirectCallWithNonDigitRefused) {
-    using Encoder = std::string (TKvBarcode::*)();
+    using Encoder = void (TKvBarcode::*)(std::string&);
     for (Encoder enc :
          {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial, &TKvBarcode::Code_2_5_matrix}) {
         for (const char* text : {"1a", "/0", ":9"}) {
             TKvBarcode bc;
             bc.SetText(text);
             try {
-                (bc.*enc)();
+                std::string pattern;
+                (bc.*enc)(pattern);
                 ADD_FAILURE() << "no exception for '" << text << "'";
             } catch (const vcl::Exception& e) {
                 EXPECT_EQ(e.Message(), "Barcode must be numeric");

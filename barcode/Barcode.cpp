@@ -6,7 +6,6 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace barcode {
@@ -198,10 +197,6 @@ void TKvBarcode::MakeModules() {
     FModuleWidths[1] = static_cast<int>(w1);
     FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
     FModuleWidths[3] = static_cast<int>(2 * w1);
-    for (int i = 0; i < 4; ++i) {
-        const auto width = static_cast<std::int32_t>(FModuleWidths[static_cast<std::size_t>(i)]);
-        FCharWidths['0' + i] = FCharWidths['5' + i] = FCharWidths['A' + i] = width;
-    }
 }
 
 void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
@@ -232,37 +227,6 @@ void TKvBarcode::MakePattern(std::string& out) {
             if (c < '0' || c > '9') throw Exception("Barcode must be numeric");
     }
     (this->*BCdata[FTyp].Encoder)(out);
-}
-
-namespace {
-
-// Module index of each pattern character, -1 outside the alphabet.
-constexpr std::array<std::int8_t, 256> ModuleIndex = [] {
-    std::array<std::int8_t, 256> index{};
-    index.fill(-1);
-    for (int i = 0; i < 4; ++i) {
-        index['0' + i] = static_cast<std::int8_t>(i);
-        index['5' + i] = static_cast<std::int8_t>(i);
-        index['A' + i] = static_cast<std::int8_t>(i);
-    }
-    return index;
-}();
-
-} // namespace
-
-// The sum of the element widths: one lookup per character in the table that
-// MakeModules keeps beside the four widths.
-int TKvBarcode::PatternWidth(std::string_view pattern) const {
-    std::int64_t sum = 0;
-    int invalid = 0; // negative once a character is outside the alphabet
-    for (const char c : pattern) {
-        const auto byte = static_cast<unsigned char>(c);
-        sum += FCharWidths[byte];
-        invalid |= ModuleIndex[byte];
-    }
-    if (invalid < 0) throw Exception(Format("%s: internal Error", ClassName()));
-    return static_cast<int>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string TKvBarcode::MakeData() {

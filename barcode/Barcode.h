@@ -222,8 +222,6 @@ protected:
     // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
     // into a negative width.
     std::array<int, 4> FModuleWidths{0, 0, 0, 0};
-    // The same widths by pattern character, 0 outside the alphabet.
-    std::array<std::int32_t, 256> FCharWidths{};
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
 

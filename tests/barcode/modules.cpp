@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 
 using namespace barcode;
@@ -22,6 +26,30 @@ std::string MessageOf(const std::function<void()>& f) {
         return e.Message();
     }
     return "<nothing raised>";
+}
+
+// Lets a test measure a pattern of its own.
+class MeasuringBarcode : public TKvBarcode {
+public:
+    using TKvBarcode::PatternWidth;
+};
+
+// The width of a pattern element by element, as drawing takes it; nullopt
+// for a pattern with a character outside the alphabet.
+std::optional<int> WidthByElements(const TKvBarcode& bc, const std::string& pattern) {
+    std::int64_t sum = 0;
+    for (char c : pattern) {
+        int width = 0;
+        TBarLineType kind{};
+        try {
+            bc.OneBarProps(c, width, kind);
+        } catch (const vcl::Exception&) {
+            return std::nullopt;
+        }
+        sum += width;
+    }
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Code 39 "A" with its check character: 51 pixels at Modul 1, Ratio 2.
@@ -160,6 +188,62 @@ TEST(GetWidth, SumsTheElementWidths) {
         Code39A(bc).SetModul(c.modul);
         bc.SetRatio(c.ratio);
         EXPECT_EQ(bc.GetWidth(), c.width) << c.modul << " " << c.ratio;
+    }
+}
+
+// Measuring counts the characters of each module index many at a time. It
+// must agree with the element-by-element sum at every length around the
+// block edges, for every byte outside the alphabet wherever it stands, and
+// for widths whose sum leaves the int range either way.
+TEST(PatternWidth, AgreesWithTheSumOfItsElements) {
+    const struct {
+        int modul;
+        double ratio;
+    } settings[] = {
+        {1, 2.0}, {3, 2.5}, {49, 1e300}, {49, -1e300}, {2, std::numeric_limits<double>::quiet_NaN()},
+    };
+    const std::string alphabet = "01235678ABCD";
+    std::string outside;
+    for (int c = 0; c < 256; ++c)
+        if (alphabet.find(static_cast<char>(c)) == std::string::npos) outside += static_cast<char>(c);
+    // 16 characters a block; 8-bit lanes are summed up every 255 blocks.
+    constexpr std::size_t Run = 255 * 16;
+    const std::size_t lengths[] = {0,  1,  2,   15,      16,       17,  31,      32,       33,           59,
+                                   79, 85, 119, Run - 1, Run - 17, Run, Run + 1, Run + 17, 2 * Run + 33, 100000};
+    std::mt19937 random(20240607);
+    for (const auto& setting : settings) {
+        MeasuringBarcode bc;
+        bc.SetTyp(bcCode128B); // no ratio range
+        bc.SetModul(setting.modul);
+        bc.SetRatio(setting.ratio);
+        bc.MakeModules();
+        for (std::size_t length : lengths) {
+            // One character throughout fills every lane of its index.
+            for (char c : alphabet) {
+                const std::string uniform(length, c);
+                EXPECT_EQ(bc.PatternWidth(uniform), WidthByElements(bc, uniform))
+                    << "'" << c << "' x " << length << " ratio " << setting.ratio;
+            }
+            std::string pattern(length, '0');
+            for (char& c : pattern) c = alphabet[random() % alphabet.size()];
+            EXPECT_EQ(bc.PatternWidth(pattern), WidthByElements(bc, pattern))
+                << "length " << length << " ratio " << setting.ratio;
+            if (length == 0) continue;
+            // Every outside byte once, each at another place.
+            for (std::size_t k = 0; k < outside.size(); ++k) {
+                std::string bad = pattern;
+                const std::size_t at = (k * 7919) % length;
+                bad[at] = outside[k];
+                ASSERT_FALSE(WidthByElements(bc, bad));
+                try {
+                    bc.PatternWidth(bad);
+                    ADD_FAILURE() << "no error for byte " << int(static_cast<unsigned char>(outside[k])) << " at " << at
+                                  << " of " << length;
+                } catch (const vcl::Exception& e) {
+                    EXPECT_EQ(e.Message(), "TKvBarcode: internal Error");
+                }
+            }
+        }
     }
 }
 

@@ -192,6 +192,10 @@ void TKvBarcode::MakeModules() {
         if (FRatio < low) SetRatio(low);
         if (FRatio > 3.0) SetRatio(3.0);
     }
+    // The widths follow from Modul and Ratio alone. A NaN ratio never
+    // compares equal and is simply made again.
+    if (FModulesMadeFrom && FModulesMadeFrom->modul == FModul && FModulesMadeFrom->ratio == FRatio) return;
+    FModulesMadeFrom = ModulesSource{FModul, FRatio};
     const std::int64_t w1 = std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
     FModuleWidths[0] = FModul;
     FModuleWidths[1] = static_cast<int>(w1);

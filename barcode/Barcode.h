@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -219,13 +220,19 @@ protected:
     TColor FColorBar = vcl::clBlack;
     TCheckSumMethod FCheckSumMethod = csmModulo10;
     TNotifyEvent FOnChange;
-    // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
-    // into a negative width.
-    std::array<int, 4> FModuleWidths{0, 0, 0, 0};
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
 
 private:
+    // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
+    // into a negative width. Written by MakeModules alone, which relies on
+    // that when it finds them made from the same Modul and Ratio already.
+    std::array<int, 4> FModuleWidths{0, 0, 0, 0};
+    struct ModulesSource {
+        int modul;
+        double ratio;
+    };
+    std::optional<ModulesSource> FModulesMadeFrom; // none before the first MakeModules
     // GetWidth's pattern, kept so that measuring call after call reuses one
     // allocation.
     std::string FPattern;

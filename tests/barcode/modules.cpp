@@ -130,6 +130,44 @@ TEST(MakeModules, RatioBroughtIntoRangeNotifiesOnce) {
     }
 }
 
+// The widths are made again only when Modul or Ratio differ from what they
+// were made from: one component taken through changes, and back, must always
+// match a fresh one.
+TEST(MakeModules, FollowsEveryChangeOfModulAndRatio) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        TBarcodeType typ;
+        int modul;
+        double ratio;
+    } steps[] = {
+        {bcCode128B, 1, 2.0},   {bcCode128B, 2, 2.0},  {bcCode128B, 2, 2.5},        {bcCode128B, 1, 2.5},
+        {bcCode128B, 1, 2.0},   {bcCode128B, 3, nan},  {bcCode128B, 3, nan},        {bcCode128B, 3, 2.0},
+        {bcCode128B, 3, 1e300}, {bcCode128B, 3, -2.5}, {bcCode128B, 1, -0.0},       {bcCode128B, 1, 0.0},
+        {bcCode39, 1, 1.0},     {bcCode128B, 1, 1.0},  {bcCode_2_5_matrix, 4, 2.0},
+    }; // Code 39 brings the ratio of 1 up to 2 itself
+    TKvBarcode kept;
+    kept.SetText("12");
+    for (const auto& step : steps) {
+        TKvBarcode fresh;
+        for (TKvBarcode* bc : {&kept, &fresh}) {
+            bc->SetTyp(step.typ);
+            bc->SetModul(step.modul);
+            bc->SetRatio(step.ratio);
+            bc->MakeModules();
+        }
+        EXPECT_EQ(kept.ModuleWidths(), fresh.ModuleWidths()) << step.modul << " " << step.ratio;
+        fresh.SetText("12");
+        EXPECT_EQ(kept.GetWidth(), fresh.GetWidth()) << step.modul << " " << step.ratio;
+    }
+    // Settings copied in by Assign count as changes too.
+    TKvBarcode source;
+    source.SetModul(5);
+    source.SetRatio(2.5);
+    kept.Assign(&source);
+    kept.MakeModules();
+    EXPECT_EQ(kept.ModuleWidths(), (std::array<int, 4>{5, 12, 18, 24}));
+}
+
 TEST(MakeData, NumericOnlyTextIsTrimmedThenTested) {
     // 2 of 5 industrial stands for every numeric-only symbology here.
     const struct {

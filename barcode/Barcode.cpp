@@ -221,14 +221,15 @@ void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
 void TKvBarcode::MakePattern(std::string& out) {
     MakeModules();
     if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
-    if (BCdata[FTyp].Number) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // A text of digits alone has nothing to trim.
+    if (BCdata[FTyp].Number && !std::all_of(FText.begin(), FText.end(), digit)) {
         auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
         std::size_t b = 0, e = FText.size();
         while (b < e && blank(FText[b])) ++b;
         while (e > b && blank(FText[e - 1])) --e;
         if (b > 0 || e < FText.size()) FText = FText.substr(b, e - b);
-        for (char c : FText)
-            if (c < '0' || c > '9') throw Exception("Barcode must be numeric");
+        if (!std::all_of(FText.begin(), FText.end(), digit)) throw Exception("Barcode must be numeric");
     }
     (this->*BCdata[FTyp].Encoder)(out);
 }

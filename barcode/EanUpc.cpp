@@ -55,8 +55,11 @@ void TKvBarcode::Code_EAN13(std::string& out) {
     const char* parity = Ean13Parity[static_cast<std::size_t>(DigitValue(t[0]))];
     PatternWriter w(out, 3 + 6 * 4 + 5 + 6 * 4 + 3);
     w.Put<3>(Guard);
+    // Unrolled, each digit is a few loads and one store.
+#pragma GCC unroll 6
     for (std::size_t k = 0; k < 6; ++k) w.Put(Pattern(parity[k] == 'A' ? SetA : SetB, t[k + 1]));
     w.Put<5>(CentreGuard);
+#pragma GCC unroll 6
     for (std::size_t k = 7; k < 13; ++k) w.Put(Pattern(SetC, t[k]));
     w.Put<3>(Guard);
     w.Finish();

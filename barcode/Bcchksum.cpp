@@ -2,7 +2,9 @@
 
 #include "platform/SysUtils.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace barcode {
 
@@ -16,6 +18,16 @@ void RaiseForFirstNonDigit(std::string_view data) {
         if (c < '0' || c > '9') vcl::StrToInt(std::string(1, c));
 }
 
+constexpr std::uint64_t EveryByte(std::uint8_t b) { return b * std::uint64_t{0x0101010101010101}; }
+
+// The bytes at odd offsets of eight characters in memory, within a word
+// loaded from them.
+constexpr std::uint64_t OddOffsets =
+    std::endian::native == std::endian::little ? 0xFF00FF00FF00FF00 : 0x00FF00FF00FF00FF;
+
+// The sum of the bytes of a word whose bytes add up to less than 256.
+constexpr std::uint64_t SumOfBytes(std::uint64_t word) { return (word * EveryByte(1)) >> 56; }
+
 } // namespace
 
 char CheckDigitModulo10(std::string_view data) {
@@ -23,17 +35,30 @@ char CheckDigitModulo10(std::string_view data) {
     // weighs 3. Sums of single digits in 64 bits cannot overflow.
     std::uint64_t odd = 0, even = 0;
     bool nonDigit = false;
+    std::size_t end = data.size();
+    // Eight characters at a time from the right: their places alternate from
+    // odd at the last, so the odd places sit at the odd offsets.
+    for (; end >= 8; end -= 8) {
+        std::uint64_t chars;
+        std::memcpy(&chars, data.data() + end - 8, 8);
+        const std::uint64_t digits = chars & EveryByte(0x0F);
+        // A digit is 0x30 to 0x39: high half 3, and a low half to which 6
+        // can be added without a carry.
+        nonDigit |= (chars & EveryByte(0xF0)) != EveryByte(0x30) || ((digits + EveryByte(6)) & EveryByte(0xF0)) != 0;
+        odd += SumOfBytes(digits & OddOffsets);
+        even += SumOfBytes(digits & ~OddOffsets);
+    }
+    // The rest, fewer than eight, one at a time.
     auto digit = [&nonDigit](char c) {
         const auto d = static_cast<std::uint8_t>(c - '0');
         nonDigit |= d > 9;
         return d;
     };
-    std::size_t i = data.size();
-    for (; i >= 2; i -= 2) {
-        odd += digit(data[i - 1]);
-        even += digit(data[i - 2]);
+    for (; end >= 2; end -= 2) {
+        odd += digit(data[end - 1]);
+        even += digit(data[end - 2]);
     }
-    if (i == 1) odd += digit(data[0]);
+    if (end == 1) odd += digit(data[0]);
     if (nonDigit) RaiseForFirstNonDigit(data);
     const auto r = static_cast<int>((3 * odd + even) % 10);
     return static_cast<char>('0' + (r == 0 ? 0 : 10 - r));

@@ -1,16 +1,17 @@
 // The print job's PDF writer: its pages, read back by poppler, show what the
 // screen renderer shows; captions are text; failures of the device surface.
+#include "RecordedGraphics.h"
 #include "app/ZrPdfWriter.h"
 #include "app/ZrPreview.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "tests/support/PrintedSheets.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,46 +26,16 @@ namespace {
 constexpr double A4WidthPt = 595.28, A4HeightPt = 841.89;
 constexpr int Dpi = 288; // three device pixels per recorded pixel at 96 ppi
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-ToolRun Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
 // Page 1 at Dpi. Antialiased, so an edge on a pixel boundary colours no
 // pixel beyond it (without, poppler widens a path of many rectangles).
 QImage RasterFirstPage(const QString& pdf, const QString& dir) {
-    const ToolRun r =
-        Tool("pdftoppm", {"-r", QString::number(Dpi), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir + "/page"});
+    const testsupport::ToolRun r = testsupport::RunTool(
+        "pdftoppm", {"-r", QString::number(Dpi), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, dir + "/page"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return QImage(dir + "/page.png").convertToFormat(QImage::Format_RGB32);
 }
 
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
-
-vcl::PolygonCall Rect(int x0, int y0, int x1, int y1, vcl::TColor color) {
-    return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, color, 1, color};
-}
-
-std::shared_ptr<TZrRecordedGraphic> Recorded(const std::vector<vcl::PolygonCall>& calls, int w, int h) {
-    vcl::RecordingCanvas rec;
-    for (const auto& c : calls) {
-        rec.Pen().Color = c.penColor;
-        rec.Brush().Color = c.brushColor;
-        rec.Polygon(c.points);
-    }
-    return std::make_shared<TZrRecordedGraphic>(std::move(rec), w, h);
-}
 
 // A captioned Code 128 label, recorded as the label runs record it.
 std::shared_ptr<TZrRecordedGraphic> Label(const std::string& text, const vcl::TFont& font, double angle = 0) {
@@ -139,14 +110,14 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         EXPECT_EQ(pdf.PageCount(), 2);
     }
 
-    const ToolRun info = Tool("pdfinfo", {pdfPath});
+    const testsupport::ToolRun info = testsupport::RunTool("pdfinfo", {pdfPath});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_EQ(info.err, "") << "poppler found faults in the file";
     EXPECT_NE(info.out.find("Title:           \xC3\x89tiquettes (1)"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("595.28 x 841.89 pts"), std::string::npos) << info.out;
 
-    const ToolRun text = Tool("pdftotext", {"-enc", "Latin1", pdfPath, "-"});
+    const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-enc", "Latin1", pdfPath, "-"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     for (const char* caption : {"KORVA-0010", "(a)\\b \xE9", "TURNED-77"})
         EXPECT_NE(text.out.find(caption), std::string::npos) << caption << " in\n" << text.out;
@@ -266,7 +237,7 @@ TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(buffer.data());
     file.close();
-    const ToolRun info = Tool("pdfinfo", {file.fileName()});
+    const testsupport::ToolRun info = testsupport::RunTool("pdfinfo", {file.fileName()});
     EXPECT_EQ(info.err, "");
     EXPECT_NE(info.out.find("Pages:           1"), std::string::npos) << info.out;
 }

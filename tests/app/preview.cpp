@@ -1,5 +1,6 @@
 // The preview component: paper sizes, zoom, placement, pages, the page
 // renderer's geometry, the view, and the size of its PDF output.
+#include "RecordedGraphics.h"
 #include "app/ZrPreview.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -27,21 +28,6 @@ std::shared_ptr<TZrGraphic> Block(int w, int h, QColor color = Qt::black) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     return std::make_shared<TZrBitmapGraphic>(image);
-}
-
-vcl::PolygonCall Rect(int x0, int y0, int x1, int y1, vcl::TColor color) {
-    return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, color, 1, color};
-}
-
-// A recording built from calls, as a label's drawing leaves it.
-std::shared_ptr<TZrRecordedGraphic> Recorded(const std::vector<vcl::PolygonCall>& calls, int w, int h) {
-    vcl::RecordingCanvas rec;
-    for (const auto& c : calls) {
-        rec.Pen().Color = c.penColor;
-        rec.Brush().Color = c.brushColor;
-        rec.Polygon(c.points);
-    }
-    return std::make_shared<TZrRecordedGraphic>(std::move(rec), w, h);
 }
 
 QImage RenderOnWhite(const TZrPage& page, double pxPerMm, int w, int h) {

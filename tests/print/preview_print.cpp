@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -38,19 +37,6 @@ std::shared_ptr<TZrRecordedGraphic> Code39Label(const std::string& text) {
     vcl::RecordingCanvas rec;
     bc.DrawBarcode(rec);
     return std::make_shared<TZrRecordedGraphic>(std::move(rec), bc.GetWidth(), bc.Height() + 1);
-}
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-};
-
-ToolRun Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {-1, "timed out"};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAll())};
 }
 
 // Bounding box of the dark pixels, in millimetres at dpi.
@@ -143,8 +129,8 @@ TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
         EXPECT_NEAR(s.height(), 841.89, 0.5);
     }
 
-    const ToolRun r = Tool("pdftoppm", {"-r", "300", "-png", pdf, tmp.filePath("page")});
-    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    const testsupport::ToolRun r = testsupport::RunTool("pdftoppm", {"-r", "300", "-png", pdf, tmp.filePath("page")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(placed[i].text);
         const QImage page(tmp.filePath(QString("page-%1.png").arg(i + 1)));

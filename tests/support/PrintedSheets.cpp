@@ -13,6 +13,17 @@
 
 namespace testsupport {
 
+ToolRun RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
 std::vector<QImage> RasterisePdf(const QString& pdf, int dpi) {
     QTemporaryDir out;
     QProcess p;

@@ -5,11 +5,20 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// A command-line tool's exit code and output (exit code -1 when it did not
+// finish within a minute).
+struct ToolRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+ToolRun RunTool(const QString& program, const QStringList& args);
 
 // Every page of the PDF file as a grey image at dpi (a failed expectation
 // and no pages when pdftoppm fails).

@@ -33,6 +33,10 @@ namespace {
 
 bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
 
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Replays a recording in the recording's own pixel coordinates onto an
 // output (a painter or a PDF page). Fills of one colour that follow each
 // other go out as one batch (one fill operator in a PDF); white fills that
@@ -86,13 +90,12 @@ public:
         Flush();
         // Measured as the cell bitmap measures it, so the caption keeps its place.
         const QFontMetrics& fm = vcl::QtMetricsOf(t.font);
-        const QString s = QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size()));
-        const QRectF cell(t.x, t.y, t.width >= 0 ? t.width : fm.horizontalAdvance(s), fm.height());
+        const QRectF cell(t.x, t.y, t.width >= 0 ? t.width : fm.horizontalAdvance(Latin1(t.text)), fm.height());
         if (t.brushSolid) {
             Fill(cell, t.brushColor);
             Flush();
         }
-        FOutput.Text(t, s, QPointF(t.x, t.y + fm.ascent()), cell.width());
+        FOutput.Text(t, QPointF(t.x, t.y + fm.ascent()), cell.width());
         Painted(cell);
     }
 
@@ -138,14 +141,14 @@ public:
         FPainter.drawPolygon(poly);
         FPainter.setPen(Qt::NoPen);
     }
-    void Text(const vcl::TextCall& t, const QString& s, QPointF baseline, double) {
+    void Text(const vcl::TextCall& t, QPointF baseline, double) {
         if (!FHaveFont || !(t.font == FFont)) {
             FFont = t.font;
             FHaveFont = true;
             FPainter.setFont(vcl::QtFontOf(t.font));
         }
         FPainter.setPen(vcl::ToQColor(t.font.Color));
-        FPainter.drawText(baseline, s);
+        FPainter.drawText(baseline, Latin1(t.text));
         FPainter.setPen(Qt::NoPen);
     }
 
@@ -163,7 +166,7 @@ public:
         FPdf.FillRects(rects.data(), rects.size(), color);
     }
     void FillPolygon(const vcl::PolygonCall& p) { FPdf.FillPolygon(p.points, p.penColor, p.brushColor); }
-    void Text(const vcl::TextCall& t, const QString&, QPointF baseline, double width) {
+    void Text(const vcl::TextCall& t, QPointF baseline, double width) {
         FPdf.Text(t.font, baseline, t.text, t.font.Color, width);
     }
 

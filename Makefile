@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-default test-asan deps
+.PHONY: run test test-default test-asan format-check deps
 
 deps:
 	@bash scripts/install-deps.sh
@@ -11,7 +11,11 @@ run: deps
 	cmake --build --preset default --target vantrel
 	cd "$(CURDIR)" && ./build/default/app/vantrel
 
-test: deps test-default test-asan
+test: deps format-check test-default test-asan
+
+# The checked-in .clang-format decides; a file that differs fails the run.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 test-default:
 	cmake --preset default

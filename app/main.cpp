@@ -1,7 +1,7 @@
 // Starts the application and its one window; the program ends when the
 // window has closed.
-#include "BarCodeForm.h"
-#include "cli/CommandLine.h"
+#include "app/cli/CommandLine.h"
+#include "app/window/BarCodeForm.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>

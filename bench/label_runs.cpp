@@ -4,7 +4,7 @@
 //
 //   bench_label_runs                      both parts
 //   bench_label_runs --print-child N PDF  one print run of N sheets (internal)
-#include "app/LabelRun.h"
+#include "app/runs/LabelRun.h"
 
 #include <QApplication>
 #include <QProcess>

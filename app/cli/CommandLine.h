@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SheetSettings.h"
+#include "app/settings/SheetSettings.h"
 #include "platform/Graphics.h"
 
 class QApplication;

@@ -2,9 +2,9 @@
 // numbering carried back into the settings file.
 #include "CommandLine.h"
 
-#include "app/LabelRun.h"
-#include "app/SettingsFile.h"
-#include "app/ZrPreview.h"
+#include "app/preview/ZrPreview.h"
+#include "app/runs/LabelRun.h"
+#include "app/settings/SettingsFile.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
 

@@ -1,7 +1,7 @@
 // vantrel symbol: one symbol of any type, as a file or as its bar pattern.
 #include "CommandLine.h"
 
-#include "app/SettingsFile.h"
+#include "app/settings/SettingsFile.h"
 
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"

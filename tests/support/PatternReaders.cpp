@@ -1,4 +1,4 @@
-#include "PatternReaders.h"
+#include "tests/support/PatternReaders.h"
 
 #include <cstddef>
 #include <vector>

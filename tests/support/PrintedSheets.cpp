@@ -1,6 +1,6 @@
-#include "PrintedSheets.h"
+#include "tests/support/PrintedSheets.h"
 
-#include "SymbolDecode.h"
+#include "tests/support/SymbolDecode.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SymbolDecode.h"
+#include "tests/support/SymbolDecode.h"
 
 #include "platform/qt/QtCanvas.h"
 

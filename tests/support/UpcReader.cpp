@@ -1,4 +1,4 @@
-#include "UpcReader.h"
+#include "tests/support/UpcReader.h"
 
 #include <array>
 #include <cstddef>

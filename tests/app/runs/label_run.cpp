@@ -1,5 +1,5 @@
 // Label numbering, sheet layout and the cell bitmap of the preview run.
-#include "tests/app/label_run_fixture.h"
+#include "tests/app/runs/LabelRunFixture.h"
 
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"

@@ -3,8 +3,8 @@
 // runs that the window and the command line share.
 #pragma once
 
-#include "SheetSettings.h"
-#include "ZrPreview.h"
+#include "app/preview/ZrPreview.h"
+#include "app/settings/SheetSettings.h"
 #include "barcode/Barcode.h"
 
 #include <QImage>

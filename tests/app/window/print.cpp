@@ -1,6 +1,6 @@
 // The window's print run through a private CUPS scheduler: one job holding
 // every sheet, read back label by label, and the numbering written back.
-#include "tests/app/FormFixture.h"
+#include "tests/app/window/FormFixture.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 

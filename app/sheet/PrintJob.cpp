@@ -1,6 +1,6 @@
-#include "ZrPrintJob.h"
+#include "app/sheet/PrintJob.h"
 
-#include "ZrPdfWriter.h"
+#include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>

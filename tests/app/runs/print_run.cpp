@@ -1,7 +1,7 @@
 // Print runs into PDF files: every cell of every sheet, one job, nothing
 // printed on an error or a cancel. Printed sheets are rasterised and read
 // back with zbar.
-#include "tests/app/label_run_fixture.h"
+#include "tests/app/runs/LabelRunFixture.h"
 
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"

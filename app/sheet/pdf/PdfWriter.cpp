@@ -1,4 +1,4 @@
-#include "ZrPdfWriter.h"
+#include "app/sheet/pdf/PdfWriter.h"
 
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"

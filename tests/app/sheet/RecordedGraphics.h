@@ -2,7 +2,7 @@
 // label's drawing leaves them.
 #pragma once
 
-#include "app/ZrPreview.h"
+#include "app/preview/ZrPreview.h"
 #include "platform/RecordingCanvas.h"
 
 #include <memory>

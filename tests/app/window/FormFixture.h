@@ -2,7 +2,7 @@
 // directory, and the window's dialogs are replaced by recorders.
 #pragma once
 
-#include "app/BarCodeForm.h"
+#include "app/window/BarCodeForm.h"
 
 #include <QDir>
 #include <QLineEdit>

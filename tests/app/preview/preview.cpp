@@ -1,9 +1,9 @@
 // The preview component: paper sizes, zoom, placement, pages, the page
 // renderer's geometry, the view, and the size of its PDF output.
-#include "RecordedGraphics.h"
-#include "app/ZrPreview.h"
+#include "app/preview/ZrPreview.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "tests/app/sheet/RecordedGraphics.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // vantrel symbol: every type in every format, read back by zbar where it
 // knows the symbology; the pattern output; usage and encoding failures.
-#include "CliFixture.h"
+#include "tests/app/cli/CliFixture.h"
 
 #include "barcode/Barcode.h"
 

@@ -1,10 +1,10 @@
 // vantrel print: sheets as the window prints them, to a PDF file or a queue
 // of a private CUPS scheduler; the numbering carried into the settings file.
-#include "CliFixture.h"
+#include "tests/app/cli/CliFixture.h"
 
-#include "app/BarCodeForm.h"
-#include "app/SettingsFile.h"
 #include "app/cli/CommandLine.h"
+#include "app/settings/SettingsFile.h"
+#include "app/window/BarCodeForm.h"
 #include "tests/support/PrivateCups.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The main window through its real widgets: start-up, commands, errors and closing.
-#include "FormFixture.h"
+#include "tests/app/window/FormFixture.h"
 
-#include "app/SettingsFile.h"
+#include "app/settings/SettingsFile.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "ZrPreview.h"
+#include "app/preview/ZrPreview.h"
 
-#include "ZrPdfWriter.h"
-#include "ZrPrintJob.h"
+#include "app/sheet/PrintJob.h"
+#include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 

@@ -1,4 +1,4 @@
-#include "LabelRun.h"
+#include "app/runs/LabelRun.h"
 
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"

@@ -2,8 +2,8 @@
 // of the initial-string box, read at start and written at close.
 #pragma once
 
-#include "LogFont.h"
-#include "SheetSettings.h"
+#include "app/settings/LogFont.h"
+#include "app/settings/SheetSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // The print job's PDF writer: its pages, read back by poppler, show what the
 // screen renderer shows; captions are text; failures of the device surface.
-#include "RecordedGraphics.h"
-#include "app/ZrPdfWriter.h"
-#include "app/ZrPreview.h"
+#include "app/preview/ZrPreview.h"
+#include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "tests/app/sheet/RecordedGraphics.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/SymbolDecode.h"
 

@@ -1,7 +1,7 @@
 // A label run set up as the window sets it up, with the window's defaults.
 #pragma once
 
-#include "app/LabelRun.h"
+#include "app/runs/LabelRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "app/settings/SettingsFile.h"
 
 #include "platform/SysUtils.h"
 

@@ -1,7 +1,7 @@
-#include "BarCodeForm.h"
+#include "app/window/BarCodeForm.h"
 
-#include "LogFont.h"
-#include "SettingsFile.h"
+#include "app/settings/LogFont.h"
+#include "app/settings/SettingsFile.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 

@@ -1,6 +1,6 @@
 // Printing of the preview component through a private CUPS scheduler: the
 // stored jobs are rasterised and their symbols decoded where they were placed.
-#include "app/ZrPreview.h"
+#include "app/preview/ZrPreview.h"
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"

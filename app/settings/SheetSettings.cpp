@@ -1,4 +1,4 @@
-#include "SheetSettings.h"
+#include "app/settings/SheetSettings.h"
 
 #include <algorithm>
 #include <cstring>

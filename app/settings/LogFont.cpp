@@ -1,4 +1,4 @@
-#include "LogFont.h"
+#include "app/settings/LogFont.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,9 +2,9 @@
 // preview, and the commands that preview, print and save.
 #pragma once
 
-#include "LabelRun.h"
-#include "SheetSettings.h"
-#include "ZrPreview.h"
+#include "app/preview/ZrPreview.h"
+#include "app/runs/LabelRun.h"
+#include "app/settings/SheetSettings.h"
 #include "barcode/Barcode.h"
 #include "platform/Graphics.h"
 

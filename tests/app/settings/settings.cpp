@@ -1,9 +1,9 @@
 // The settings file: what a close writes, what the next start restores, and
 // files that are short, damaged or cannot be written.
-#include "FormFixture.h"
+#include "tests/app/window/FormFixture.h"
 
-#include "app/LogFont.h"
-#include "app/SettingsFile.h"
+#include "app/settings/LogFont.h"
+#include "app/settings/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // as they come, and the job reaches the spooler (or its file) only on Finish.
 #pragma once
 
-#include "ZrPreview.h"
+#include "app/preview/ZrPreview.h"
 
 #include <QTemporaryFile>
 

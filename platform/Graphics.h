@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace vcl {
 
@@ -70,7 +70,7 @@ public:
     TPen& Pen() { return FPen; }
     TBrush& Brush() { return FBrush; }
 
-    virtual void Polygon(const std::vector<TPoint>& points) = 0;
+    virtual void Polygon(std::span<const TPoint> points) = 0;
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual int TextWidth(const std::string& text) = 0;
     virtual int TextHeight(const std::string& text) = 0;

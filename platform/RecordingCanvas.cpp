@@ -5,11 +5,11 @@ namespace vcl {
 RecordingCanvas::RecordingCanvas(Measure width, Measure height)
     : FWidth(std::move(width)), FHeight(std::move(height)) {}
 
-void RecordingCanvas::Polygon(const std::vector<TPoint>& points) {
-    // A label records one call per element, some 50 to 120: one allocation
-    // instead of seven growths.
-    if (FCalls.capacity() == 0) FCalls.reserve(128);
-    FCalls.emplace_back(PolygonCall{points, Pen().Color, Pen().Width, Brush().Color});
+void RecordingCanvas::Polygon(std::span<const TPoint> points) {
+    const auto first = static_cast<std::uint32_t>(FPoints.size());
+    FPoints.insert(FPoints.end(), points.begin(), points.end());
+    FCalls.emplace_back(
+        PolygonCall{first, static_cast<std::uint32_t>(points.size()), Pen().Color, Pen().Width, Brush().Color});
 }
 
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
@@ -31,15 +31,21 @@ int RecordingCanvas::TextWidth(const std::string& text) {
 
 int RecordingCanvas::TextHeight(const std::string& text) { return FHeight ? FHeight(Font(), text) : 13; }
 
+void RecordingCanvas::Clear() {
+    FCalls.clear();
+    FPoints.clear();
+}
+
 void RecordingCanvas::ReplayOn(TCanvas& target, int dx, int dy) const {
+    std::vector<TPoint> shifted;
     for (const CanvasCall& call : FCalls) {
         if (const auto* p = std::get_if<PolygonCall>(&call)) {
             target.Pen().Color = p->penColor;
             target.Pen().Width = p->penWidth;
             target.Brush().Color = p->brushColor;
-            std::vector<TPoint> pts = p->points;
-            for (TPoint& pt : pts) pt = {pt.x + dx, pt.y + dy};
-            target.Polygon(pts);
+            shifted.clear();
+            for (const TPoint& pt : PointsOf(*p)) shifted.push_back({pt.x + dx, pt.y + dy});
+            target.Polygon(shifted);
         } else {
             const auto& t = std::get<TextCall>(call);
             target.Font().Assign(t.font);

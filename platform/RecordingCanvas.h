@@ -1,16 +1,22 @@
-// A canvas that records every call and can replay it onto another canvas.
-// Tests assert on the recording; preview pages keep recordings of labels.
+// A canvas that records every call. Tests assert on the recording; pages
+// keep recordings of labels and the page renderer replays them.
 #pragma once
 
 #include "Graphics.h"
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <variant>
+#include <vector>
 
 namespace vcl {
 
+// The points live in the recording (PointsOf): a label's hundred elements
+// share one array instead of a vector each.
 struct PolygonCall {
-    std::vector<TPoint> points;
+    std::uint32_t first;
+    std::uint32_t count;
     TColor penColor;
     int penWidth;
     TColor brushColor;
@@ -37,19 +43,23 @@ public:
     using Measure = std::function<int(const TFont&, const std::string&)>;
     explicit RecordingCanvas(Measure width = {}, Measure height = {});
 
-    void Polygon(const std::vector<TPoint>& points) override;
+    void Polygon(std::span<const TPoint> points) override;
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) override;
     int TextHeight(const std::string& text) override;
 
     const std::vector<CanvasCall>& Calls() const { return FCalls; }
-    void Clear() { FCalls.clear(); }
+    std::span<const TPoint> PointsOf(const PolygonCall& call) const {
+        return std::span<const TPoint>(FPoints).subspan(call.first, call.count);
+    }
+    void Clear();
 
     // Replays every call onto target, shifted by (dx, dy).
     void ReplayOn(TCanvas& target, int dx = 0, int dy = 0) const;
 
 private:
     std::vector<CanvasCall> FCalls;
+    std::vector<TPoint> FPoints;
     Measure FWidth;
     Measure FHeight;
     // The last text measured: a caption is measured, then written.

@@ -97,7 +97,7 @@ Box BoundsOf(const vcl::RecordingCanvas& recording) {
     Box box;
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* polygon = std::get_if<vcl::PolygonCall>(&call)) {
-            for (const vcl::TPoint& p : polygon->points) box.Add(p.x, p.y);
+            for (const vcl::TPoint& p : recording.PointsOf(*polygon)) box.Add(p.x, p.y);
         } else {
             const auto& text = std::get<vcl::TextCall>(call);
             box.Add(text.x, text.y);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 
 namespace app {
 
@@ -58,16 +59,16 @@ public:
         if (!white) Painted(r);
     }
 
-    void Polygon(const vcl::PolygonCall& p) {
-        if (p.points.empty()) return;
-        int minX = p.points[0].x, maxX = minX, minY = p.points[0].y, maxY = minY;
-        for (const vcl::TPoint& pt : p.points) {
+    void Polygon(const vcl::PolygonCall& p, std::span<const vcl::TPoint> points) {
+        if (points.empty()) return;
+        int minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+        for (const vcl::TPoint& pt : points) {
             minX = std::min(minX, pt.x);
             maxX = std::max(maxX, pt.x);
             minY = std::min(minY, pt.y);
             maxY = std::max(maxY, pt.y);
         }
-        const bool axisAligned = std::all_of(p.points.begin(), p.points.end(), [&](const vcl::TPoint& pt) {
+        const bool axisAligned = std::all_of(points.begin(), points.end(), [&](const vcl::TPoint& pt) {
             return (pt.x == minX || pt.x == maxX) && (pt.y == minY || pt.y == maxY);
         });
         // 64-bit: corners from the far ends of the int range do not overflow.
@@ -82,7 +83,7 @@ public:
             return;
         }
         Flush();
-        FOutput.FillPolygon(p);
+        FOutput.FillPolygon(p, points);
         Painted(outer);
     }
 
@@ -133,9 +134,9 @@ public:
         FPainter.setBrush(vcl::ToQColor(color));
         FPainter.drawRects(rects.data(), static_cast<int>(rects.size()));
     }
-    void FillPolygon(const vcl::PolygonCall& p) {
+    void FillPolygon(const vcl::PolygonCall& p, std::span<const vcl::TPoint> points) {
         QPolygon poly;
-        for (const vcl::TPoint& pt : p.points) poly << QPoint(pt.x, pt.y);
+        for (const vcl::TPoint& pt : points) poly << QPoint(pt.x, pt.y);
         FPainter.setPen(QPen(vcl::ToQColor(p.penColor), 0));
         FPainter.setBrush(vcl::ToQColor(p.brushColor));
         FPainter.drawPolygon(poly);
@@ -165,7 +166,9 @@ public:
     void FillRects(const std::vector<QRectF>& rects, vcl::TColor color) {
         FPdf.FillRects(rects.data(), rects.size(), color);
     }
-    void FillPolygon(const vcl::PolygonCall& p) { FPdf.FillPolygon(p.points, p.penColor, p.brushColor); }
+    void FillPolygon(const vcl::PolygonCall& p, std::span<const vcl::TPoint> points) {
+        FPdf.FillPolygon(points, p.penColor, p.brushColor);
+    }
     void Text(const vcl::TextCall& t, QPointF baseline, double width) {
         FPdf.Text(t.font, baseline, t.text, t.font.Color, width);
     }
@@ -178,7 +181,7 @@ template <class Output> void Replay(const vcl::RecordingCanvas& recording, Outpu
     LeanReplay<Output> replay(output, recording.Calls().size());
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
-            replay.Polygon(*p);
+            replay.Polygon(*p, recording.PointsOf(*p));
         else
             replay.Text(std::get<vcl::TextCall>(call));
     }

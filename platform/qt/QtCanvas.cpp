@@ -42,7 +42,7 @@ TFont FromQFont(const QFont& q, TColor color) {
 
 QtCanvas::QtCanvas(QPainter& painter) : FPainter(painter) { FPainter.setRenderHint(QPainter::Antialiasing, false); }
 
-void QtCanvas::Polygon(const std::vector<TPoint>& points) {
+void QtCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty()) return;
     const QColor pen = ToQColor(Pen().Color);
     const QColor brush = ToQColor(Brush().Color);

@@ -31,7 +31,7 @@ public:
     // (a scale onto a printer, say) applies to everything drawn.
     explicit QtCanvas(QPainter& painter);
 
-    void Polygon(const std::vector<TPoint>& points) override;
+    void Polygon(std::span<const TPoint> points) override;
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) override;
     int TextHeight(const std::string& text) override;

@@ -35,10 +35,21 @@ void SetUp95(TKvBarcode& bc) {
     bc.SetColorBar(Bar);
 }
 
-std::vector<PolygonCall> Polygons(const RecordingCanvas& c) {
-    std::vector<PolygonCall> out;
+// A recorded polygon with its own copy of its corners.
+struct Poly {
+    std::vector<TPoint> points;
+    vcl::TColor penColor;
+    int penWidth;
+    vcl::TColor brushColor;
+};
+
+std::vector<Poly> Polygons(const RecordingCanvas& c) {
+    std::vector<Poly> out;
     for (const auto& call : c.Calls())
-        if (const auto* p = std::get_if<PolygonCall>(&call)) out.push_back(*p);
+        if (const auto* p = std::get_if<PolygonCall>(&call)) {
+            const auto points = c.PointsOf(*p);
+            out.push_back({{points.begin(), points.end()}, p->penColor, p->penWidth, p->brushColor});
+        }
     return out;
 }
 

@@ -11,12 +11,18 @@ void DrawSample(TCanvas& c) {
     c.Pen().Color = 0x000000FF;
     c.Pen().Width = 3;
     c.Brush().Color = 0x00123456;
-    c.Polygon({{0, 0}, {0, 10}, {4, 10}, {4, 0}});
+    const TPoint corners[] = {{0, 0}, {0, 10}, {4, 10}, {4, 0}};
+    c.Polygon(corners);
     c.Font().Name = "Arial";
     c.Font().Height = -13;
     c.Font().Bold = true;
     c.Brush().Solid = false;
     c.TextOut(2, 12, "AB1");
+}
+
+std::vector<TPoint> PointsOf(const RecordingCanvas& rec, const PolygonCall& p) {
+    const std::span<const TPoint> points = rec.PointsOf(p);
+    return {points.begin(), points.end()};
 }
 
 } // namespace
@@ -26,7 +32,7 @@ TEST(RecordingCanvas, RecordsCallsWithTheirPenBrushAndFont) {
     DrawSample(rec);
     ASSERT_EQ(rec.Calls().size(), 2u);
     const auto& p = std::get<PolygonCall>(rec.Calls()[0]);
-    EXPECT_EQ(p.points, (std::vector<TPoint>{{0, 0}, {0, 10}, {4, 10}, {4, 0}}));
+    EXPECT_EQ(PointsOf(rec, p), (std::vector<TPoint>{{0, 0}, {0, 10}, {4, 10}, {4, 0}}));
     EXPECT_EQ(p.penColor, 0x000000FFu);
     EXPECT_EQ(p.penWidth, 3);
     EXPECT_EQ(p.brushColor, 0x00123456u);
@@ -67,7 +73,7 @@ TEST(RecordingCanvas, ReplayReproducesTheCallsShifted) {
     rec.ReplayOn(target, 10, -2);
     ASSERT_EQ(target.Calls().size(), 2u);
     const auto& p = std::get<PolygonCall>(target.Calls()[0]);
-    EXPECT_EQ(p.points, (std::vector<TPoint>{{10, -2}, {10, 8}, {14, 8}, {14, -2}}));
+    EXPECT_EQ(PointsOf(target, p), (std::vector<TPoint>{{10, -2}, {10, 8}, {14, 8}, {14, -2}}));
     EXPECT_EQ(p.penColor, 0x000000FFu);
     EXPECT_EQ(p.penWidth, 3);
     EXPECT_EQ(p.brushColor, 0x00123456u);

@@ -288,7 +288,7 @@ void TZrPdfWriter::FillRects(const QRectF* rects, std::size_t count, vcl::TColor
     FContent += "f\n";
 }
 
-void TZrPdfWriter::FillPolygon(const std::vector<vcl::TPoint>& points, vcl::TColor pen, vcl::TColor brush) {
+void TZrPdfWriter::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
     if (points.empty()) return;
     SetFill(brush);
     FContent += "0 w ";

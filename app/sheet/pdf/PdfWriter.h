@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,7 @@ public:
 
     void FillRects(const QRectF* rects, std::size_t count, vcl::TColor color);
     // Filled with brush and outlined with the thinnest line in pen.
-    void FillPolygon(const std::vector<vcl::TPoint>& points, vcl::TColor pen, vcl::TColor brush);
+    void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush);
     // Latin-1 text in font (its Height in pixels of the current coordinates)
     // with its baseline starting at baseline; underline and strike-out drawn.
     // Given a width (what the screen measured, its advances hinted), the

@@ -28,14 +28,13 @@ struct Setup {
     barcode::TKvBarcode bc;
     app::CellImage cell;
     app::TLabelRun run{bc, cell};
-    app::TZrPreview preview;
+    app::TZrDocument document;
     vcl::TFont font = app::DefaultBoxFont();
     app::SheetSettings sheet = app::DefaultSheetSettings();
 
     Setup() {
-        app::ApplyLabelDesign(bc);
-        bc.SetShowText(barcode::bcoCode);
-        preview.SetPaperSize(app::TZrPaperSize::A4);
+        app::SetUpLabelBarcode(bc, true);
+        document.SetPaperSize(app::TZrPaperSize::A4);
     }
 };
 
@@ -43,9 +42,9 @@ void BM_PreviewRunDefaultSheet(benchmark::State& state) {
     Setup s;
     for (auto _ : state) {
         s.run.PrepareRun(s.sheet);
-        s.run.PreviewRun(s.preview, s.font);
+        s.run.PreviewRun(s.document, s.font);
     }
-    if (s.preview.Page(0).objects.size() != 72) state.SkipWithError("not 72 labels");
+    if (s.document.Page(0).objects.size() != 72) state.SkipWithError("not 72 labels");
     state.SetItemsProcessed(state.iterations() * 72);
 }
 BENCHMARK(BM_PreviewRunDefaultSheet)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
@@ -54,10 +53,12 @@ int PrintChild(int sheets, const char* pdf) {
     Setup s;
     s.sheet.pageNo = sheets;
     s.run.PrepareRun(s.sheet);
-    s.run.PreviewRun(s.preview, s.font);
+    s.run.PreviewRun(s.document, s.font);
     s.run.PrepareRun(s.sheet);
     const auto start = std::chrono::steady_clock::now();
-    const bool done = s.run.PrintRun(s.preview, s.font, {app::TZrPrintTarget::PdfFile, pdf});
+    app::TZrPrintJob job({app::TZrPrintTarget::PdfFile, pdf}, s.document);
+    const bool done = s.run.PrintRun(s.document, job, s.font);
+    if (done) job.Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,6 +18,23 @@ struct TPoint {
     std::int32_t y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
+
+// Columns left..right and rows top..bottom, both ends included.
+struct TRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// How a filled polygon covers pixels when its corners all lie on the corners
+// of its bounding box (every element the engine draws at a quarter turn):
+// the outline, pen-coloured and part of the shape, and, where the brush
+// differs and room is left, the inside in the brush's colour. None for any
+// other polygon, which is filled as a polygon.
+struct TBoxCover {
+    TRect outline;
+    std::optional<TRect> inside;
+};
+std::optional<TBoxCover> BoxCoverOf(std::span<const TPoint> points, TColor pen, TColor brush);
 
 enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 

@@ -36,24 +36,4 @@ void RecordingCanvas::Clear() {
     FPoints.clear();
 }
 
-void RecordingCanvas::ReplayOn(TCanvas& target, int dx, int dy) const {
-    std::vector<TPoint> shifted;
-    for (const CanvasCall& call : FCalls) {
-        if (const auto* p = std::get_if<PolygonCall>(&call)) {
-            target.Pen().Color = p->penColor;
-            target.Pen().Width = p->penWidth;
-            target.Brush().Color = p->brushColor;
-            shifted.clear();
-            for (const TPoint& pt : PointsOf(*p)) shifted.push_back({pt.x + dx, pt.y + dy});
-            target.Polygon(shifted);
-        } else {
-            const auto& t = std::get<TextCall>(call);
-            target.Font().Assign(t.font);
-            target.Brush().Color = t.brushColor;
-            target.Brush().Solid = t.brushSolid;
-            target.TextOut(t.x + dx, t.y + dy, t.text);
-        }
-    }
-}
-
 } // namespace vcl

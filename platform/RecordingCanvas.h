@@ -54,9 +54,6 @@ public:
     }
     void Clear();
 
-    // Replays every call onto target, shifted by (dx, dy).
-    void ReplayOn(TCanvas& target, int dx = 0, int dy = 0) const;
-
 private:
     std::vector<CanvasCall> FCalls;
     std::vector<TPoint> FPoints;

@@ -2,7 +2,7 @@
 
 #include "platform/SysUtils.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,14 +113,14 @@ double FloatValue(const Options& options, const std::string& name) {
     }
 }
 
-std::unique_ptr<QApplication> StartApplication() {
+std::unique_ptr<QGuiApplication> StartApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps references to both for the application's lifetime.
     static int argc = 1;
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
-    auto application = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     return application;
 }
 

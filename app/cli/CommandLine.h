@@ -16,7 +16,7 @@
 #include "app/settings/SheetSettings.h"
 #include "platform/Graphics.h"
 
-class QApplication;
+class QGuiApplication;
 
 namespace app {
 
@@ -60,9 +60,10 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
 std::int32_t IntValue(const Options& options, const std::string& name);
 double FloatValue(const Options& options, const std::string& name);
 
-// The application object of a headless command: QT_QPA_PLATFORM becomes
-// offscreen unless the environment chose a platform.
-std::unique_ptr<QApplication> StartApplication();
+// The application object of a headless command (fonts and screens, no
+// widgets): QT_QPA_PLATFORM becomes offscreen unless the environment chose
+// a platform.
+std::unique_ptr<QGuiApplication> StartApplication();
 
 // Progress of a long run on stderr: a bar on a terminal, a line per tenth
 // otherwise, nothing when quiet.

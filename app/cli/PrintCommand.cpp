@@ -2,14 +2,13 @@
 // numbering carried back into the settings file.
 #include "CommandLine.h"
 
-#include "app/preview/ZrPreview.h"
 #include "app/runs/LabelRun.h"
 #include "app/settings/SettingsFile.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <array>
 #include <cstdio>
@@ -91,8 +90,8 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         if (s.barHeight < 1) throw UsageError("--bar-height must be at least 1");
     }
     if (o.Has("--no-text")) s.displayText = 0;
-    // Code 39 and Code 93 carry capitals only: the window stores the box text upper-cased for them.
-    if (s.codeFormat == 2 || s.codeFormat == 3) s.SetPrefix(vcl::AnsiUpperCase(s.Prefix()));
+    // As the window stores the box text for the format.
+    s.SetPrefix(PrefixForFormat(s.Prefix(), s.codeFormat));
 }
 
 struct DryRunResult {
@@ -173,36 +172,33 @@ int RunPrint(std::span<const std::string> args) {
     }
 
     const auto application = StartApplication();
-    // The window's barcode component and preview, as their design sets them.
+    // The window's barcode component and document, as their design sets them.
     barcode::TKvBarcode bc;
-    ApplyLabelDesign(bc);
-    bc.SetShowText(settings.displayText ? barcode::bcoCode : barcode::bcoNone);
-    bc.SetTop(0);
-    bc.SetLeft(0);
-    bc.SetHeight(100);
-    bc.SetAngle(0);
-    TZrPreview preview;
-    preview.SetTitle("<document>");
+    SetUpLabelBarcode(bc, settings.displayText != 0);
+    TZrDocument document;
+    document.SetTitle(JobTitle);
     if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
-        preview.SetPaperSize(*paper);
-        settings.pageHeight = preview.PageHeight().GetAsMm();
-        settings.pageWidth = preview.PageWidth().GetAsMm();
+        document.SetPaperSize(*paper);
+        settings.pageHeight = document.PageHeight().GetAsMm();
+        settings.pageWidth = document.PageWidth().GetAsMm();
     }
 
     CellImage cell;
     TLabelRun run(bc, cell);
     // A print in the window follows a preview run, whose cell width it keeps.
     run.PrepareRun(settings);
-    run.PreviewRun(preview, font);
+    run.PreviewRun(document, font);
     run.PrepareRun(settings);
 
+    TZrPrintJob job(target, document);
     ProgressReport report(options.Has("--quiet"), "sheets");
     const int sheets = settings.pageNo;
-    run.PrintRun(preview, font, target, [&](int sheetsDone, int, int) {
+    run.PrintRun(document, job, font, [&](int sheetsDone, int, int) {
         report.Update(sheetsDone, sheets);
         return true;
     });
     report.Finish();
+    job.Finish();
 
     // Only after the job went out: the next print starts where this one stopped.
     stored.SetPrefix(run.WorkPrefix());

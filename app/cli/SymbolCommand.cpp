@@ -2,19 +2,17 @@
 #include "CommandLine.h"
 
 #include "app/settings/SettingsFile.h"
-
+#include "app/sheet/PageRenderer.h"
+#include "app/sheet/pdf/PdfWriter.h"
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QPageSize>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -74,13 +72,6 @@ FileKind KindOfFile(const std::string& path) {
     throw UsageError("'" + path + "': the file name must end in .bmp, .png, .svg or .pdf");
 }
 
-int MeasureWidth(const vcl::TFont& font, const std::string& text) {
-    return QFontMetrics(vcl::ToQFont(font))
-        .horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-int MeasureHeight(const vcl::TFont& font, const std::string&) { return QFontMetrics(vcl::ToQFont(font)).height(); }
-
 // Everything the drawing touched, in canvas pixels, inclusive.
 struct Box {
     long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
@@ -101,8 +92,8 @@ Box BoundsOf(const vcl::RecordingCanvas& recording) {
         } else {
             const auto& text = std::get<vcl::TextCall>(call);
             box.Add(text.x, text.y);
-            box.Add(static_cast<long long>(text.x) + MeasureWidth(text.font, text.text) - 1,
-                    static_cast<long long>(text.y) + MeasureHeight(text.font, text.text) - 1);
+            box.Add(static_cast<long long>(text.x) + vcl::QtTextWidth(text.font, text.text) - 1,
+                    static_cast<long long>(text.y) + vcl::QtTextHeight(text.font) - 1);
         }
     }
     return box;
@@ -113,8 +104,8 @@ void PaintOn(QPaintDevice& device, const vcl::RecordingCanvas& recording, int wi
     QPainter painter(&device);
     if (!painter.isActive()) throw vcl::EFileError("Cannot draw the symbol file");
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
-    vcl::QtCanvas canvas(painter);
-    recording.ReplayOn(canvas, dx, dy);
+    TPainterOutput output(painter);
+    RenderRecording(recording, output, dx, dy, TWhiteElements::All);
 }
 
 void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanvas& recording, int width, int height,
@@ -144,13 +135,18 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
     }
     case FileKind::Pdf: {
         // One page the size of the symbol; a pixel counts 1/96 inch.
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(vcl::FontPixelsPerInch);
-        pdf.setPageSize(QPageSize(QSizeF(width * 72.0 / vcl::FontPixelsPerInch, height * 72.0 / vcl::FontPixelsPerInch),
-                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(QStringLiteral("Vantrel"));
-        PaintOn(pdf, recording, width, height, dx, dy);
+        constexpr double PointsPerPixel = 72.0 / vcl::FontPixelsPerInch;
+        TZrPdfWriter pdf([&buffer](std::string_view bytes) { buffer.write(bytes.data(), qint64(bytes.size())); },
+                         "Vantrel symbol", width * PointsPerPixel, height * PointsPerPixel);
+        pdf.BeginPage();
+        TPdfOutput output(pdf);
+        output.BeginGraphic(PointsPerPixel, PointsPerPixel, 0, 0, std::nullopt);
+        const QRectF ground(0, 0, width, height);
+        output.FillRects(std::span(&ground, 1), vcl::clWhite);
+        RenderRecording(recording, output, dx, dy, TWhiteElements::All);
+        output.EndGraphic();
+        pdf.EndPage();
+        pdf.Finish();
         break;
     }
     }
@@ -204,7 +200,7 @@ int RunSymbol(std::span<const std::string> args) {
     }
 
     const auto application = StartApplication();
-    vcl::RecordingCanvas recording(MeasureWidth, MeasureHeight);
+    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
     bc.DrawBarcode(recording); // an unencodable text raises here, before any file exists
     const Box box = BoundsOf(recording);
     if (box.Empty()) throw vcl::Exception("The symbol has no elements to draw");

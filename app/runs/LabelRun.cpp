@@ -1,5 +1,6 @@
 #include "app/runs/LabelRun.h"
 
+#include "app/sheet/PageRenderer.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -52,18 +53,14 @@ std::string FormatNumber(std::int32_t number, int padWidth) {
     return text;
 }
 
-// Measured as the Qt canvas measures, so a caption recorded here lands
-// where a bitmap of the label has it.
-int MeasureTextHeight(const vcl::TFont& font, const std::string&) { return vcl::QtTextHeight(font); }
-
 } // namespace
 
 const QImage& CellImage::Bitmap() const {
     if (FLabel && FBitmap.isNull()) {
         FBitmap = vcl::NewWhiteBitmap(FLabel->PixelWidth(), FLabel->PixelHeight());
         QPainter painter(&FBitmap);
-        vcl::QtCanvas canvas(painter);
-        FLabel->Recording().ReplayOn(canvas);
+        TPainterOutput output(painter);
+        RenderRecording(FLabel->Recording(), output);
     }
     return FBitmap;
 }
@@ -83,31 +80,6 @@ int MmToPx(double mm) {
     if (px >= 2147483647.0) return std::numeric_limits<int>::max();
     if (px <= -2147483648.0) return std::numeric_limits<int>::min();
     return static_cast<int>(px); // truncates toward zero
-}
-
-std::optional<TZrPaperSize> PaperOfItem(int pageSize) {
-    static constexpr std::array<TZrPaperSize, PaperItems.size()> Papers = {
-        TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,     TZrPaperSize::A6,
-        TZrPaperSize::B5, TZrPaperSize::C5, TZrPaperSize::Letter, TZrPaperSize::Legal};
-    if (pageSize < 0 || pageSize >= static_cast<int>(Papers.size())) return std::nullopt;
-    return Papers[static_cast<std::size_t>(pageSize)];
-}
-
-void ApplyLabelDesign(barcode::TKvBarcode& barcode) {
-    barcode.SetModul(1);
-    barcode.SetRatio(2.0);
-    barcode.SetShowTextPosition(barcode::stpBottomCenter);
-    barcode.SetShowTextFont(vcl::TFont{});
-}
-
-std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat) {
-    switch (codeFormat) {
-    case 0: return barcode::bcCode128B;
-    case 1: return barcode::bcCodeEAN128B;
-    case 2: return barcode::bcCode39;
-    case 3: return barcode::bcCode93;
-    default: return std::nullopt;
-    }
 }
 
 TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
@@ -135,7 +107,7 @@ std::string TLabelRun::NextLabelText() {
     return FPrefix + number;
 }
 
-void TLabelRun::PlaceLabel(TZrPreview& preview, const vcl::TFont& captionFont, int rowIndex, int columnIndex) {
+void TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex, int columnIndex) {
     const double x = columnIndex * FSettings.cellWidth + FSettings.leftMargin;
     const double y = rowIndex * FSettings.cellHeight + FSettings.topMargin;
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -151,20 +123,20 @@ void TLabelRun::PlaceLabel(TZrPreview& preview, const vcl::TFont& captionFont, i
     FCell.width = static_cast<int>(width);
 
     // Drawn once, into the recording that the page and the cell bitmap share.
-    vcl::RecordingCanvas recording(vcl::QtTextWidth, MeasureTextHeight);
+    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
     FBarcode.DrawBarcode(recording);
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height);
     FCell.SetLabel(label);
-    preview.Canvas().Draw(x, y, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
+    document.Canvas().Draw(x, y, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
     FNumber = vcl::WrapAdd32(FNumber, FSettings.increment);
 }
 
-void TLabelRun::PreviewRun(TZrPreview& preview, const vcl::TFont& captionFont, const RunProgress& progress) {
+bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress) {
     const int width = MmToPx(FSettings.cellWidth);
     const bool anyCell = FSettings.row > 0 && FSettings.col > 0;
     if (anyCell) CheckBitmapSize(width, FCell.height);
 
-    preview.Clear();
+    document.Clear();
     FCell.width = width;
     int placed = 0;
     for (int r = 0; r < FSettings.row; ++r) {
@@ -173,41 +145,32 @@ void TLabelRun::PreviewRun(TZrPreview& preview, const vcl::TFont& captionFont, c
         if ((r + 1.0) * FSettings.cellHeight + FSettings.topMargin > FSettings.pageHeight) break;
         for (int c = 0; c < FSettings.col; ++c) {
             if ((c + 1.0) * FSettings.cellWidth + FSettings.leftMargin > FSettings.pageWidth) break;
-            PlaceLabel(preview, captionFont, r, c);
+            PlaceLabel(document, captionFont, r, c);
             ++placed;
-            if (progress && !progress(0, 1, placed)) return;
+            if (progress && !progress(0, 1, placed)) return false;
         }
     }
-    preview.UpdatePreview();
+    return true;
 }
 
-bool TLabelRun::PrintRun(TZrPreview& preview, const vcl::TFont& captionFont, const TZrPrintTarget& target,
+bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress) {
     const int sheets = FSettings.pageNo;
     if (sheets > 0 && FSettings.row > 0 && FSettings.col > 0) CheckBitmapSize(FCell.width, FCell.height);
 
-    preview.BeginPrint(target);
-    try {
-        preview.Clear();
-        int placed = 0;
-        for (int p = 0; p < sheets; ++p) {
-            if (p > 0) preview.NewPage();
-            for (int r = 0; r < FSettings.row; ++r) {
-                for (int c = 0; c < FSettings.col; ++c) {
-                    PlaceLabel(preview, captionFont, r, c);
-                    ++placed;
-                    const bool sheetDone = r == FSettings.row - 1 && c == FSettings.col - 1;
-                    if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) {
-                        preview.AbortPrint();
-                        return false;
-                    }
-                }
+    int placed = 0;
+    for (int p = 0; p < sheets; ++p) {
+        // A sheet at a time: each goes into the job and out of memory.
+        document.Clear();
+        for (int r = 0; r < FSettings.row; ++r) {
+            for (int c = 0; c < FSettings.col; ++c) {
+                PlaceLabel(document, captionFont, r, c);
+                ++placed;
+                const bool sheetDone = r == FSettings.row - 1 && c == FSettings.col - 1;
+                if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) return false;
             }
         }
-        preview.EndPrint();
-    } catch (...) {
-        preview.AbortPrint();
-        throw;
+        job.AddPage(document.Page(0));
     }
     return true;
 }

@@ -1,40 +1,25 @@
 // The label runs: numbering, the drawing of each label into the cell
-// bitmap, its placement on the preview's pages, and the preview and print
+// bitmap, its placement on a document's pages, and the preview and print
 // runs that the window and the command line share.
 #pragma once
 
-#include "app/preview/ZrPreview.h"
+#include "app/runs/LabelDesign.h"
 #include "app/settings/SheetSettings.h"
+#include "app/sheet/Document.h"
+#include "app/sheet/PrintJob.h"
 #include "barcode/Barcode.h"
 
 #include <QImage>
 
-#include <array>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace app {
 
 // Pixels of a length in millimetres: trunc(mm x 1123 / 297).
 int MmToPx(double mm);
-
-// The window's lists in their order: the record holds the item index.
-inline constexpr std::array<const char*, 4> FormatItems = {"Code 128", "EAN128", "Code 39", "Code 93"};
-inline constexpr std::array<const char*, 8> PaperItems = {"A3", "A4", "A5", "A6", "B5", "C5", "Letter", "Legal"};
-
-// The symbology of a codeFormat item; none for anything else.
-std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat);
-// The paper of a pageSize item (the preview's own order puts Legal before
-// Letter, so the item is not the enumeration value); none outside the list.
-std::optional<TZrPaperSize> PaperOfItem(int pageSize);
-
-// The label component's design settings: Modul 1, Ratio 2, the caption at
-// the bottom centre in the default font.
-void ApplyLabelDesign(barcode::TKvBarcode& barcode);
 
 // The bitmap that receives one label at a time; its size persists from
 // label to label and from run to run. A label is kept as its drawing and
@@ -68,19 +53,19 @@ public:
     // advance the prefix and restart the number).
     std::string NextLabelText();
     // Draws the next label and places it in cell (row, col) of the current page.
-    void PlaceLabel(TZrPreview& preview, const vcl::TFont& captionFont, int rowIndex, int columnIndex);
+    void PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex, int columnIndex);
 
     const std::string& WorkPrefix() const { return FPrefix; }
     std::int32_t RunningNumber() const { return FNumber; }
 
-    // The preview run after PrepareRun: one sheet, only cells that fit the page.
-    // A cell size whose bitmap cannot be made raises before the preview is
-    // cleared. Cancelled through progress, it stops without UpdatePreview.
-    void PreviewRun(TZrPreview& preview, const vcl::TFont& captionFont, const RunProgress& progress = {});
-    // The print run after PrepareRun: pageNo sheets, every cell, one job to
-    // target. Returns false when cancelled; an error propagates. Either way
-    // nothing is printed unless it returns true.
-    bool PrintRun(TZrPreview& preview, const vcl::TFont& captionFont, const TZrPrintTarget& target,
+    // The preview run after PrepareRun: one sheet, only cells that fit the
+    // page. A cell size whose bitmap cannot be made raises before the
+    // document is cleared. Returns false when cancelled through progress.
+    bool PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress = {});
+    // The print run after PrepareRun: pageNo sheets, every cell, each sheet
+    // made in the document and added to job. Returns false when cancelled;
+    // an error propagates. The job goes out only when the caller finishes it.
+    bool PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                   const RunProgress& progress = {});
 
 private:

@@ -1,11 +1,11 @@
 #include "app/sheet/PrintJob.h"
 
+#include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinterInfo>
 
 #include <cups/cups.h>
 
@@ -22,16 +22,25 @@ namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;
 
+// The destination as the spooler names it, "queue" or "queue/instance".
 std::string ResolvePrinter(const TZrPrintTarget& target) {
-    if (target.kind == TZrPrintTarget::DefaultPrinter) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) throw vcl::EPrinter("There is no default printer currently selected");
-        return info.printerName().toStdString();
+    const bool named = target.kind != TZrPrintTarget::DefaultPrinter;
+    std::string queue = target.name, instance;
+    if (const auto slash = queue.find('/'); slash != std::string::npos) {
+        instance = queue.substr(slash + 1);
+        queue.resize(slash);
     }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(target.name));
-    if (target.name.empty() || info.isNull())
+    if (named && queue.empty()) throw vcl::EPrinter("There is no printer named \"\"");
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, named ? queue.c_str() : nullptr,
+                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    if (!dest) {
+        if (!named) throw vcl::EPrinter("There is no default printer currently selected");
         throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", target.name.c_str()));
-    return info.printerName().toStdString();
+    }
+    std::string name = dest->name;
+    if (dest->instance) name += std::string("/") + dest->instance;
+    cupsFreeDests(1, dest);
+    return name;
 }
 
 // The media keyword the spooler knows for each size; others go as custom.
@@ -50,9 +59,10 @@ const char* MediaName(TZrPaperSize paper) {
 
 } // namespace
 
-TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper, double widthMm,
-                         double heightMm)
-    : FTarget(target), FTitle(title), FPaper(paper), FWidthMm(widthMm), FHeightMm(heightMm) {
+TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document)
+    : FTarget(target), FTitle(document.Title()), FPaper(document.PaperSize()), FWidthMm(document.PageWidth().GetAsMm()),
+      FHeightMm(document.PageHeight().GetAsMm()) {
+    const double widthMm = FWidthMm, heightMm = FHeightMm;
     QString pattern;
     if (target.kind == TZrPrintTarget::PdfFile) {
         if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
@@ -69,7 +79,13 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const std::string& title,
     if (!FFile.open())
         throw vcl::EFileError(vcl::Format("Cannot create a file beside \"%s\": %s", target.name.c_str(),
                                           FFile.errorString().toStdString().c_str()));
-    FWriter = std::make_unique<TZrPdfWriter>(FFile, title, widthMm * PointsPerMm, heightMm * PointsPerMm);
+    FWriter = std::make_unique<TZrPdfWriter>(
+        [this](std::string_view bytes) {
+            if (FFile.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+                throw vcl::EFileError(
+                    vcl::Format("Cannot write the print job: %s", FFile.errorString().toStdString().c_str()));
+        },
+        FTitle, widthMm * PointsPerMm, heightMm * PointsPerMm);
 }
 
 // FFile removes the partial PDF.
@@ -77,9 +93,9 @@ TZrPrintJob::~TZrPrintJob() = default;
 
 void TZrPrintJob::AddPage(const TZrPage& page) {
     FWriter->BeginPage();
-    TZrPreview::RenderPage(*FWriter, page);
+    TPdfOutput output(*FWriter);
+    RenderPage(page, output, PointsPerMm);
     FWriter->EndPage();
-    ++FPagesAdded;
 }
 
 void TZrPrintJob::Finish() {
@@ -121,6 +137,12 @@ void TZrPrintJob::Finish() {
     cupsFreeOptions(count, options);
     if (job <= 0)
         throw vcl::EPrinter(vcl::Format("Printing on \"%s\" failed: %s", dest.c_str(), cupsLastErrorString()));
+}
+
+void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
+    TZrPrintJob job(target, document);
+    for (int i = 0; i < document.PageCount(); ++i) job.AddPage(document.Page(i));
+    job.Finish();
 }
 
 } // namespace app

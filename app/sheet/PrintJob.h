@@ -1,8 +1,8 @@
-// An open print job of the preview component: pages are rendered into a PDF
-// as they come, and the job reaches the spooler (or its file) only on Finish.
+// A print job: pages are rendered into a PDF as they come, and the job
+// reaches the spooler (or its file) only on Finish.
 #pragma once
 
-#include "app/preview/ZrPreview.h"
+#include "app/sheet/Document.h"
 
 #include <QTemporaryFile>
 
@@ -13,12 +13,20 @@ namespace app {
 
 class TZrPdfWriter;
 
+// Where a print job goes: the default printer, a named queue, or a PDF file.
+struct TZrPrintTarget {
+    enum Kind { DefaultPrinter, Queue, PdfFile };
+    Kind kind = DefaultPrinter;
+    std::string name; // queue name or file path
+};
+
 class TZrPrintJob {
 public:
-    // Raises vcl::EPrinter when the target printer does not exist, before
-    // any file is made.
-    TZrPrintJob(const TZrPrintTarget& target, const std::string& title, TZrPaperSize paper, double widthMm,
-                double heightMm);
+    // Pages of the document's paper, the job named by its title. Raises
+    // vcl::EPrinter when the target printer does not exist ("There is no
+    // default printer currently selected" for the default), before any file
+    // is made.
+    TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document);
     // Without Finish the job is discarded: nothing is printed, no file stays.
     ~TZrPrintJob();
     TZrPrintJob(const TZrPrintJob&) = delete;
@@ -27,7 +35,6 @@ public:
     void AddPage(const TZrPage& page);
     // Submits the pages as one job, or moves the PDF into place.
     void Finish();
-    int PagesAdded() const { return FPagesAdded; }
 
 private:
     TZrPrintTarget FTarget;
@@ -38,7 +45,9 @@ private:
     double FHeightMm;
     QTemporaryFile FFile;
     std::unique_ptr<TZrPdfWriter> FWriter;
-    int FPagesAdded = 0;
 };
+
+// Every page of the document in one job.
+void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target);
 
 } // namespace app

@@ -5,13 +5,14 @@
 #include "app/preview/ZrPreview.h"
 #include "app/runs/LabelRun.h"
 #include "app/settings/SheetSettings.h"
+#include "app/window/Dialogs.h"
+#include "app/window/SettingsBoxes.h"
 #include "barcode/Barcode.h"
 #include "platform/Graphics.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -19,46 +20,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace app {
 
-// Up-down arrows beside a text box: each arrow steps the position within
-// Min..Max (no wrap) and writes it into the box. When the box is editable a
-// typed integer is taken up as the position first.
-class TUpDown : public QWidget {
-    Q_OBJECT
-public:
-    TUpDown(QLineEdit* associate, int minimum, int maximum, QWidget* parent);
-    int Position() const { return FPosition; }
-    // Held within Min..Max; the box is not touched.
-    void SetPosition(int value);
-    // One step up (+1) or down (-1), as the arrows do.
-    void Step(int direction);
-
-private:
-    QLineEdit* FAssociate;
-    int FMin;
-    int FMax;
-    int FPosition;
-};
-
-// The dialogs the window opens, replaceable so that tests need no modal loop.
-struct TFormHooks {
-    // The file name for "&Save Barcode", or none when the user cancels.
-    std::function<std::optional<QString>(QWidget* parent)> askBitmapFileName;
-    // Shows the font dialog on initial; apply sets the box's font at once.
-    // Returns the dialog's font afterwards (initial again after Cancel).
-    std::function<vcl::TFont(QWidget* parent, const vcl::TFont& initial,
-                             const std::function<void(const vcl::TFont&)>& apply)>
-        askFont;
-    // The error box.
-    std::function<void(QWidget* parent, const QString& message)> showError;
-};
-
-// The message as the error box shows it: a full stop is added when the last
-// character sorts after '.'.
-std::string ErrorBoxText(const std::string& message);
+class TUpDown;
 
 class TBarCodeForm : public QWidget {
     Q_OBJECT
@@ -114,31 +79,12 @@ private:
     TLabelRun FRun{Barcode1, cellImage};
     vcl::TFont FBoxFont;
     bool FRunning = false;
+    // The controls that hold the record; the others are the form's alone.
+    TSettingsBoxes FBoxes;
 
     QLabel* Image1 = nullptr;
-    QLineEdit* barcodeText = nullptr;
     QPushButton* fontButton = nullptr;
     QPushButton* BitBtn3 = nullptr;
-    QLineEdit* value = nullptr;
-    QLineEdit* increment = nullptr;
-    QLineEdit* length = nullptr;
-    TUpDown* lenUpDown = nullptr;
-    QLineEdit* barHeight = nullptr;
-    TUpDown* barUpDown = nullptr;
-    QComboBox* codeFormat = nullptr;
-    QCheckBox* displayText = nullptr;
-    QComboBox* pageSize = nullptr;
-    QLineEdit* pageHeight = nullptr;
-    QLineEdit* pageWidth = nullptr;
-    QLineEdit* pageNo = nullptr;
-    QLineEdit* topMargin = nullptr;
-    QLineEdit* bottomMargin = nullptr;
-    QLineEdit* leftMargin = nullptr;
-    QLineEdit* rightMargin = nullptr;
-    QLineEdit* cellHeight = nullptr;
-    QLineEdit* cellWidth = nullptr;
-    QLineEdit* col = nullptr;
-    QLineEdit* row = nullptr;
     TZrPreview* ZrPreview1 = nullptr;
     QPushButton* refresh = nullptr;
     QPushButton* zoomIn = nullptr;

@@ -1,5 +1,7 @@
 #include "QtCanvas.h"
 
+#include "QtText.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -7,10 +9,16 @@
 
 namespace vcl {
 
+QRectF ToQRectF(const TRect& r) {
+    // 64-bit: a box from the far ends of the int range does not overflow.
+    return QRectF(r.left, r.top, double(std::int64_t{r.right} - r.left) + 1.0,
+                  double(std::int64_t{r.bottom} - r.top) + 1.0);
+}
+
 QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QFont ToQFont(const TFont& f) {
-    QFont q(QString::fromLatin1(f.Name.c_str()));
+    QFont q(FromLatin1(f.Name));
     // A positive height is the cell height; the character height is about 4/5 of it.
     // 64-bit, so a height from a damaged settings file cannot overflow.
     const std::int64_t h = f.Height;
@@ -26,7 +34,7 @@ QFont ToQFont(const TFont& f) {
 
 TFont FromQFont(const QFont& q, TColor color) {
     TFont f;
-    f.Name = q.family().toLatin1().toStdString();
+    f.Name = ToLatin1Lossy(q.family());
     if (q.pixelSize() > 0)
         f.Height = -q.pixelSize();
     else
@@ -46,22 +54,9 @@ void QtCanvas::Polygon(std::span<const TPoint> points) {
     if (points.empty()) return;
     const QColor pen = ToQColor(Pen().Color);
     const QColor brush = ToQColor(Brush().Color);
-    int minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-    for (const TPoint& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const bool axisAligned = std::all_of(points.begin(), points.end(), [&](const TPoint& p) {
-        return (p.x == minX || p.x == maxX) && (p.y == minY || p.y == maxY);
-    });
-    if (axisAligned) {
-        // The outline is part of the shape: columns minX..maxX, rows minY..maxY.
-        const QRectF outer(minX, minY, maxX - minX + 1.0, maxY - minY + 1.0);
-        FPainter.fillRect(outer, pen);
-        if (brush != pen && maxX - minX >= 2 && maxY - minY >= 2)
-            FPainter.fillRect(QRectF(minX + 1, minY + 1, maxX - minX - 1.0, maxY - minY - 1.0), brush);
+    if (const std::optional<TBoxCover> cover = BoxCoverOf(points, Pen().Color, Brush().Color)) {
+        FPainter.fillRect(ToQRectF(cover->outline), pen);
+        if (cover->inside) FPainter.fillRect(ToQRectF(*cover->inside), brush);
         return;
     }
     QPolygon poly;
@@ -95,24 +90,24 @@ const FontCache& CachedFont(const TFont& font) {
     return *cache;
 }
 
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 int QtTextWidth(const TFont& font, const std::string& text) {
-    return CachedFont(font).metrics.horizontalAdvance(Latin1(text));
+    return CachedFont(font).metrics.horizontalAdvance(FromLatin1(text));
 }
 
 int QtTextHeight(const TFont& font) { return CachedFont(font).metrics.height(); }
+
+RecordingCanvas QtMeasuredRecording() {
+    return RecordingCanvas(QtTextWidth, [](const TFont& font, const std::string&) { return QtTextHeight(font); });
+}
 
 const QFont& QtFontOf(const TFont& font) { return CachedFont(font).qfont; }
 
 const QFontMetrics& QtMetricsOf(const TFont& font) { return CachedFont(font).metrics; }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
-    const QString s = Latin1(text);
+    const QString s = FromLatin1(text);
     const FontCache& cached = CachedFont(Font());
     const QFontMetrics& fm = cached.metrics;
     FPainter.save();

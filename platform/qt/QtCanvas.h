@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/RecordingCanvas.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -15,11 +16,15 @@ namespace vcl {
 QFont ToQFont(const TFont& font);
 TFont FromQFont(const QFont& font, TColor color = clBlack);
 QColor ToQColor(TColor color);
+QRectF ToQRectF(const TRect& box);
 
 // Text measured in a font exactly as QtCanvas measures it, without a canvas
 // (a recording that must place captions where a bitmap would have them).
 int QtTextWidth(const TFont& font, const std::string& text);
 int QtTextHeight(const TFont& font);
+// A recording that measures its texts as QtCanvas does, so a caption it
+// records lands where a bitmap of the label has it.
+RecordingCanvas QtMeasuredRecording();
 // The Qt font and metrics of a font, kept for the last font asked for: the
 // references stay valid until another font is asked for.
 const QFont& QtFontOf(const TFont& font);
@@ -37,7 +42,6 @@ public:
     int TextHeight(const std::string& text) override;
 
 private:
-    void ApplyFont();
     QPainter& FPainter;
 };
 

@@ -65,27 +65,6 @@ TEST(RecordingCanvas, MeasuresSixPixelsPerCharOrByTheGivenFunction) {
     EXPECT_EQ(measured.TextHeight("abc"), 20);
 }
 
-TEST(RecordingCanvas, ReplayReproducesTheCallsShifted) {
-    RecordingCanvas rec;
-    DrawSample(rec);
-    RecordingCanvas target;
-    target.Brush().Solid = true;
-    rec.ReplayOn(target, 10, -2);
-    ASSERT_EQ(target.Calls().size(), 2u);
-    const auto& p = std::get<PolygonCall>(target.Calls()[0]);
-    EXPECT_EQ(PointsOf(target, p), (std::vector<TPoint>{{10, -2}, {10, 8}, {14, 8}, {14, -2}}));
-    EXPECT_EQ(p.penColor, 0x000000FFu);
-    EXPECT_EQ(p.penWidth, 3);
-    EXPECT_EQ(p.brushColor, 0x00123456u);
-    const auto& t = std::get<TextCall>(target.Calls()[1]);
-    EXPECT_EQ(t.x, 12);
-    EXPECT_EQ(t.y, 10);
-    EXPECT_EQ(t.text, "AB1");
-    EXPECT_EQ(t.font, std::get<TextCall>(rec.Calls()[1]).font);
-    EXPECT_FALSE(t.brushSolid);
-    EXPECT_EQ(t.brushColor, 0x00123456u);
-}
-
 TEST(TFont, SizeInPointsAtNinetySixPixelsPerInch) {
     const struct { int height, size; } heights[] = {{-11, 8}, {-13, 10}, {-16, 12}, {-12, 9}};
     for (const auto& c : heights) {

@@ -5,9 +5,6 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QIODevice>
-#include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -138,8 +135,8 @@ struct TZrPdfWriter::Font {
     }
 };
 
-TZrPdfWriter::TZrPdfWriter(QIODevice& device, const std::string& title, double widthPt, double heightPt)
-    : FDevice(device), FTitle(title), FWidthPt(widthPt), FHeightPt(heightPt) {
+TZrPdfWriter::TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt)
+    : FSink(std::move(sink)), FTitle(title), FWidthPt(widthPt), FHeightPt(heightPt) {
     FObjectOffsets.push_back(0);
     Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     const int catalog = NewObject();
@@ -174,10 +171,7 @@ void TZrPdfWriter::Put(std::string_view bytes) {
 
 void TZrPdfWriter::Flush() {
     if (FOut.empty()) return;
-    const qint64 written = FDevice.write(FOut.data(), static_cast<qint64>(FOut.size()));
-    if (written != static_cast<qint64>(FOut.size()))
-        throw vcl::EFileError(
-            vcl::Format("Cannot write the print job: %s", FDevice.errorString().toStdString().c_str()));
+    FSink(FOut);
     FOffset += FOut.size();
     FOut.clear();
 }
@@ -275,14 +269,14 @@ void TZrPdfWriter::SetFill(vcl::TColor color) {
     FContent += "rg\n";
 }
 
-void TZrPdfWriter::FillRects(const QRectF* rects, std::size_t count, vcl::TColor color) {
-    if (count == 0) return;
+void TZrPdfWriter::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
+    if (rects.empty()) return;
     SetFill(color);
-    for (std::size_t i = 0; i < count; ++i) {
-        AppendNumber(FContent, rects[i].x());
-        AppendNumber(FContent, rects[i].y());
-        AppendNumber(FContent, rects[i].width());
-        AppendNumber(FContent, rects[i].height());
+    for (const QRectF& r : rects) {
+        AppendNumber(FContent, r.x());
+        AppendNumber(FContent, r.y());
+        AppendNumber(FContent, r.width());
+        AppendNumber(FContent, r.height());
         FContent += "re\n";
     }
     FContent += "f\n";
@@ -358,52 +352,12 @@ void TZrPdfWriter::Text(const vcl::TFont& font, QPointF baseline, std::string_vi
     const double line = std::max(f.lineWidth * size, 0.0);
     if (font.Underline) {
         const QRectF r(baseline.x(), baseline.y() + f.underlinePos * size - line / 2, lineLength, line);
-        FillRects(&r, 1, color);
+        FillRects(std::span(&r, 1), color);
     }
     if (font.StrikeOut) {
         const QRectF r(baseline.x(), baseline.y() - f.strikeOutPos * size - line / 2, lineLength, line);
-        FillRects(&r, 1, color);
+        FillRects(std::span(&r, 1), color);
     }
-}
-
-void TZrPdfWriter::Image(const QImage& image, const QRectF& target) {
-    if (image.isNull() || target.isEmpty()) return;
-    std::string& name = FImageNames[image.cacheKey()];
-    if (name.empty()) name = AddImage(image);
-
-    // The unit square of image space onto target, its first row at the top.
-    Save();
-    Transform(target.width(), -target.height(), target.x(), target.y() + target.height());
-    FContent += '/';
-    FContent += name;
-    FContent += " Do\n";
-    Restore();
-}
-
-std::string TZrPdfWriter::AddImage(const QImage& image) {
-    QImage rgb;
-    if (image.hasAlphaChannel()) {
-        // On white paper, as a painter shows it; the image itself has no alpha.
-        rgb = QImage(image.size(), QImage::Format_RGB888);
-        rgb.fill(Qt::white);
-        QPainter(&rgb).drawImage(0, 0, image);
-    } else {
-        rgb = image.convertToFormat(QImage::Format_RGB888);
-    }
-    std::string pixels;
-    const auto rowBytes = static_cast<std::size_t>(rgb.width()) * 3;
-    pixels.reserve(rowBytes * static_cast<std::size_t>(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y) pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rowBytes);
-    const int object = NewObject();
-    std::string dict = "/Type /XObject /Subtype /Image /Width ";
-    AppendInt(dict, rgb.width());
-    dict += " /Height ";
-    AppendInt(dict, rgb.height());
-    dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-    WriteStream(object, dict, pixels, true);
-    std::string name = "Im" + std::to_string(FImages.size() + 1);
-    FImages.emplace_back(name, object);
-    return name;
 }
 
 void TZrPdfWriter::WriteFont(const Font& f) {
@@ -506,16 +460,10 @@ void TZrPdfWriter::Finish() {
     for (const auto& [key, font] : FFonts) WriteFont(*font);
 
     BeginObject(FResourcesObject);
-    std::string s = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
+    std::string s = "<< /ProcSet [/PDF /Text] /Font <<";
     for (const auto& [key, font] : FFonts) {
         s += " /" + font->resource + ' ';
         AppendInt(s, font->object);
-        s += " 0 R";
-    }
-    s += " >> /XObject <<";
-    for (const auto& [name, object] : FImages) {
-        s += " /" + name + ' ';
-        AppendInt(s, object);
         s += " 0 R";
     }
     s += " >> >>\nendobj\n";

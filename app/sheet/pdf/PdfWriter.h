@@ -1,6 +1,6 @@
-// A lean PDF writer for print jobs: filled rectangles and polygons, text,
-// and RGB images, nothing else. Each page is compressed and written as soon
-// as it ends, so a long job holds one page at a time. Glyphs travel as
+// A lean PDF writer for print jobs and symbol files: filled rectangles and
+// polygons and text, nothing else. Each page is compressed and written as
+// soon as it ends, so a long job holds one page at a time. Glyphs travel as
 // outlines in Type 3 fonts: every font format Qt can load prints the same,
 // and the text stays searchable.
 #pragma once
@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -18,17 +19,17 @@
 #include <string_view>
 #include <vector>
 
-class QImage;
-class QIODevice;
-
 namespace app {
 
 class TZrPdfWriter {
 public:
+    // Receives the document's bytes in order, in large pieces; raises when
+    // they cannot be written.
+    using Sink = std::function<void(std::string_view bytes)>;
+
     // Pages of widthPt x heightPt points. Drawing coordinates are points from
-    // the page's top-left corner, y downwards, until a Transform. Writes
-    // raise vcl::EFileError when the device fails.
-    TZrPdfWriter(QIODevice& device, const std::string& title, double widthPt, double heightPt);
+    // the page's top-left corner, y downwards, until a Transform.
+    TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt);
     ~TZrPdfWriter();
     TZrPdfWriter(const TZrPdfWriter&) = delete;
     TZrPdfWriter& operator=(const TZrPdfWriter&) = delete;
@@ -47,7 +48,7 @@ public:
     void Transform(double sx, double sy, double dx, double dy);
     void ClipRect(const QRectF& r);
 
-    void FillRects(const QRectF* rects, std::size_t count, vcl::TColor color);
+    void FillRects(std::span<const QRectF> rects, vcl::TColor color);
     // Filled with brush and outlined with the thinnest line in pen.
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush);
     // Latin-1 text in font (its Height in pixels of the current coordinates)
@@ -56,7 +57,6 @@ public:
     // spacing between characters makes the text that wide, so it keeps the
     // place it was laid out for.
     void Text(const vcl::TFont& font, QPointF baseline, std::string_view latin1, vcl::TColor color, double width = -1);
-    void Image(const QImage& image, const QRectF& target);
 
 private:
     struct Font;
@@ -73,10 +73,9 @@ private:
     void Flush();
     Font& FontFor(const vcl::TFont& font);
     void WriteFont(const Font& font);
-    std::string AddImage(const QImage& image); // its resource name
     void SetFill(vcl::TColor color);
 
-    QIODevice& FDevice;
+    Sink FSink;
     std::string FOut; // written to the device in large pieces
     std::uint64_t FOffset = 0;
     std::vector<std::uint64_t> FObjectOffsets; // by object number; 0 is the free head
@@ -91,9 +90,7 @@ private:
     std::vector<vcl::TColor> FFillStack;
     vcl::TColor FFill = vcl::clBlack;
     std::map<FontKey, std::unique_ptr<Font>> FFonts;
-    std::vector<std::pair<std::string, int>> FImages; // resource name, object
-    std::map<qint64, std::string> FImageNames;        // by QImage::cacheKey: one copy of a shared image
-    std::string FScratch;                             // compressed stream data
+    std::string FScratch; // compressed stream data
     bool FFinished = false;
 };
 

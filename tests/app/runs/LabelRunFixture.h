@@ -41,23 +41,18 @@ struct LabelRunTest : testing::Test {
     barcode::TKvBarcode bc;
     app::CellImage cell;
     app::TLabelRun run{bc, cell};
-    app::TZrPreview preview;
+    app::TZrDocument document;
     app::SheetSettings sheet = app::DefaultSheetSettings();
     vcl::TFont font = app::DefaultBoxFont(); // the initial-string box's font
 
     LabelRunTest() {
         // Barcode1's design data and the constructor's settings.
-        app::ApplyLabelDesign(bc);
-        bc.SetShowText(barcode::bcoCode);
-        bc.SetTop(0);
-        bc.SetLeft(0);
-        bc.SetHeight(100);
-        bc.SetAngle(0);
+        app::SetUpLabelBarcode(bc, true);
     }
 
     void Preview() {
         run.PrepareRun(sheet);
-        run.PreviewRun(preview, font);
+        run.PreviewRun(document, font);
     }
 };
 

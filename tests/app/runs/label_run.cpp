@@ -93,7 +93,7 @@ TEST_F(LabelRunTest, NumbersAdvanceAndOverflowIntoThePrefix) {
         sheet.col = static_cast<int>(c.labels.size());
         sheet.pageWidth = 1000;
         Preview();
-        EXPECT_EQ(LabelTexts(preview.Page(0)), c.labels) << c.prefix << " " << c.value;
+        EXPECT_EQ(LabelTexts(document.Page(0)), c.labels) << c.prefix << " " << c.value;
         EXPECT_EQ(run.RunningNumber(), c.next) << c.prefix << " " << c.value;
     }
 }
@@ -121,7 +121,7 @@ TEST_F(LabelRunTest, DamagedDigitCountsFormatSafely) {
         sheet.col = 3;
         sheet.pageWidth = 1000;
         Preview();
-        EXPECT_EQ(LabelTexts(preview.Page(0)), c.labels) << c.length;
+        EXPECT_EQ(LabelTexts(document.Page(0)), c.labels) << c.length;
     }
 
     // The first byte wraps from 255 to 0 (text only: no symbology carries it).
@@ -134,8 +134,8 @@ TEST_F(LabelRunTest, DamagedDigitCountsFormatSafely) {
 
 TEST_F(LabelRunTest, DefaultSheetFillsA4WithSeventyTwoLabelsAtTheirCells) {
     Preview();
-    ASSERT_EQ(preview.PageCount(), 1);
-    const TZrPage& page = preview.Page(0);
+    ASSERT_EQ(document.PageCount(), 1);
+    const TZrPage& page = document.Page(0);
     ASSERT_EQ(page.objects.size(), 72u);
     EXPECT_EQ(LabelTexts(page), Series("KORVA-", 10, 72));
     for (int i = 0; i < 72; ++i) {
@@ -165,8 +165,8 @@ TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
         sheet.pageWidth = c.pageWidth;
         sheet.pageHeight = c.pageHeight;
         Preview();
-        ASSERT_EQ(preview.PageCount(), 1);
-        const TZrPage& page = preview.Page(0);
+        ASSERT_EQ(document.PageCount(), 1);
+        const TZrPage& page = document.Page(0);
         ASSERT_EQ(page.objects.size(), static_cast<std::size_t>(c.perRow * c.rows)) << c.col << "x" << c.row;
         EXPECT_EQ(LabelTexts(page), Series("KORVA-", 10, c.perRow * c.rows));
         for (std::size_t i = 0; i < page.objects.size(); ++i)
@@ -209,7 +209,7 @@ TEST_F(LabelRunTest, CellBitmapHoldsTheLastLabelWithBarsAndCaptionInPlace) {
     EXPECT_GE(captionTop, 38);
     EXPECT_GT(captionRows, 3);
     const auto& calls =
-        dynamic_cast<const TZrRecordedGraphic&>(*preview.Page(0).objects[1].graphic).Recording().Calls();
+        dynamic_cast<const TZrRecordedGraphic&>(*document.Page(0).objects[1].graphic).Recording().Calls();
     ASSERT_TRUE(std::holds_alternative<vcl::TextCall>(calls.back()));
     EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).y, 38);
     EXPECT_EQ(std::get<vcl::TextCall>(calls.back()).font, font);
@@ -233,16 +233,16 @@ TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
     bc.SetText("01");
     ASSERT_LT(bc.GetWidth(), 75);
 
-    run.PreviewRun(preview, font);
-    ASSERT_EQ(preview.Page(0).objects.size(), 3u);
-    EXPECT_EQ(preview.Page(0).objects[0].graphic->PixelWidth(), 75);
+    run.PreviewRun(document, font);
+    ASSERT_EQ(document.Page(0).objects.size(), 3u);
+    EXPECT_EQ(document.Page(0).objects[0].graphic->PixelWidth(), 75);
 
     sheet.SetPrefix("KORVA-");
     sheet.value = 10;
     sheet.length = 4;
     sheet.col = 2;
     Preview();
-    const TZrPage& page = preview.Page(0);
+    const TZrPage& page = document.Page(0);
     ASSERT_EQ(page.objects.size(), 2u);
     for (const TZrPlaced& placed : page.objects) EXPECT_EQ(placed.graphic->PixelWidth(), 150);
     EXPECT_EQ(cell.width, 150);
@@ -253,7 +253,7 @@ TEST_F(LabelRunTest, WideSymbolWidensTheCellForTheRestOfTheRun) {
 
 TEST_F(LabelRunTest, CellSizesWithoutABitmapStopBeforeAnythingIsDrawn) {
     Preview();
-    ASSERT_EQ(preview.Page(0).objects.size(), 72u);
+    ASSERT_EQ(document.Page(0).objects.size(), 72u);
     const QImage lastLabel = cell.Bitmap();
 
     const struct {
@@ -273,12 +273,12 @@ TEST_F(LabelRunTest, CellSizesWithoutABitmapStopBeforeAnythingIsDrawn) {
         sheet.pageWidth = sheet.pageHeight = 1e6;
         run.PrepareRun(sheet);
         try {
-            run.PreviewRun(preview, font);
+            run.PreviewRun(document, font);
             ADD_FAILURE() << "no error for " << c.cellWidth << " x " << c.cellHeight;
         } catch (const vcl::Exception& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
-        EXPECT_EQ(preview.Page(0).objects.size(), 72u) << "preview cleared";
+        EXPECT_EQ(document.Page(0).objects.size(), 72u) << "preview cleared";
         EXPECT_EQ(cell.Bitmap(), lastLabel);
         EXPECT_EQ(run.RunningNumber(), 10);
     }
@@ -291,12 +291,12 @@ TEST_F(LabelRunTest, SymbolTooWideForAnyBitmapStopsAtThatLabel) {
     bc.SetModul(49); // 145 modules of 49 pixels
     run.PrepareRun(sheet);
     try {
-        run.PreviewRun(preview, font);
+        run.PreviewRun(document, font);
         ADD_FAILURE() << "no error";
     } catch (const vcl::Exception& e) {
         EXPECT_STREQ(e.what(), "Cell size 7110 x 15124 pixels cannot hold a label");
     }
-    EXPECT_TRUE(preview.Page(0).objects.empty());
+    EXPECT_TRUE(document.Page(0).objects.empty());
     EXPECT_EQ(cell.width, 189);
     EXPECT_EQ(run.RunningNumber(), 10);
 }
@@ -307,10 +307,10 @@ TEST_F(LabelRunTest, EngineErrorEndsThePreviewAtThatLabel) {
     sheet.value = 9998;
     run.PrepareRun(sheet);
     try {
-        run.PreviewRun(preview, font);
+        run.PreviewRun(document, font);
         ADD_FAILURE() << "no error";
     } catch (const vcl::Exception& e) {
         EXPECT_STREQ(e.what(), "TKvBarcode:Code93 bad Data <:-0001>");
     }
-    EXPECT_EQ(LabelTexts(preview.Page(0)), (std::vector<std::string>{"9-9998", "9-9999"}));
+    EXPECT_EQ(LabelTexts(document.Page(0)), (std::vector<std::string>{"9-9998", "9-9999"}));
 }

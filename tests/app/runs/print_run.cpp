@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -28,21 +29,34 @@ struct LabelPrintTest : LabelRunTest {
     QString pdf = dir.filePath("run.pdf");
     TZrPrintTarget target{TZrPrintTarget::PdfFile, pdf.toStdString()};
     std::vector<Placement> placed;
-    // Notes each label as it is placed: printed pages leave the preview.
+    // Notes each label as it is placed: printed pages leave the document.
     RunProgress collect = [this](int, int, int) {
-        const TZrPlaced& last = preview.Page(preview.CurrentPage()).objects.back();
+        const TZrPlaced& last = document.Page(document.CurrentPage()).objects.back();
         placed.push_back({LabelText(last), last.leftMm, last.topMm});
         return true;
     };
 
-    LabelPrintTest() { preview.SetPaperSize(TZrPaperSize::A4); }
+    LabelPrintTest() { document.SetPaperSize(TZrPaperSize::A4); }
+
+    // The print run into a job to `to`, finished when the run completes.
+    bool PrintTo(const TZrPrintTarget& to, const RunProgress& progress) {
+        TZrPrintJob job(to, document);
+        if (!run.PrintRun(document, job, font, progress)) return false;
+        job.Finish();
+        return true;
+    }
 
     // As the window does: a preview run leaves the cell width, then the print.
     bool Print(const RunProgress& progress) {
         run.PrepareRun(sheet);
-        run.PreviewRun(preview, font);
+        run.PreviewRun(document, font);
         run.PrepareRun(sheet);
-        return run.PrintRun(preview, font, target, progress);
+        return PrintTo(target, progress);
+    }
+
+    // A job that did not finish leaves no partial file beside its target.
+    bool PartialFilesLeft() const {
+        return !QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty();
     }
 };
 
@@ -58,7 +72,7 @@ TEST_F(LabelPrintTest, TwoSheetsPrintEveryLabelReadableAtItsCell) {
     EXPECT_EQ(lastLabels, 144);
     EXPECT_EQ(run.RunningNumber(), 154);
     EXPECT_EQ(run.WorkPrefix(), "KORVA-");
-    EXPECT_FALSE(preview.Printing());
+    EXPECT_FALSE(PartialFilesLeft());
 
     std::vector<std::string> texts;
     for (const Placement& p : placed) texts.push_back(p.text);
@@ -73,12 +87,12 @@ TEST_F(LabelPrintTest, TwoSheetsPrintEveryLabelReadableAtItsCell) {
 TEST_F(LabelPrintTest, PrintPlacesEveryCellAndKeepsThePreviewCellWidth) {
     sheet.col = 5; // the fifth column lies off the A4 paper
     run.PrepareRun(sheet);
-    run.PreviewRun(preview, font);
-    ASSERT_EQ(preview.Page(0).objects.size(), 72u);
+    run.PreviewRun(document, font);
+    ASSERT_EQ(document.Page(0).objects.size(), 72u);
 
     sheet.cellWidth = 20; // the print keeps the 189 pixels the preview left
     run.PrepareRun(sheet);
-    ASSERT_TRUE(run.PrintRun(preview, font, target, collect));
+    ASSERT_TRUE(PrintTo(target, collect));
     ASSERT_EQ(placed.size(), 90u);
     for (int i = 0; i < 90; ++i) {
         EXPECT_EQ(placed[i].text, Series("KORVA-", 10 + i, 1)[0]);
@@ -138,13 +152,13 @@ TEST_F(LabelPrintTest, EngineErrorEndsTheRunAndPrintsNothing) {
         cell.width = 189;
         run.PrepareRun(sheet);
         try {
-            run.PrintRun(preview, font, target, collect);
+            PrintTo(target, collect);
             ADD_FAILURE() << "no error for " << c.prefix;
         } catch (const vcl::Exception& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_EQ(placed.size(), c.placedBefore);
-        EXPECT_FALSE(preview.Printing());
+        EXPECT_FALSE(PartialFilesLeft());
         EXPECT_FALSE(QFileInfo::exists(pdf)) << c.prefix;
     }
     EXPECT_EQ(run.RunningNumber(), 1); // restarted by the overflow, not advanced past the failed label
@@ -158,7 +172,7 @@ TEST_F(LabelPrintTest, CancelledRunPrintsNothing) {
         return labels < 100; // stops on the second sheet
     }));
     EXPECT_EQ(calls, 100);
-    EXPECT_FALSE(preview.Printing());
+    EXPECT_FALSE(PartialFilesLeft());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     // The next run opens a job of its own.
     sheet.pageNo = 1;
@@ -168,24 +182,24 @@ TEST_F(LabelPrintTest, CancelledRunPrintsNothing) {
 
 TEST_F(LabelPrintTest, MissingPrinterAndBadCellsStopBeforeAnythingIsPlaced) {
     run.PrepareRun(sheet);
-    run.PreviewRun(preview, font);
-    ASSERT_EQ(preview.Page(0).objects.size(), 72u);
+    run.PreviewRun(document, font);
+    ASSERT_EQ(document.Page(0).objects.size(), 72u);
 
     run.PrepareRun(sheet);
-    EXPECT_THROW(run.PrintRun(preview, font, {TZrPrintTarget::Queue, "vantrel-no-such-queue"}, collect), vcl::EPrinter);
-    EXPECT_EQ(preview.Page(0).objects.size(), 72u);
+    EXPECT_THROW(PrintTo({TZrPrintTarget::Queue, "vantrel-no-such-queue"}, collect), vcl::EPrinter);
+    EXPECT_EQ(document.Page(0).objects.size(), 72u);
     EXPECT_TRUE(placed.empty());
 
     sheet.cellHeight = 0;
     run.PrepareRun(sheet);
     try {
-        run.PrintRun(preview, font, target, collect);
+        PrintTo(target, collect);
         ADD_FAILURE() << "no error";
     } catch (const vcl::Exception& e) {
         EXPECT_STREQ(e.what(), "Cell size 189 x 0 pixels cannot hold a label");
     }
-    EXPECT_EQ(preview.Page(0).objects.size(), 72u);
-    EXPECT_FALSE(preview.Printing());
+    EXPECT_EQ(document.Page(0).objects.size(), 72u);
+    EXPECT_FALSE(PartialFilesLeft());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(run.RunningNumber(), 10);
 }

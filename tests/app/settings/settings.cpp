@@ -1,5 +1,7 @@
 // The settings file: what a close writes, what the next start restores, and
 // files that are short, damaged or cannot be written.
+#include "app/window/UpDown.h"
+#include "platform/SysUtils.h"
 #include "tests/app/window/FormFixture.h"
 
 #include "app/settings/LogFont.h"
@@ -180,16 +182,23 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
         EXPECT_EQ(form->Settings().Prefix(), c.stored);
         EXPECT_EQ(Child(*form, "barcodeText")->text(), QString::fromLatin1(c.box));
     }
-    // A character outside ISO 8859-1 becomes '?'.
+    // A character outside ISO 8859-1 is refused by name, never replaced by
+    // a stand-in that a label would carry; the stored prefix stands.
     format->setCurrentIndex(0);
     Child(*form, "barcodeText")->setText(QString::fromUtf8("A\u20ACB"));
-    form->CollectSettings();
-    EXPECT_EQ(form->Settings().Prefix(), "A?B");
+    try {
+        form->CollectSettings();
+        ADD_FAILURE() << "a character outside ISO 8859-1 was accepted";
+    } catch (const vcl::EConvertError& e) {
+        EXPECT_STREQ(e.what(),
+                     "barcodeText holds the character U+20AC, which is not in ISO 8859-1: labels cannot carry it");
+    }
+    EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
     // No symbology chosen: the stored prefix stands.
     format->setCurrentIndex(-1);
     SetText(*form, "barcodeText", "other");
     form->CollectSettings();
-    EXPECT_EQ(form->Settings().Prefix(), "A?B");
+    EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
 }
 
 TEST_F(FormTest, ShortAndDamagedFilesStillStart) {

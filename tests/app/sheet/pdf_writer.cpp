@@ -1,6 +1,6 @@
 // The print job's PDF writer: its pages, read back by poppler, show what the
 // screen renderer shows; captions are text; failures of the device surface.
-#include "app/preview/ZrPreview.h"
+#include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -48,16 +48,15 @@ std::shared_ptr<TZrRecordedGraphic> Label(const std::string& text, const vcl::TF
     bc.SetShowText(barcode::bcoCode);
     bc.SetShowTextPosition(barcode::stpBottomCenter);
     bc.SetShowTextFont(font);
-    vcl::RecordingCanvas rec(vcl::QtTextWidth,
-                             [](const vcl::TFont& f, const std::string&) { return vcl::QtTextHeight(f); });
+    vcl::RecordingCanvas rec = vcl::QtMeasuredRecording();
     bc.DrawBarcode(rec);
     return std::make_shared<TZrRecordedGraphic>(std::move(rec), bc.GetCanvasWidth() + 5, bc.GetCanvasHeight() + 30);
 }
 
 // Placed at whole recorded pixels, so that both rasterisers meet the same
 // pixel edges (fractional edges each rounds its own way).
-TZrPlaced Place(int xPx, int yPx, std::shared_ptr<const TZrGraphic> g) {
-    const double pxToMm = 25.4 / TZrPreview::ScreenPpi();
+TZrPlaced Place(int xPx, int yPx, std::shared_ptr<const TZrRecordedGraphic> g) {
+    const double pxToMm = 25.4 / TZrDocument::ScreenPpi();
     return {xPx * pxToMm, yPx * pxToMm, g->PixelWidth() * pxToMm, g->PixelHeight() * pxToMm, std::move(g)};
 }
 
@@ -66,7 +65,7 @@ TZrPlaced Place(int xPx, int yPx, std::shared_ptr<const TZrGraphic> g) {
 std::vector<QRect> CaptionCells(const TZrPlaced& placed) {
     std::vector<QRect> cells;
     const auto* rec = dynamic_cast<const TZrRecordedGraphic*>(placed.graphic.get());
-    const double k = Dpi / TZrPreview::ScreenPpi();
+    const double k = Dpi / TZrDocument::ScreenPpi();
     for (const vcl::CanvasCall& call : rec->Recording().Calls())
         if (const auto* t = std::get_if<vcl::TextCall>(&call)) {
             const double x0 = placed.leftMm * Dpi / 25.4, y0 = placed.topMm * Dpi / 25.4;
@@ -86,12 +85,6 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         40, 80,
         Recorded({Rect(3, 2, 5, 10, vcl::clBlack), Rect(6, 2, 8, 10, vcl::clWhite), Rect(0, 6, 19, 7, vcl::clWhite)},
                  20, 15)));
-    // Its right half transparent: white paper shows there.
-    QImage block(30, 20, QImage::Format_ARGB32);
-    block.fill(QColor(20, 40, 200));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 15; x < 30; ++x) block.setPixel(x, y, qRgba(0, 0, 0, 0));
-    page.objects.push_back(Place(150, 80, std::make_shared<TZrBitmapGraphic>(block)));
     page.objects.push_back(Place(80, 230, Label("KORVA-0010", vcl::TFont{})));
     page.objects.push_back(Place(80, 450, Label("(a)\\b \xE9", underlined)));
     page.objects.push_back(Place(80, 680, Label("TURNED-77", vcl::TFont{}, 8)));
@@ -101,9 +94,11 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     {
         QFile file(pdfPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        TZrPdfWriter pdf(file, "\xC3\x89tiquettes (1)", A4WidthPt, A4HeightPt);
+        TZrPdfWriter pdf([&file](std::string_view bytes) { file.write(bytes.data(), qint64(bytes.size())); },
+                         "\xC3\x89tiquettes (1)", A4WidthPt, A4HeightPt);
         pdf.BeginPage();
-        TZrPreview::RenderPage(pdf, page);
+        TPdfOutput output(pdf);
+        RenderPage(page, output, 72 / 25.4);
         pdf.EndPage();
         pdf.BeginPage(); // an empty second page
         pdf.Finish();
@@ -127,22 +122,19 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     QImage screen = vcl::NewWhiteBitmap(printed.width(), printed.height());
     {
         QPainter painter(&screen);
-        TZrPreview::RenderPage(painter, page, Dpi / 25.4);
+        TPainterOutput output(painter);
+        RenderPage(page, output, Dpi / 25.4);
     }
 
     // Outside the captions and the turned label every pixel agrees.
     std::vector<QRect> skip;
-    for (std::size_t i = 2; i < 4; ++i)
+    for (std::size_t i = 1; i < 3; ++i)
         for (const QRect& r : CaptionCells(page.objects[i])) skip.push_back(r);
     const double mmToPx = Dpi / 25.4;
-    const TZrPlaced& turned = page.objects[4];
+    const TZrPlaced& turned = page.objects[3];
     skip.push_back(
         QRectF(turned.leftMm * mmToPx, turned.topMm * mmToPx, turned.widthMm * mmToPx, turned.heightMm * mmToPx)
             .toAlignedRect());
-    // Poppler rounds an image's pixel edges its own way when it scales it:
-    // the image is compared inside its halves only.
-    const QRect image(3 * 150, 3 * 80, 3 * 30, 3 * 20);
-    skip.push_back(image.adjusted(-1, -1, 1, 1));
     int differ = 0;
     for (int y = 0; y < printed.height(); ++y)
         for (int x = 0; x < printed.width(); ++x) {
@@ -151,8 +143,6 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
             differ += Dark(printed, x, y) != Dark(screen, x, y);
         }
     EXPECT_EQ(differ, 0);
-    for (const QPoint p : {image.topLeft() + QPoint(22, 30), image.topLeft() + QPoint(67, 30)})
-        EXPECT_EQ(printed.pixel(p), screen.pixel(p)) << "the image's colour, and white where it is transparent";
 
     // The captions' glyphs cover the same box as on the screen, within a pixel
     // or two of rounding.
@@ -163,7 +153,7 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
                 if (Dark(image, x, y)) box |= QRect(x, y, 1, 1);
         return box;
     };
-    for (std::size_t i = 2; i < 4; ++i) {
+    for (std::size_t i = 1; i < 3; ++i) {
         const QRect cell = CaptionCells(page.objects[i]).at(0);
         const QRect want = inkBox(screen, cell), got = inkBox(printed, cell);
         ASSERT_FALSE(want.isEmpty());
@@ -179,7 +169,7 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     std::sort(read.begin(), read.end());
     // \xE9 is outside code set B: the symbol carries a space there.
     EXPECT_EQ(read, (std::vector<std::string>{"(a)\\b  ", "KORVA-0010", "TURNED-77"}));
-    const QRect cell = CaptionCells(page.objects[3]).at(0);
+    const QRect cell = CaptionCells(page.objects[2]).at(0);
     int longestRun = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
         int run = 0;
@@ -191,35 +181,21 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     EXPECT_GT(longestRun, (cell.width() - 8) * 9 / 10) << "no underline across the caption";
 }
 
-// Accepts a fixed number of bytes, then fails as a full disk does.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 room) : FRoom(room) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override {
-        if (len > FRoom) {
-            setErrorString("No space left on device");
-            return -1;
-        }
-        FRoom -= len;
-        return len;
-    }
-
-private:
-    qint64 FRoom;
-};
-
 TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
-    FullDevice full(1000);
+    // A sink that takes 1000 bytes, then fails as a full disk does.
+    std::size_t room = 1000;
+    auto full = [&room](std::string_view bytes) {
+        if (bytes.size() > room) throw vcl::EFileError("Cannot write the print job: No space left on device");
+        room -= bytes.size();
+    };
     TZrPage page;
     page.objects.push_back(Place(10, 10, Label("KORVA-0010", vcl::TFont{})));
     try {
         TZrPdfWriter pdf(full, "full", A4WidthPt, A4HeightPt);
         for (int i = 0; i < 3; ++i) {
             pdf.BeginPage();
-            TZrPreview::RenderPage(pdf, page);
+            TPdfOutput output(pdf);
+            RenderPage(page, output, 72 / 25.4);
             pdf.EndPage();
         }
         pdf.Finish();
@@ -228,14 +204,13 @@ TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
     }
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TZrPdfWriter empty(buffer, "", A4WidthPt, A4HeightPt);
+    std::string bytes;
+    TZrPdfWriter empty([&bytes](std::string_view b) { bytes += b; }, "", A4WidthPt, A4HeightPt);
     empty.Finish();
     QTemporaryDir dir;
     QFile file(dir.filePath("empty.pdf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(buffer.data());
+    file.write(bytes.data(), qint64(bytes.size()));
     file.close();
     const testsupport::ToolRun info = testsupport::RunTool("pdfinfo", {file.fileName()});
     EXPECT_EQ(info.err, "");

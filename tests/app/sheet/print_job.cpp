@@ -1,6 +1,7 @@
-// Printing of the preview component through a private CUPS scheduler: the
-// stored jobs are rasterised and their symbols decoded where they were placed.
+// Print jobs through a private CUPS scheduler: the stored jobs are
+// rasterised and their symbols decoded where they were placed.
 #include "app/preview/ZrPreview.h"
+#include "app/sheet/PrintJob.h"
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
@@ -58,7 +59,7 @@ QRectF DarkBoxMm(const QImage& image, double dpi) {
     return QRectF(QPointF(minX * mm, minY * mm), QPointF((maxX + 1) * mm, (maxY + 1) * mm));
 }
 
-class PreviewPrint : public ::testing::Test {
+class PrintJobTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { cups = new PrivateCups; }
     static void TearDownTestSuite() {
@@ -82,9 +83,9 @@ protected:
     int submittedBefore = 0;
 };
 
-PrivateCups* PreviewPrint::cups = nullptr;
+PrivateCups* PrintJobTest::cups = nullptr;
 
-TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
+TEST_F(PrintJobTest, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
     struct Placement {
         const char* text;
         double x, y; // mm
@@ -98,12 +99,11 @@ TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
     for (int i = 0; i < 2; ++i) {
         if (i > 0) preview.NewPage();
         auto label = Code39Label(placed[i].text);
-        sizesMm.emplace_back(label->PixelWidth() * 25.4 / TZrPreview::ScreenPpi(),
-                             label->PixelHeight() * 25.4 / TZrPreview::ScreenPpi());
+        sizesMm.emplace_back(label->PixelWidth() * 25.4 / TZrDocument::ScreenPpi(),
+                             label->PixelHeight() * 25.4 / TZrDocument::ScreenPpi());
         preview.Canvas().Draw(placed[i].x, placed[i].y, label, 1.0, TZrMeasurement::ZrMillimeters);
     }
     preview.Print();
-    EXPECT_FALSE(preview.Printing());
     EXPECT_EQ(preview.PageCount(), 2); // the preview keeps what it printed
 
     ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
@@ -148,41 +148,34 @@ TEST_F(PreviewPrint, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
     }
 }
 
-TEST_F(PreviewPrint, AbortedStreamingJobPrintsNothing) {
-    {
-        TZrPreview preview;
-        preview.SetPaperSize(TZrPaperSize::A4);
-        preview.BeginPrint();
-        ASSERT_TRUE(preview.Printing());
-        for (int i = 0; i < 5; ++i) {
-            preview.Canvas().Draw(10, 10 + i, Code39Label("ABORT"), 1.0, TZrMeasurement::ZrMillimeters);
-            preview.NewPage();
-            // Sent pages leave memory: only the new current page is held.
-            EXPECT_EQ(preview.PageCount(), 1);
-        }
-        preview.AbortPrint();
-        EXPECT_FALSE(preview.Printing());
+TEST_F(PrintJobTest, AJobNotFinishedPrintsNothing) {
+    TZrDocument document;
+    document.SetPaperSize(TZrPaperSize::A4);
+    TZrPrintJob job({}, document);
+    for (int i = 0; i < 5; ++i) {
+        document.Clear();
+        document.Canvas().Draw(10, 10 + i, Code39Label("ABORT"), 1.0, TZrMeasurement::ZrMillimeters);
+        job.AddPage(document.Page(0));
     }
+    // Destroyed without Finish: discarded.
     {
-        // Destroying the preview with a job open discards it too.
-        TZrPreview preview;
-        preview.BeginPrint();
-        preview.Canvas().Draw(10, 10, Code39Label("GONE"), 1.0, TZrMeasurement::ZrMillimeters);
-        preview.NewPage();
+        TZrPrintJob gone({TZrPrintTarget::Queue, Queue}, document);
+        gone.AddPage(document.Page(0));
     }
     ExpectNoNewJob();
 }
 
-TEST_F(PreviewPrint, StreamedPagesArriveInOneJob) {
-    TZrPreview preview;
-    preview.SetTitle("stream");
-    preview.SetPaperSize(TZrPaperSize::A5);
-    preview.BeginPrint({TZrPrintTarget::Queue, Queue});
+TEST_F(PrintJobTest, PagesAddedOneByOneArriveInOneJob) {
+    TZrDocument document;
+    document.SetTitle("stream");
+    document.SetPaperSize(TZrPaperSize::A5);
+    TZrPrintJob job({TZrPrintTarget::Queue, Queue}, document);
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) preview.NewPage();
-        preview.Canvas().Draw(20, 20, Code39Label("S" + std::to_string(i)), 1.0, TZrMeasurement::ZrMillimeters);
+        document.Clear();
+        document.Canvas().Draw(20, 20, Code39Label("S" + std::to_string(i)), 1.0, TZrMeasurement::ZrMillimeters);
+        job.AddPage(document.Page(0));
     }
-    preview.EndPrint();
+    job.Finish();
     ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
     const auto jobs = cups->StoredJobs();
     ASSERT_EQ(jobs.size(), 1u);
@@ -200,16 +193,15 @@ TEST_F(PreviewPrint, StreamedPagesArriveInOneJob) {
     EXPECT_NEAR(info.sizes[0].height(), 210 * 72 / 25.4, 0.5);
 }
 
-TEST_F(PreviewPrint, MissingPrintersRaiseBeforeAnyJob) {
+TEST_F(PrintJobTest, MissingPrintersRaiseBeforeAnyJob) {
     TZrPreview preview;
     preview.Canvas().Draw(10, 10, Code39Label("NONE"), 1.0, TZrMeasurement::ZrMillimeters);
     try {
-        preview.BeginPrint({TZrPrintTarget::Queue, "no-such-queue"});
+        TZrPrintJob job({TZrPrintTarget::Queue, "no-such-queue"}, preview.Document());
         ADD_FAILURE() << "an unknown queue was accepted";
     } catch (const vcl::EPrinter& e) {
         EXPECT_NE(e.Message().find("no-such-queue"), std::string::npos) << e.Message();
     }
-    EXPECT_FALSE(preview.Printing());
 
     ASSERT_TRUE(cups->RemoveQueue(Queue)) << cups->Reason();
     try {
@@ -218,25 +210,28 @@ TEST_F(PreviewPrint, MissingPrintersRaiseBeforeAnyJob) {
     } catch (const vcl::EPrinter& e) {
         EXPECT_EQ(e.Message(), "There is no default printer currently selected");
     }
-    EXPECT_FALSE(preview.Printing());
     EXPECT_EQ(preview.PageCount(), 1);
     EXPECT_EQ(preview.Page(0).objects.size(), 1u); // the pages stay
     ExpectNoNewJob();
 }
 
-TEST_F(PreviewPrint, PdfFileAppearsOnlyOnEndPrint) {
+TEST_F(PrintJobTest, PdfFileAppearsOnlyOnFinish) {
     QTemporaryDir dir;
     const QString target = dir.filePath("sheets.pdf");
-    TZrPreview preview;
-    preview.SetPaperSize(TZrPaperSize::Letter);
-    preview.BeginPrint({TZrPrintTarget::PdfFile, target.toStdString()});
-    preview.Canvas().Draw(1, 1, Code39Label("PDF"), 1.0, TZrMeasurement::ZrInches);
-    preview.NewPage();
-    preview.Canvas().Draw(2, 2, Code39Label("PDF2"), 1.0, TZrMeasurement::ZrInches);
-    EXPECT_FALSE(QFile::exists(target));
-    const mode_t oldMask = ::umask(022);
-    preview.EndPrint();
-    ::umask(oldMask);
+    TZrDocument document;
+    document.SetPaperSize(TZrPaperSize::Letter);
+    {
+        TZrPrintJob job({TZrPrintTarget::PdfFile, target.toStdString()}, document);
+        document.Canvas().Draw(1, 1, Code39Label("PDF"), 1.0, TZrMeasurement::ZrInches);
+        job.AddPage(document.Page(0));
+        document.Clear();
+        document.Canvas().Draw(2, 2, Code39Label("PDF2"), 1.0, TZrMeasurement::ZrInches);
+        job.AddPage(document.Page(0));
+        EXPECT_FALSE(QFile::exists(target));
+        const mode_t oldMask = ::umask(022);
+        job.Finish();
+        ::umask(oldMask);
+    }
     ASSERT_TRUE(QFile::exists(target));
     // A finished file is the user's document, not a private temporary.
     struct stat st {};
@@ -251,12 +246,47 @@ TEST_F(PreviewPrint, PdfFileAppearsOnlyOnEndPrint) {
     EXPECT_NEAR(info.sizes[0].height(), 792, 0.5);
     ExpectNoNewJob();
 
-    // An aborted PDF leaves neither the file nor its temporary.
+    // An abandoned PDF leaves neither the file nor its temporary.
     const QString aborted = dir.filePath("aborted.pdf");
-    preview.BeginPrint({TZrPrintTarget::PdfFile, aborted.toStdString()});
-    preview.NewPage();
-    preview.AbortPrint();
+    {
+        TZrPrintJob job({TZrPrintTarget::PdfFile, aborted.toStdString()}, document);
+        job.AddPage(document.Page(0));
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheets.pdf"});
+}
+
+TEST(PrintJob, PdfOfFullSheetsStaysWithinItsSizeBudget) {
+    // 72 captioned Code 128 labels a sheet; a thousand-sheet run must stay
+    // below 11 MB, so a sheet may take 11 KB.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("sheets.pdf");
+    TZrDocument document;
+    document.SetPaperSize(TZrPaperSize::A4);
+    TZrPrintJob job({TZrPrintTarget::PdfFile, target.toStdString()}, document);
+    barcode::TKvBarcode bc;
+    bc.SetTyp(barcode::bcCode128B);
+    bc.SetHeight(37);
+    bc.SetShowText(barcode::bcoCode);
+    bc.SetShowTextPosition(barcode::stpBottomCenter);
+    const int sheets = 10;
+    int number = 10;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        document.Clear();
+        for (int row = 0; row < 18; ++row)
+            for (int col = 0; col < 4; ++col) {
+                bc.SetText(vcl::Format("KORVA-%04d", number++));
+                vcl::RecordingCanvas rec;
+                bc.DrawBarcode(rec);
+                document.Canvas().Draw(10 + col * 50, 15.15 + row * 15,
+                                       std::make_shared<TZrRecordedGraphic>(std::move(rec), 189, 56), 1.0,
+                                       TZrMeasurement::ZrMillimeters);
+            }
+        job.AddPage(document.Page(0));
+    }
+    job.Finish();
+    const qint64 bytes = QFile(target).size();
+    ASSERT_GT(bytes, 0);
+    EXPECT_LT(bytes / sheets, 11000) << bytes << " bytes for " << sheets << " sheets";
 }
 
 } // namespace

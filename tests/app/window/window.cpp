@@ -2,6 +2,7 @@
 #include "tests/app/window/FormFixture.h"
 
 #include "app/settings/SettingsFile.h"
+#include "app/window/UpDown.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QApplication>

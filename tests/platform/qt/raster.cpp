@@ -1,5 +1,5 @@
 // The Qt canvas on real pixels: element coverage, short bars, the caption's
-// first row, colours, recordings replayed, and font conversion.
+// first row, colours, and font conversion.
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/qt/QtCanvas.h"
@@ -134,38 +134,6 @@ TEST(QtRaster, BottomCaptionStartsBelowTheBars) {
     EXPECT_GT(lastRow, 11);
     EXPECT_GT(textPixels, 0) << "the text itself is drawn";
     EXPECT_EQ(image.pixel(0, 11), qRgb(255, 255, 255)) << "the cell is filled white from its corner";
-}
-
-TEST(QtRaster, ReplayedRecordingPaintsTheSamePixels) {
-    TKvBarcode bc;
-    bc.SetTyp(bcCode39);
-    bc.SetCheckSum(true);
-    bc.SetText("A");
-    bc.SetHeight(20);
-    bc.SetShowText(bcoCode);
-    bc.SetShowTextPosition(stpBottomCenter);
-
-    QImage direct = Filled(70, 50);
-    {
-        QPainter painter(&direct);
-        vcl::QtCanvas canvas(painter);
-        bc.SetLeft(5);
-        bc.SetTop(3);
-        bc.DrawBarcode(canvas);
-    }
-    vcl::RecordingCanvas rec([](const vcl::TFont& f, const std::string& s) {
-        return QFontMetrics(vcl::ToQFont(f)).horizontalAdvance(QString::fromLatin1(s.c_str()));
-    });
-    bc.SetLeft(0);
-    bc.SetTop(0);
-    bc.DrawBarcode(rec);
-    QImage replayed = Filled(70, 50);
-    {
-        QPainter painter(&replayed);
-        vcl::QtCanvas canvas(painter);
-        rec.ReplayOn(canvas, 5, 3);
-    }
-    EXPECT_TRUE(direct == replayed);
 }
 
 TEST(QtFont, ConversionRoundTrip) {

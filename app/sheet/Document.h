@@ -1,0 +1,130 @@
+// The sheet document: pages, each a list of recorded graphics placed in
+// millimetres from the paper's top-left corner. It is no widget: the print
+// runs fill it, the view shows it and the print job prints it.
+#pragma once
+
+#include "platform/RecordingCanvas.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class TZrMeasurement { ZrUnits, ZrPixels, ZrMillimeters, ZrCentimeters, ZrInches };
+
+// Declaration order is the component's own: Legal comes before Letter.
+enum class TZrPaperSize { A3, A4, A5, A6, B5, C5, Legal, Letter, Custom };
+
+struct TPaperMm {
+    double width, height;
+};
+// The size of a named paper; none for Custom and values outside the list.
+std::optional<TPaperMm> PaperSizeMm(TZrPaperSize paper);
+
+// A length held in hundredths of a millimetre.
+class TZrValue {
+public:
+    TZrValue() = default;
+    explicit TZrValue(int hundredths) : FValue(hundredths) {}
+    int Value() const { return FValue; }
+    double GetAsMm() const { return FValue / 100.0; }
+    void SetAsMm(double mm);
+
+private:
+    int FValue = 0;
+};
+
+// A recorded drawing of width x height units on a white ground, cut at its
+// edges as the cell bitmap it stands for. It replays at the output's
+// resolution, so printed captions stay text.
+class TZrRecordedGraphic {
+public:
+    TZrRecordedGraphic(vcl::RecordingCanvas recording, int width, int height);
+    int PixelWidth() const { return FWidth; }
+    int PixelHeight() const { return FHeight; }
+    const vcl::RecordingCanvas& Recording() const { return FRecording; }
+
+private:
+    vcl::RecordingCanvas FRecording;
+    int FWidth;
+    int FHeight;
+};
+
+struct TZrPlaced {
+    double leftMm;
+    double topMm;
+    double widthMm;
+    double heightMm;
+    std::shared_ptr<const TZrRecordedGraphic> graphic;
+};
+
+struct TZrPage {
+    std::vector<TZrPlaced> objects;
+};
+
+class TZrDocument;
+
+// The page canvas: places graphics on the document's current page.
+class TZrCanvas {
+public:
+    explicit TZrCanvas(TZrDocument& owner) : FOwner(owner) {}
+    // Adds graphic with its top-left corner at (X, Y) in the given unit; its
+    // size is scale x its pixel size at the screen's logical resolution.
+    void Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphic> graphic, double scale,
+              TZrMeasurement measurement);
+
+private:
+    TZrDocument& FOwner;
+};
+
+class TZrDocument {
+public:
+    TZrDocument();
+    TZrDocument(const TZrDocument&) = delete;
+    TZrDocument& operator=(const TZrDocument&) = delete;
+
+    // All pages go; one new empty page becomes current.
+    void Clear();
+    // Appends an empty page and makes it current.
+    void NewPage();
+
+    TZrCanvas& Canvas() { return FCanvas; }
+    int PageCount() const { return static_cast<int>(FPages.size()); }
+    const TZrPage& Page(int index) const { return FPages.at(static_cast<std::size_t>(index)); }
+    int CurrentPage() const { return FCurrent; }
+
+    TZrPaperSize PaperSize() const { return FPaperSize; }
+    // A named paper sets the page size, rounded to hundredths of a
+    // millimetre; Custom keeps the size the page has.
+    void SetPaperSize(TZrPaperSize value);
+    const TZrValue& PageWidth() const { return FPageWidth; }
+    const TZrValue& PageHeight() const { return FPageHeight; }
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& value) { FTitle = value; }
+
+    // Called after every change of pages, placements or paper: the view
+    // draws again.
+    void SetOnChange(std::function<void()> onChange) { FOnChange = std::move(onChange); }
+
+    // Screen's logical resolution used for pixel sizes (96 where none is known).
+    static double ScreenPpi();
+
+private:
+    friend class TZrCanvas;
+    void Changed();
+
+    std::vector<TZrPage> FPages;
+    int FCurrent = 0;
+    TZrCanvas FCanvas{*this};
+    TZrPaperSize FPaperSize = TZrPaperSize::Custom;
+    TZrValue FPageWidth{21000};
+    TZrValue FPageHeight{29700};
+    std::string FTitle;
+    std::function<void()> FOnChange;
+};
+
+} // namespace app

@@ -1,0 +1,186 @@
+#include "app/sheet/PageRenderer.h"
+
+#include "app/sheet/pdf/PdfWriter.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
+
+// Replays a recording onto an output. Fills of one colour that follow each
+// other go out as one batch (one fill operator in a PDF); white fills that
+// only cover untouched ground are dropped unless asked for, they change
+// nothing on the ground.
+class LeanReplay {
+public:
+    LeanReplay(TRenderOutput& output, std::size_t calls, TWhiteElements white) : FOutput(output), FWhite(white) {
+        FBatch.reserve(calls);
+        FPainted.reserve(calls);
+    }
+    ~LeanReplay() { Flush(); }
+
+    void Fill(const QRectF& r, vcl::TColor color) {
+        const bool white = SameRgb(color, vcl::clWhite);
+        if (white && FWhite == TWhiteElements::OverInkOnly && !OverPainted(r)) return;
+        if (!FBatch.empty() && !SameRgb(color, FBatchColor)) Flush();
+        FBatchColor = color;
+        FBatch.push_back(r);
+        if (!white) Painted(r);
+    }
+
+    void Polygon(const vcl::PolygonCall& p, std::span<const vcl::TPoint> points) {
+        if (points.empty()) return;
+        if (const std::optional<vcl::TBoxCover> cover = vcl::BoxCoverOf(points, p.penColor, p.brushColor)) {
+            Fill(vcl::ToQRectF(cover->outline), p.penColor);
+            if (cover->inside) Fill(vcl::ToQRectF(*cover->inside), p.brushColor);
+            return;
+        }
+        Flush();
+        FOutput.FillPolygon(points, p.penColor, p.brushColor);
+        QPolygonF hull;
+        for (const vcl::TPoint& pt : points) hull << QPointF(pt.x, pt.y);
+        Painted(hull.boundingRect().adjusted(0, 0, 1, 1));
+    }
+
+    void Text(const vcl::TextCall& t) {
+        Flush();
+        // Measured as the cell bitmap measures it, so the caption keeps its place.
+        const QFontMetrics& fm = vcl::QtMetricsOf(t.font);
+        const double width = t.width >= 0 ? t.width : vcl::QtTextWidth(t.font, t.text);
+        const QRectF cell(t.x, t.y, width, fm.height());
+        if (t.brushSolid) {
+            Fill(cell, t.brushColor);
+            Flush();
+        }
+        FOutput.Text(t, QPointF(t.x, t.y + fm.ascent()), width);
+        Painted(cell);
+    }
+
+    void Flush() {
+        if (FBatch.empty()) return;
+        FOutput.FillRects(FBatch, FBatchColor);
+        FBatch.clear();
+    }
+
+private:
+    bool OverPainted(const QRectF& r) const {
+        if (!FAny || !FBounds.intersects(r)) return false;
+        return std::any_of(FPainted.begin(), FPainted.end(), [&](const QRectF& p) { return p.intersects(r); });
+    }
+    void Painted(const QRectF& r) {
+        FBounds = FAny ? FBounds.united(r) : r;
+        FAny = true;
+        FPainted.push_back(r);
+    }
+
+    TRenderOutput& FOutput;
+    TWhiteElements FWhite;
+    std::vector<QRectF> FBatch;
+    vcl::TColor FBatchColor = vcl::clBlack;
+    std::vector<QRectF> FPainted; // everything not white so far
+    QRectF FBounds;
+    bool FAny = false;
+};
+
+} // namespace
+
+TPainterOutput::TPainterOutput(QPainter& painter) : FPainter(painter) {
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setPen(Qt::NoPen);
+}
+
+void TPainterOutput::BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) {
+    FPainter.save();
+    FPainter.translate(dx, dy);
+    FPainter.scale(sx, sy);
+    if (clip) FPainter.setClipRect(*clip, Qt::IntersectClip);
+}
+
+void TPainterOutput::EndGraphic() { FPainter.restore(); }
+
+void TPainterOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
+    FPainter.setBrush(vcl::ToQColor(color));
+    FPainter.drawRects(rects.data(), static_cast<int>(rects.size()));
+}
+
+void TPainterOutput::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
+    QPolygon polygon;
+    for (const vcl::TPoint& pt : points) polygon << QPoint(pt.x, pt.y);
+    FPainter.setPen(QPen(vcl::ToQColor(pen), 0));
+    FPainter.setBrush(vcl::ToQColor(brush));
+    FPainter.drawPolygon(polygon);
+    FPainter.setPen(Qt::NoPen);
+}
+
+void TPainterOutput::Text(const vcl::TextCall& t, QPointF baseline, double) {
+    if (!FHaveFont || !(t.font == FFont)) {
+        FFont = t.font;
+        FHaveFont = true;
+        FPainter.setFont(vcl::QtFontOf(t.font));
+    }
+    FPainter.setPen(vcl::ToQColor(t.font.Color));
+    FPainter.drawText(baseline, vcl::FromLatin1(t.text));
+    FPainter.setPen(Qt::NoPen);
+}
+
+void TPdfOutput::BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) {
+    FPdf.Save();
+    FPdf.Transform(sx, sy, dx, dy);
+    if (clip) FPdf.ClipRect(*clip);
+}
+
+void TPdfOutput::EndGraphic() { FPdf.Restore(); }
+
+void TPdfOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color) { FPdf.FillRects(rects, color); }
+
+void TPdfOutput::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
+    FPdf.FillPolygon(points, pen, brush);
+}
+
+void TPdfOutput::Text(const vcl::TextCall& t, QPointF baseline, double width) {
+    FPdf.Text(t.font, baseline, t.text, t.font.Color, width);
+}
+
+void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& output, int dx, int dy,
+                     TWhiteElements white) {
+    const bool shifted = dx != 0 || dy != 0;
+    if (shifted) output.BeginGraphic(1, 1, dx, dy, std::nullopt);
+    {
+        LeanReplay replay(output, recording.Calls().size(), white);
+        for (const vcl::CanvasCall& call : recording.Calls()) {
+            if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
+                replay.Polygon(*p, recording.PointsOf(*p));
+            else
+                replay.Text(std::get<vcl::TextCall>(call));
+        }
+    }
+    if (shifted) output.EndGraphic();
+}
+
+void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output) {
+    const int w = graphic.PixelWidth(), h = graphic.PixelHeight();
+    if (w <= 0 || h <= 0 || target.isEmpty()) return;
+    const QRectF ground(0, 0, w, h);
+    output.BeginGraphic(target.width() / w, target.height() / h, target.x(), target.y(), ground);
+    output.FillRects(std::span(&ground, 1), vcl::clWhite);
+    RenderRecording(graphic.Recording(), output);
+    output.EndGraphic();
+}
+
+void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm) {
+    for (const TZrPlaced& o : page.objects)
+        RenderGraphic(
+            *o.graphic,
+            QRectF(o.leftMm * unitsPerMm, o.topMm * unitsPerMm, o.widthMm * unitsPerMm, o.heightMm * unitsPerMm),
+            output);
+}
+
+} // namespace app

@@ -1,0 +1,82 @@
+// The one page renderer: it replays recordings onto any output (the screen's
+// painter, a PDF page, the cell bitmap, a symbol file), so the preview is
+// what prints.
+#pragma once
+
+#include "app/sheet/Document.h"
+#include "platform/RecordingCanvas.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <span>
+
+class QPainter;
+
+namespace app {
+
+class TZrPdfWriter;
+
+// What the renderer paints on. Coordinates are the output's own units, or a
+// graphic's units between BeginGraphic and EndGraphic.
+class TRenderOutput {
+public:
+    virtual ~TRenderOutput() = default;
+    // Later calls are in a graphic's units: scaled by (sx, sy), then moved
+    // by (dx, dy), and cut at clip (in those units) when one is given.
+    virtual void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) = 0;
+    virtual void EndGraphic() = 0;
+    virtual void FillRects(std::span<const QRectF> rects, vcl::TColor color) = 0;
+    // Filled with brush and outlined with the thinnest line in pen.
+    virtual void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) = 0;
+    // The text's baseline starts at baseline; width is what it was laid out at.
+    virtual void Text(const vcl::TextCall& text, QPointF baseline, double width) = 0;
+};
+
+// A painter: the view, a bitmap, an SVG file. Antialiasing off, so an
+// element covers exactly the pixels a canvas gives it.
+class TPainterOutput final : public TRenderOutput {
+public:
+    explicit TPainterOutput(QPainter& painter);
+    void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
+    void EndGraphic() override;
+    void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
+    void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) override;
+    void Text(const vcl::TextCall& text, QPointF baseline, double width) override;
+
+private:
+    QPainter& FPainter;
+    vcl::TFont FFont;
+    bool FHaveFont = false;
+};
+
+// The open page of a PDF, in points.
+class TPdfOutput final : public TRenderOutput {
+public:
+    explicit TPdfOutput(TZrPdfWriter& pdf) : FPdf(pdf) {}
+    void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
+    void EndGraphic() override;
+    void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
+    void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) override;
+    void Text(const vcl::TextCall& text, QPointF baseline, double width) override;
+
+private:
+    TZrPdfWriter& FPdf;
+};
+
+// Which white elements a replay paints. Sheets drop those that only cover
+// untouched ground; a symbol file keeps every gap, so that a rasteriser
+// that grows each bar by a part-covered pixel has the gap cut it back.
+enum class TWhiteElements { OverInkOnly, All };
+
+// A recording in its own units, shifted by (dx, dy).
+void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& output, int dx = 0, int dy = 0,
+                     TWhiteElements white = TWhiteElements::OverInkOnly);
+// A graphic on its white ground into target (output units), cut at its edges.
+void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output);
+// Every graphic of page, at unitsPerMm output units per millimetre, the
+// paper's top-left corner at the output's origin.
+void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);
+
+} // namespace app

@@ -1,0 +1,14 @@
+// The window's pictures, drawn from the SVG resources at the size asked for.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace app {
+
+// A button icon: refresh, zoom-in, zoom-out, print, exit, font or save.
+QIcon ArtworkIcon(const char* name);
+// The banner over the window's controls.
+QPixmap ArtworkBanner();
+
+} // namespace app

@@ -1,0 +1,39 @@
+// The dialogs the window opens, replaceable so that tests need no modal
+// loop, and the text of its error box.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace app {
+
+// The window's title, also the caption of its message boxes.
+inline constexpr char WindowCaption[] = "Barcode Printing";
+
+struct TFormHooks {
+    // The file name for "&Save Barcode", or none when the user cancels.
+    std::function<std::optional<QString>(QWidget* parent)> askBitmapFileName;
+    // Shows the font dialog on initial; apply sets the box's font at once.
+    // Returns the dialog's font afterwards (initial again after Cancel).
+    std::function<vcl::TFont(QWidget* parent, const vcl::TFont& initial,
+                             const std::function<void(const vcl::TFont&)>& apply)>
+        askFont;
+    // The error box.
+    std::function<void(QWidget* parent, const QString& message)> showError;
+};
+
+// The hooks with every empty one set to the real dialog.
+TFormHooks WithRealDialogs(TFormHooks hooks);
+
+// The message as the error box shows it: a full stop is added when the last
+// character sorts after '.'.
+std::string ErrorBoxText(const std::string& message);
+
+} // namespace app

@@ -100,27 +100,21 @@ struct DryRunResult {
     std::int32_t nextNumber = 0;
 };
 
-// The numbering of a print run without drawing: each label's text as the run
-// makes it, the run then restarted from where that label leaves it.
+// The numbering of a print run without drawing: the texts the run would
+// make for its first and last label, and where it leaves the series.
 DryRunResult DryRun(const SheetSettings& settings) {
-    barcode::TKvBarcode bc;
-    CellImage cell;
-    TLabelRun run(bc, cell);
-    run.PrepareRun(settings);
     DryRunResult result;
-    if (settings.pageNo > 0 && settings.row > 0 && settings.col > 0)
-        result.labels = static_cast<long long>(settings.pageNo) * settings.row * settings.col;
-    SheetSettings next = settings;
-    for (long long i = 0; i < result.labels; ++i) {
-        const std::string text = run.NextLabelText();
-        if (i == 0) result.first = text;
-        if (i == result.labels - 1) result.last = text;
-        next.SetPrefix(run.WorkPrefix());
-        next.value = vcl::WrapAdd32(run.RunningNumber(), settings.increment);
-        run.PrepareRun(next);
+    result.labels = PrintLabelCount(settings);
+    TSerialNumbering numbering(settings.Prefix(), settings.value, settings.increment, settings.length);
+    if (result.labels > 0) {
+        result.first = numbering.Take();
+        numbering.Advance();
+        numbering.Skip(result.labels - 2);
+        result.last = result.labels == 1 ? result.first : numbering.Take();
+        if (result.labels > 1) numbering.Advance();
     }
-    result.nextPrefix = run.WorkPrefix();
-    result.nextNumber = run.RunningNumber();
+    result.nextPrefix = numbering.Prefix();
+    result.nextNumber = numbering.Number();
     return result;
 }
 

@@ -22,35 +22,11 @@ namespace {
 constexpr std::int64_t MaxBitmapSide = 20000;
 constexpr std::int64_t MaxBitmapPixels = 100'000'000;
 
-// The widest zero padding a number gets. A digit count outside what the
-// window offers can only come from a damaged settings file; 32 already holds
-// any 32-bit number with room to spare.
-constexpr int MaxPadWidth = 32;
-
 void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
         width * height > MaxBitmapPixels)
         throw vcl::Exception(vcl::Format("Cell size %lld x %lld pixels cannot hold a label",
                                          static_cast<long long>(width), static_cast<long long>(height)));
-}
-
-// Decimal digits, a minus sign first when negative, zeros between the sign
-// and the digits up to at least padWidth characters in all (as "%0Nd").
-std::string FormatNumber(std::int32_t number, int padWidth) {
-    const bool negative = number < 0;
-    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::string text;
-    if (negative) text += '-';
-    const int used = count + (negative ? 1 : 0);
-    if (padWidth > used) text.append(static_cast<std::size_t>(padWidth - used), '0');
-    while (count > 0) text += digits[--count];
-    return text;
 }
 
 } // namespace
@@ -82,29 +58,31 @@ int MmToPx(double mm) {
     return static_cast<int>(px); // truncates toward zero
 }
 
+std::int64_t PrintLabelCount(const SheetSettings& s) {
+    if (s.pageNo <= 0 || s.row <= 0 || s.col <= 0) return 0;
+    // Each factor is below 2^31: the first product fits 64 bits, and the
+    // second is taken only when it cannot pass the limit.
+    const std::int64_t perSheet = std::int64_t{s.row} * s.col;
+    if (perSheet > MaxLabelsPerRun || s.pageNo > MaxLabelsPerRun / perSheet)
+        throw vcl::Exception(vcl::Format("%d sheets of %d x %d labels are more than the %lld labels a run may print",
+                                         s.pageNo, s.row, s.col, static_cast<long long>(MaxLabelsPerRun)));
+    return perSheet * s.pageNo;
+}
+
 TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
 
 void TLabelRun::PrepareRun(const SheetSettings& settings) {
     FSettings = settings;
     FBarcode.SetHeight(vcl::WrapMul32(settings.barHeight, 1123) / 297);
-    FPrefix = settings.Prefix();
     if (const auto typ = SymbologyOfFormat(settings.codeFormat)) FBarcode.SetTyp(*typ);
-    FLength = settings.length;
-    FPadWidth = FLength < 0 ? 0 : (FLength > MaxPadWidth ? MaxPadWidth : FLength);
-    FNumber = settings.value;
+    FNumbering = TSerialNumbering(settings.Prefix(), settings.value, settings.increment, settings.length);
     FCell.height = MmToPx(settings.cellHeight);
 }
 
-std::string TLabelRun::NextLabelText() {
-    std::string number = FormatNumber(FNumber, FPadWidth);
-    // Compared with the stored digit count itself, so a count of 0 or less
-    // makes every label overflow (once each: the restart is not re-tested).
-    if (static_cast<std::int64_t>(number.size()) > FLength) {
-        if (!FPrefix.empty()) FPrefix[0] = static_cast<char>(static_cast<unsigned char>(FPrefix[0]) + 1u);
-        FNumber = 1;
-        number = FormatNumber(FNumber, FPadWidth);
-    }
-    return FPrefix + number;
+std::string TLabelRun::NextLabelText() { return FNumbering.Take(); }
+
+std::int64_t TLabelRun::LabelsPerSheet() const {
+    return FSettings.row > 0 && FSettings.col > 0 ? std::int64_t{FSettings.row} * FSettings.col : 0;
 }
 
 void TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex, int columnIndex) {
@@ -128,14 +106,17 @@ void TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height);
     FCell.SetLabel(label);
     document.Canvas().Draw(x, y, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
-    FNumber = vcl::WrapAdd32(FNumber, FSettings.increment);
+    FNumbering.Advance();
 }
 
-bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress) {
+bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress,
+                           int sheet) {
     const int width = MmToPx(FSettings.cellWidth);
     const bool anyCell = FSettings.row > 0 && FSettings.col > 0;
     if (anyCell) CheckBitmapSize(width, FCell.height);
 
+    // The sheets before it take their numbers as the print run takes them.
+    if (sheet > 0) FNumbering.Skip(sheet * LabelsPerSheet());
     document.Clear();
     FCell.width = width;
     int placed = 0;
@@ -156,6 +137,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress) {
     const int sheets = FSettings.pageNo;
+    PrintLabelCount(FSettings); // an absurd count stops here, before anything is placed
     if (sheets > 0 && FSettings.row > 0 && FSettings.col > 0) CheckBitmapSize(FCell.width, FCell.height);
 
     int placed = 0;

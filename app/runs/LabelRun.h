@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/runs/LabelDesign.h"
+#include "app/runs/Numbering.h"
 #include "app/settings/SheetSettings.h"
 #include "app/sheet/Document.h"
 #include "app/sheet/PrintJob.h"
@@ -20,6 +21,13 @@ namespace app {
 
 // Pixels of a length in millimetres: trunc(mm x 1123 / 297).
 int MmToPx(double mm);
+
+// The most labels one run may number; more is surely a mistyped count.
+inline constexpr std::int64_t MaxLabelsPerRun = 10'000'000;
+
+// The labels a print run of these settings places (every cell of every
+// sheet), computed without overflow; raises for more than MaxLabelsPerRun.
+std::int64_t PrintLabelCount(const SheetSettings& settings);
 
 // The bitmap that receives one label at a time; its size persists from
 // label to label and from run to run. A label is kept as its drawing and
@@ -55,13 +63,17 @@ public:
     // Draws the next label and places it in cell (row, col) of the current page.
     void PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex, int columnIndex);
 
-    const std::string& WorkPrefix() const { return FPrefix; }
-    std::int32_t RunningNumber() const { return FNumber; }
+    const std::string& WorkPrefix() const { return FNumbering.Prefix(); }
+    std::int32_t RunningNumber() const { return FNumbering.Number(); }
+    // The labels a print run places on each sheet: every cell.
+    std::int64_t LabelsPerSheet() const;
 
     // The preview run after PrepareRun: one sheet, only cells that fit the
-    // page. A cell size whose bitmap cannot be made raises before the
+    // page; sheet counts from 0 and numbers its labels as the print run
+    // would. A cell size whose bitmap cannot be made raises before the
     // document is cleared. Returns false when cancelled through progress.
-    bool PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress = {});
+    bool PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress = {},
+                    int sheet = 0);
     // The print run after PrepareRun: pageNo sheets, every cell, each sheet
     // made in the document and added to job. Returns false when cancelled;
     // an error propagates. The job goes out only when the caller finishes it.
@@ -72,10 +84,7 @@ private:
     barcode::TKvBarcode& FBarcode;
     CellImage& FCell;
     SheetSettings FSettings{};
-    std::string FPrefix;
-    int FLength = 4;   // the stored digit count, which the overflow test uses
-    int FPadWidth = 4; // FLength held to 0..32 for the zero padding
-    std::int32_t FNumber = 0;
+    TSerialNumbering FNumbering;
 };
 
 } // namespace app

@@ -148,6 +148,14 @@ TEST_F(LabelRunTest, DefaultSheetFillsA4WithSeventyTwoLabelsAtTheirCells) {
     EXPECT_EQ(run.RunningNumber(), 82);
 }
 
+TEST_F(LabelRunTest, AnySheetOfThePrintCanBePreviewed) {
+    sheet.pageNo = 3;
+    run.PrepareRun(sheet);
+    ASSERT_TRUE(run.PreviewRun(document, font, {}, 2));
+    EXPECT_EQ(LabelTexts(document.Page(0)), Series("KORVA-", 10 + 2 * 72, 72));
+    EXPECT_EQ(run.RunningNumber(), 10 + 3 * 72);
+}
+
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
     const struct {
         int col, row;

@@ -168,7 +168,7 @@ private:
         FHeader.clear();
         FField.clear();
         bool any = false; // anything but a line break on the record
-        const std::int64_t start = FDecoder.Bytes();
+        std::int64_t start = FDecoder.Bytes();
         int line = 0;
         enum { FieldStart, Unquoted, Quoted, AfterQuote } state = FieldStart;
         int quoteLine = 0, quoteChar = 0;
@@ -200,6 +200,7 @@ private:
                     return true;
                 }
                 line = 0; // an empty line: skipped
+                start = FDecoder.Bytes();
                 continue;
             }
             any = true;

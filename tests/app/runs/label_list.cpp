@@ -68,6 +68,7 @@ const Case Cases[] = {
     {"lines keep quotes and commas", "\"A\",B\n", Column(""), {{"\"A\",B", 1}}, nullptr},
     {"a header line skipped when asked", "sku\nA\n", Column("", true), {{"A", 2}}, nullptr},
     {"an empty file", "", Column(""), {}, nullptr},
+    {"empty lines count for no line's length", std::string(70000, '\n') + "A", Column(""), {{"A", 70001}}, nullptr},
 
     // CSV columns.
     {"column by name",

@@ -42,6 +42,8 @@ const char* const PrintUsage =
     "  --margins TOP,LEFT     top and left margin in mm\n"
     "  --bar-height MM        bar height in whole mm\n"
     "  --no-text              no caption under the bars\n"
+    "  --dpi N                the resolution to draw for (default: the queue's, or 600 for a PDF)\n"
+    "  --centre               the symbol centred in its cell (default: at its left edge)\n"
     "  --dry-run              show the first and last label and the next number; write nothing\n"
     "  --quiet                no progress on stderr\n";
 

@@ -18,10 +18,13 @@ namespace {
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_ASAN)
-// The address sanitizer's shadow memory alone is far larger than the limit.
+// The address sanitizer's shadow memory alone is far larger than the limit,
+// and it slows the start of every process.
 constexpr bool LimitMemory = false;
+constexpr int AllowedMs = 3000;
 #else
 constexpr bool LimitMemory = true;
+constexpr int AllowedMs = 1000;
 #endif
 
 // As RunVantrel, with the child held to 1 GB of address space.
@@ -62,7 +65,7 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
         QElapsedTimer clock;
         clock.start();
         const clitest::Outcome o = RunWithin1Gb(QStringList{"print", "--pdf", "out.pdf"} + c.args, dir.path());
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), AllowedMs);
         EXPECT_EQ(o.exitCode, 1) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         // Nothing printed, and no settings file written: the series did not move.
@@ -78,7 +81,7 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
     QElapsedTimer clock;
     clock.start();
     const clitest::Outcome o = RunWithin1Gb({"print", "--settings", pdf, "--pdf", "out.pdf"}, dir.path());
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), AllowedMs);
     EXPECT_EQ(o.exitCode, 1) << o.err;
     EXPECT_EQ(clitest::ReadAll(pdf), before);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));

@@ -355,8 +355,12 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
         if ((r + 1.0) * FSettings.cellHeight + FSettings.topMargin > FSettings.pageHeight) break;
         for (int c = 0; c < FSettings.col; ++c) {
             if ((c + 1.0) * FSettings.cellWidth + FSettings.leftMargin > FSettings.pageWidth) break;
-            const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, r, c, sheet);
-            if (problem && problems) problems->push_back(*problem);
+            if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, r, c, sheet)) {
+                document.Canvas().Mark({c * FSettings.cellWidth + FSettings.leftMargin,
+                                        r * FSettings.cellHeight + FSettings.topMargin, FSettings.cellWidth,
+                                        FSettings.cellHeight, problem->Refused()});
+                if (problems) problems->push_back(*problem);
+            }
             ++placed;
             if (progress && !progress(0, 1, placed)) return false;
         }

@@ -62,6 +62,11 @@ void TZrCanvas::Place(double leftMm, double topMm, std::shared_ptr<const TZrReco
     FOwner.Changed();
 }
 
+void TZrCanvas::Mark(const TZrMark& mark) {
+    FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent)).marks.push_back(mark);
+    FOwner.Changed();
+}
+
 TZrDocument::TZrDocument() { FPages.emplace_back(); }
 
 void TZrDocument::Changed() {

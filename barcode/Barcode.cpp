@@ -3,9 +3,11 @@
 #include "Barcode.h"
 
 #include "Bcchksum.h"
+#include "Encoding.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace barcode {
@@ -40,7 +42,9 @@ const std::array<TBCdata, BarcodeTypeCount> BCdata{{
 }};
 
 std::string WidthsToBarPattern(std::string widths) {
-    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = WidthToBarChar(widths[i], i);
+    // Bars stand at the even indexes: '1'..'4' become '5'..'8' there and
+    // '0'..'3' between them.
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = static_cast<char>(widths[i] + (i % 2 == 0 ? 4 : -1));
     return widths;
 }
 
@@ -179,11 +183,10 @@ double RatioLowerEnd(TBarcodeType typ) {
     }
 }
 
-// Keeps absurd ratios from overflowing the sums that measure a symbol.
-constexpr std::int64_t MaxModuleWidth = 1 << 20;
-
-// The largest pattern buffer GetWidth keeps between calls.
-constexpr std::size_t KeptPatternCapacity = std::size_t{1} << 16;
+// A wide module of thousands of pixels is a mistaken ratio. The bound keeps
+// the widest pattern of the longest text (some 82,000 elements of at most
+// twice this) within int.
+constexpr std::int64_t MaxModuleWidth = 4096;
 
 } // namespace
 
@@ -192,94 +195,59 @@ void TKvBarcode::MakeModules() {
         if (FRatio < low) SetRatio(low);
         if (FRatio > 3.0) SetRatio(3.0);
     }
-    // The widths follow from Modul and Ratio alone. A NaN ratio never
-    // compares equal and is simply made again.
-    if (FModulesMadeFrom && FModulesMadeFrom->modul == FModul && FModulesMadeFrom->ratio == FRatio) return;
-    FModulesMadeFrom = ModulesSource{FModul, FRatio};
-    const std::int64_t w1 = std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
-    FModuleWidths[0] = FModul;
-    FModuleWidths[1] = static_cast<int>(w1);
-    FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
-    FModuleWidths[3] = static_cast<int>(2 * w1);
+    const auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth));
+    FModuleWidths = {FModul, w1, 3 * w1 / 2, 2 * w1};
 }
 
-void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
-    if (code >= '0' && code <= '3') {
-        kind = white;
-        width = FModuleWidths[code - '0'];
-    } else if (code >= '5' && code <= '8') {
-        kind = black;
-        width = FModuleWidths[code - '5'];
-    } else if (code >= 'A' && code <= 'D') {
-        kind = black_half;
-        width = FModuleWidths[code - 'A'];
-    } else {
-        throw Exception(Format("%s: internal Error", ClassName()));
-    }
-}
+void TKvBarcode::RaiseInternalError() const { throw Exception(Format("%s: internal Error", ClassName())); }
 
-void TKvBarcode::MakePattern(std::string& out) {
+std::string TKvBarcode::MakeData() {
     MakeModules();
     if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    // A text of digits alone has nothing to trim.
-    if (BCdata[FTyp].Number && !std::all_of(FText.begin(), FText.end(), digit)) {
+    if (FText.size() > MaxTextLength)
+        throw Exception(
+            Format("%s: a text of %zu characters is too long (at most %d)", ClassName(), FText.size(), MaxTextLength));
+    if (BCdata[FTyp].Number) {
         auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
         std::size_t b = 0, e = FText.size();
         while (b < e && blank(FText[b])) ++b;
         while (e > b && blank(FText[e - 1])) --e;
         if (b > 0 || e < FText.size()) FText = FText.substr(b, e - b);
-        if (!std::all_of(FText.begin(), FText.end(), digit)) throw Exception("Barcode must be numeric");
+        if (!std::all_of(FText.begin(), FText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw Exception("Barcode must be numeric");
     }
-    (this->*BCdata[FTyp].Encoder)(out);
+    return (this->*BCdata[FTyp].Encoder)();
 }
 
-std::string TKvBarcode::MakeData() {
-    std::string pattern;
-    MakePattern(pattern);
-    return pattern;
+int TKvBarcode::PatternWidth(std::string_view pattern) const {
+    int sum = 0;
+    for (char c : pattern) {
+        int width = 0;
+        TBarLineType kind{};
+        OneBarProps(c, width, kind);
+        sum += width;
+    }
+    return sum;
 }
 
-int TKvBarcode::GetWidth() {
-    // A huge text's buffer is not kept alive for the short texts after it,
-    // also when making or measuring the pattern fails.
-    struct ReleaseIfHuge {
-        std::string& buffer;
-        ~ReleaseIfHuge() {
-            if (buffer.capacity() > KeptPatternCapacity) std::string().swap(buffer);
-        }
-    } release{FPattern};
-    MakePattern(FPattern);
-    return PatternWidth(FPattern);
-}
+int TKvBarcode::GetWidth() { return PatternWidth(MakeData()); }
 
 void TKvBarcode::SetWidth(int value) {
     const int w = GetWidth();
     if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
 }
 
-void TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncoder encoder, std::string& out) {
-    std::string rewritten;
-    rewritten.reserve(2 * FText.size());
-    for (char c : FText) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 128) rewritten += table[code];
-    }
+std::string TKvBarcode::EncodeFullAscii(bool code93, TEncoder encoder) {
     struct Restore {
         std::string& field;
         std::string given;
         ~Restore() { field = std::move(given); }
-    } restore{FText, std::exchange(FText, std::move(rewritten))};
-    (this->*encoder)(out);
-}
-
-char TKvBarcode::CheckDigitFor(std::string_view data) const {
-    return FCheckSumMethod == csmModulo10 ? CheckDigitModulo10(data) : '\0';
+    } restore{FText, std::exchange(FText, FullAscii(FText, code93))};
+    return (this->*encoder)();
 }
 
 std::string TKvBarcode::DoCheckSumming(const std::string& data) const {
-    const char check = CheckDigitFor(data);
-    return check != '\0' ? data + check : data;
+    return FCheckSumMethod == csmModulo10 ? CheckSumModulo10(data) : data;
 }
 
 } // namespace barcode

@@ -1,5 +1,6 @@
 // MSI, PostNet and Codabar.
 #include "Barcode.h"
+#include "Encoding.h"
 
 #include "platform/SysUtils.h"
 
@@ -45,17 +46,10 @@ const CodabarRow* FindCodabar(char c) {
     return nullptr;
 }
 
-// MakeData lets only '0'..'9' through; a direct call with anything else gets
-// the same refusal rather than a read outside the tables.
-int DigitValue(char c) {
-    if (c < '0' || c > '9') throw vcl::Exception("Barcode must be numeric");
-    return c - '0';
-}
-
 } // namespace
 
-void TKvBarcode::Code_MSI(std::string& out) {
-    out = "60";
+std::string TKvBarcode::Code_MSI() {
+    std::string p = "60";
     // Modulo 10 as MSI readers verify it: counting from the right end, the
     // last digit and every second one before it form a number that is
     // doubled, and the digit sum of that is added to the other digits. The
@@ -66,34 +60,37 @@ void TKvBarcode::Code_MSI(std::string& out) {
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n; ++i) {
         const int d = DigitValue(FText[i]);
-        out += MsiTable[d];
+        p += MsiTable[d];
         const bool doubled = (n - 1 - i) % 2 == 0; // 0 for the last digit
-        sum = (sum + (!doubled ? d : d < 5 ? 2 * d : 2 * d - 9)) % 10;
+        sum += !doubled ? d : d < 5 ? 2 * d : 2 * d - 9;
     }
-    out += MsiTable[(10 - sum) % 10];
-    out += "515";
+    p += MsiTable[(10 - sum % 10) % 10];
+    p += "515";
+    return p;
 }
 
-void TKvBarcode::Code_PostNet(std::string& out) {
-    out = "51";
-    for (char c : FText) out += PostNetTable[DigitValue(c)];
-    out += "5";
+std::string TKvBarcode::Code_PostNet() {
+    std::string p = "51";
+    for (char c : FText) p += PostNetTable[DigitValue(c)];
+    p += "5";
+    return p;
 }
 
-void TKvBarcode::Code_Codabar(std::string& out) {
+std::string TKvBarcode::Code_Codabar() {
     const CodabarRow* start = FindCodabar('A');
     const CodabarRow* stop = FindCodabar('B');
-    out = start->pattern;
-    out += '0';
+    std::string p(start->pattern);
+    p += '0';
     for (char c : FText) {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
         if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
-        out += row->pattern;
-        out += '0';
+        p += row->pattern;
+        p += '0';
     }
-    out += stop->pattern;
+    p += stop->pattern;
+    return p;
 }
 
 } // namespace barcode

@@ -1,12 +1,12 @@
 // UPC-E (number systems 0 and 1) and the 2- and 5-digit add-ons.
 #include "Barcode.h"
 #include "EanTables.h"
-#include "PatternWriter.h"
 
 #include "platform/SysUtils.h"
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace barcode {
 
@@ -23,8 +23,6 @@ static_assert(std::size(UpcEParity) == 10);
 // 2-digit add-on parity by value modulo 4, ISO/IEC 15420.
 constexpr std::array<const char*, 4> Supp2Parity = {"oo", "oE", "Eo", "EE"};
 static_assert(std::size(Supp2Parity) == 4);
-
-const std::array<char, 4>& Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
 
 // The UPC-A number (11 digits, no check digit) that the six UPC-E digits stand
 // for under number system ns; which digits were suppressed depends on the last.
@@ -53,57 +51,53 @@ std::string CheckSumSupp(const std::string& s) {
 
 // The check digit is that of the equivalent UPC-A number: taking it over the
 // six digits as they stand gives a symbol scanners reject for most texts.
-static void UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool numberSystem1, const char* name,
-                 std::string& out) {
-    const std::string prepared = bc.SetLen(7);
+std::string TKvBarcode::UpcE(bool numberSystem1) {
+    const char* name = numberSystem1 ? "UPC_E1" : "UPC_E0";
+    const std::string prepared = SetLen(7);
     const std::string six = prepared.substr(0, 6);
     for (char c : six) DigitValue(c);
-    const std::string upca = bc.DoCheckSumming(UpcEToUpcA(numberSystem1 ? '1' : '0', six));
+    const std::string upca = DoCheckSumming(UpcEToUpcA(numberSystem1 ? '1' : '0', six));
     if (upca.size() != 12) throw vcl::EAssertionFailed(vcl::Format("Invalid Text len (%s)", name), "Barcode", __LINE__);
     const char check = upca[11];
-    const std::string t = checksum ? six + check : prepared;
-    const char* parity = UpcEParity[static_cast<std::size_t>(check - '0')];
-    PatternWriter w(out, 3 + 6 * 4 + 6);
-    w.Put<3>(Guard);
-    // Number system 1 reads the rows inverted.
-    for (std::size_t k = 0; k < 6; ++k) w.Put(Encoded((parity[k] == 'E') != numberSystem1, t[k]));
-    w.Put<6>(UpcERightGuard);
-    w.Finish();
-    text = t;
+    const char* parity = UpcEParity[DigitValue(check)];
+    std::string w(Guard);
+    // Number system 1 reads the rows inverted; even parity is set B.
+    for (std::size_t k = 0; k < 6; ++k) w += DigitWidths(six[k], (parity[k] == 'E') != numberSystem1);
+    w += UpcERightGuard;
+    FText = FCheckSum ? six + check : prepared;
+    return WidthsToBarPattern(std::move(w));
 }
 
-void TKvBarcode::Code_UPC_E0(std::string& out) { UpcE(*this, FText, FCheckSum, false, "UPC_E0", out); }
+std::string TKvBarcode::Code_UPC_E0() { return UpcE(false); }
 
-void TKvBarcode::Code_UPC_E1(std::string& out) { UpcE(*this, FText, FCheckSum, true, "UPC_E1", out); }
+std::string TKvBarcode::Code_UPC_E1() { return UpcE(true); }
 
-void TKvBarcode::Code_Supp5(std::string& out) {
+std::string TKvBarcode::Code_Supp5() {
     const std::string prepared = SetLen(5);
     const std::string d = CheckSumSupp(prepared.substr(0, 5) + "0");
     const std::string t = FCheckSum ? d : prepared;
-    const char* parity = UpcEParity[static_cast<std::size_t>(d[5] - '0')];
-    PatternWriter w(out, 3 + 5 * 4 + 4 * 2);
-    w.Put<3>(AddOnStart);
+    const char* parity = UpcEParity[DigitValue(d[5])];
+    std::string w(AddOnStart);
     for (std::size_t k = 0; k < 5; ++k) {
-        if (k > 0) w.Put<2>(AddOnSeparator);
-        w.Put(Encoded(parity[k + 1] == 'E', t[k]));
+        if (k > 0) w += AddOnSeparator;
+        w += DigitWidths(t[k], parity[k + 1] == 'E');
     }
-    w.Finish();
     FText = t;
+    return WidthsToBarPattern(std::move(w));
 }
 
-void TKvBarcode::Code_Supp2(std::string& out) {
+std::string TKvBarcode::Code_Supp2() {
     const std::string prepared = SetLen(2);
     const std::string two = prepared.substr(0, 2);
     const int value = DigitValue(two[0]) * 10 + DigitValue(two[1]);
-    const char* parity = Supp2Parity[static_cast<std::size_t>(value % 4)];
-    PatternWriter w(out, 3 + 4 + 2 + 4);
-    w.Put<3>(AddOnStart);
-    w.Put(Encoded(parity[0] == 'E', two[0]));
-    w.Put<2>(AddOnSeparator);
-    w.Put(Encoded(parity[1] == 'E', two[1]));
-    w.Finish();
+    const char* parity = Supp2Parity[value % 4];
+    std::string w(AddOnStart);
+    w += DigitWidths(two[0], parity[0] == 'E');
+    w += AddOnSeparator;
+    w += DigitWidths(two[1], parity[1] == 'E');
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
+    return WidthsToBarPattern(std::move(w));
 }
 
 } // namespace barcode

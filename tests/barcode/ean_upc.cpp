@@ -184,9 +184,8 @@ TEST(EanUpc, DirectCallWithLetterRaises) {
         TKvBarcode bc;
         bc.SetCheckSum(c.check);
         bc.SetText(c.text);
-        std::string pattern;
         try {
-            (bc.*c.encoder)(pattern);
+            (bc.*c.encoder)();
             ADD_FAILURE() << "no exception for " << c.text;
         } catch (const vcl::Exception& e) {
             EXPECT_EQ(e.Message(), c.message) << c.text;

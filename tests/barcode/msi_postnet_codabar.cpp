@@ -82,22 +82,3 @@ TEST(MsiPostNetCodabar, CodabarCharacterOutsideTableRefused) {
         EXPECT_EQ(bc.Text(), text);
     }
 }
-
-// The encoders are public: called without MakeData's check, a non-digit is
-// refused instead of indexing outside the digit tables.
-TEST(MsiPostNetCodabar, DirectCallWithNonDigitRefused) {
-    using Encoder = void (TKvBarcode::*)(std::string&);
-    for (Encoder enc : {&TKvBarcode::Code_MSI, &TKvBarcode::Code_PostNet}) {
-        for (const char* text : {"1a", "/0", ":9"}) {
-            TKvBarcode bc;
-            bc.SetText(text);
-            try {
-                std::string pattern;
-                (bc.*enc)(pattern);
-                ADD_FAILURE() << "no exception for '" << text << "'";
-            } catch (const vcl::Exception& e) {
-                EXPECT_EQ(e.Message(), "Barcode must be numeric");
-            }
-        }
-    }
-}

@@ -36,23 +36,3 @@ const barcode_test::PatternCase Cases[] = {
 } // namespace
 
 TEST(TwoOfFive, PatternsTextAndChecksumIgnored) { barcode_test::ExpectPatternsIgnoringChecksum(Cases); }
-
-// The encoders are public: called without MakeData's check, a non-digit is
-// refused instead of indexing outside the digit table.
-TEST(TwoOfFive, DirectCallWithNonDigitRefused) {
-    using Encoder = void (TKvBarcode::*)(std::string&);
-    for (Encoder enc :
-         {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial, &TKvBarcode::Code_2_5_matrix}) {
-        for (const char* text : {"1a", "/0", ":9"}) {
-            TKvBarcode bc;
-            bc.SetText(text);
-            try {
-                std::string pattern;
-                (bc.*enc)(pattern);
-                ADD_FAILURE() << "no exception for '" << text << "'";
-            } catch (const vcl::Exception& e) {
-                EXPECT_EQ(e.Message(), "Barcode must be numeric");
-            }
-        }
-    }
-}

@@ -13,8 +13,9 @@
 //   [24..27] wanted width for SetWidth, signed 32-bit little-endian
 //   [28..]   Text, arbitrary bytes
 //
-// Aborts when MakeData returns a character outside the pattern alphabet or
-// when anything other than a vcl::Exception is thrown.
+// Aborts when MakeData returns a character outside the pattern alphabet,
+// when a second run on the text the first left measures otherwise, or when
+// anything other than a vcl::Exception is thrown.
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
@@ -81,6 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<unsigned char>(c), header[0]);
                 std::abort();
             }
+        }
+        // The pattern made once and drawn by the caller, as a label run does.
+        const int width = bc.PatternWidth(pattern);
+        vcl::RecordingCanvas canvas;
+        bc.DrawBarcode(canvas, pattern, width);
+        if (bc.GetWidth() != width) {
+            std::fprintf(stderr, "a second run measures %d, the first %d (Typ %d)\n", bc.GetWidth(), width, header[0]);
+            std::abort();
         }
     });
     Guarded("GetWidth", [&] { bc.GetWidth(); });

@@ -16,29 +16,29 @@ using vcl::Exception;
 using vcl::Format;
 
 const std::array<TBCdata, BarcodeTypeCount> BCdata{{
-    {"2_5_interleaved", true, &TKvBarcode::Code_2_5_interleaved},
-    {"2_5_industrial", true, &TKvBarcode::Code_2_5_industrial},
-    {"2_5_matrix", true, &TKvBarcode::Code_2_5_matrix},
-    {"Code39", false, &TKvBarcode::Code_39},
-    {"Code39 Extended", false, &TKvBarcode::Code_39Extended},
-    {"Code128A", false, &TKvBarcode::Code_128},
-    {"Code128B", false, &TKvBarcode::Code_128},
-    {"Code128C", true, &TKvBarcode::Code_128},
-    {"Code93", false, &TKvBarcode::Code_93},
-    {"Code93 Extended", false, &TKvBarcode::Code_93Extended},
-    {"MSI", true, &TKvBarcode::Code_MSI},
-    {"PostNet", true, &TKvBarcode::Code_PostNet},
-    {"Codebar", false, &TKvBarcode::Code_Codabar},
-    {"EAN8", true, &TKvBarcode::Code_EAN8},
-    {"EAN13", true, &TKvBarcode::Code_EAN13},
-    {"UPC_A", true, &TKvBarcode::Code_UPC_A},
-    {"UPC_E0", true, &TKvBarcode::Code_UPC_E0},
-    {"UPC_E1", true, &TKvBarcode::Code_UPC_E1},
-    {"UPC Supp2", true, &TKvBarcode::Code_Supp2},
-    {"UPC Supp5", true, &TKvBarcode::Code_Supp5},
-    {"EAN128A", false, &TKvBarcode::Code_128},
-    {"EAN128B", false, &TKvBarcode::Code_128},
-    {"EAN128C", true, &TKvBarcode::Code_128},
+    {"2_5_interleaved", "Interleaved 2 of 5", true, &TKvBarcode::Code_2_5_interleaved, CarriedAsText},
+    {"2_5_industrial", "Industrial 2 of 5", true, &TKvBarcode::Code_2_5_industrial, CarriedAsText},
+    {"2_5_matrix", "Matrix 2 of 5", true, &TKvBarcode::Code_2_5_matrix, CarriedAsText},
+    {"Code39", "Code 39", false, &TKvBarcode::Code_39, CarriedByCode39},
+    {"Code39 Extended", "Code 39 Extended", false, &TKvBarcode::Code_39Extended, CarriedByCode39},
+    {"Code128A", "Code 128 A", false, &TKvBarcode::Code_128, CarriedByCode128},
+    {"Code128B", "Code 128 B", false, &TKvBarcode::Code_128, CarriedByCode128},
+    {"Code128C", "Code 128 C", true, &TKvBarcode::Code_128, CarriedByCode128},
+    {"Code93", "Code 93", false, &TKvBarcode::Code_93, CarriedByCode93},
+    {"Code93 Extended", "Code 93 Extended", false, &TKvBarcode::Code_93Extended, CarriedByCode93},
+    {"MSI", "MSI", true, &TKvBarcode::Code_MSI, CarriedAsText},
+    {"PostNet", "PostNet", true, &TKvBarcode::Code_PostNet, CarriedAsText},
+    {"Codebar", "Codabar", false, &TKvBarcode::Code_Codabar, CarriedByCodabar},
+    {"EAN8", "EAN-8", true, &TKvBarcode::Code_EAN8, CarriedByEan8},
+    {"EAN13", "EAN-13", true, &TKvBarcode::Code_EAN13, CarriedByEan13},
+    {"UPC_A", "UPC-A", true, &TKvBarcode::Code_UPC_A, CarriedByUpcA},
+    {"UPC_E0", "UPC-E0", true, &TKvBarcode::Code_UPC_E0, CarriedByUpcE},
+    {"UPC_E1", "UPC-E1", true, &TKvBarcode::Code_UPC_E1, CarriedByUpcE},
+    {"UPC Supp2", "UPC Supp2", true, &TKvBarcode::Code_Supp2, CarriedBySupp2},
+    {"UPC Supp5", "UPC Supp5", true, &TKvBarcode::Code_Supp5, CarriedBySupp5},
+    {"EAN128A", "EAN-128 A", false, &TKvBarcode::Code_128, CarriedByCode128},
+    {"EAN128B", "EAN-128 B", false, &TKvBarcode::Code_128, CarriedByCode128},
+    {"EAN128C", "EAN-128 C", true, &TKvBarcode::Code_128, CarriedByCode128},
 }};
 
 std::string WidthsToBarPattern(std::string widths) {
@@ -208,15 +208,19 @@ std::string TKvBarcode::MakeData() {
         throw Exception(
             Format("%s: a text of %zu characters is too long (at most %d)", ClassName(), FText.size(), MaxTextLength));
     if (BCdata[FTyp].Number) {
-        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-        std::size_t b = 0, e = FText.size();
-        while (b < e && blank(FText[b])) ++b;
-        while (e > b && blank(FText[e - 1])) --e;
-        if (b > 0 || e < FText.size()) FText = FText.substr(b, e - b);
+        FText = TrimmedNumeric(FText);
         if (!std::all_of(FText.begin(), FText.end(), [](char c) { return c >= '0' && c <= '9'; }))
             throw Exception("Barcode must be numeric");
     }
     return (this->*BCdata[FTyp].Encoder)();
+}
+
+std::string TrimmedNumeric(const std::string& text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
 }
 
 int TKvBarcode::PatternWidth(std::string_view pattern) const {

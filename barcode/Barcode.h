@@ -67,11 +67,45 @@ class TKvBarcode;
 // An encoder: the bar pattern of the component's text.
 using TEncoder = std::string (TKvBarcode::*)();
 
+// What the bars of a symbol carry, against the text that made it.
+struct TCarried {
+    // A reader gets the text as the symbology promises it: no character
+    // lost, changed or taken for a start or stop, and a symbol a reader
+    // accepts (a given check digit that verifies, say).
+    bool Carried = false;
+    // What a reader decodes: for EAN and UPC the digits with the check
+    // digit, for Code 39 the data characters without the check character,
+    // for Codabar the data with its start and stop letters. Where the text
+    // is not carried, what the bars hold of it.
+    std::string Data;
+    // The code line: Text as the pattern run leaves it.
+    std::string Caption;
+    // Caption and Data are the same text.
+    bool CaptionMatches = false;
+    // The characters of the text that are lost or changed, each once, in
+    // the order of their first appearance.
+    std::string Lost;
+    // Why the text is not carried where no single character is to blame (a
+    // wrong check digit, too many digits); empty otherwise.
+    std::string Reason;
+    // Ready to show when the text is not carried, naming the symbology, the
+    // text and what is lost, e.g. "Code 39 cannot carry 'b' of \"AbC\"";
+    // empty when it is carried.
+    std::string Message;
+};
+
+// Fills in Data, Lost and Reason for a component whose pattern run has just
+// been made or has failed; given is its text before the run (trimmed, for
+// the numeric-only symbologies).
+using TCarrier = void (*)(const TKvBarcode& made, const std::string& given, TCarried& out);
+
 // One row of the symbology table.
 struct TBCdata {
-    const char* Name; // the table's own name, the caption's symbology line
-    bool Number;      // numeric-only
+    const char* Name;  // the table's own name, the caption's symbology line
+    const char* Title; // as people write it: "Code 39", "EAN-13"
+    bool Number;       // numeric-only
     TEncoder Encoder;
+    TCarrier Carrier;
 };
 
 // The symbology table, indexed by TBarcodeType.
@@ -156,6 +190,10 @@ public:
     // widths of that run.
     int PatternWidth(std::string_view pattern) const;
     std::string DoCheckSumming(const std::string& data) const;
+
+    // What the bars of the current text and symbology carry. Works on a copy:
+    // the component, its Text included, is left as it is.
+    TCarried WhatBarsCarry() const;
 
     // Drawing. The first makes the pattern itself; the second draws a pattern
     // that MakeData made, with the width PatternWidth measured, so a caller

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -65,29 +66,43 @@ int PairValue(char hi, char lo) {
     return digit(hi) && digit(lo) ? (hi - '0') * 10 + (lo - '0') : 0;
 }
 
+// Start character, code set and FNC1 of each of the six symbologies.
+struct Code128Kind {
+    StartChar start;
+    CodeSet set;
+    bool ean;
+};
+
+std::optional<Code128Kind> KindOf(TBarcodeType typ) {
+    switch (typ) {
+    case bcCode128A: return Code128Kind{StartA, CodeSet::A, false};
+    case bcCode128B: return Code128Kind{StartB, CodeSet::B, false};
+    case bcCode128C: return Code128Kind{StartC, CodeSet::C, false};
+    case bcCodeEAN128A: return Code128Kind{StartA, CodeSet::A, true};
+    case bcCodeEAN128B: return Code128Kind{StartB, CodeSet::B, true};
+    case bcCodeEAN128C: return Code128Kind{StartC, CodeSet::C, true};
+    default: return std::nullopt;
+    }
+}
+
+// The text of bc as encoded: with the EAN-128 check digit when Checksum asks
+// for it, and in code set C with a '0' in front of an odd count.
+std::string WorkingText(const TKvBarcode& bc, const Code128Kind& kind) {
+    std::string t = kind.ean && bc.Checksum() ? bc.DoCheckSumming(bc.Text()) : bc.Text();
+    if (kind.set == CodeSet::C && t.size() % 2 != 0) t.insert(0, 1, '0');
+    return t;
+}
+
 } // namespace
 
 std::string TKvBarcode::Code_128() {
-    StartChar start{};
-    CodeSet set{};
-    bool ean = false;
-    switch (FTyp) {
-    case bcCode128A: start = StartA, set = CodeSet::A; break;
-    case bcCode128B: start = StartB, set = CodeSet::B; break;
-    case bcCode128C: start = StartC, set = CodeSet::C; break;
-    case bcCodeEAN128A: start = StartA, set = CodeSet::A, ean = true; break;
-    case bcCodeEAN128B: start = StartB, set = CodeSet::B, ean = true; break;
-    case bcCodeEAN128C: start = StartC, set = CodeSet::C, ean = true; break;
-    default: throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
-    }
-
-    // The check digit lives only in the working text.
-    std::string t = ean && FCheckSum ? DoCheckSumming(FText) : FText;
-    if (set == CodeSet::C && t.size() % 2 != 0) {
-        const bool checkAppended = t.size() != FText.size();
-        t.insert(0, 1, '0');
-        if (!checkAppended) FText = t;
-    }
+    const std::optional<Code128Kind> kind = KindOf(FTyp);
+    if (!kind) throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
+    const auto [start, set, ean] = *kind;
+    const std::string t = WorkingText(*this, *kind);
+    // The leading zero is stored, unless a check digit lives only in the
+    // working text.
+    if (!(ean && FCheckSum && FCheckSumMethod == csmModulo10)) FText = t;
 
     std::string w(start.widths);
     int sum = start.value;
@@ -105,6 +120,20 @@ std::string TKvBarcode::Code_128() {
     w += Code128Widths[sum % 103];
     w += Stop;
     return WidthsToBarPattern(std::move(w));
+}
+
+void CarriedByCode128(const TKvBarcode& made, const std::string&, TCarried& out) {
+    // The run keeps the text, or stores it with its leading zero: either way
+    // its working text is the one the bars hold.
+    const Code128Kind kind = *KindOf(made.Typ());
+    for (char c : WorkingText(made, kind)) {
+        if (kind.set == CodeSet::C || Offers(kind.set, c)) {
+            out.Data += c;
+        } else {
+            out.Data += ' '; // what the bars hold instead
+            Lose(out, c);
+        }
+    }
 }
 
 } // namespace barcode

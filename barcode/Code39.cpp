@@ -104,4 +104,17 @@ std::string TKvBarcode::Code_39() {
 
 std::string TKvBarcode::Code_39Extended() { return EncodeFullAscii(false, &TKvBarcode::Code_39); }
 
+void CarriedByCode39(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    const bool extended = made.Typ() == bcCode39Extended;
+    for (char c : given) {
+        // A reader takes '*' inside the symbol for its stop; the full-ASCII
+        // form has no rewriting for codes from 128 up.
+        const bool carried = extended ? static_cast<unsigned char>(c) < 128 : c != '*' && FindCode39(c);
+        if (carried)
+            out.Data += c;
+        else
+            Lose(out, c);
+    }
+}
+
 } // namespace barcode

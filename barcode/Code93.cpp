@@ -80,4 +80,19 @@ std::string TKvBarcode::Code_93() {
 
 std::string TKvBarcode::Code_93Extended() { return EncodeFullAscii(true, &TKvBarcode::Code_93); }
 
+void CarriedByCode93(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    const bool extended = made.Typ() == bcCode93Extended;
+    for (char c : given) {
+        // In plain Code 93 the shift characters ('[' and the others, values
+        // 43 up) are read with the character after them as one other
+        // character, or not at all.
+        const int v = Code93Value(c);
+        const bool carried = extended ? static_cast<unsigned char>(c) < 128 : v >= 0 && v < 43;
+        if (carried)
+            out.Data += c;
+        else
+            Lose(out, c);
+    }
+}
+
 } // namespace barcode

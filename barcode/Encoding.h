@@ -2,6 +2,8 @@
 // interface.
 #pragma once
 
+#include "Barcode.h"
+
 #include "platform/SysUtils.h"
 
 #include <cstddef>
@@ -34,5 +36,27 @@ constexpr bool WellFormedWidths(std::string_view widths, std::size_t elements, i
 // those of Code 93, which its table writes '[', ']', '{', '}'. Codes from 128
 // up have no rewriting and are dropped.
 std::string FullAscii(std::string_view text, bool code93);
+
+// The text of a numeric-only symbology without the characters up to code 32
+// (space and control characters) at either end; bytes from 128 up stay.
+std::string TrimmedNumeric(const std::string& text);
+
+// Notes a character the bars lose or change, once.
+void Lose(TCarried& out, char c);
+
+// Carriers of the symbology table, each beside its encoder. A carrier may
+// raise (a check digit over letters, say): the failure of the pattern run
+// then says why the text is not carried.
+void CarriedAsText(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByCode39(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByCode128(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByCode93(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByCodabar(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByEan13(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByEan8(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByUpcA(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedByUpcE(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedBySupp5(const TKvBarcode& made, const std::string& given, TCarried& out);
+void CarriedBySupp2(const TKvBarcode& made, const std::string& given, TCarried& out);
 
 } // namespace barcode

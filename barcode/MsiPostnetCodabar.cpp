@@ -46,6 +46,15 @@ const CodabarRow* FindCodabar(char c) {
     return nullptr;
 }
 
+bool IsStartStop(char c) { return c >= 'A' && c <= 'D'; }
+
+// The characters of the symbol from start to stop: a text that begins and
+// ends with start/stop letters brings its own, any other is framed A ... B.
+std::string CodabarSymbol(const std::string& text) {
+    if (text.size() >= 2 && IsStartStop(text.front()) && IsStartStop(text.back())) return text;
+    return "A" + text + "B";
+}
+
 } // namespace
 
 std::string TKvBarcode::Code_MSI() {
@@ -71,26 +80,39 @@ std::string TKvBarcode::Code_MSI() {
 
 std::string TKvBarcode::Code_PostNet() {
     std::string p = "51";
-    for (char c : FText) p += PostNetTable[DigitValue(c)];
+    int sum = 0;
+    for (char c : FText) {
+        const int d = DigitValue(c);
+        p += PostNetTable[d];
+        sum += d;
+    }
+    // The check digit that POSTNET readers require: it brings the digit sum
+    // to a multiple of ten. It is in the bars only, as MSI's is.
+    p += PostNetTable[(10 - sum % 10) % 10];
     p += "5";
     return p;
 }
 
 std::string TKvBarcode::Code_Codabar() {
-    const CodabarRow* start = FindCodabar('A');
-    const CodabarRow* stop = FindCodabar('B');
-    std::string p(start->pattern);
-    p += '0';
-    for (char c : FText) {
+    std::string p;
+    for (char c : CodabarSymbol(FText)) {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
         if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
+        if (!p.empty()) p += '0';
         p += row->pattern;
-        p += '0';
     }
-    p += stop->pattern;
     return p;
+}
+
+void CarriedByCodabar(const TKvBarcode&, const std::string& given, TCarried& out) {
+    out.Data = CodabarSymbol(given);
+    const std::string_view data = std::string_view(out.Data).substr(1, out.Data.size() - 2);
+    // A start or stop letter inside the data ends the symbol for a reader.
+    for (char c : data)
+        if (!FindCodabar(c) || IsStartStop(c)) Lose(out, c);
+    if (data.empty()) out.Reason = "there is nothing to carry";
 }
 
 } // namespace barcode

@@ -20,17 +20,21 @@ std::string_view Row(char digit) { return TwoOfFiveTable[DigitValue(digit)]; }
 } // namespace
 
 std::string TKvBarcode::Code_2_5_interleaved() {
+    // Digits go in pairs: an odd count gets a '0' in front, stored into Text
+    // as code set C of Code 128 stores its own, so the caption shows what the
+    // bars carry.
+    const std::string t = FText.size() % 2 != 0 ? "0" + FText : FText;
     std::string p = "5050";
-    // An odd last digit has no partner and is left out of the bars.
-    for (std::size_t i = 0; i + 1 < FText.size(); i += 2) {
-        const std::string_view bars = Row(FText[i]);
-        const std::string_view spaces = Row(FText[i + 1]);
+    for (std::size_t i = 0; i < t.size(); i += 2) {
+        const std::string_view bars = Row(t[i]);
+        const std::string_view spaces = Row(t[i + 1]);
         for (std::size_t j = 0; j < 5; ++j) {
             p += bars[j] == '1' ? '6' : '5';
             p += spaces[j] == '1' ? '1' : '0';
         }
     }
     p += "605";
+    FText = t;
     return p;
 }
 

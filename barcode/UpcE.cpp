@@ -1,5 +1,6 @@
 // UPC-E (number systems 0 and 1) and the 2- and 5-digit add-ons.
 #include "Barcode.h"
+#include "Bcchksum.h"
 #include "EanTables.h"
 
 #include "platform/SysUtils.h"
@@ -38,6 +39,32 @@ std::string UpcEToUpcA(char ns, const std::string& e) {
     }
 }
 
+// The six data digits of a UPC-E text. Eight digits are the number system,
+// the six and the check digit. With Checksum on, six digits or fewer are the
+// six, filled with zeros in front. Any other text is filled to seven, and its
+// seventh digit is the place of the check digit.
+std::string UpcESix(const TKvBarcode& bc) {
+    const std::string& text = bc.Text();
+    if (text.size() == 8) return text.substr(1, 6);
+    if (bc.Checksum() && text.size() <= 6) return bc.SetLen(6);
+    return bc.SetLen(7).substr(0, 6);
+}
+
+char NumberSystemOf(TBarcodeType typ) { return typ == bcCodeUPC_E1 ? '1' : '0'; }
+
+// The add-on's digits, at most `digits` of them and a check digit: with
+// Checksum off, a digit after them must be their check digit.
+void VerifyAddOn(const TKvBarcode& made, const std::string& given, std::size_t digits, TCarried& out) {
+    if (given.size() > digits + 1) {
+        out.Reason = vcl::Format("at most %zu digits and a check digit, not %zu", digits, given.size());
+        return;
+    }
+    out.Data = made.SetLen(static_cast<std::uint8_t>(digits)).substr(0, digits);
+    const char check = CheckSumSupp(out.Data + "0").back();
+    if (!made.Checksum() && given.size() == digits + 1 && given.back() != check)
+        out.Reason = vcl::Format("its check digit is %c, not %c", check, given.back());
+}
+
 } // namespace
 
 std::string CheckSumSupp(const std::string& s) {
@@ -53,10 +80,12 @@ std::string CheckSumSupp(const std::string& s) {
 // six digits as they stand gives a symbol scanners reject for most texts.
 std::string TKvBarcode::UpcE(bool numberSystem1) {
     const char* name = numberSystem1 ? "UPC_E1" : "UPC_E0";
-    const std::string prepared = SetLen(7);
-    const std::string six = prepared.substr(0, 6);
+    const char ns = numberSystem1 ? '1' : '0';
+    if (FText.size() == 8 && FText[0] != ns)
+        throw vcl::Exception(vcl::Format("%s: %s is number system %c, not %c", ClassName(), name, ns, FText[0]));
+    const std::string six = UpcESix(*this);
     for (char c : six) DigitValue(c);
-    const std::string upca = DoCheckSumming(UpcEToUpcA(numberSystem1 ? '1' : '0', six));
+    const std::string upca = DoCheckSumming(UpcEToUpcA(ns, six));
     if (upca.size() != 12) throw vcl::EAssertionFailed(vcl::Format("Invalid Text len (%s)", name), "Barcode", __LINE__);
     const char check = upca[11];
     const char* parity = UpcEParity[DigitValue(check)];
@@ -64,7 +93,12 @@ std::string TKvBarcode::UpcE(bool numberSystem1) {
     // Number system 1 reads the rows inverted; even parity is set B.
     for (std::size_t k = 0; k < 6; ++k) w += DigitWidths(six[k], (parity[k] == 'E') != numberSystem1);
     w += UpcERightGuard;
-    FText = FCheckSum ? six + check : prepared;
+    // With Checksum on the text takes its check digit, in the form it came
+    // in: seven digits, or eight with the number system.
+    if (FCheckSum)
+        FText = (FText.size() == 8 ? std::string(1, ns) : std::string()) + six + check;
+    else
+        FText = SetLen(7);
     return WidthsToBarPattern(std::move(w));
 }
 
@@ -98,6 +132,34 @@ std::string TKvBarcode::Code_Supp2() {
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
     return WidthsToBarPattern(std::move(w));
+}
+
+void CarriedByUpcE(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    const char ns = NumberSystemOf(made.Typ());
+    if (given.size() > 8) {
+        out.Reason = vcl::Format("at most 8 digits, not %zu", given.size());
+        return;
+    }
+    if (given.size() == 8 && given[0] != ns) {
+        out.Reason = vcl::Format("it begins with number system %c, not %c", given[0], ns);
+        return;
+    }
+    // As readers report it: number system, the six digits, the check digit.
+    const std::string six = UpcESix(made);
+    const char check = CheckDigitModulo10(UpcEToUpcA(ns, six));
+    out.Data = ns + six + check;
+    // Checksum off keeps the text filled to seven, its last digit the given
+    // one (filled here too, for a run that failed before storing it).
+    const char given7 = made.SetLen(7).back();
+    if (!made.Checksum() && given7 != check) out.Reason = vcl::Format("its check digit is %c, not %c", check, given7);
+}
+
+void CarriedBySupp5(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    VerifyAddOn(made, given, 5, out);
+}
+
+void CarriedBySupp2(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    VerifyAddOn(made, given, 2, out);
 }
 
 } // namespace barcode

@@ -98,6 +98,7 @@ TEST(EanUpc, CheckDigitIsEncoded) {
         {bcCodeEAN8, "12", "00000123"},
         {bcCodeUPC_A, "036000291452", "036000291452"},
         {bcCodeUPC_A, "036000291450", "036000291452"}, // the twelfth digit is a placeholder
+        {bcCodeUPC_A, "03600029145", "036000291452"},  // eleven: the check digit is appended
     };
     for (const Case& c : cases) {
         const Encoded on = Make(c.typ, true, c.text, c.method);
@@ -114,7 +115,8 @@ TEST(EanUpc, UpcAMatchesEan13WithLeadingZeroAndWritesBack) {
     };
     const Case cases[] = {
         {true, "036000291452", "036000291452"},
-        {true, "03600029145", "003600029143"}, // zero fill first: the last digit is lost
+        {true, "03600029145", "036000291452"}, // eleven digits get their check digit, as EAN-13's twelve
+        {true, "4210000526", "042100005264"},  // filled to eleven first
         {false, "03600029145", "003600029145"},
         {false, "0360002914521", "0360002914521"}, // a thirteenth digit is kept, not encoded
     };

@@ -35,9 +35,18 @@ TEST(UpcESupp, PatternsAndStoredText) {
         // Off: the text keeps its own seventh digit, the parity follows the computed one.
         {bcCodeUPC_E0, false, "1234560", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
          "1234560", 51},
-        // Zero fill in front: 012345 with check digit 7, row 7 (EoEoEo).
-        {bcCodeUPC_E0, true, "123456", Cat({"505", "0517", "1615", "1606", "0805", "1705", "0625", "050505"}),
-         "0123457", 51},
+        // With Checksum on, six digits are the data digits: the check digit of
+        // UPC-A 0 12345 00006 is 5, as for 1234565.
+        {bcCodeUPC_E0, true, "123456", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "1234565", 51},
+        // Fewer are filled to six: 012345 with check digit 7, row 7 (EoEoEo).
+        {bcCodeUPC_E0, true, "12345", Cat({"505", "0517", "1615", "1606", "0805", "1705", "0625", "050505"}), "0123457",
+         51},
+        // Eight digits: number system, six digits, check digit (a placeholder with Checksum on).
+        {bcCodeUPC_E0, true, "01234560", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "01234565", 51},
+        {bcCodeUPC_E0, false, "01234565", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "01234565", 51},
         {bcCodeUPC_E0, true, "", Cat({"505", "0517", "0517", "0517", "2605", "2605", "2605", "050505"}), "0000000", 51},
         // Number system 1: UPC-A 1 12345 00006 has check digit 2, row 2 (EEooEo) read inverted.
         {bcCodeUPC_E1, true, "1234565", Cat({"505", "1615", "1516", "0535", "1705", "0625", "3505", "050505"}),
@@ -126,6 +135,33 @@ TEST(UpcESupp, NoCheckDigitFails) {
                 EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
             }
             EXPECT_EQ(bc.Text(), "12345");
+        }
+    }
+}
+
+// Eight digits carry their number system, which must be the symbology's.
+TEST(UpcESupp, EightDigitsOfAnotherNumberSystemRefused) {
+    const struct {
+        TBarcodeType typ;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {bcCodeUPC_E0, "11234562", "TKvBarcode: UPC_E0 is number system 0, not 1"},
+        {bcCodeUPC_E1, "01234565", "TKvBarcode: UPC_E1 is number system 1, not 0"},
+    };
+    for (const auto& c : cases) {
+        for (bool check : {false, true}) {
+            TKvBarcode bc;
+            bc.SetTyp(c.typ);
+            bc.SetCheckSum(check);
+            bc.SetText(c.text);
+            try {
+                bc.MakeData();
+                ADD_FAILURE() << c.text << " encoded";
+            } catch (const vcl::Exception& e) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
+            EXPECT_EQ(bc.Text(), c.text);
         }
     }
 }

@@ -55,7 +55,7 @@ TEST(EanUpcRoundTrip, MainSymbols) {
         {bcCodeEAN8, true, "12345670", "EAN-8", "23456709"},
         {bcCodeEAN8, false, "55123457", "EAN-8", "55123457"},
         {bcCodeUPC_A, true, "036000291452", "UPC-A", "036000291452"},
-        {bcCodeUPC_A, true, "03600029145", "UPC-A", "003600029143"},
+        {bcCodeUPC_A, true, "03600029145", "UPC-A", "036000291452"}, // eleven digits and their check digit
         {bcCodeUPC_A, false, "042100005264", "UPC-A", "042100005264"},
     };
     for (const Case& c : cases) ExpectRead(c);

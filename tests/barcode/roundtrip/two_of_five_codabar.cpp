@@ -44,7 +44,7 @@ TEST(TwoOfFiveCodabarRoundTrip, InterleavedByZbar) {
 }
 
 TEST(TwoOfFiveCodabarRoundTrip, CodabarByZbarWithStartAndStop) {
-    const char* texts[] = {"1", "123", "0123456789", "-$:/.+", "40-12/7.5", "$12.50+"};
+    const char* texts[] = {"1", "123", "0123456789", "-$:/.+", "40-12/7.5", "$12.50+", "A12345B", "C40-12D", "D$B"};
     // zbar's Codabar decoder does not resolve one-pixel modules at a wide
     // width of two pixels, though the bitmap is exact there.
     for (double ratio : {2.0, 2.5, 3.0}) {
@@ -55,8 +55,12 @@ TEST(TwoOfFiveCodabarRoundTrip, CodabarByZbarWithStartAndStop) {
                 bc.SetModul(modul);
                 bc.SetRatio(ratio);
                 bc.SetText(text);
-                // zbar reports the start A and the stop B with the data.
-                EXPECT_EQ(testsupport::RoundTrip(bc, ShortCodabar), std::string("A") + text + "B")
+                // zbar reports the start and the stop with the data: A and B
+                // unless the text brings its own.
+                const std::string t = text;
+                const bool own =
+                    t.size() >= 2 && t.front() >= 'A' && t.front() <= 'D' && t.back() >= 'A' && t.back() <= 'D';
+                EXPECT_EQ(testsupport::RoundTrip(bc, ShortCodabar), own ? t : "A" + t + "B")
                     << "Modul " << modul << " Ratio " << ratio;
             }
         }
@@ -114,6 +118,8 @@ TEST(TwoOfFiveCodabarRoundTrip, ReadersRefuseDamagedPatterns) {
         // PostNet 1 with a third full bar.
         {testsupport::ReadPostNet, bcCodePostNet, "1", 2, "5", "not two full bars"},
         {testsupport::ReadPostNet, bcCodePostNet, "1", 2, "4", "no element"},
+        // PostNet 1 with the check digit 8 in place of 9.
+        {testsupport::ReadPostNet, bcCodePostNet, "1", 12, "51A1A151A1", "no multiple of ten"},
     };
     for (const Damage& d : damages) {
         std::string p = Pattern(d.typ, d.text);

@@ -15,30 +15,36 @@ namespace barcode {
 using vcl::Exception;
 using vcl::Format;
 
+// Quiet zones, left and right, in narrow modules: 10 for the 2 of 5 codes,
+// Code 39, Code 128, Code 93 and Codabar; 12 for MSI; for POSTNET its 1/8
+// inch at 22 bars an inch; EAN-13 11 and 7, EAN-8 7 and 7, UPC-E 9 and 7; UPC-A
+// 11 and 9, which meets both EAN-13's left zone and UPC's own 9; an add-on's
+// left zone is its gap to the main symbol, 9 (within EAN-13's 7 to 12 and
+// UPC's 9 to 12), and its right zone 5.
 const std::array<TBCdata, BarcodeTypeCount> BCdata{{
-    {"2_5_interleaved", "Interleaved 2 of 5", true, &TKvBarcode::Code_2_5_interleaved, CarriedAsText},
-    {"2_5_industrial", "Industrial 2 of 5", true, &TKvBarcode::Code_2_5_industrial, CarriedAsText},
-    {"2_5_matrix", "Matrix 2 of 5", true, &TKvBarcode::Code_2_5_matrix, CarriedAsText},
-    {"Code39", "Code 39", false, &TKvBarcode::Code_39, CarriedByCode39},
-    {"Code39 Extended", "Code 39 Extended", false, &TKvBarcode::Code_39Extended, CarriedByCode39},
-    {"Code128A", "Code 128 A", false, &TKvBarcode::Code_128, CarriedByCode128},
-    {"Code128B", "Code 128 B", false, &TKvBarcode::Code_128, CarriedByCode128},
-    {"Code128C", "Code 128 C", true, &TKvBarcode::Code_128, CarriedByCode128},
-    {"Code93", "Code 93", false, &TKvBarcode::Code_93, CarriedByCode93},
-    {"Code93 Extended", "Code 93 Extended", false, &TKvBarcode::Code_93Extended, CarriedByCode93},
-    {"MSI", "MSI", true, &TKvBarcode::Code_MSI, CarriedAsText},
-    {"PostNet", "PostNet", true, &TKvBarcode::Code_PostNet, CarriedAsText},
-    {"Codebar", "Codabar", false, &TKvBarcode::Code_Codabar, CarriedByCodabar},
-    {"EAN8", "EAN-8", true, &TKvBarcode::Code_EAN8, CarriedByEan8},
-    {"EAN13", "EAN-13", true, &TKvBarcode::Code_EAN13, CarriedByEan13},
-    {"UPC_A", "UPC-A", true, &TKvBarcode::Code_UPC_A, CarriedByUpcA},
-    {"UPC_E0", "UPC-E0", true, &TKvBarcode::Code_UPC_E0, CarriedByUpcE},
-    {"UPC_E1", "UPC-E1", true, &TKvBarcode::Code_UPC_E1, CarriedByUpcE},
-    {"UPC Supp2", "UPC Supp2", true, &TKvBarcode::Code_Supp2, CarriedBySupp2},
-    {"UPC Supp5", "UPC Supp5", true, &TKvBarcode::Code_Supp5, CarriedBySupp5},
-    {"EAN128A", "EAN-128 A", false, &TKvBarcode::Code_128, CarriedByCode128},
-    {"EAN128B", "EAN-128 B", false, &TKvBarcode::Code_128, CarriedByCode128},
-    {"EAN128C", "EAN-128 C", true, &TKvBarcode::Code_128, CarriedByCode128},
+    {"2_5_interleaved", "Interleaved 2 of 5", true, &TKvBarcode::Code_2_5_interleaved, CarriedAsText, {10, 10}},
+    {"2_5_industrial", "Industrial 2 of 5", true, &TKvBarcode::Code_2_5_industrial, CarriedAsText, {10, 10}},
+    {"2_5_matrix", "Matrix 2 of 5", true, &TKvBarcode::Code_2_5_matrix, CarriedAsText, {10, 10}},
+    {"Code39", "Code 39", false, &TKvBarcode::Code_39, CarriedByCode39, {10, 10}},
+    {"Code39 Extended", "Code 39 Extended", false, &TKvBarcode::Code_39Extended, CarriedByCode39, {10, 10}},
+    {"Code128A", "Code 128 A", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code128B", "Code 128 B", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code128C", "Code 128 C", true, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code93", "Code 93", false, &TKvBarcode::Code_93, CarriedByCode93, {10, 10}},
+    {"Code93 Extended", "Code 93 Extended", false, &TKvBarcode::Code_93Extended, CarriedByCode93, {10, 10}},
+    {"MSI", "MSI", true, &TKvBarcode::Code_MSI, CarriedAsText, {12, 12}},
+    {"PostNet", "PostNet", true, &TKvBarcode::Code_PostNet, CarriedAsText, {9, 9}},
+    {"Codebar", "Codabar", false, &TKvBarcode::Code_Codabar, CarriedByCodabar, {10, 10}},
+    {"EAN8", "EAN-8", true, &TKvBarcode::Code_EAN8, CarriedByEan8, {7, 7}},
+    {"EAN13", "EAN-13", true, &TKvBarcode::Code_EAN13, CarriedByEan13, {11, 7}},
+    {"UPC_A", "UPC-A", true, &TKvBarcode::Code_UPC_A, CarriedByUpcA, {11, 9}},
+    {"UPC_E0", "UPC-E0", true, &TKvBarcode::Code_UPC_E0, CarriedByUpcE, {9, 7}},
+    {"UPC_E1", "UPC-E1", true, &TKvBarcode::Code_UPC_E1, CarriedByUpcE, {9, 7}},
+    {"UPC Supp2", "UPC Supp2", true, &TKvBarcode::Code_Supp2, CarriedBySupp2, {9, 5}},
+    {"UPC Supp5", "UPC Supp5", true, &TKvBarcode::Code_Supp5, CarriedBySupp5, {9, 5}},
+    {"EAN128A", "EAN-128 A", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"EAN128B", "EAN-128 B", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"EAN128C", "EAN-128 C", true, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
 }};
 
 std::string WidthsToBarPattern(std::string widths) {
@@ -126,6 +132,13 @@ void TKvBarcode::SetShowText(TBarcodeOption value) {
     }
 }
 
+void TKvBarcode::SetBarWidthReduction(int value) {
+    if (value >= 0 && value != FBarWidthReduction) {
+        FBarWidthReduction = value;
+        DoChange();
+    }
+}
+
 void TKvBarcode::SetShowTextFont(const TFont& value) {
     FShowTextFont->Assign(value);
     DoChange();
@@ -155,11 +168,14 @@ void TKvBarcode::Assign(const TObject* source) {
     FColorBar = src->FColorBar;
     FCheckSumMethod = src->FCheckSumMethod;
     FOnChange = src->FOnChange;
+    FBarWidthReduction = src->FBarWidthReduction;
 }
 
 std::string TKvBarcode::GetTypText() const { return IsKnownType(FTyp) ? BCdata[FTyp].Name : ""; }
 
 bool TKvBarcode::IsNumberOnly() const { return IsKnownType(FTyp) && BCdata[FTyp].Number; }
+
+TQuietZones TKvBarcode::QuietZones() const { return IsKnownType(FTyp) ? BCdata[FTyp].Quiet : TQuietZones{}; }
 
 namespace {
 

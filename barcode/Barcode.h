@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -99,6 +101,13 @@ struct TCarried {
 // the numeric-only symbologies).
 using TCarrier = void (*)(const TKvBarcode& made, const std::string& given, TCarried& out);
 
+// Quiet zones in narrow modules, as each symbology's standard asks for them.
+struct TQuietZones {
+    int Left = 0;
+    int Right = 0;
+    bool operator==(const TQuietZones&) const = default;
+};
+
 // One row of the symbology table.
 struct TBCdata {
     const char* Name;  // the table's own name, the caption's symbology line
@@ -106,6 +115,7 @@ struct TBCdata {
     bool Number;       // numeric-only
     TEncoder Encoder;
     TCarrier Carrier;
+    TQuietZones Quiet;
 };
 
 // The symbology table, indexed by TBarcodeType.
@@ -120,6 +130,24 @@ std::string WidthsToBarPattern(std::string widths);
 // Add-on check digit: the last character of s is replaced by the check digit
 // of the characters before it (weights 3 and 9, the rightmost weighted 3).
 std::string CheckSumSupp(const std::string& s);
+
+// Symbology names as people write them: case, spaces, hyphens and
+// underscores do not count, so "Code 128-B", "code128b" and "CODE_128_B"
+// share one key.
+std::string SymbologyNameKey(std::string_view name);
+
+struct TSymbologyName {
+    const char* Name;
+    TBarcodeType Typ;
+};
+
+// Every accepted spelling that has a key of its own, for help texts: the
+// types in table order, each with its title first, then the table's name,
+// then the other spellings.
+std::span<const TSymbologyName> SymbologyNames();
+
+// The type a name stands for, by its key; nullopt for an unknown name.
+std::optional<TBarcodeType> BarcodeTypeOfName(std::string_view name);
 
 class TKvBarcode : public vcl::TComponent {
 public:
@@ -163,12 +191,22 @@ public:
     void SetColorBar(TColor value) { FColorBar = value; }
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
+    // Canvas pixels taken off the right of every bar when it is drawn, for
+    // printers whose ink spreads; the space after it widens by as much. The
+    // pattern, the width and the places of the elements stay; a bar is never
+    // drawn narrower than one pixel. Negative values are ignored.
+    int BarWidthReduction() const { return FBarWidthReduction; }
+    void SetBarWidthReduction(int value);
+
     // Pixel widths of module indexes 0..3 from the last MakeModules.
     const std::array<int, 4>& ModuleWidths() const { return FModuleWidths; }
 
     void Assign(const TObject* source) override;
     std::string GetTypText() const;
     bool IsNumberOnly() const;
+    // The quiet zones of the current Typ; none outside the table.
+    TQuietZones QuietZones() const;
+
     // Pattern making and measuring.
     std::string MakeData();
     void MakeModules();
@@ -264,6 +302,7 @@ protected:
     TNotifyEvent FOnChange;
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
+    int FBarWidthReduction = 0;
 
 private:
     // "%s: internal Error": a pattern character outside the alphabet.

@@ -4,6 +4,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -86,6 +87,9 @@ void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas)
     const int half = static_cast<int>(std::int64_t{FHeight} * 2 / 5);
     canvas.Pen().Width = 1;
     int x = 0;
+    // Pixels the bar reduction took off the last bar, which the space after
+    // it paints: every element keeps its place.
+    int cut = 0;
     std::vector<TPoint> corners(4);
     for (char c : pattern) {
         int w = 0;
@@ -95,7 +99,16 @@ void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas)
         canvas.Pen().Color = color;
         canvas.Brush().Color = color;
         const int h = kind == black_half ? half : FHeight;
-        const TPoint raw[4] = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
+        int left = x, drawn = w;
+        if (kind == white) {
+            left -= cut;
+            drawn += cut;
+            cut = 0;
+        } else {
+            cut = std::clamp(FBarWidthReduction, 0, std::max(w - 1, 0));
+            drawn -= cut;
+        }
+        const TPoint raw[4] = {{left, 0}, {left, h}, {left + drawn - 1, h}, {left + drawn - 1, 0}};
         for (int i = 0; i < 4; ++i) {
             const TPoint p = Rotate(raw[i], t);
             corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace barcode;
 using vcl::PolygonCall;
 using vcl::RecordingCanvas;
@@ -187,6 +189,52 @@ TEST(DrawBarcode, ElementsTileTheSymbolLeftToRight) {
         next = p[2].x + 1;
     }
     EXPECT_EQ(next, 51);
+}
+
+// A reduction thins every bar by that many pixels from its right edge and
+// gives them to the space after it; a bar keeps at least one pixel, and
+// nothing else moves: the elements' places, the width, the caption.
+TEST(DrawBarcode, BarWidthReductionThinsEachBar) {
+    const struct { int modul, reduction; } cases[] = {{3, 1}, {3, 2}, {3, 5}, {1, 1}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Modul " << c.modul << " reduction " << c.reduction);
+        TKvBarcode plain, thinned;
+        for (TKvBarcode* bc : {&plain, &thinned}) {
+            bc->SetTyp(bcCode128B);
+            bc->SetText("Ab1");
+            bc->SetModul(c.modul);
+            bc->SetHeight(20);
+            bc->SetShowText(bcoCode);
+            bc->SetShowTextPosition(stpBottomCenter);
+            bc->SetColor(Gap);
+            bc->SetColorBar(Bar);
+        }
+        thinned.SetBarWidthReduction(c.reduction);
+        RecordingCanvas a(Fixed(30)), b(Fixed(30));
+        plain.DrawBarcode(a);
+        thinned.DrawBarcode(b);
+        const auto before = Polygons(a), after = Polygons(b);
+        ASSERT_EQ(before.size(), after.size());
+        int given = 0; // what the last bar gave up
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const int left = before[i].points[0].x, right = before[i].points[2].x, width = right - left + 1;
+            const bool bar = before[i].brushColor == Bar;
+            const int drawn = bar ? std::max(1, width - c.reduction) : width + given;
+            // Bars keep their left edge, spaces their right one.
+            const int wantLeft = bar ? left : right - drawn + 1, wantRight = bar ? left + drawn - 1 : right;
+            EXPECT_EQ(after[i].points[0].x, wantLeft) << i;
+            EXPECT_EQ(after[i].points[1].x, wantLeft) << i;
+            EXPECT_EQ(after[i].points[2].x, wantRight) << i;
+            EXPECT_EQ(after[i].points[3].x, wantRight) << i;
+            EXPECT_EQ(after[i].points[1].y, before[i].points[1].y) << i;
+            EXPECT_EQ(after[i].brushColor, before[i].brushColor) << i;
+            given = bar ? width - drawn : 0;
+        }
+        EXPECT_EQ(thinned.GetWidth(), plain.GetWidth());
+        EXPECT_EQ(thinned.MakeData(), plain.MakeData());
+        ASSERT_EQ(Texts(a).size(), 1u);
+        EXPECT_EQ(Texts(b)[0].x, Texts(a)[0].x);
+    }
 }
 
 TEST(Caption, CodeLinePlaces) {

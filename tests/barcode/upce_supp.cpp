@@ -1,34 +1,18 @@
 // UPC-E and the 2- and 5-digit add-ons: patterns, written-back texts, check digits.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace barcode;
-
-namespace {
-
-std::string Cat(std::initializer_list<const char*> parts) {
-    std::string s;
-    for (const char* p : parts) s += p;
-    return s;
-}
-
-} // namespace
+using barcode_test::Cat;
 
 // Worked patterns; text and pattern must be the same after a second run.
 TEST(UpcESupp, PatternsAndStoredText) {
-    struct Case {
-        TBarcodeType typ;
-        bool check;
-        const char* text;
-        std::string pattern;
-        const char* stored;
-        int modules;
-    };
-    const Case cases[] = {
+    const barcode_test::StoredCase cases[] = {
         // Check digit 5: parity row 5 (EooEEo).
         {bcCodeUPC_E0, true, "1234565", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
          "1234565", 51},
@@ -67,17 +51,7 @@ TEST(UpcESupp, PatternsAndStoredText) {
         // Longer texts are not refused: only the leading digits are encoded.
         {bcCodeUPC_Supp2, false, "12999", Cat({"506", "1615", "05", "1516"}), "12999", 20},
     };
-    for (const Case& c : cases) {
-        TKvBarcode bc;
-        bc.SetTyp(c.typ);
-        bc.SetCheckSum(c.check);
-        bc.SetText(c.text);
-        for (int run = 1; run <= 2; ++run) {
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' run " << run;
-            EXPECT_EQ(bc.Text(), c.stored) << bc.GetTypText() << " '" << c.text << "' run " << run;
-        }
-        EXPECT_EQ(bc.GetWidth(), c.modules) << c.text;
-    }
+    barcode_test::ExpectPatternsAndStoredText(cases);
 }
 
 // The check digit is that of the UPC-A expansion, for every zero-suppression

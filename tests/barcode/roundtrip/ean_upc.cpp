@@ -29,17 +29,11 @@ struct Case {
 };
 
 void ExpectRead(const Case& c, const std::vector<ZbarSetting>& settings = {}) {
-    for (int modul : {2, 3}) {
-        TKvBarcode bc;
-        bc.SetTyp(c.typ);
-        bc.SetCheckSum(c.check);
-        bc.SetModul(modul);
-        bc.SetText(c.text);
-        const std::vector<Decoded> found = testsupport::DecodeImage(testsupport::RenderSymbol(bc), settings);
-        ASSERT_EQ(found.size(), 1u) << bc.GetTypText() << " '" << c.text << "' modul " << modul;
-        EXPECT_EQ(found[0].type, c.type) << c.text;
-        EXPECT_EQ(found[0].data, c.data) << c.text << " modul " << modul;
-    }
+    TKvBarcode bc;
+    bc.SetTyp(c.typ);
+    bc.SetCheckSum(c.check);
+    bc.SetText(c.text);
+    testsupport::ExpectRead(bc, c.type, c.data, settings);
 }
 
 } // namespace

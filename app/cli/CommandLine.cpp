@@ -44,6 +44,7 @@ const char* const PrintUsage =
     "  --no-text              no caption under the bars\n"
     "  --dpi N                the resolution to draw for (default: the queue's, or 600 for a PDF)\n"
     "  --centre               the symbol centred in its cell (default: at its left edge)\n"
+    "  --bar-width-reduction N  dots taken off every bar for printers whose ink spreads (default 0)\n"
     "  --dry-run              show the first and last label and the next number; write nothing\n"
     "  --quiet                no progress on stderr\n";
 

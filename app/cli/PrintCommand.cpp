@@ -20,12 +20,13 @@ namespace app::cli {
 namespace {
 
 constexpr OptionSpec kPrintOptions[] = {
-    {"--settings", true},   {"--sheets", true},       {"--pdf", true},       {"--printer", true},
-    {"--prefix", true},     {"--value", true},        {"--increment", true}, {"--length", true},
-    {"--format", true},     {"--paper", true},        {"--rows", true},      {"--cols", true},
-    {"--cell-width", true}, {"--cell-height", true},  {"--margins", true},   {"--bar-height", true},
-    {"--no-text", false},   {"--dpi", true},          {"--centre", false},   {"--dry-run", false},
-    {"--quiet", false},     {"-q", false, "--quiet"}, {"--help", false},     {"-h", false, "--help"},
+    {"--settings", true},    {"--sheets", true},      {"--pdf", true},          {"--printer", true},
+    {"--prefix", true},      {"--value", true},       {"--increment", true},    {"--length", true},
+    {"--format", true},      {"--paper", true},       {"--rows", true},         {"--cols", true},
+    {"--cell-width", true},  {"--cell-height", true}, {"--margins", true},      {"--bar-height", true},
+    {"--no-text", false},    {"--dpi", true},         {"--centre", false},      {"--bar-width-reduction", true},
+    {"--dry-run", false},    {"--quiet", false},      {"-q", false, "--quiet"}, {"--help", false},
+    {"-h", false, "--help"},
 };
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
@@ -176,7 +177,14 @@ int RunPrint(std::span<const std::string> args) {
     CellImage cell;
     TLabelRun run(bc, cell);
     run.SetDotsPerInch(dpi);
-    run.SetCentred(options.Has("--centre") || LoadUserSettings().centreSymbol);
+    const TUserSettings user = LoadUserSettings();
+    run.SetCentred(options.Has("--centre") || user.centreSymbol);
+    int reduction = user.barWidthReduction;
+    if (options.Has("--bar-width-reduction")) {
+        reduction = IntValue(options, "--bar-width-reduction");
+        if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
+    }
+    run.SetBarWidthReduction(reduction);
     run.PrepareRun(settings);
     TRunReport problems;
 

@@ -29,23 +29,6 @@ constexpr std::int64_t MaxBitmapPixels = 100'000'000;
 // pixel of a 96 dpi screen.
 constexpr double NominalModuleMm = 25.4 / 96;
 
-// Quiet zones in modules, left and right, as the symbologies' standards
-// ask for them.
-int QuietZoneModules(barcode::TBarcodeType typ, bool left) {
-    switch (typ) {
-    case barcode::bcCodeEAN13:
-    case barcode::bcCodeUPC_A: return left ? 11 : 7;
-    case barcode::bcCodeEAN8: return 7;
-    case barcode::bcCodeUPC_E0:
-    case barcode::bcCodeUPC_E1: return left ? 9 : 7;
-    case barcode::bcCodeUPC_Supp2:
-    case barcode::bcCodeUPC_Supp5: return left ? 7 : 5;
-    case barcode::bcCodeMSI: return 12;
-    case barcode::bcCodePostNet: return 0;
-    default: return 10;
-    }
-}
-
 // The sides of a graphic, in units, that a run may make at all.
 void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
@@ -175,6 +158,9 @@ std::string TLabelProblem::Message() const {
         return vcl::Format("%s: its symbol's quiet zone lacks %.1f mm inside the cell (centring the symbol or wider "
                            "cells keep it)",
                            label.c_str(), byMm);
+    case NotCarried:
+        return vcl::Format("Label %lld (%s): %s; nothing is printed", static_cast<long long>(this->label),
+                           where.c_str(), why.c_str());
     }
     return label;
 }
@@ -203,26 +189,34 @@ std::vector<std::string> TRunReport::Lines() const {
 
 namespace {
 
-// The component's module for one label at a printer's resolution: its own
-// one again afterwards, so the window's next pixel-geometry run is untouched.
-struct TModulScope {
-    TModulScope(barcode::TKvBarcode& barcode, int modul) : FBarcode(barcode), FOwn(barcode.Modul()) {
-        if (modul > 0) FBarcode.SetModul(modul);
+// The component's module and bar width reduction for labels at a printer's
+// resolution: its own again afterwards, so the window's next pixel-geometry
+// run is untouched.
+struct TPrinterScope {
+    TPrinterScope(barcode::TKvBarcode& barcode, int modul, int reduction)
+        : FBarcode(barcode), FModul(barcode.Modul()), FReduction(barcode.BarWidthReduction()) {
+        if (modul <= 0) return;
+        FBarcode.SetModul(modul);
+        FBarcode.SetBarWidthReduction(reduction);
     }
-    ~TModulScope() { FBarcode.SetModul(FOwn); }
-    TModulScope(const TModulScope&) = delete;
-    TModulScope& operator=(const TModulScope&) = delete;
+    ~TPrinterScope() {
+        FBarcode.SetModul(FModul);
+        FBarcode.SetBarWidthReduction(FReduction);
+    }
+    TPrinterScope(const TPrinterScope&) = delete;
+    TPrinterScope& operator=(const TPrinterScope&) = delete;
 
 private:
     barcode::TKvBarcode& FBarcode;
-    int FOwn;
+    int FModul;
+    int FReduction;
 };
 
 // Where a problem a run must refuse ends it.
 void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
 
 TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, double byMm) {
-    return {kind, 0, cell.row, cell.column, {}, byMm};
+    return {kind, 0, cell.row, cell.column, {}, byMm, {}, 0};
 }
 
 } // namespace
@@ -292,7 +286,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
     const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolWidth * unit, contentHeight * unit};
     const TRectOnPaper& label = cell.label;
-    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, FBarcode.Text(), 0};
+    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, FBarcode.Text(), 0, {}, 0};
     const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
     const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
     if (offPaper > 0) {
@@ -308,25 +302,38 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         problem.byMm = pastCell;
     } else {
         const double modul = FBarcode.Modul() * unit;
-        const double quietLeft = QuietZoneModules(FBarcode.Typ(), true) * modul;
-        const double quietRight = QuietZoneModules(FBarcode.Typ(), false) * modul;
+        const barcode::TQuietZones quiet = FBarcode.QuietZones();
+        const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
         problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
     }
     if (!(problem.byMm > 0)) return std::nullopt;
     return problem;
 }
 
+std::optional<TLabelProblem> TLabelRun::MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
+                                                       const TSheetCell& cell) {
+    const std::string text = NextLabelText();
+    FBarcode.SetText(text);
+    // An unencodable text raises the engine's own message here.
+    pattern = FBarcode.MakeData();
+    const barcode::TCarried carried = FBarcode.WhatBarsCarry();
+    if (carried.Carried) return std::nullopt;
+    return TLabelProblem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, carried.Message, label};
+}
+
 std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
-                                                   const TSheetLayout& layout, std::size_t i, int sheet) {
+                                                   const TSheetLayout& layout, std::size_t i, int sheet,
+                                                   std::int64_t labelNumber) {
     const TSheetCell& cell = layout.cells[i];
     if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
         throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
 
-    FBarcode.SetText(NextLabelText());
     FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TModulScope modul(FBarcode, ModulDots());
+    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
+    std::string pattern;
+    const std::optional<TLabelProblem> notCarried = MakeNextSymbol(pattern, labelNumber, sheet, cell);
 
-    const int symbolWidth = FBarcode.GetWidth();
+    const int symbolWidth = FBarcode.PatternWidth(pattern);
     const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
     FBarcode.SetLeft(left);
     FBarcode.SetTop(top);
@@ -346,14 +353,15 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const 
 
     // Drawn once, into the recording that the page and the cell bitmap share.
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    FBarcode.DrawBarcode(recording);
+    FBarcode.DrawBarcode(recording, pattern, symbolWidth);
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, ToInt(height));
     FCell.SetLabel(label);
     if (FDotsPerInch > 0)
         document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
     else
         document.Canvas().Draw(cell.label.left, cell.label.top, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
-    std::optional<TLabelProblem> problem = SymbolProblem(layout, i, sheet, left, top, symbolWidth, content);
+    std::optional<TLabelProblem> problem =
+        notCarried ? notCarried : SymbolProblem(layout, i, sheet, left, top, symbolWidth, content);
     FNumbering.Advance();
     return problem;
 }
@@ -366,16 +374,19 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
     FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TModulScope modul(FBarcode, ModulDots());
+    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
     const int content = FBarcode.Height() + 1 + CaptionHeight(captionFont);
     std::size_t i = FirstCell(0);
     int sheet = 0;
+    std::string pattern;
     for (std::int64_t n = 0; n < labels; ++n) {
-        FBarcode.SetText(NextLabelText());
-        const int symbolWidth = FBarcode.GetWidth();
         const TSheetCell& cell = layout.cells[i];
-        if (const std::optional<TLabelProblem> problem =
-                SymbolProblem(layout, i, sheet, SymbolLeft(cell, symbolWidth), SymbolTop(cell), symbolWidth, content)) {
+        std::optional<TLabelProblem> problem = MakeNextSymbol(pattern, n + 1, sheet, cell);
+        const int symbolWidth = FBarcode.PatternWidth(pattern);
+        if (!problem)
+            problem =
+                SymbolProblem(layout, i, sheet, SymbolLeft(cell, symbolWidth), SymbolTop(cell), symbolWidth, content);
+        if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);
         }
@@ -389,7 +400,7 @@ void TLabelRun::CheckGridOnPaper() const {
     // The grid's far edges, in doubles: no count or length can overflow them.
     const double right = s.leftMargin + double(s.col) * s.cellWidth;
     const double bottom = s.topMargin + double(s.row) * s.cellHeight;
-    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0};
+    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0, {}, 0};
     if (s.leftMargin < 0 || s.topMargin < 0) {
         off.byMm = std::max(-s.leftMargin, -s.topMargin);
     } else if (right > s.pageWidth) {
@@ -418,8 +429,10 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
                                        layout.round, layout.cornerRadius});
     FCell.width = width;
     int placed = 0;
-    for (std::size_t i = FirstCell(sheet); i < layout.cells.size(); ++i) {
-        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, layout, i, sheet)) {
+    // The run's number of its first label, from 1, as the print would count.
+    std::int64_t label = sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) + 1;
+    for (std::size_t i = FirstCell(sheet); i < layout.cells.size(); ++i, ++label) {
+        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
             document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
             if (problems) problems->push_back(*problem);
@@ -446,7 +459,8 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
         // A sheet at a time: each goes into the job and out of memory.
         document.Clear();
         for (std::size_t i = FirstCell(p); i < layout.cells.size(); ++i) {
-            if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, layout, i, p)) {
+            if (const std::optional<TLabelProblem> problem =
+                    PlaceLabel(document, captionFont, layout, i, p, std::int64_t{placed} + 1)) {
                 if (problem->Refused()) Refuse(*problem);
                 if (report) report->Add(*problem);
             }

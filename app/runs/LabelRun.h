@@ -74,11 +74,14 @@ struct TLabelProblem {
         IntoNextRow,       // the bars and caption run into the row below
         PastCell,          // the symbol runs past its cell, onto no other label
         QuietZone,         // the symbol's quiet zones do not fit inside its cell
+        NotCarried,        // the bars would not carry the label's text
     };
     Kind kind;
     int sheet = 0, row = 0, column = 0; // from 0
     std::string text;                   // the label's text; empty for a cell
     double byMm = 0;                    // how far it is off
+    std::string why;                    // NotCarried: what the bars would lose
+    std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -111,6 +114,9 @@ public:
     double DotsPerInch() const { return FDotsPerInch; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
+    // Dots taken off every bar and given to the space after it, for printers
+    // whose toner or ink spreads (with a resolution set).
+    void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
     // A bought sheet: its labels instead of the settings' grid (its paper
     // is the document's to set). None goes back to the grid.
     void SetTemplate(std::optional<templates::TLabelTemplate> sheet) { FTemplate = std::move(sheet); }
@@ -175,6 +181,10 @@ private:
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
+    // The next label's text into the component and its pattern made; the
+    // label's problem when its bars would not carry the text.
+    std::optional<TLabelProblem> MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
+                                                const TSheetCell& cell);
     // Where the component's current symbol goes in cell, in units from the
     // label's corner: at the symbol area's left edge, or centred in it.
     int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
@@ -186,7 +196,7 @@ private:
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
     std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
-                                            const TSheetLayout& layout, std::size_t i, int sheet);
+                                            const TSheetLayout& layout, std::size_t i, int sheet, std::int64_t label);
 
     barcode::TKvBarcode& FBarcode;
     CellImage& FCell;
@@ -194,6 +204,7 @@ private:
     TSerialNumbering FNumbering;
     double FDotsPerInch = 0;
     bool FCentred = false;
+    int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;
 };

@@ -333,7 +333,9 @@ void TBarCodeForm::printClick() {
             ~Resolution() { run.SetDotsPerInch(0); }
         } resolution{FRun};
         FRun.SetDotsPerInch(dpi);
-        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        const TUserSettings user = LoadUserSettings();
+        FRun.SetCentred(user.centreSymbol);
+        FRun.SetBarWidthReduction(user.barWidthReduction);
         FRun.PrepareRun(FSettings);
         TZrPrintJob job(PrintTarget, ZrPreview1->Document(), dpi);
         if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {

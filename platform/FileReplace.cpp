@@ -107,7 +107,10 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what)
 TFileReplace::~TFileReplace() { Discard(); }
 
 void TFileReplace::Fail(const std::string& reason) const {
-    throw EFileError(Format("Cannot write %s \"%s\": %s", FWhat.c_str(), FShown.c_str(), reason.c_str()));
+    // Where a link led is part of the story.
+    const std::string link = FTarget == FShown ? "" : " (a link to \"" + FTarget + "\")";
+    throw EFileError(
+        Format("Cannot write %s \"%s\"%s: %s", FWhat.c_str(), FShown.c_str(), link.c_str(), reason.c_str()));
 }
 
 void TFileReplace::Discard() noexcept {

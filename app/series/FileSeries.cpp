@@ -104,8 +104,8 @@ TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> 
 
 std::string TFileSeries::SettingsPath() const { return vcl::FinalTarget(FPath, "Cannot read the settings file"); }
 
-TSettingsBytes TFileSeries::Load(const std::string& target, bool& existed) const {
-    const TSettingsRead read = ReadSettings(target);
+TSettingsBytes TFileSeries::Load(bool& existed) const {
+    const TSettingsRead read = ReadSettings(FPath);
     existed = read.state == TSettingsState::Read;
     if (existed) return read.bytes;
     if (read.state == TSettingsState::Missing && FNewFile) return *FNewFile;
@@ -114,21 +114,26 @@ TSettingsBytes TFileSeries::Load(const std::string& target, bool& existed) const
 
 TNumbering TFileSeries::Current() {
     bool existed = false;
-    return NumberingOf(Load(SettingsPath(), existed));
+    return NumberingOf(Load(existed));
 }
 
 TReservation TFileSeries::Reserve(const TPlanner& planner) {
     const std::string target = SettingsPath();
+    // A file that will be refused leaves no lock file behind (a mistyped
+    // name, a folder); under the lock it is read again.
+    if (const TSettingsRead first = ReadSettings(FPath);
+        first.state == TSettingsState::Refused || (first.state == TSettingsState::Missing && !FNewFile))
+        throw vcl::EFileError(first.message);
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
     bool existed = false;
-    const TSettingsBytes bytes = Load(target, existed);
+    const TSettingsBytes bytes = Load(existed);
     const TNumbering stored = NumberingOf(bytes);
     TReservation r;
     r.plan = planner(stored);
     r.plan.start = stored;
     CheckNumbering(r.plan.next);
     r.run = NewRunId();
-    WriteSettings(target, WithNumbering(bytes, r.plan.next.prefix, r.plan.next.value));
+    WriteSettings(FPath, WithNumbering(bytes, r.plan.next.prefix, r.plan.next.value));
     TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
     e.plan = r.plan;
     r.time = e.time;
@@ -139,9 +144,9 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
         // block goes back as if never taken.
         try {
             if (existed)
-                WriteSettings(target, bytes);
+                WriteSettings(FPath, bytes);
             else
-                ::unlink(target.c_str());
+                ::unlink(target.c_str()); // it was made from newFile
         } catch (const vcl::Exception&) {
             // It stays a gap.
         }
@@ -165,10 +170,10 @@ bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
         try {
             // Only a series that stands where this run left it goes back:
             // after another run's block, ours stays a gap.
-            const TSettingsRead read = ReadSettings(target);
+            const TSettingsRead read = ReadSettings(FPath);
             if (read.state == TSettingsState::Read && NumberingOf(read.bytes) == r.plan.next) {
                 if (r.plan.next != r.plan.start)
-                    WriteSettings(target, WithNumbering(read.bytes, r.plan.start.prefix, r.plan.start.value));
+                    WriteSettings(FPath, WithNumbering(read.bytes, r.plan.start.prefix, r.plan.start.value));
                 e.takenBack = true;
             }
         } catch (const vcl::Exception& ex) {
@@ -200,9 +205,9 @@ bool TFileSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
     bool existed = false;
-    const TSettingsBytes bytes = Load(target, existed);
+    const TSettingsBytes bytes = Load(existed);
     if (NumberingOf(bytes) != seen) return false;
-    WriteSettings(target, WithNumbering(bytes, wanted.prefix, wanted.value));
+    WriteSettings(FPath, WithNumbering(bytes, wanted.prefix, wanted.value));
     TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
     e.plan.start = seen;
     e.plan.next = wanted;
@@ -217,12 +222,12 @@ std::vector<TJournalRun> TFileSeries::LastRuns(std::size_t count) {
 TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font) {
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
-    const TSettingsRead read = ReadSettings(target);
+    const TSettingsRead read = ReadSettings(FPath);
     if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
     TSettingsBytes bytes = EncodeSettings(record, font);
     // The numbering's bytes as they lie, whatever follows a NUL in them.
     if (read.state == TSettingsState::Read) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
-    WriteSettings(target, bytes);
+    WriteSettings(FPath, bytes);
     return NumberingOf(bytes);
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     class TLock;
     // The file's bytes under the lock: read, or newFile for a missing one.
-    TSettingsBytes Load(const std::string& target, bool& existed) const;
+    TSettingsBytes Load(bool& existed) const;
 
     std::string FPath;  // absolute, as given
     std::string FShown; // for messages

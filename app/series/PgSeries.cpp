@@ -69,6 +69,12 @@ std::string Masked(const std::string& conninfo) {
     return out;
 }
 
+std::string Describe(const std::string& user, const std::string& host, const std::string& port,
+                     const std::string& db) {
+    return "postgresql://" + (user.empty() ? "" : user + "@") + (host.empty() ? "localhost" : host) +
+           (port.empty() ? "" : ":" + port) + "/" + db;
+}
+
 void CheckPrefix(const TNumbering& n) {
     if (n.prefix.size() > 24)
         throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than 24 characters", n.prefix.c_str()));
@@ -84,7 +90,10 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
     char* error = nullptr;
     PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
     if (!parsed) {
-        const std::string reason = OneLine(error);
+        // libpq quotes the address in its message: never with the password.
+        std::string reason = OneLine(error);
+        for (auto at = reason.find(conninfo); at != std::string::npos; at = reason.find(conninfo))
+            reason.replace(at, conninfo.size(), Masked(conninfo));
         PQfreemem(error);
         throw ESeriesServer(
             vcl::Format("\"%s\" is not a PostgreSQL address: %s", Masked(conninfo).c_str(), reason.c_str()));
@@ -99,8 +108,7 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
         if (key == "user") user = o->val;
     }
     PQconninfoFree(parsed);
-    FServer = "postgresql://" + (user.empty() ? "" : user + "@") + (host.empty() ? "localhost" : host) +
-              (port.empty() ? "" : ":" + port) + "/" + db;
+    FServer = Describe(user, host, port, db);
     Connect();
 }
 
@@ -131,6 +139,9 @@ void TPgSeries::Connect() {
         Drop();
         Raise("Cannot reach the series server", reason);
     }
+    // The server actually reached, with the defaults filled in.
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    FServer = Describe(text(PQuser(FConn)), text(PQhost(FConn)), text(PQport(FConn)), text(PQdb(FConn)));
     // A commit must be on disk before the job goes out, whatever the
     // server's default.
     Exec("set up the connection", "SET synchronous_commit = on");

@@ -61,8 +61,13 @@ ssize_t ReadUpTo(int fd, char* data, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+// The file as the caller named it, and where a link led.
+std::string Shown(const std::string& given, const std::string& final) {
+    return given == final ? "\"" + given + "\"" : "\"" + given + "\" (a link to \"" + final + "\")";
+}
+
 std::string ReadMessage(const std::string& shown, const std::string& reason) {
-    return vcl::Format("%s \"%s\": %s", ReadContext, shown.c_str(), reason.c_str());
+    return vcl::Format("%s %s: %s", ReadContext, shown.c_str(), reason.c_str());
 }
 
 std::string Absolute(const std::string& path) {
@@ -103,7 +108,6 @@ TSettingsBytes WithNumbering(const TSettingsBytes& bytes, const std::string& pre
 
 TSettingsRead ReadSettings(const std::string& path) {
     TSettingsRead result;
-    const std::string shown = Absolute(path);
     try {
         result.path = vcl::FinalTarget(path, ReadContext);
     } catch (const vcl::EFileError& e) {
@@ -111,12 +115,13 @@ TSettingsRead ReadSettings(const std::string& path) {
         result.message = e.Message();
         return result;
     }
+    const std::string shown = Shown(Absolute(path), result.path);
     std::string reason;
     bool missing = false;
     const int fd = OpenRegular(result.path, reason, missing);
     if (fd < 0) {
         result.state = missing ? TSettingsState::Missing : TSettingsState::Refused;
-        result.message = missing ? vcl::Format("The settings file \"%s\" does not exist", shown.c_str())
+        result.message = missing ? vcl::Format("The settings file %s does not exist", shown.c_str())
                                  : ReadMessage(shown, reason);
         return result;
     }

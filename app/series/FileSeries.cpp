@@ -29,8 +29,7 @@ void CheckNumbering(const TNumbering& n) {
     if (n.prefix.size() > sizeof SheetSettings::barcodeText)
         throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than %zu characters", n.prefix.c_str(),
                                          sizeof SheetSettings::barcodeText));
-    if (n.prefix.find('\0') != std::string::npos)
-        throw vcl::Exception("The initial string holds a NUL character");
+    if (n.prefix.find('\0') != std::string::npos) throw vcl::Exception("The initial string holds a NUL character");
 }
 
 std::string Absolute(const std::string& path) {
@@ -89,8 +88,8 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& shown, const std::string& path, const std::string& reason) {
         Close();
-        throw vcl::EFileError(vcl::Format("Cannot lock the settings file \"%s\" (lock file \"%s\"): %s",
-                                          shown.c_str(), path.c_str(), reason.c_str()));
+        throw vcl::EFileError(vcl::Format("Cannot lock the settings file \"%s\" (lock file \"%s\"): %s", shown.c_str(),
+                                          path.c_str(), reason.c_str()));
     }
     void Close() {
         if (FFd >= 0) ::close(FFd); // releases the lock
@@ -159,7 +158,8 @@ bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
     if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
     const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
     if (!givesBack && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+        throw vcl::Exception(
+            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
     TJournalEntry e = NewJournalEntry(r.run, handOver.result);

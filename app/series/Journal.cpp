@@ -119,9 +119,7 @@ void TextField(std::string& out, const char* key, std::string_view bytes) {
     }
 }
 
-void NumberField(std::string& out, const char* key, long long value) {
-    out += vcl::Format(",\"%s\":%lld", key, value);
-}
+void NumberField(std::string& out, const char* key, long long value) { out += vcl::Format(",\"%s\":%lld", key, value); }
 
 const char* CourseName(std::int32_t increment) {
     switch (CourseOf(increment)) {
@@ -239,7 +237,8 @@ private:
             return Eat(']');
         }
         for (const auto& [word, kind, truth] : {std::tuple{"true", TJsonValue::Bool, true},
-                                                {"false", TJsonValue::Bool, false}, {"null", TJsonValue::Null, false}}) {
+                                                {"false", TJsonValue::Bool, false},
+                                                {"null", TJsonValue::Null, false}}) {
             const std::string_view w(word);
             if (FText.substr(FPos, w.size()) == w) {
                 FPos += w.size();
@@ -594,8 +593,7 @@ TFileJournal::TFileJournal(std::string path) : FPath(std::move(path)) {}
 
 void TFileJournal::Append(const TJournalEntry& entry) const {
     auto fail = [this](const std::string& reason) {
-        throw vcl::EFileError(
-            vcl::Format("Cannot write the print journal \"%s\": %s", FPath.c_str(), reason.c_str()));
+        throw vcl::EFileError(vcl::Format("Cannot write the print journal \"%s\": %s", FPath.c_str(), reason.c_str()));
     };
     struct stat before {};
     const bool existed = ::lstat(FPath.c_str(), &before) == 0;
@@ -638,7 +636,8 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             const int synced = ::fsync(dir);
             const int error = errno;
             ::close(dir);
-            if (synced != 0 && error != EINVAL) fail(std::string("its folder cannot be synced: ") + std::strerror(error));
+            if (synced != 0 && error != EINVAL)
+                fail(std::string("its folder cannot be synced: ") + std::strerror(error));
         }
     }
 }
@@ -658,7 +657,7 @@ std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count) const {
     }
     constexpr std::size_t Chunk = 64 * 1024;
     constexpr std::size_t LongestLine = 1024 * 1024; // past this a "line" is damage
-    std::vector<TJournalEntry> entries; // newest first
+    std::vector<TJournalEntry> entries;              // newest first
     std::size_t starts = 0;
     auto feed = [&](std::string_view line) {
         if (auto e = ParseJournalLine(line)) {

@@ -69,8 +69,7 @@ std::string Masked(const std::string& conninfo) {
     return out;
 }
 
-std::string Describe(const std::string& user, const std::string& host, const std::string& port,
-                     const std::string& db) {
+std::string Describe(const std::string& user, const std::string& host, const std::string& port, const std::string& db) {
     return "postgresql://" + (user.empty() ? "" : user + "@") + (host.empty() ? "localhost" : host) +
            (port.empty() ? "" : ":" + port) + "/" + db;
 }
@@ -130,8 +129,15 @@ void TPgSeries::Connect() {
     const std::string timeout = std::to_string(FOptions.connectTimeoutSeconds);
     // Keywords before dbname are defaults that the address may override;
     // the ones after it hold whatever the address says.
-    const char* keys[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
-                          "keepalives_count", "application_name", "dbname", "client_encoding", nullptr};
+    const char* keys[] = {"connect_timeout",
+                          "keepalives",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "application_name",
+                          "dbname",
+                          "client_encoding",
+                          nullptr};
     const char* values[] = {timeout.c_str(), "1", "10", "5", "3", "vantrel", FConnInfo.c_str(), "UTF8", nullptr};
     FConn = PQconnectdbParams(keys, values, 1);
     if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
@@ -253,9 +259,11 @@ std::optional<TNumbering> TPgSeries::LockRow() {
                        {FOptions.seriesName}, true);
     if (PQntuples(row.get()) == 0) {
         if (!FOptions.newSeries) return std::nullopt;
-        Exec("create the series", "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
-                                  "ON CONFLICT (name) DO NOTHING",
-             {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
+        Exec(
+            "create the series",
+            "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
+            "ON CONFLICT (name) DO NOTHING",
+            {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
         row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE",
                    {FOptions.seriesName}, true);
         if (PQntuples(row.get()) == 0) return std::nullopt;
@@ -272,8 +280,8 @@ void TPgSeries::Journal(const TJournalEntry& e) {
 
 TNumbering TPgSeries::Current() {
     EnsureConnected();
-    TResult row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1",
-                       {FOptions.seriesName});
+    TResult row =
+        Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
     if (PQntuples(row.get()) == 0) {
         if (FOptions.newSeries) return *FOptions.newSeries;
         Raise("There is no series " + FOptions.seriesName + " at", "it was never made (start it with a new series)");
@@ -290,7 +298,8 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         Exec("start a transaction", "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise("There is no series " + FOptions.seriesName + " at", "it was never made (start it with a new series)");
+            Raise("There is no series " + FOptions.seriesName + " at",
+                  "it was never made (start it with a new series)");
         r.plan = planner(*stored);
         r.plan.start = *stored;
         CheckPrefix(r.plan.next);
@@ -317,7 +326,8 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
     if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
     const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
     if (!givesBack && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+        throw vcl::Exception(
+            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
     EnsureConnected();
     TJournalEntry e = NewJournalEntry(r.run, handOver.result);
     e.job = handOver.job;
@@ -334,7 +344,8 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
         // Only a series that stands where this run left it goes back.
         if (stored && *stored == r.plan.next) {
             if (r.plan.next != r.plan.start)
-                Exec("give the block back", "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
+                Exec("give the block back",
+                     "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
                      {FOptions.seriesName, Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
             e.takenBack = true;
         }
@@ -371,7 +382,8 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
         Exec("start a transaction", "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise("There is no series " + FOptions.seriesName + " at", "it was never made (start it with a new series)");
+            Raise("There is no series " + FOptions.seriesName + " at",
+                  "it was never made (start it with a new series)");
         if (*stored != seen) {
             Rollback();
             return false;
@@ -394,11 +406,12 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
 
 std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
     EnsureConnected();
-    TResult rows = Exec("read the journal",
-                        "SELECT entry FROM vantrel_journal WHERE series = $1 AND run IN ("
-                        "SELECT run FROM vantrel_journal WHERE series = $1 AND result IN ('reserved', 'reprint', 'set') "
-                        "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",
-                        {FOptions.seriesName, std::to_string(count)});
+    TResult rows =
+        Exec("read the journal",
+             "SELECT entry FROM vantrel_journal WHERE series = $1 AND run IN ("
+             "SELECT run FROM vantrel_journal WHERE series = $1 AND result IN ('reserved', 'reprint', 'set') "
+             "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",
+             {FOptions.seriesName, std::to_string(count)});
     std::vector<TJournalEntry> entries;
     for (int i = 0; i < PQntuples(rows.get()); ++i)
         if (auto e = ParseJournalLine(PQgetvalue(rows.get(), i, 0))) entries.push_back(std::move(*e));

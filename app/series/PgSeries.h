@@ -59,8 +59,7 @@ private:
     void Rollback() noexcept;
     // Runs one statement; params as text. mayWait: the statement may wait
     // for another station's lock, which is then reported through FWaiting.
-    TResult Exec(const char* what, const char* sql, const std::vector<std::string>& params = {},
-                 bool mayWait = false);
+    TResult Exec(const char* what, const char* sql, const std::vector<std::string>& params = {}, bool mayWait = false);
     std::optional<TNumbering> LockRow();
     void Journal(const TJournalEntry& entry);
     [[noreturn]] void Raise(const std::string& what, const std::string& cause) const;

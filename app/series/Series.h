@@ -46,8 +46,8 @@ enum class TTargetKind : std::uint8_t { Queue, File };
 
 // What a run prints, worked out by the caller from the stored numbering.
 struct TRunPlan {
-    TNumbering start;  // where the run starts; Reserve fills it in with the stored numbering
-    TNumbering next;   // where the series stands after the run
+    TNumbering start; // where the run starts; Reserve fills it in with the stored numbering
+    TNumbering next;  // where the series stands after the run
     std::int64_t labels = 0;
     std::string first; // text of the first label
     std::string last;  // text of the last label

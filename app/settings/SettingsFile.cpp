@@ -121,8 +121,8 @@ TSettingsRead ReadSettings(const std::string& path) {
     const int fd = OpenRegular(result.path, reason, missing);
     if (fd < 0) {
         result.state = missing ? TSettingsState::Missing : TSettingsState::Refused;
-        result.message = missing ? vcl::Format("The settings file %s does not exist", shown.c_str())
-                                 : ReadMessage(shown, reason);
+        result.message =
+            missing ? vcl::Format("The settings file %s does not exist", shown.c_str()) : ReadMessage(shown, reason);
         return result;
     }
     // One byte more than a settings file tells a longer file without reading it all.
@@ -139,8 +139,9 @@ TSettingsRead ReadSettings(const std::string& path) {
         struct stat st {};
         const long long size = ::stat(result.path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : got;
         result.state = TSettingsState::Refused;
-        result.message = ReadMessage(shown, vcl::Format("it is not a settings file (%lld bytes; a settings file has %zu)",
-                                                        size, SettingsFileSize));
+        result.message =
+            ReadMessage(shown, vcl::Format("it is not a settings file (%lld bytes; a settings file has %zu)", size,
+                                           SettingsFileSize));
         return result;
     }
     std::memcpy(result.bytes.data(), buffer, SettingsFileSize);

@@ -53,10 +53,10 @@ enum class TSettingsState : std::uint8_t {
 
 struct TSettingsRead {
     TSettingsState state = TSettingsState::Missing;
-    std::string path;        // the file finally read (symlinks followed), absolute
-    TSettingsBytes bytes{};  // Read: the file as it is
-    TStoredSettings stored;  // Read: its records
-    std::string message;     // Missing and Refused: names the file and the cause
+    std::string path;       // the file finally read (symlinks followed), absolute
+    TSettingsBytes bytes{}; // Read: the file as it is
+    TStoredSettings stored; // Read: its records
+    std::string message;    // Missing and Refused: names the file and the cause
 };
 
 // Never blocks: a FIFO, a device or a socket is refused without reading it,

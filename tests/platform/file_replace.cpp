@@ -74,7 +74,8 @@ std::string InChild(const std::function<void()>& step, bool asNobody, long long 
     close(pipeFds[1]);
     std::string message;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -169,7 +170,7 @@ TEST_F(FileReplace, KeepsModeAndOwnerAndGivesANewFileTheUmask) {
 TEST_F(FileReplace, FollowsSymlinksAndReplacesTheirFinalTarget) {
     fs::create_directories(Path("shared/deeper"));
     WriteAll(Path("shared/deeper/real.cfg"), "old");
-    fs::create_symlink("deeper/real.cfg", Path("shared/hop"));    // relative to its own folder
+    fs::create_symlink("deeper/real.cfg", Path("shared/hop"));   // relative to its own folder
     fs::create_symlink(Path("shared/hop"), Path("Vantrel.cfg")); // absolute, to another link
     EXPECT_EQ(vcl::FinalTarget(Path("Vantrel.cfg"), "x"), Path("shared/deeper/real.cfg"));
     vcl::WriteFileReplacing(Path("Vantrel.cfg"), "new", "the settings file");
@@ -244,8 +245,8 @@ TEST_F(FileReplace, AFailedWriteLeavesTheTargetAsItWas) {
     WriteAll(target, old);
 
     // A full disk, as a file size limit makes it: the write itself fails.
-    std::string message = InChild([&] { vcl::WriteFileReplacing(target, std::string(332, 'n'), "the settings file"); },
-                                  false, 100);
+    std::string message =
+        InChild([&] { vcl::WriteFileReplacing(target, std::string(332, 'n'), "the settings file"); }, false, 100);
     EXPECT_EQ(message, "Cannot write the settings file \"" + target + "\": File too large");
     EXPECT_EQ(ReadAll(target), old);
     EXPECT_EQ(Entries(FDir), std::vector<std::string>{"Vantrel.cfg"});

@@ -67,7 +67,7 @@ struct Outcome {
 
 struct ChildOptions {
     bool asNobody = false;
-    long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+    long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
     std::vector<std::string> wrapper; // run through this (strace ...)
     std::chrono::milliseconds timeout{60000};
 
@@ -136,7 +136,8 @@ inline Outcome Finish(Child c, std::chrono::milliseconds timeout = std::chrono::
     bool outOpen = true, errOpen = true, killed = false;
     while (outOpen || errOpen) {
         pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 && !killed) {
             kill(c.pid, SIGKILL);
             killed = true;

@@ -46,7 +46,8 @@ protected:
     // The test's own series unless another is named: the tests of one
     // process share the server.
     std::unique_ptr<app::TSeriesStore> Station(const std::string& other = "") {
-        if (GetParam() == Backend::File) return std::make_unique<app::TFileSeries>(Path(other.empty() ? "Vantrel.cfg" : other));
+        if (GetParam() == Backend::File)
+            return std::make_unique<app::TFileSeries>(Path(other.empty() ? "Vantrel.cfg" : other));
         app::TSeriesOptions options;
         options.seriesName = other.empty() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : other;
         if (other.empty()) options.newSeries = app::TNumbering{"KORVA-", 10};

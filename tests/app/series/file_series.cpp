@@ -87,7 +87,8 @@ TEST_F(FileSeries, WhatIsNotASettingsFileIsRefusedAndLeftAlone) {
          "it is not a settings file (272 bytes; a settings file has 332)"},
         {"one byte short", [&](const std::string& p) { WriteAll(p, full.substr(0, 331)); },
          "it is not a settings file (331 bytes"},
-        {"one byte long", [&](const std::string& p) { WriteAll(p, full + "x"); }, "it is not a settings file (333 bytes"},
+        {"one byte long", [&](const std::string& p) { WriteAll(p, full + "x"); },
+         "it is not a settings file (333 bytes"},
         {"a text file", [](const std::string& p) { WriteAll(p, std::string(100000, 'a')); },
          "it is not a settings file (100000 bytes"},
     };
@@ -116,7 +117,8 @@ TEST_F(FileSeries, WhatIsNotASettingsFileIsRefusedAndLeftAlone) {
         }
         const std::string message = attempt.get();
         const std::string reason = c.reason;
-        const std::string expected = "Cannot read the settings file \"" + cfg + "\"" + (reason[0] == '(' ? " " : ": ") + reason;
+        const std::string expected =
+            "Cannot read the settings file \"" + cfg + "\"" + (reason[0] == '(' ? " " : ": ") + reason;
         EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
         struct stat after {};
         ASSERT_EQ(lstat(cfg.c_str(), &after), 0);
@@ -203,8 +205,7 @@ TEST_F(FileSeries, ALinkedFileIsLockedJournalledAndReplacedAtItsTarget) {
         if (geteuid() == 0 && nobody) {
             EXPECT_EQ(st.st_uid, nobody->pw_uid);
         }
-        EXPECT_EQ(Entries(Path("shared")),
-                  (std::vector<std::string>{"real.cfg", "real.cfg.journal", "real.cfg.lock"}));
+        EXPECT_EQ(Entries(Path("shared")), (std::vector<std::string>{"real.cfg", "real.cfg.journal", "real.cfg.lock"}));
         EXPECT_EQ(Entries(), (std::vector<std::string>{"Vantrel.cfg", "shared"}));
         // Outputs that would overwrite the series are known by any name.
         EXPECT_TRUE(series.IsSeriesFile(Cfg()));

@@ -49,7 +49,7 @@ TEST_F(Journal, LinesAreJsonThatAnotherReaderTakes) {
     app::TJournalEntry e = Start("r1", "A\"\\\n\t\x01\x7f\xe9\xff", -5);
     e.plan.targetKind = app::TTargetKind::File;
     e.plan.target = "/tmp/\xc3\xa9tiquettes \xf0\x9f\x8f\xb7.pdf"; // é and a U+1F3F7 label emoji
-    e.user = "j\xf6rg"; // not UTF-8: taken as ISO 8859-1
+    e.user = "j\xf6rg";                                            // not UTF-8: taken as ISO 8859-1
     const std::string line = app::JournalLine(e);
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << line;
     const QJsonObject o = Parsed(line);
@@ -86,13 +86,13 @@ TEST_F(Journal, DamagedLinesAreNoEntries) {
         torn,
         good + "x",
         "[1,2]",
-        R"({"time":"t","run":"r","result":"printed"})",                              // no such result
-        R"({"time":"t","run":"r"})",                                                 // no result
-        R"({"time":1,"run":"r","result":"sent"})",                                   // wrong type
-        R"({"time":"t","run":"r","result":"sent","job":1.5})",                       // not an integer
-        R"({"time":"t","run":"r","result":"reserved","startValue":4294967296})",     // past 32 bits
-        R"({"time":"t","run":"r","result":"sent","reason":"\x"})",                   // bad escape
-        R"({"time":"t","run":"r","result":"sent","reason":"\ud800"})",               // lone surrogate
+        R"({"time":"t","run":"r","result":"printed"})",                               // no such result
+        R"({"time":"t","run":"r"})",                                                  // no result
+        R"({"time":1,"run":"r","result":"sent"})",                                    // wrong type
+        R"({"time":"t","run":"r","result":"sent","job":1.5})",                        // not an integer
+        R"({"time":"t","run":"r","result":"reserved","startValue":4294967296})",      // past 32 bits
+        R"({"time":"t","run":"r","result":"sent","reason":"\x"})",                    // bad escape
+        R"({"time":"t","run":"r","result":"sent","reason":"\ud800"})",                // lone surrogate
         "{\"time\":\"t\",\"run\":\"r\",\"result\":\"sent\",\"reason\":\"\xc0\xaf\"}", // overlong UTF-8
         "{\"time\":\"t\",\"run\":\"r\",\"result\":\"sent\",\"reason\":\"a\nb\"}",     // raw control
         R"({"time":"t","run":"r","result":"sent",})",
@@ -142,7 +142,8 @@ TEST_F(Journal, TheLastRunsAreReadFromTheEndOfALongJournal) {
     for (int i = 0; i < 3000; ++i) {
         text += app::JournalLine(Start("run" + std::to_string(i), "KORVA-" + std::to_string(i), i)) + "\n";
         // Reports come late and out of order: run i reports after run i+1 started.
-        if (i > 0) text += app::JournalLine(End("run" + std::to_string(i - 1), app::TJournalResult::Sent, i - 1)) + "\n";
+        if (i > 0)
+            text += app::JournalLine(End("run" + std::to_string(i - 1), app::TJournalResult::Sent, i - 1)) + "\n";
     }
     ASSERT_GT(text.size(), 64u * 1024 * 5); // several of the reader's chunks
     WriteAll(journal.Path(), text);
@@ -196,8 +197,8 @@ TEST_F(Journal, EachStepIsSyncedBeforeTheRunGoesOn) {
     WriteAll(Path("Vantrel.cfg"), Bytes(Seeded("KORVA-", 10)));
     const std::string trace = Path("trace");
     const Outcome o = RunChild({Helper(), "reserve", Path("Vantrel.cfg"), "2", "5"},
-                               ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-y", "-s", "200", "-o", trace, "-e",
-                                                      "trace=write,fsync,fdatasync,rename,renameat,renameat2"}));
+                               ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-y", "-s", "200", "-o", trace,
+                                                      "-e", "trace=write,fsync,fdatasync,rename,renameat,renameat2"}));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     ASSERT_EQ(o.out, "R 10 5\nR 15 5\n");
 
@@ -210,19 +211,24 @@ TEST_F(Journal, EachStepIsSyncedBeforeTheRunGoesOn) {
         if (!std::regex_match(line, m, call)) continue;
         const std::string name = m[1], path = m[3], rest = m[4];
         const bool isTemp = path.rfind(temp, 0) == 0;
-        if (name == "write" && isTemp) steps.push_back("write-temp");
-        else if (name == "fsync" && isTemp) steps.push_back("sync-temp");
+        if (name == "write" && isTemp)
+            steps.push_back("write-temp");
+        else if (name == "fsync" && isTemp)
+            steps.push_back("sync-temp");
         else if (name.rfind("rename", 0) == 0 && line.find("\"" + cfg + "\"") != std::string::npos)
             steps.push_back("rename");
-        else if (name == "fsync" && path == Dir()) steps.push_back("sync-folder");
+        else if (name == "fsync" && path == Dir())
+            steps.push_back("sync-folder");
         else if (name == "write" && path == journal)
             steps.push_back(rest.find("reserved") != std::string::npos ? "journal-reserved" : "journal-report");
-        else if ((name == "fdatasync" || name == "fsync") && path == journal) steps.push_back("sync-journal");
-        else if (name == "write" && m[2] == "1" && rest.find("\"R ") != std::string::npos) steps.push_back("go-on");
+        else if ((name == "fdatasync" || name == "fsync") && path == journal)
+            steps.push_back("sync-journal");
+        else if (name == "write" && m[2] == "1" && rest.find("\"R ") != std::string::npos)
+            steps.push_back("go-on");
     }
-    const std::vector<std::string> one = {"write-temp",       "sync-temp",    "rename", "sync-folder",
-                                          "journal-reserved", "sync-journal", "go-on",  "journal-report",
-                                          "sync-journal"};
+    const std::vector<std::string> one = {"write-temp",  "sync-temp",        "rename",
+                                          "sync-folder", "journal-reserved", "sync-journal",
+                                          "go-on",       "journal-report",   "sync-journal"};
     std::vector<std::string> expected = one;
     expected.insert(expected.end(), one.begin(), one.end());
     // The first journal line makes the journal, whose folder is synced then.

@@ -240,10 +240,10 @@ TEST_F(PgSeries, MessagesNameTheServerAndTheCause) {
         ADD_FAILURE() << "connected to nothing";
     } catch (const app::ESeriesServer& e) {
         const std::string m = e.what();
-        EXPECT_EQ(m.rfind("Cannot reach the series server postgresql://vantrel@" + Server().Folder() +
-                              "/missing/postgres: ",
-                          0),
-                  0u)
+        EXPECT_EQ(
+            m.rfind("Cannot reach the series server postgresql://vantrel@" + Server().Folder() + "/missing/postgres: ",
+                    0),
+            0u)
             << m;
         EXPECT_NE(m.find("No such file or directory"), std::string::npos) << m;
     }
@@ -276,8 +276,8 @@ TEST_F(PgSeries, ASecondStationWaitsForTheRowAndCanCancel) {
     });
     EXPECT_THROW(second.Reserve([](const app::TNumbering& n) { return Plan(n, 1); }), app::ESeriesCancelled);
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "waiting for the print on series busy at postgresql://vantrel@" + Server().Folder() +
-                               ":5432/postgres");
+    EXPECT_EQ(messages[0],
+              "waiting for the print on series busy at postgresql://vantrel@" + Server().Folder() + ":5432/postgres");
 
     // Once the other station commits, the wait ends with its numbering.
     second.SetWaiting([](const std::string&) { return true; });

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "reserve" && argc >= 5)
-            return Reserve(argv[2], std::atol(argv[3]), std::atoi(argv[4]), argc > 5 && std::strcmp(argv[5], "--new") == 0);
+            return Reserve(argv[2], std::atol(argv[3]), std::atoi(argv[4]),
+                           argc > 5 && std::strcmp(argv[5], "--new") == 0);
         if (command == "loop" && argc == 4) return Reserve(argv[2], -1, std::atoi(argv[3]), false);
         if (command == "read" && argc == 3) {
             const app::TSettingsRead read = app::ReadSettings(argv[2]);

@@ -108,7 +108,12 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
     }
     PQconninfoFree(parsed);
     FServer = Describe(user, host, port, db);
-    Connect();
+    try {
+        Connect();
+    } catch (...) {
+        Drop(); // no destructor runs for an object that was never made
+        throw;
+    }
 }
 
 TPgSeries::~TPgSeries() { Drop(); }

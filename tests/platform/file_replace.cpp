@@ -208,14 +208,15 @@ TEST_F(FileReplace, RefusesWhatIsNotARegularFile) {
     const bool ownDevice = mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     struct {
         std::string path;
-        std::string shown;
+        std::string shown; // the file as the message names it
         const char* reason;
-    } cases[] = {{Path("folder"), Path("folder"), "it is a folder, not a file"},
-                 {Path("fifo"), Path("fifo"), "it is a FIFO (named pipe), not a file"},
-                 {Path("socket"), Path("socket"), "it is a socket, not a file"},
-                 {"/dev/null", "/dev/null", "it is a device, not a file"},
-                 {Path("to-null"), Path("to-null"), "it is a device, not a file"},
-                 {Path("null"), Path("null"), "it is a device, not a file"}};
+    } cases[] = {
+        {Path("folder"), "\"" + Path("folder") + "\"", "it is a folder, not a file"},
+        {Path("fifo"), "\"" + Path("fifo") + "\"", "it is a FIFO (named pipe), not a file"},
+        {Path("socket"), "\"" + Path("socket") + "\"", "it is a socket, not a file"},
+        {"/dev/null", "\"/dev/null\"", "it is a device, not a file"},
+        {Path("to-null"), "\"" + Path("to-null") + "\" (a link to \"/dev/null\")", "it is a device, not a file"},
+        {Path("null"), "\"" + Path("null") + "\"", "it is a device, not a file"}};
     for (const auto& c : cases) {
         if (c.path == Path("null") && !ownDevice) continue; // mknod needs a privilege; /dev/null covers devices
         SCOPED_TRACE(c.path);
@@ -226,7 +227,7 @@ TEST_F(FileReplace, RefusesWhatIsNotARegularFile) {
             ADD_FAILURE() << "written";
         } catch (const vcl::EFileError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Cannot write the settings file \"" + c.shown + "\": " + std::string(c.reason));
+                      "Cannot write the settings file " + c.shown + ": " + std::string(c.reason));
         }
         struct stat after {};
         ASSERT_EQ(lstat(fs::canonical(c.path).c_str(), &after), 0);

@@ -196,9 +196,11 @@ TEST_F(Journal, EachStepIsSyncedBeforeTheRunGoesOn) {
     }
     WriteAll(Path("Vantrel.cfg"), Bytes(Seeded("KORVA-", 10)));
     const std::string trace = Path("trace");
+    // LeakSanitizer cannot work under ptrace; the helper's leaks are checked where it runs alone.
     const Outcome o = RunChild({Helper(), "reserve", Path("Vantrel.cfg"), "2", "5"},
                                ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-y", "-s", "200", "-o", trace,
-                                                      "-e", "trace=write,fsync,fdatasync,rename,renameat,renameat2"}));
+                                                      "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
+                                                      "trace=write,fsync,fdatasync,rename,renameat,renameat2"}));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     ASSERT_EQ(o.out, "R 10 5\nR 15 5\n");
 

@@ -150,7 +150,7 @@ bool PrivatePostgres::Make() {
 
 bool PrivatePostgres::Start() {
     FPid = Spawn({FBin + "/postgres", "-D", FDir + "/data", "-k", FDir, "-c", "listen_addresses=", "-p", "5432", "-c",
-                  "max_connections=60", "-c", "fsync=on"},
+                  "max_connections=60", "-c", "shared_buffers=16MB", "-c", "fsync=on"},
                  FDir, FDir + "/server.log", FUid, FGid);
     if (FPid < 0) {
         FReason = "cannot start postgres";

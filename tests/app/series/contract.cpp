@@ -14,6 +14,7 @@ namespace {
 using namespace seriestest;
 
 enum class Backend { File, Postgres };
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::File ? "file" : "PostgreSQL"); }
 
 testsupport::PrivatePostgres& Server() {
     static testsupport::PrivatePostgres server;

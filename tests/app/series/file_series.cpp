@@ -289,10 +289,22 @@ TEST_F(FileSeries, AKillAtAnyMomentNeverLetsASerialRepeat) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         Child c = StartChild({Helper(), "loop", Cfg(), "5"});
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        // Once it is at work (its first block out), at a random moment of
+        // the reservations that follow.
+        std::string head;
+        while (head.find('\n') == std::string::npos) {
+            pollfd fd{c.out, POLLIN, 0};
+            char buffer[256];
+            if (poll(&fd, 1, 30000) <= 0) break;
+            const ssize_t n = read(c.out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            head.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         kill(c.pid, SIGKILL);
         const Outcome o = Finish(c);
-        for (const auto& [first, count] : Blocks(o.out)) {
+        ASSERT_NE(head, "") << o.err;
+        for (const auto& [first, count] : Blocks(head + o.out)) {
             EXPECT_GE(first, printedUpTo) << "a block reserved before came again";
             EXPECT_TRUE(starts.insert(first).second);
             printedUpTo = first + count;

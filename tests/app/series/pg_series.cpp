@@ -151,14 +151,19 @@ TEST_F(PgSeries, KillingTheServerMidRunLosesNothingReserved) {
     std::mutex lock;
     std::vector<std::pair<long long, std::string>> reserved; // first value, run
     std::atomic<int> failures{0};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> crashed{false}; // both crashes are over
+    auto count = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return reserved.size();
+    };
     std::vector<std::thread> threads;
     for (int s = 0; s < Stations; ++s) {
         threads.emplace_back([&] {
             std::unique_ptr<app::TPgSeries> station;
             int mine = 0;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (mine < Blocks && !stop && std::chrono::steady_clock::now() < deadline) {
+            // On through the crashes, however fast the blocks come.
+            while ((mine < Blocks || !crashed) && std::chrono::steady_clock::now() < deadline) {
                 try {
                     if (!station) station = std::make_unique<app::TPgSeries>(Server().Address(), Options("crash"));
                     app::TReservation r = station->Reserve([](const app::TNumbering& n) { return Plan(n, Labels); });
@@ -176,15 +181,21 @@ TEST_F(PgSeries, KillingTheServerMidRunLosesNothingReserved) {
             }
         });
     }
-    for (int crash = 0; crash < 2; ++crash) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Killed while the stations are at it: after the 30th block and the 90th.
+    bool restarted = true;
+    for (const std::size_t after : {30u, 90u}) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (count() < after && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         Server().Kill();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_TRUE(Server().Start()) << Server().Reason();
+        restarted = restarted && Server().Start();
     }
+    crashed = true;
     for (auto& t : threads) t.join();
+    ASSERT_TRUE(restarted) << Server().Reason();
     EXPECT_GT(failures.load(), 0) << "no station saw the server go";
-    ASSERT_EQ(reserved.size(), static_cast<std::size_t>(Stations * Blocks));
+    ASSERT_GE(reserved.size(), static_cast<std::size_t>(Stations * Blocks));
 
     // Every block a station was given is there after the crashes, none twice.
     std::sort(reserved.begin(), reserved.end());

@@ -7,10 +7,10 @@ PACKAGES=(
   # build
   g++ clang cmake ninja-build make pkg-config
   # program
-  qt6-base-dev libqt6svg6-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev
+  qt6-base-dev libqt6svg6-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
-  libclang-rt-14-dev
+  libclang-rt-14-dev postgresql strace
   # benchmarks
   libbenchmark-dev barcode python3
 )

@@ -2,14 +2,17 @@
 #include "tests/app/window/FormFixture.h"
 
 #include "app/settings/SettingsFile.h"
-#include "app/window/UpDown.h"
 #include "tests/support/SymbolDecode.h"
+
+#include <QtTest/QTest>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProgressDialog>
@@ -26,13 +29,21 @@ void Choose(QComboBox* list, int item) {
     emit list->activated(item); // what a user's choice raises
 }
 
+// Shown and active, so its shortcuts and mnemonics answer keys.
+void ShowActive(TBarCodeForm& form) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
 } // namespace
 
 TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     auto form = NewForm();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(form->windowTitle().toStdString(), "Barcode Printing");
-    EXPECT_EQ(form->size(), QSize(731, 533));
+    // The title names the settings file in use.
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Barcode Printing \u2014 ") + Dir() + "/Vantrel.cfg");
+    EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533));
 
     const std::pair<const char*, const char*> boxes[] = {
         {"barcodeText", "KORVA-"}, {"value", "10"},           {"increment", "1"},   {"length", "4"},
@@ -40,9 +51,9 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
         {"topMargin", "15.15"},    {"bottomMargin", "15.15"}, {"leftMargin", "10"}, {"rightMargin", "10"},
         {"cellHeight", "15"},      {"cellWidth", "50"},       {"col", "4"},         {"row", "18"}};
     for (const auto& [name, text] : boxes) EXPECT_EQ(Text(*form, name), text) << name;
-    for (const char* grey : {"length", "pageHeight", "pageWidth"})
-        EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
-    EXPECT_FALSE(Child(*form, "barHeight")->isReadOnly());
+    for (const char* grey : {"pageHeight", "pageWidth"}) EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
+    EXPECT_FALSE(Child<app::TSpinBox>(*form, "length")->TypingAllowed());
+    EXPECT_TRUE(Child<app::TSpinBox>(*form, "barHeight")->TypingAllowed());
 
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "A4");
     EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentText().toStdString(), "Code 128");
@@ -72,25 +83,36 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     EXPECT_EQ(form->Barcode().Typ(), barcode::bcCode128B);
 }
 
-TEST_F(FormTest, UpDownArrowsStayWithinTheirRange) {
+TEST_F(FormTest, SpinBoxesStepWithinTheirRangeFromTheKeyboard) {
     auto form = NewForm();
-    auto* len = Child<app::TUpDown>(*form, "lenUpDown");
-    for (int i = 0; i < 10; ++i) len->Step(1);
+    form->show();
+    auto* length = Child<app::TSpinBox>(*form, "length");
+    length->setFocus();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(length, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "length"), "9");
-    for (int i = 0; i < 10; ++i) len->findChild<QToolButton*>("down")->click();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(length, Qt::Key_Down);
+    EXPECT_EQ(Text(*form, "length"), "2");
+    QTest::keyClicks(length, "7"); // changed only by stepping
     EXPECT_EQ(Text(*form, "length"), "2");
 
-    // The bar height box is typed in: the arrows go on from the typed value.
-    auto* bar = Child<app::TUpDown>(*form, "barUpDown");
+    // The bar height is typed in: the steps go on from the typed value, and
+    // a value beyond the steps' range may still be typed.
+    auto* bar = Child<app::TSpinBox>(*form, "barHeight");
     SetText(*form, "barHeight", "42");
-    bar->Step(1);
+    QTest::keyClick(bar, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "barHeight"), "43");
     SetText(*form, "barHeight", "100");
-    bar->Step(1);
+    QTest::keyClick(bar, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "barHeight"), "100");
     SetText(*form, "barHeight", "1");
-    bar->Step(-1);
+    bar->stepBy(-1);
     EXPECT_EQ(Text(*form, "barHeight"), "1");
+    bar->selectAll();
+    QTest::keyClicks(bar, "250");
+    EXPECT_EQ(Text(*form, "barHeight"), "250");
+    form->CollectSettings();
+    EXPECT_EQ(form->Settings().barHeight, 250);
+    EXPECT_EQ(form->Settings().length, 2);
 }
 
 TEST_F(FormTest, PaperSizesFillThePageBoxes) {
@@ -145,18 +167,17 @@ TEST(ErrorBox, FullStopAddedAfterCharactersThatSortAfterIt) {
 
 TEST_F(FormTest, BadBoxShowsItsMessageAndTheWindowGoesOn) {
     auto form = NewForm();
-    const auto* firstSheet = &form->Preview().Page(0);
-    const size_t placed = firstSheet->objects.size();
+    const size_t placed = form->Preview().Page(0).objects.size();
     SetText(*form, "value", "abc");
     Child<QPushButton>(*form, "refresh")->click();
-    ASSERT_EQ(errors, std::vector<std::string>{"'abc' is not a valid integer value."});
+    ASSERT_EQ(errors, std::vector<std::string>{"Initial Value: 'abc' is not a valid integer value."});
     EXPECT_EQ(form->Preview().Page(0).objects.size(), placed);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     SetText(*form, "topMargin", "1,5");
     SetText(*form, "value", "20");
     Child<QPushButton>(*form, "print")->click();
-    EXPECT_EQ(errors.back(), "'1,5' is not a valid floating point value.");
+    EXPECT_EQ(errors.back(), "Top (mm): '1,5' is not a valid floating point value.");
     EXPECT_EQ(Text(*form, "value"), "20");
 
     SetText(*form, "topMargin", "15.15");
@@ -165,13 +186,54 @@ TEST_F(FormTest, BadBoxShowsItsMessageAndTheWindowGoesOn) {
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0091");
 }
 
-TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOpen) {
+// Each box is named by its label (with its group where labels repeat),
+// marked while it does not convert, and given the focus by the message.
+TEST_F(FormTest, BadBoxIsMarkedNamedAndFocused) {
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {{"value", "12a", "Initial Value: '12a' is not a valid integer value."},
+                 {"barHeight", "x", "Height (Barcode Setting): 'x' is not a valid integer value."},
+                 {"cellHeight", "1..5", "Height (Cell Setting): '1..5' is not a valid floating point value."},
+                 {"rightMargin", "", "Right (mm): '' is not a valid floating point value."},
+                 {"row", "9999999999", "Row: '9999999999' is not a valid integer value."}};
+    auto form = NewForm();
+    ShowActive(*form);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        errors.clear();
+        QWidget* box = Child<QWidget>(*form, c.box);
+        Child(*form, "barcodeText")->setFocus();
+        SetText(*form, c.box, c.typed);
+        EXPECT_TRUE(box->property("badBox").toBool()); // marked at once, before any run
+        EXPECT_EQ(box->toolTip().toStdString(), c.message);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_TRUE(box->isAncestorOf(form->focusWidget()) || form->focusWidget() == box);
+        // Mended: the mark goes.
+        SetText(*form, c.box, "7");
+        EXPECT_FALSE(box->property("badBox").toBool());
+        EXPECT_TRUE(box->toolTip().isEmpty());
+    }
+    // A character a label cannot carry is named by its box too.
+    Child(*form, "barcodeText")->setText(QString::fromUtf8("A\u20ACB"));
+    errors.clear();
+    form->Guarded([&] { form->refreshClick(); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Initial String holds the character U+20AC", 0), 0u) << errors[0];
+    EXPECT_EQ(form->focusWidget(), Child(*form, "barcodeText"));
+}
+
+TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOrQuitsWithoutSaving) {
     auto form = NewForm();
     form->show();
     SetText(*form, "row", "many");
     Child<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(errors, std::vector<std::string>{"'many' is not a valid integer value."});
+    EXPECT_EQ(quitQuestions, std::vector<std::string>{"Row: 'many' is not a valid integer value."});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->focusWidget(), Child(*form, "row"));
     EXPECT_FALSE(QFile::exists(app::SettingsFileName));
 
     SetText(*form, "row", "3");
@@ -179,6 +241,26 @@ TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOpen) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(QFile(app::SettingsFileName).size(), 332);
     EXPECT_TRUE(form->Cell().Bitmap().isNull());
+
+    // Quitting without saving leaves the file as it was, byte for byte.
+    QFile file(app::SettingsFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+    auto second = NewForm();
+    second->show();
+    SetText(*second, "pageNo", "7");
+    SetText(*second, "value", "1e3");
+    quitWithoutSaving = true;
+    EXPECT_TRUE(second->close());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(quitQuestions.back(), "Initial Value: '1e3' is not a valid integer value.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FormTest, ExitButtonSavesTheSettings) {

@@ -309,18 +309,19 @@ void TBarCodeForm::BuildControls() {
     ZrPreview1->SetZoom(30);
     ZrPreview1->SetTitle(JobTitle);
 
-    refresh = Button(client, "refresh", "&Refresh", "refresh", 454, 424, 77);
-    zoomIn = Button(client, "zoomIn", "Zoom In", "zoom-in", 536, 424, 82);
-    zoomOut = Button(client, "zoomOut", "Zoom Out", "zoom-out", 624, 424, 82);
+    // As wide as their texts need, their right edge on the preview's.
+    refresh = Button(client, "refresh", "&Refresh", "refresh", 444, 424, 80);
+    zoomIn = Button(client, "zoomIn", "Zoom In", "zoom-in", 528, 424, 86);
+    zoomOut = Button(client, "zoomOut", "Zoom Out", "zoom-out", 618, 424, 87);
 
     // Which sheet of the print the preview shows.
-    prevSheet = Place<QToolButton>(client, "prevSheet", 454, 456, 26, 24);
+    prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);
     prevSheet->setIcon(ArtworkIcon("previous"));
     prevSheet->setToolTip(QStringLiteral("Previous Sheet (Ctrl+PgUp)"));
     prevSheet->setAccessibleName(QStringLiteral("Previous Sheet"));
-    sheetLabel = Place<QLabel>(client, "sheetLabel", 484, 456, 192, 24);
+    sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
     sheetLabel->setAlignment(Qt::AlignCenter);
-    nextSheet = Place<QToolButton>(client, "nextSheet", 680, 456, 26, 24);
+    nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
     nextSheet->setIcon(ArtworkIcon("next"));
     nextSheet->setToolTip(QStringLiteral("Next Sheet (Ctrl+PgDown)"));
     nextSheet->setAccessibleName(QStringLiteral("Next Sheet"));

@@ -7,12 +7,12 @@ PACKAGES=(
   # build
   g++ clang cmake ninja-build make pkg-config
   # program
-  qt6-base-dev libqt6svg6-dev fonts-liberation libcups2-dev zlib1g-dev
+  qt6-base-dev libqt6svg6-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev
   # tests
-  libgtest-dev libgmock-dev libzbar-dev poppler-utils cups cups-client cups-bsd
+  libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev
   # benchmarks
-  libbenchmark-dev libzint-dev barcode python3
+  libbenchmark-dev barcode python3
 )
 
 missing=()

@@ -18,6 +18,7 @@ namespace cli {
 const char* const MainUsage = "Usage: vantrel                    open the window\n"
                               "       vantrel print [OPTIONS]    print sheets of labels without the window\n"
                               "       vantrel symbol [OPTIONS]   write one symbol to a file or its pattern to stdout\n"
+                              "       vantrel templates [SEARCH] list the label sheets of the label database\n"
                               "       vantrel --help | --version\n"
                               "Run 'vantrel print --help' or 'vantrel symbol --help' for the options.\n";
 
@@ -41,6 +42,8 @@ const char* const PrintUsage =
     "  --margins TOP,LEFT     top and left margin in mm\n"
     "  --bar-height MM        bar height in whole mm\n"
     "  --no-text              no caption under the bars\n"
+    "  --dpi N                the resolution to draw for (default: the queue's, or 600 for a PDF)\n"
+    "  --centre               the symbol centred in its cell (default: at its left edge)\n"
     "  --dry-run              show the first and last label and the next number; write nothing\n"
     "  --quiet                no progress on stderr\n";
 
@@ -179,6 +182,7 @@ int RunCommandLine(int argc, char** argv) {
             usage = cli::SymbolUsage;
             return cli::RunSymbol(rest);
         }
+        if (command == "templates") return cli::RunTemplates(rest);
         throw cli::UsageError("unknown command '" + command + "'");
     } catch (const cli::UsageError& e) {
         // The message and the command's usage line; the full text is under --help.

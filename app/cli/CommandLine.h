@@ -91,5 +91,7 @@ int RunPrint(std::span<const std::string> args);
 
 int RunSymbol(std::span<const std::string> args);
 
+int RunTemplates(std::span<const std::string> args);
+
 } // namespace cli
 } // namespace app

@@ -4,6 +4,7 @@
 
 #include "app/runs/LabelRun.h"
 #include "app/settings/SettingsFile.h"
+#include "app/settings/UserSettings.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
 
@@ -19,12 +20,12 @@ namespace app::cli {
 namespace {
 
 constexpr OptionSpec kPrintOptions[] = {
-    {"--settings", true},   {"--sheets", true},      {"--pdf", true},       {"--printer", true},
-    {"--prefix", true},     {"--value", true},       {"--increment", true}, {"--length", true},
-    {"--format", true},     {"--paper", true},       {"--rows", true},      {"--cols", true},
-    {"--cell-width", true}, {"--cell-height", true}, {"--margins", true},   {"--bar-height", true},
-    {"--no-text", false},   {"--dry-run", false},    {"--quiet", false},    {"-q", false, "--quiet"},
-    {"--help", false},      {"-h", false, "--help"},
+    {"--settings", true},   {"--sheets", true},       {"--pdf", true},       {"--printer", true},
+    {"--prefix", true},     {"--value", true},        {"--increment", true}, {"--length", true},
+    {"--format", true},     {"--paper", true},        {"--rows", true},      {"--cols", true},
+    {"--cell-width", true}, {"--cell-height", true},  {"--margins", true},   {"--bar-height", true},
+    {"--no-text", false},   {"--dpi", true},          {"--centre", false},   {"--dry-run", false},
+    {"--quiet", false},     {"-q", false, "--quiet"}, {"--help", false},     {"-h", false, "--help"},
 };
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
@@ -153,18 +154,6 @@ int RunPrint(std::span<const std::string> args) {
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
 
-    if (options.Has("--dry-run")) {
-        const DryRunResult r = DryRun(settings);
-        if (r.labels == 0) {
-            std::printf("no labels\n");
-        } else {
-            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", r.labels, settings.pageNo,
-                        settings.pageNo == 1 ? "" : "s", r.first.c_str(), r.last.c_str());
-        }
-        std::printf("next initial string: %s\nnext initial value: %d\n", r.nextPrefix.c_str(), r.nextNumber);
-        return ExitOk;
-    }
-
     const auto application = StartApplication();
     // The window's barcode component and document, as their design sets them.
     barcode::TKvBarcode bc;
@@ -177,21 +166,46 @@ int RunPrint(std::span<const std::string> args) {
         settings.pageWidth = document.PageWidth().GetAsMm();
     }
 
+    // The labels are drawn on the dots of the resolution they print at.
+    std::optional<double> askedDpi;
+    if (options.Has("--dpi")) {
+        askedDpi = IntValue(options, "--dpi");
+        if (*askedDpi < 72 || *askedDpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+    }
+    const double dpi = PrintDotsPerInch(target, askedDpi);
     CellImage cell;
     TLabelRun run(bc, cell);
-    // A print in the window follows a preview run, whose cell width it keeps.
+    run.SetDotsPerInch(dpi);
+    run.SetCentred(options.Has("--centre") || LoadUserSettings().centreSymbol);
     run.PrepareRun(settings);
-    run.PreviewRun(document, font);
-    run.PrepareRun(settings);
+    TRunReport problems;
 
-    TZrPrintJob job(target, document);
+    if (options.Has("--dry-run")) {
+        run.CheckRun(font, problems);
+        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+        const DryRunResult r = DryRun(settings);
+        if (r.labels == 0) {
+            std::printf("no labels\n");
+        } else {
+            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", r.labels, settings.pageNo,
+                        settings.pageNo == 1 ? "" : "s", r.first.c_str(), r.last.c_str());
+        }
+        std::printf("next initial string: %s\nnext initial value: %d\n", r.nextPrefix.c_str(), r.nextNumber);
+        return ExitOk;
+    }
+
+    TZrPrintJob job(target, document, dpi);
     ProgressReport report(options.Has("--quiet"), "sheets");
     const int sheets = settings.pageNo;
-    run.PrintRun(document, job, font, [&](int sheetsDone, int, int) {
-        report.Update(sheetsDone, sheets);
-        return true;
-    });
+    run.PrintRun(
+        document, job, font,
+        [&](int sheetsDone, int, int) {
+            report.Update(sheetsDone, sheets);
+            return true;
+        },
+        &problems);
     report.Finish();
+    for (const std::string& line : problems.Lines()) std::fprintf(stderr, "vantrel: warning: %s\n", line.c_str());
     job.Finish();
 
     // Only after the job went out: the next print starts where this one stopped.

@@ -75,6 +75,9 @@ public:
     // size is scale x its pixel size at the screen's logical resolution.
     void Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphic> graphic, double scale,
               TZrMeasurement measurement);
+    // Adds graphic with its top-left corner at (leftMm, topMm), each of its
+    // units unitMm long: a drawing made for a printer's dots.
+    void Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm);
 
 private:
     TZrDocument& FOwner;

@@ -687,7 +687,16 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
-        TZrPrintJob job(target, ZrPreview1->Document());
+        // Drawn on the dots of the target, then back to the preview's pixels.
+        const double dpi = PrintDotsPerInch(target);
+        struct Resolution {
+            TLabelRun& run;
+            ~Resolution() { run.SetDotsPerInch(0); }
+        } resolution{FRun};
+        FRun.SetDotsPerInch(dpi);
+        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        FRun.PrepareRun(FSettings);
+        TZrPrintJob job(target, ZrPreview1->Document(), dpi);
         if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {
             job.Finish();
             FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));

@@ -46,7 +46,8 @@ std::vector<Decoded> DecodeImage(const QImage& image, const std::vector<ZbarSett
     if (zbar_scan_image(scanner, zimage) > 0) {
         for (const zbar_symbol_t* sym = zbar_image_first_symbol(zimage); sym; sym = zbar_symbol_next(sym)) {
             found.push_back({zbar_get_symbol_name(zbar_symbol_get_type(sym)),
-                             std::string(zbar_symbol_get_data(sym), zbar_symbol_get_data_length(sym))});
+                             std::string(zbar_symbol_get_data(sym), zbar_symbol_get_data_length(sym)),
+                             (zbar_symbol_get_modifiers(sym) & (1u << ZBAR_MOD_GS1)) != 0});
         }
     }
     zbar_image_destroy(zimage);

@@ -25,6 +25,7 @@ struct ZbarSetting {
 struct Decoded {
     std::string type; // zbar's symbology name: "CODE-128", "EAN-13", ...
     std::string data; // the bytes zbar reports
+    bool gs1 = false; // zbar marks the data as GS1 (FNC1 in first position)
 };
 
 // Every symbol zbar finds in the image, with its default settings plus

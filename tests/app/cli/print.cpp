@@ -133,7 +133,9 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     QTemporaryDir dir;
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+    EXPECT_EQ(o.out, "warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone lacks "
+                     "2.5 mm inside the cell (centring the symbol or wider cells keep it) (and 143 more labels)\n"
+                     "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
                      "next initial string: KORVA-\nnext initial value: 154\n");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
@@ -143,7 +145,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     record.value = 9990;
     WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
     const QByteArray before = clitest::ReadAll(cfg);
-    o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3"}, dir.path());
+    o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3", "--centre"},
+                   dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
     EXPECT_EQ(o.out, "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"

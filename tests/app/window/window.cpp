@@ -390,8 +390,7 @@ TEST_F(FormTest, PrintWritesBackWhereTheNumberingStopped) {
         const char* valueAfter;
         const char* nextPreviewLast; // last label of the preview that follows
     } cases[] = {{"10", "2", "KORVA-", "18", "KORVA-0021"},
-                 {"9998", "1", "LORVA-", "3", "LORVA-0006"}, // the number outgrew four digits
-                 {"10", "0", "KORVA-", "10", "KORVA-0013"}};
+                 {"9998", "1", "LORVA-", "3", "LORVA-0006"}}; // the number outgrew four digits
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         auto form = NewForm();
@@ -426,6 +425,16 @@ TEST_F(FormTest, FailedPrintLeavesTheBoxesAlone) {
     Child<QPushButton>(*form, "refresh")->click();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
+
+    // A print without labels prints nothing and says so.
+    const QString pdf = Dir() + "/none.pdf";
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+    SetText(*form, "pageNo", "0");
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "The run has no labels to print (0 sheets of 18 x 4 cells): nothing is printed.");
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Text(*form, "value"), "500");
 }
 
 TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
@@ -800,6 +809,7 @@ TEST_F(FormTest, SheetsOfThePrintAreMadeOnDemand) {
     SetText(*form, "pageNo", "5000000");
     SetText(*form, "value", "1");
     SetText(*form, "length", "9");
+    SetText(*form, "cellWidth", "70"); // room for the longer symbol
     form->refreshClick();
     EXPECT_EQ(label->text().toStdString(), "Sheet 3 of 5000000");
     EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-000000013");

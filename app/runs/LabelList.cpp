@@ -1,0 +1,370 @@
+#include "app/runs/LabelList.h"
+
+#include "platform/SysUtils.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QStringList>
+
+#include <array>
+
+namespace app {
+
+namespace {
+
+using vcl::Format;
+
+// What the decoder hands on besides code points.
+constexpr int LineBreak = -1;
+constexpr int EndOfInput = -2;
+
+constexpr int MaxColumn = 100000;
+
+// Reads a device as UTF-8 code points and line breaks, a block at a time,
+// knowing the line and character of each.
+class TDecoder {
+public:
+    TDecoder(QIODevice& input, std::string name) : FInput(input), FName(std::move(name)) {}
+
+    // The next code point, LineBreak or EndOfInput; Line() and Char() then
+    // say where it stands (a line break: the end of its line).
+    int Next() {
+        if (FAfterBreak) {
+            ++FLine;
+            FChar = 0;
+            FAfterBreak = false;
+        }
+        const int b = NextByte();
+        if (b < 0) return EndOfInput;
+        if (b == '\n' || b == '\r') {
+            if (b == '\r' && PeekByte() == '\n') NextByte();
+            FAfterBreak = true;
+            return LineBreak;
+        }
+        ++FChar;
+        if (b == 0) Fail(FLine, FChar, "a NUL byte: this is no text file");
+        if (b < 0x80) return b;
+        int cp = 0, more = 0, low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            cp = b & 0x1F, more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            cp = b & 0x0F, more = 2;
+            if (b == 0xE0) low = 0xA0;  // no overlong forms
+            if (b == 0xED) high = 0x9F; // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            cp = b & 0x07, more = 3;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F; // nothing past U+10FFFF
+        } else {
+            NotUtf8(b);
+        }
+        for (int i = 0; i < more; ++i) {
+            const int c = PeekByte();
+            if (c < low || c > high) NotUtf8(b);
+            NextByte();
+            cp = (cp << 6) | (c & 0x3F);
+            low = 0x80, high = 0xBF;
+        }
+        if (cp == 0xFEFF && FLine == 1 && FChar == 1 && FBytes == 3) {
+            FChar = 0; // the byte order mark of a UTF-8 file is no character
+            return Next();
+        }
+        return cp;
+    }
+
+    int Line() const { return FLine; }
+    int Char() const { return FChar; }
+    std::int64_t Bytes() const { return FBytes; }
+
+    [[noreturn]] void Fail(int line, int ch, const std::string& what) const {
+        if (ch > 0)
+            throw vcl::Exception(Format("%s, line %d, character %d: %s", FName.c_str(), line, ch, what.c_str()));
+        throw vcl::Exception(Format("%s, line %d: %s", FName.c_str(), line, what.c_str()));
+    }
+
+private:
+    [[noreturn]] void NotUtf8(int lead) const {
+        Fail(FLine, FChar, Format("not UTF-8 (byte 0x%02X); the list must be UTF-8 text", lead));
+    }
+
+    int PeekByte() {
+        if (FPos == FLength && !Fill()) return -1;
+        return static_cast<unsigned char>(FBuffer[FPos]);
+    }
+    int NextByte() {
+        const int b = PeekByte();
+        if (b >= 0) ++FPos, ++FBytes;
+        return b;
+    }
+    bool Fill() {
+        if (FEnd) return false;
+        const qint64 got = FInput.read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
+        if (got < 0)
+            throw vcl::EFileError(
+                Format("Cannot read %s: %s", FName.c_str(), FInput.errorString().toLatin1().constData()));
+        if (got == 0) FEnd = true;
+        FPos = 0;
+        FLength = static_cast<std::size_t>(got);
+        return got > 0;
+    }
+
+    QIODevice& FInput;
+    std::string FName;
+    std::array<char, 64 * 1024> FBuffer{};
+    std::size_t FPos = 0, FLength = 0;
+    bool FEnd = false;
+    std::int64_t FBytes = 0;
+    int FLine = 1, FChar = 0;
+    bool FAfterBreak = false;
+};
+
+bool IsNumber(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+class TListParser {
+public:
+    TListParser(QIODevice& input, const QString& name, const TListOptions& options)
+        : FName(name.toLatin1().toStdString()), FDecoder(input, FName), FCsv(!options.Column.trimmed().isEmpty()),
+          FSeparator(options.Separator) {
+        const QString column = options.Column.trimmed();
+        if (FCsv && (options.Separator == '"' || (options.Separator < ' ' && options.Separator != '\t') ||
+                     static_cast<unsigned char>(options.Separator) > '~'))
+            throw vcl::Exception(Format("The separator must be a printable ASCII character or tab, not the quote"));
+        if (IsNumber(column)) {
+            const int n = column.size() > 6 ? MaxColumn + 1 : column.toInt();
+            if (n < 1 || n > MaxColumn)
+                throw vcl::Exception(
+                    Format("Column %s: columns count from 1 to %d", column.toLatin1().constData(), MaxColumn));
+            FColumn = n - 1;
+            FHeaderPending = options.Header.value_or(false);
+        } else if (FCsv) {
+            FColumnName = column;
+            if (!options.Header.value_or(true))
+                throw vcl::Exception(Format("Column '%s' by name needs a header row", column.toLatin1().constData()));
+            FHeaderPending = true;
+        } else {
+            FHeaderPending = options.Header.value_or(false);
+        }
+    }
+
+    std::vector<TListRow> Read() {
+        while (ReadRecord()) {
+        }
+        if (FHeaderPending && !FColumnName.isEmpty())
+            throw vcl::Exception(
+                Format("%s: no header row with a column '%s'", FName.c_str(), FColumnName.toLatin1().constData()));
+        return std::move(FRows);
+    }
+
+private:
+    // One record (one line unless quoted fields run on); false at the end.
+    bool ReadRecord() {
+        FFields = 0;
+        FText.clear();
+        FHeader.clear();
+        FField.clear();
+        bool any = false; // anything but a line break on the record
+        std::int64_t start = FDecoder.Bytes();
+        int line = 0;
+        enum { FieldStart, Unquoted, Quoted, AfterQuote } state = FieldStart;
+        int quoteLine = 0, quoteChar = 0;
+        for (;;) {
+            const int c = FDecoder.Next();
+            if (FDecoder.Bytes() - start > MaxListRecordBytes) {
+                FDecoder.Fail(line ? line : FDecoder.Line(), 0,
+                              state == Quoted
+                                  ? Format("a record longer than %lld bytes (is the quote of line %d, character %d "
+                                           "never closed?)",
+                                           static_cast<long long>(MaxListRecordBytes), quoteLine, quoteChar)
+                                  : Format("a line longer than %lld bytes: a list has one short text per line",
+                                           static_cast<long long>(MaxListRecordBytes)));
+            }
+            if (c == EndOfInput) {
+                if (state == Quoted)
+                    FDecoder.Fail(quoteLine, quoteChar, "the quoted field that begins here is never closed");
+                if (any) EndRecord(line);
+                return false;
+            }
+            if (!line) line = FDecoder.Line();
+            if (c == LineBreak) {
+                if (state == Quoted) {
+                    Append('\n');
+                    continue;
+                }
+                if (any) {
+                    EndRecord(line);
+                    return true;
+                }
+                line = 0; // an empty line: skipped
+                start = FDecoder.Bytes();
+                continue;
+            }
+            any = true;
+            switch (state) {
+            case FieldStart:
+                if (FCsv && c == '"') {
+                    state = Quoted;
+                    quoteLine = FDecoder.Line();
+                    quoteChar = FDecoder.Char();
+                } else if (FCsv && c == FSeparator) {
+                    EndField();
+                } else {
+                    Append(c);
+                    state = Unquoted;
+                }
+                break;
+            case Unquoted:
+                if (FCsv && c == FSeparator) {
+                    EndField();
+                    state = FieldStart;
+                } else {
+                    Append(c);
+                }
+                break;
+            case Quoted:
+                if (c == '"')
+                    state = AfterQuote;
+                else
+                    Append(c);
+                break;
+            case AfterQuote:
+                if (c == '"') {
+                    Append('"');
+                    state = Quoted;
+                } else if (c == FSeparator) {
+                    EndField();
+                    state = FieldStart;
+                } else {
+                    FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
+                                  "text after the closing quote of a field (a quote inside a quoted field is "
+                                  "written twice)");
+                }
+                break;
+            }
+        }
+    }
+
+    bool Collecting() const { return FHeaderPending; }
+    bool Selected() const { return !FHeaderPending && FFields == FColumn; }
+
+    void Append(int c) {
+        if (Collecting()) {
+            AppendUtf8(FField, c);
+        } else if (Selected()) {
+            if (c > 0xFF)
+                FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
+                              Format("U+%04X is not in ISO 8859-1, the labels' character set", c));
+            FText += static_cast<char>(c);
+        }
+    }
+
+    static void AppendUtf8(std::string& out, int c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    void EndField() {
+        if (Collecting()) {
+            FHeader.push_back(QString::fromUtf8(FField.data(), static_cast<qsizetype>(FField.size())).trimmed());
+            FField.clear();
+        }
+        if (FFields < MaxColumn) ++FFields;
+    }
+
+    void EndRecord(int line) {
+        EndField();
+        if (FHeaderPending) {
+            FHeaderPending = false;
+            if (!FColumnName.isEmpty()) ResolveColumn(line);
+            return;
+        }
+        if (FFields <= FColumn) {
+            const std::string column =
+                FColumnName.isEmpty() ? std::to_string(FColumn + 1) : "'" + FColumnName.toLatin1().toStdString() + "'";
+            FDecoder.Fail(
+                line, 0,
+                Format("no column %s: the row has %d field%s", column.c_str(), FFields, FFields == 1 ? "" : "s"));
+        }
+        if (FRows.size() >= static_cast<std::size_t>(MaxListRows))
+            FDecoder.Fail(line, 0, Format("more than %d rows: a list holds at most that many labels", MaxListRows));
+        FTextBytes += static_cast<std::int64_t>(FText.size());
+        if (FTextBytes > MaxListTextBytes)
+            FDecoder.Fail(
+                line, 0, Format("more than %lld bytes of label text in all", static_cast<long long>(MaxListTextBytes)));
+        FRows.push_back({FText, line});
+    }
+
+    void ResolveColumn(int line) {
+        int exact = -1;
+        std::vector<int> folded;
+        for (int i = 0; i < static_cast<int>(FHeader.size()); ++i) {
+            if (FHeader[i] == FColumnName && exact < 0) exact = i;
+            if (FHeader[i].compare(FColumnName, Qt::CaseInsensitive) == 0) folded.push_back(i);
+        }
+        if (exact < 0 && folded.size() > 1)
+            FDecoder.Fail(line, 0,
+                          Format("the header names a column '%s' %zu times (columns %d and %d)",
+                                 FColumnName.toLatin1().constData(), folded.size(), folded[0] + 1, folded[1] + 1));
+        if (exact < 0 && folded.empty())
+            FDecoder.Fail(line, 0,
+                          Format("no column '%s' in the header (%s)", FColumnName.toLatin1().constData(),
+                                 QStringList(FHeader.begin(), FHeader.end()).join(", ").toLatin1().constData()));
+        FColumn = exact >= 0 ? exact : folded[0];
+    }
+
+    std::string FName;
+    TDecoder FDecoder;
+    bool FCsv;
+    char FSeparator;
+    int FColumn = 0;
+    QString FColumnName;
+    bool FHeaderPending = false;
+
+    int FFields = 0;    // fields ended so far in the record
+    std::string FText;  // the selected field, ISO 8859-1
+    std::string FField; // a header field, UTF-8
+    std::vector<QString> FHeader;
+    std::vector<TListRow> FRows;
+    std::int64_t FTextBytes = 0;
+};
+
+} // namespace
+
+std::vector<TListRow> ReadLabelList(QIODevice& input, const QString& name, const TListOptions& options) {
+    return TListParser(input, name, options).Read();
+}
+
+std::vector<TListRow> ReadLabelList(const QString& path, const TListOptions& options) {
+    QFile file;
+    const bool standardInput = path == QStringLiteral("-");
+    const QString name = standardInput ? QStringLiteral("standard input") : path;
+    if (standardInput) {
+        if (!file.open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            throw vcl::EFileError(Format("Cannot read standard input: %s", file.errorString().toLatin1().constData()));
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw vcl::EFileError(Format("Cannot open the list \"%s\": %s", path.toLatin1().constData(),
+                                         file.errorString().toLatin1().constData()));
+    }
+    return ReadLabelList(file, name, options);
+}
+
+} // namespace app

@@ -1,0 +1,288 @@
+// Encoding through libzint's vector output and drawing the result in whole
+// canvas units per module.
+#include "ZintSymbol.h"
+
+#include "platform/SysUtils.h"
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace zint {
+
+namespace {
+
+using vcl::Exception;
+using vcl::Format;
+
+struct SymbolDeleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+SymbolPtr NewSymbol() {
+    SymbolPtr s(ZBarcode_Create());
+    if (!s) throw Exception("libzint: out of memory");
+    return s;
+}
+
+std::string Latin1ToUtf8(const std::string& latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (const char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// libzint's texts are UTF-8; the canvas takes ISO 8859-1. Its human-readable
+// texts of GS1 symbols are ASCII, so '?' stands only for what cannot occur.
+std::string Utf8ToLatin1(const unsigned char* text, int length) {
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < length) {
+            out += static_cast<char>(((c & 0x03) << 6) | (text[++i] & 0x3F));
+        } else if ((c & 0xC0) != 0x80) {
+            out += '?';
+        }
+    }
+    return out;
+}
+
+bool HasNonAscii(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// One call per encode: the same settings for the symbol and for a check of its GS1 data.
+void Configure(zint_symbol& s, const TZintSymbology& sym, const TZintEcc* ecc) {
+    s.symbology = sym.Id;
+    switch (sym.Data) {
+    case TZintData::Text: s.input_mode = UNICODE_MODE; break;
+    case TZintData::Gs1: s.input_mode = GS1_MODE | GS1PARENS_MODE; break;
+    case TZintData::Digits: s.input_mode = DATA_MODE; break;
+    }
+    // Square sizes only: a label's cell is laid out for a square.
+    if (sym.Id == BARCODE_DATAMATRIX) s.option_3 = DM_SQUARE;
+    if (ecc) s.option_1 = ecc->Value;
+}
+
+[[noreturn]] void Refuse(const TZintSymbology& sym, const zint_symbol& s) {
+    throw Exception(Format("%s: %s", sym.Name, s.errtxt));
+}
+
+void ReadVector(const zint_vector& v, std::vector<TZintRect>& rects, std::vector<TZintHexagon>& hexagons,
+                std::vector<TZintCircle>& circles, std::vector<TZintString>& strings) {
+    for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
+        // Colours other than the foreground are Ultracode's; white is no ink.
+        if (r->colour == 8) continue;
+        rects.push_back({r->x, r->y, r->width, r->height});
+    }
+    for (const zint_vector_hexagon* h = v.hexagons; h; h = h->next)
+        hexagons.push_back({h->x, h->y, h->diameter, h->rotation});
+    for (const zint_vector_circle* c = v.circles; c; c = c->next)
+        circles.push_back({c->x, c->y, c->diameter, c->width, c->colour != 0});
+    for (const zint_vector_string* t = v.strings; t; t = t->next)
+        strings.push_back({t->x, t->y, t->fsize, t->halign, Utf8ToLatin1(t->text, t->length)});
+}
+
+// Rectangles of one row band (same top, same height) that touch become one:
+// fewer shapes to record and replay, the same dots covered.
+std::vector<TZintRect> Merged(std::vector<TZintRect> rects) {
+    std::sort(rects.begin(), rects.end(), [](const TZintRect& a, const TZintRect& b) {
+        if (a.Y != b.Y) return a.Y < b.Y;
+        if (a.Height != b.Height) return a.Height < b.Height;
+        return a.X < b.X;
+    });
+    std::vector<TZintRect> out;
+    for (const TZintRect& r : rects) {
+        if (!out.empty()) {
+            TZintRect& last = out.back();
+            if (last.Y == r.Y && last.Height == r.Height && last.X + last.Width >= r.X) {
+                last.Width = std::max(last.Width, r.X + r.Width - last.X);
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+int Whole(float modules) { return static_cast<int>(std::lround(modules)); }
+
+void CheckModule(int module) {
+    if (module < 1 || module > MaxModuleUnits)
+        throw Exception(Format("Module of %d units is out of range (1 to %d)", module, MaxModuleUnits));
+}
+
+// modules x module canvas units, rounded to the unit grid.
+std::int64_t Units(double modules, int module) { return vcl::RoundHalfEven(modules * module); }
+
+int ToInt(std::int64_t v) {
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw Exception("The symbol lies beyond the canvas's coordinates");
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+int ModuleDots(double mm, int dpi) {
+    if (!(mm >= MinModuleMm && mm <= MaxModuleMm))
+        throw Exception(Format("Module size %s mm is out of range (%s to %s mm)", vcl::FloatToStr(mm).c_str(),
+                               vcl::FloatToStr(MinModuleMm).c_str(), vcl::FloatToStr(MaxModuleMm).c_str()));
+    if (dpi < 1 || dpi > 100000) throw Exception(Format("Resolution of %d dpi is out of range (1 to 100000)", dpi));
+    return static_cast<int>(std::max<std::int64_t>(1, vcl::RoundHalfEven(mm * dpi / 25.4)));
+}
+
+TZintSymbol EncodeZint(const std::string& text, const TZintSymbology& sym, const TZintOptions& options) {
+    if (!(options.ModuleMm >= MinModuleMm && options.ModuleMm <= MaxModuleMm))
+        throw Exception(Format("%s: module size %s mm is out of range (%s to %s mm)", sym.Name,
+                               vcl::FloatToStr(options.ModuleMm).c_str(), vcl::FloatToStr(MinModuleMm).c_str(),
+                               vcl::FloatToStr(MaxModuleMm).c_str()));
+    if (!sym.TwoD && !(std::isfinite(options.BarHeight) && options.BarHeight >= 0))
+        throw Exception(Format("%s: bar height %s is no height", sym.Name, vcl::FloatToStr(options.BarHeight).c_str()));
+    const TZintEcc* ecc = options.Ecc.empty() ? nullptr : &FindZintEcc(sym, options.Ecc);
+
+    // QR and the other text symbologies take UTF-8 and write ISO 8859-1,
+    // their default character set, where every character fits it. PDF417's
+    // default is code page 437, so its non-ASCII texts say ISO 8859-1 (ECI 3).
+    const std::string data = sym.Data == TZintData::Text ? Latin1ToUtf8(text) : text;
+    if (data.size() > 4 * ZINT_MAX_DATA_LEN)
+        throw Exception(Format("%s: input too long (%zu bytes)", sym.Name, data.size()));
+    const auto length = static_cast<int>(data.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+
+    SymbolPtr s = NewSymbol();
+    Configure(*s, sym, ecc);
+    if (sym.Id == BARCODE_PDF417 && HasNonAscii(text)) s->eci = 3;
+    s->scale = 0.5f; // one vector unit per module
+    s->output_options = BARCODE_QUIET_ZONES | COMPLIANT_HEIGHT;
+    s->show_hrt = sym.TwoD ? 0 : 1;
+    if (!sym.TwoD && options.BarHeight > 0) s->height = static_cast<float>(options.BarHeight);
+
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), bytes, length, 0);
+    if (rc >= ZINT_ERROR) Refuse(sym, *s);
+    if (rc != 0 && sym.Data != TZintData::Text) {
+        // libzint only warns about GS1 data it finds wrong, a check digit
+        // say; printed, such a label carries a number that is not the
+        // product's. The same data again with warnings as errors, and no
+        // height of ours that could be the warning instead.
+        SymbolPtr check = NewSymbol();
+        Configure(*check, sym, ecc);
+        check->warn_level = WARN_FAIL_ALL;
+        if (ZBarcode_Encode(check.get(), bytes, length) >= ZINT_ERROR) Refuse(sym, *check);
+    }
+    if (!s->vector) throw Exception(Format("%s: libzint made no drawing", sym.Name));
+
+    TZintSymbol out;
+    out.FSymbology = &sym;
+    out.FModuleMm = options.ModuleMm;
+    if (rc != 0) out.FWarning = s->errtxt;
+    std::vector<TZintRect> rects;
+    ReadVector(*s->vector, rects, out.FHexagons, out.FCircles, out.FStrings);
+    if (rects.empty() && out.FHexagons.empty()) throw Exception(Format("%s: libzint drew nothing", sym.Name));
+
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    auto extend = [&](float x0, float y0, float x1, float y1) {
+        minX = std::min(minX, x0);
+        minY = std::min(minY, y0);
+        maxX = std::max(maxX, x1);
+        maxY = std::max(maxY, y1);
+    };
+    for (const TZintRect& r : rects) extend(r.X, r.Y, r.X + r.Width, r.Y + r.Height);
+    for (const TZintHexagon& h : out.FHexagons)
+        extend(h.X - h.Diameter / 2, h.Y - h.Diameter / 2, h.X + h.Diameter / 2, h.Y + h.Diameter / 2);
+    for (const TZintCircle& c : out.FCircles)
+        if (!c.Light) extend(c.X - c.Diameter / 2, c.Y - c.Diameter / 2, c.X + c.Diameter / 2, c.Y + c.Diameter / 2);
+
+    // libzint's compliant layout puts the required light margins around the
+    // ink (inside the bearer bars for ITF-14). Below a linear symbol's bars
+    // comes its text; its vertical margins are even, as libzint makes them.
+    const zint_vector& v = *s->vector;
+    out.FQuiet.Left = Whole(minX);
+    out.FQuiet.Top = Whole(minY);
+    out.FQuiet.Right = Whole(v.width - maxX);
+    out.FQuiet.Bottom = out.FStrings.empty() ? Whole(v.height - maxY) : out.FQuiet.Top;
+    out.FWidth = maxX - minX;
+    out.FHeight = maxY - minY;
+
+    for (TZintRect& r : rects) {
+        r.X -= minX;
+        r.Y -= minY;
+    }
+    out.FRects = Merged(std::move(rects));
+    for (TZintHexagon& h : out.FHexagons) h.X -= minX, h.Y -= minY;
+    for (TZintCircle& c : out.FCircles) c.X -= minX, c.Y -= minY;
+    for (TZintString& t : out.FStrings) t.X -= minX, t.Y -= minY;
+    return out;
+}
+
+TZintSize TZintSymbol::Size(int module) const {
+    CheckModule(module);
+    return {ToInt(Units(FWidth, module)), ToInt(Units(FHeight, module))};
+}
+
+TZintSize TZintSymbol::SizeWithQuietZones(int module) const {
+    const TZintSize ink = Size(module);
+    return {ToInt(std::int64_t{ink.Width} + std::int64_t{FQuiet.Left + FQuiet.Right} * module),
+            ToInt(std::int64_t{ink.Height} + std::int64_t{FQuiet.Top + FQuiet.Bottom} * module)};
+}
+
+int TZintSymbol::TextTop(int module) const { return ToInt(std::int64_t{Size(module).Height} + module); }
+
+void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText, vcl::TColor color) const {
+    CheckModule(module);
+    if (!FHexagons.empty() || !FCircles.empty())
+        throw Exception(Format("%s: hexagons and circles cannot be drawn", FSymbology->Name));
+    // Checked before anything is drawn: a refusal leaves no half symbol.
+    const TZintSize size = Size(module);
+    ToInt(std::int64_t{left} + size.Width);
+    ToInt(std::int64_t{top} + TextTop(module));
+
+    const vcl::TFont font = canvas.Font();
+    const vcl::TPen pen = canvas.Pen();
+    const vcl::TBrush brush = canvas.Brush();
+    canvas.Pen().Width = 1;
+    canvas.Pen().Color = color;
+    canvas.Brush().Color = color;
+    vcl::TPoint corners[4];
+    for (const TZintRect& r : FRects) {
+        const int x0 = static_cast<int>(left + Units(r.X, module));
+        const int x1 = static_cast<int>(left + Units(double{r.X} + r.Width, module) - 1);
+        const int y0 = static_cast<int>(top + Units(r.Y, module));
+        const int y1 = static_cast<int>(top + Units(double{r.Y} + r.Height, module) - 1);
+        if (x1 < x0 || y1 < y0) continue;
+        corners[0] = {x0, y0};
+        corners[1] = {x0, y1};
+        corners[2] = {x1, y1};
+        corners[3] = {x1, y0};
+        canvas.Polygon(corners);
+    }
+    if (showText && !FStrings.empty()) {
+        canvas.Brush().Color = vcl::clWhite;
+        const int y = top + TextTop(module);
+        for (const TZintString& t : FStrings) {
+            const std::int64_t anchor = left + Units(t.X, module);
+            const int width = t.HAlign == 1 ? 0 : canvas.TextWidth(t.Text);
+            const std::int64_t x = t.HAlign == 0 ? anchor - width / 2 : anchor - width;
+            canvas.TextOut(ToInt(x), y, t.Text);
+        }
+    }
+    canvas.Font().Assign(font);
+    canvas.Pen().Assign(pen);
+    canvas.Brush().Assign(brush);
+}
+
+} // namespace zint

@@ -809,7 +809,7 @@ TEST_F(FormTest, SheetsOfThePrintAreMadeOnDemand) {
     SetText(*form, "pageNo", "5000000");
     SetText(*form, "value", "1");
     SetText(*form, "length", "9");
-    SetText(*form, "cellWidth", "70"); // room for the longer symbol
+    SetText(*form, "cellWidth", "65"); // room for the longer symbol
     form->refreshClick();
     EXPECT_EQ(label->text().toStdString(), "Sheet 3 of 5000000");
     EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-000000013");

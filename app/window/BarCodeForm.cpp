@@ -308,6 +308,10 @@ void TBarCodeForm::BuildControls() {
     ZrPreview1->SetZoomIncrement(10);
     ZrPreview1->SetZoom(30);
     ZrPreview1->SetTitle(JobTitle);
+    // Another zoom is another pixel grid: the labels are drawn again for it.
+    connect(ZrPreview1, &TZrPreview::ZoomChanged, this, [this] {
+        if (!FRunning) RunPreview(true);
+    });
 
     // As wide as their texts need, their right edge on the preview's.
     refresh = Button(client, "refresh", "&Refresh", "refresh", 444, 424, 80);
@@ -600,8 +604,11 @@ RunProgress TBarCodeForm::Progress(bool printing) {
 void TBarCodeForm::RunPreview(bool quiet) {
     try {
         CollectSettings();
+        // Drawn on the screen's pixels at the zoom, so the bars come out
+        // even as the print's do on its dots.
+        FRun.SetDotsPerInch(ZrPreview1->DrawingDotsPerInch());
+        FRun.SetCentred(LoadUserSettings().centreSymbol);
         FRun.PrepareRun(FSettings);
-        // A print of no sheets still prints one blank page.
         FSheetCount = std::max(1, FSettings.pageNo);
         FSheet = std::clamp(FSheet, 0, FSheetCount - 1);
         BusyCursor busy;
@@ -759,6 +766,15 @@ void TBarCodeForm::displayTextClick() {
 void TBarCodeForm::BitBtn3Click() {
     std::optional<QString> name = FHooks.askBitmapFileName(this);
     if (!name || name->isEmpty() || cellImage.Bitmap().isNull()) return;
+    // The preview drew its labels for the screen at its zoom; the file holds
+    // the last one in the cell bitmap's own pixels, whatever the zoom.
+    if (FRun.DotsPerInch() > 0) {
+        TLabelRun plain(Barcode1, cellImage);
+        plain.SetCentred(LoadUserSettings().centreSymbol);
+        plain.PrepareRun(FSettings);
+        TZrDocument scratch;
+        plain.PreviewRun(scratch, FBoxFont, {}, FSheet);
+    }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
     QByteArray bytes;

@@ -840,3 +840,48 @@ TEST_F(FormTest, SettingsLiveWhereTheConstructorSays) {
     EXPECT_EQ(Text(form, "value"), "321");
     EXPECT_TRUE(errors.empty());
 }
+
+// The preview draws its labels for the screen's pixels at the zoom: every
+// bar and space a whole number of narrow modules, as on the printer's dots.
+TEST_F(FormTest, PreviewBarsLieOnWholePixelsAtEveryZoom) {
+    auto form = NewForm();
+    form->show();
+    app::TZrPreview& preview = form->Preview();
+    ASSERT_EQ(preview.devicePixelRatioF(), 1.0);
+    const double ppi = app::TZrDocument::ScreenPpi();
+    // Below 96 dots a module would be under a pixel: drawn at a whole multiple, then scaled down.
+    const std::pair<int, double> drawn[] = {{10, ppi * 0.1 * std::ceil(96 / (ppi * 0.1) - 1e-9)},
+                                            {30, ppi * 0.3 * std::ceil(96 / (ppi * 0.3) - 1e-9)},
+                                            {100, ppi},
+                                            {150, ppi * 1.5}};
+    for (const auto& [zoom, dpi] : drawn) {
+        preview.SetZoom(zoom);
+        EXPECT_DOUBLE_EQ(preview.DrawingDotsPerInch(), dpi) << zoom;
+        EXPECT_GE(preview.DrawingDotsPerInch(), 96.0);
+    }
+    for (int zoom : {100, 120, 150, 170, 200}) {
+        SCOPED_TRACE(zoom);
+        preview.SetZoom(zoom); // draws the labels again for the new grid
+        const double dpi = preview.DrawingDotsPerInch();
+        const int module = std::max(1, static_cast<int>(std::lround(dpi / 96)));
+        const QImage view = preview.grab().toImage();
+        // The page is larger than the view: its corner at the margin of 10 pixels.
+        const int y = 10 + static_cast<int>((15.15 + 3) * dpi / 25.4);
+        int x = 10 + static_cast<int>(10 * dpi / 25.4) - 3;
+        while (x < view.width() && qGray(view.pixel(x, y)) >= 128) ++x;
+        ASSERT_LT(x, view.width());
+        std::vector<int> runs;
+        for (bool dark = true; x < view.width(); dark = !dark) {
+            int length = 0;
+            while (x < view.width() && (qGray(view.pixel(x, y)) < 128) == dark) ++x, ++length;
+            if (!dark && length > 10 * module) break; // the symbol's end: its quiet zone
+            runs.push_back(length);
+        }
+        if (x >= view.width()) runs.pop_back(); // cut by the view's edge
+        ASSERT_GE(runs.size(), 20u);
+        for (int run : runs) {
+            EXPECT_EQ(run % module, 0) << "run of " << run << " at module " << module;
+            EXPECT_LE(run / module, 4) << run;
+        }
+    }
+}

@@ -1,6 +1,6 @@
 // The settings file: what a close writes, what the next start restores, and
 // files that are short, damaged or cannot be written.
-#include "app/window/UpDown.h"
+#include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
 #include "tests/app/window/FormFixture.h"
 
@@ -273,7 +273,7 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
                                                              {"col", "3"},
                                                              {"row", "9"}};
         for (const auto& [name, text] : boxes) SetText(*form, name, text);
-        Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+        Child<app::TSpinBox>(*form, "length")->stepBy(1);
         Child<QComboBox>(*form, "codeFormat")->setCurrentIndex(2);
         auto* paper = Child<QComboBox>(*form, "pageSize");
         paper->setCurrentIndex(6);
@@ -310,7 +310,7 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
     EXPECT_TRUE(form->BoxFont().Italic && form->BoxFont().Underline);
     EXPECT_FALSE(form->BoxFont().Bold);
     // The arrows go on from the stored length.
-    Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+    Child<app::TSpinBox>(*form, "length")->stepBy(1);
     EXPECT_EQ(Text(*form, "length"), "6");
 }
 
@@ -342,7 +342,7 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
         ADD_FAILURE() << "a character outside ISO 8859-1 was accepted";
     } catch (const vcl::EConvertError& e) {
         EXPECT_STREQ(e.what(),
-                     "barcodeText holds the character U+20AC, which is not in ISO 8859-1: labels cannot carry it");
+                     "Initial String holds the character U+20AC, which is not in ISO 8859-1: labels cannot carry it");
     }
     EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
     // No symbology chosen: the stored prefix stands.
@@ -388,7 +388,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
         } else if (what == "NaN and infinity") {
             // Shown as they are; the first run names the first box that does not convert.
             EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
-            EXPECT_EQ(errors, std::vector<std::string>{"'INF' is not a valid floating point value."});
+            EXPECT_EQ(errors, std::vector<std::string>{"Top (mm): 'INF' is not a valid floating point value."});
             EXPECT_TRUE(form->Cell().Bitmap().isNull());
             // Nothing drawn yet, so "Save Barcode" writes nothing.
             bitmapName = Dir() + "/none.bmp";
@@ -401,7 +401,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
             EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
             EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
             // The arrows bring a stray length back into 2..9.
-            Child<app::TUpDown>(*form, "lenUpDown")->Step(-1);
+            Child<app::TSpinBox>(*form, "length")->stepBy(-1);
             EXPECT_EQ(Text(*form, "length"), "8");
         }
         // Whatever it held, the window stays usable and closes.

@@ -221,6 +221,12 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 
 } // namespace
 
+double TLabelRun::CheckModulMm() const {
+    if (FCheckDotsPerInch <= 0) return FBarcode.Modul() * UnitMm();
+    const double dot = 25.4 / FCheckDotsPerInch;
+    return std::clamp(std::round(NominalModuleMm / dot), 1.0, 49.0) * dot;
+}
+
 int TLabelRun::ModulDots() const {
     return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(NominalModuleMm), 1, 49)) : 0;
 }
@@ -284,7 +290,11 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // The symbol with its caption on the sheet, in millimetres.
     const double originX = FDotsPerInch > 0 ? Units(cell.label.left) * unit : cell.label.left;
     const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
-    const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolWidth * unit, contentHeight * unit};
+    // Its width in modules is the same at any resolution; the checks' module
+    // may be another than the drawing's.
+    const double modul = CheckModulMm();
+    const TRectOnPaper symbol{originX + left * unit, originY + top * unit,
+                              double(symbolWidth) / FBarcode.Modul() * modul, contentHeight * unit};
     const TRectOnPaper& label = cell.label;
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, FBarcode.Text(), 0, {}, 0};
     const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
@@ -301,7 +311,6 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         problem.byMm = pastCell;
     } else {
-        const double modul = FBarcode.Modul() * unit;
         const barcode::TQuietZones quiet = FBarcode.QuietZones();
         const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
         problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());

@@ -112,6 +112,10 @@ public:
     // 0 (the default) draws in the cell bitmap's own pixels, 1123 to 297 mm.
     void SetDotsPerInch(double dpi) { FDotsPerInch = dpi; }
     double DotsPerInch() const { return FDotsPerInch; }
+    // The resolution the checks measure symbols at, when it is not the one
+    // they are drawn for: a preview drawn on a screen's pixels tells what the
+    // print on its printer's dots would refuse (0: the drawing's own).
+    void SetCheckDotsPerInch(double dpi) { FCheckDotsPerInch = dpi; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     // Dots taken off every bar and given to the space after it, for printers
@@ -181,6 +185,8 @@ private:
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
+    // Millimetres of the narrow module the checks measure with.
+    double CheckModulMm() const;
     // The next label's text into the component and its pattern made; the
     // label's problem when its bars would not carry the text.
     std::optional<TLabelProblem> MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
@@ -203,6 +209,7 @@ private:
     SheetSettings FSettings{};
     TSerialNumbering FNumbering;
     double FDotsPerInch = 0;
+    double FCheckDotsPerInch = 0;
     bool FCentred = false;
     int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;

@@ -188,9 +188,20 @@ void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm) {
             painter.drawRoundedRect(r, o.cornerRadiusMm * pxPerMm, o.cornerRadiusMm * pxPerMm);
     }
     for (const TZrMark& m : page.marks) {
-        painter.setPen(QPen(m.refused ? QColor(220, 30, 30) : QColor(240, 150, 0), m.refused ? 2.0 : 1.0,
-                            m.refused ? Qt::SolidLine : Qt::DashLine));
-        painter.drawRect(QRectF(m.leftMm * pxPerMm, m.topMm * pxPerMm, m.widthMm * pxPerMm, m.heightMm * pxPerMm));
+        const QRectF cell(m.leftMm * pxPerMm, m.topMm * pxPerMm, m.widthMm * pxPerMm, m.heightMm * pxPerMm);
+        if (m.refused) {
+            painter.setPen(QPen(QColor(220, 30, 30), 2.0));
+            painter.drawRect(cell);
+            continue;
+        }
+        // A warning keeps the symbol as it prints: a small corner, away
+        // from the bars, which start at the cell's left.
+        const double side = std::min({2.5 * pxPerMm, cell.width() / 4, cell.height() / 4});
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(240, 150, 0));
+        painter.drawPolygon(QPolygonF({cell.topRight(), cell.topRight() - QPointF(side, 0),
+                                       cell.topRight() + QPointF(0, side)}));
+        painter.setBrush(Qt::NoBrush);
     }
     painter.restore();
 }

@@ -80,7 +80,7 @@ void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRen
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);
 // What the view shows over what RenderPage painted and a print never does:
 // the labels' die-cut edges, faintly, and the marks, a red frame around a
-// cell a print would refuse, an orange one for a warning.
+// cell a print would refuse, an orange corner on one it warns about.
 void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm);
 
 } // namespace app

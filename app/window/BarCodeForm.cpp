@@ -607,7 +607,11 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Drawn on the screen's pixels at the zoom, so the bars come out
         // even as the print's do on its dots.
         FRun.SetDotsPerInch(ZrPreview1->DrawingDotsPerInch());
-        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        const TUserSettings user = LoadUserSettings();
+        // Its marks say what a print at the user's resolution would refuse
+        // (every printer's narrow module is within a few per cent of it).
+        FRun.SetCheckDotsPerInch(user.pdfDpi);
+        FRun.SetCentred(user.centreSymbol);
         FRun.PrepareRun(FSettings);
         FSheetCount = std::max(1, FSettings.pageNo);
         FSheet = std::clamp(FSheet, 0, FSheetCount - 1);
@@ -701,6 +705,7 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
             ~Resolution() { run.SetDotsPerInch(0); }
         } resolution{FRun};
         FRun.SetDotsPerInch(dpi);
+        FRun.SetCheckDotsPerInch(0);
         const TUserSettings user = LoadUserSettings();
         FRun.SetCentred(user.centreSymbol);
         FRun.SetBarWidthReduction(user.barWidthReduction);

@@ -47,6 +47,13 @@ int ItemOf(const std::array<const char*, N>& items, const std::string& text, con
     throw UsageError(std::string(option) + ": '" + text + "' is not one of " + known);
 }
 
+int FormatValue(const std::string& text) {
+    if (const std::optional<int> item = FormatOfName(text)) return *item;
+    std::string known;
+    for (const TSheetFormat& f : SheetFormats()) known += std::string(known.empty() ? "\"" : ", \"") + f.item + "\"";
+    throw UsageError("--format: '" + text + "' is not one of " + known);
+}
+
 std::int32_t CountValue(const Options& options, const std::string& name) {
     const std::int32_t n = IntValue(options, name);
     if (n < 0) throw UsageError(name + " must not be negative");
@@ -70,8 +77,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         s.length = IntValue(o, "--length");
         if (s.length < 2 || s.length > 9) throw UsageError("--length must be 2 to 9");
     }
-    if (o.Has("--format"))
-        s.codeFormat = static_cast<std::int16_t>(ItemOf(FormatItems, *o.Value("--format"), "--format"));
+    if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(FormatValue(*o.Value("--format")));
     if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
     if (o.Has("--rows")) s.row = CountValue(o, "--rows");
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");

@@ -2,16 +2,56 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+
 namespace app {
 
+const std::vector<TSheetFormat>& SheetFormats() {
+    static const std::vector<TSheetFormat> formats = [] {
+        std::vector<TSheetFormat> list = {{"Code 128", barcode::bcCode128B, nullptr},
+                                          {"EAN128", barcode::bcCodeEAN128B, nullptr},
+                                          {"Code 39", barcode::bcCode39, nullptr},
+                                          {"Code 93", barcode::bcCode93, nullptr}};
+        for (int t = 0; t < barcode::BarcodeTypeCount; ++t) {
+            const auto typ = static_cast<barcode::TBarcodeType>(t);
+            if (std::none_of(list.begin(), list.end(), [typ](const TSheetFormat& f) { return f.engine == typ; }))
+                list.push_back({barcode::BCdata[typ].Title, typ, nullptr});
+        }
+        for (const zint::TZintSymbology& z : zint::ZintSymbologies()) list.push_back({z.Name, std::nullopt, &z});
+        return list;
+    }();
+    return formats;
+}
+
+std::optional<int> FormatOfName(std::string_view name) {
+    const std::string key = barcode::SymbologyNameKey(name);
+    const std::vector<TSheetFormat>& formats = SheetFormats();
+    // The items first: "Code 128" is the sheet's Code 128 B, not a name of
+    // the engine's three Code 128 sets.
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (barcode::SymbologyNameKey(formats[i].item) == key) return static_cast<int>(i);
+    auto itemOf = [&](auto matches) -> std::optional<int> {
+        for (std::size_t i = 0; i < formats.size(); ++i)
+            if (matches(formats[i])) return static_cast<int>(i);
+        return std::nullopt;
+    };
+    if (const std::optional<barcode::TBarcodeType> typ = barcode::BarcodeTypeOfName(name))
+        return itemOf([&](const TSheetFormat& f) { return f.engine == typ; });
+    if (const zint::TZintSymbology* z = zint::FindZintSymbology(name))
+        return itemOf([&](const TSheetFormat& f) { return f.zint == z; });
+    return std::nullopt;
+}
+
 std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat) {
-    switch (codeFormat) {
-    case 0: return barcode::bcCode128B;
-    case 1: return barcode::bcCodeEAN128B;
-    case 2: return barcode::bcCode39;
-    case 3: return barcode::bcCode93;
-    default: return std::nullopt;
-    }
+    const std::vector<TSheetFormat>& formats = SheetFormats();
+    if (codeFormat < 0 || codeFormat >= static_cast<int>(formats.size())) return std::nullopt;
+    return formats[static_cast<std::size_t>(codeFormat)].engine;
+}
+
+const zint::TZintSymbology* ZintOfFormat(int codeFormat) {
+    const std::vector<TSheetFormat>& formats = SheetFormats();
+    if (codeFormat < 0 || codeFormat >= static_cast<int>(formats.size())) return nullptr;
+    return formats[static_cast<std::size_t>(codeFormat)].zint;
 }
 
 std::optional<TZrPaperSize> PaperOfItem(int pageSize) {
@@ -23,8 +63,9 @@ std::optional<TZrPaperSize> PaperOfItem(int pageSize) {
 }
 
 std::string PrefixForFormat(const std::string& prefix, int codeFormat) {
-    const std::optional<barcode::TBarcodeType> typ = SymbologyOfFormat(codeFormat);
-    const bool capitalsOnly = typ == barcode::bcCode39 || typ == barcode::bcCode93;
+    // The window's own Code 39 and Code 93 items; the extended forms carry
+    // lower case.
+    const bool capitalsOnly = codeFormat == 2 || codeFormat == 3;
     return capitalsOnly ? vcl::AnsiUpperCase(prefix) : prefix;
 }
 

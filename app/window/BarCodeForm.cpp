@@ -8,6 +8,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -220,7 +221,15 @@ void TBarCodeForm::BuildControls() {
 
     FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
     FBoxes.codeFormat = Make<QComboBox>(barcodeGroup, "codeFormat");
-    for (const char* item : FormatItems) FBoxes.codeFormat->addItem(QString::fromLatin1(item));
+    // As wide as the window's first four symbologies want; the longer names
+    // of the others show in the list, which opens as wide as they need.
+    const std::vector<TSheetFormat>& formats = SheetFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i == 4) FBoxes.codeFormat->setFixedWidth(FBoxes.codeFormat->sizeHint().width());
+        FBoxes.codeFormat->addItem(vcl::FromLatin1(formats[i].item));
+    }
+    FBoxes.codeFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FBoxes.codeFormat->view()->setMinimumWidth(FBoxes.codeFormat->view()->sizeHintForColumn(0) + 24);
     FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
     FBoxes.displayText->setText(QStringLiteral("Display Te&xt"));
     row = Row(barcodeRows);

@@ -38,7 +38,42 @@ TEST(LabelRunUnits, FormatItemsMapToSymbologies) {
     EXPECT_EQ(SymbologyOfFormat(2), barcode::bcCode39);
     EXPECT_EQ(SymbologyOfFormat(3), barcode::bcCode93);
     EXPECT_EQ(SymbologyOfFormat(-1), std::nullopt);
-    EXPECT_EQ(SymbologyOfFormat(4), std::nullopt);
+    // Every other symbology of the engine follows once, then libzint's.
+    const std::vector<TSheetFormat>& formats = SheetFormats();
+    ASSERT_EQ(formats.size(), 4u + 19 + zint::ZintSymbologies().size());
+    for (int t = 0; t < barcode::BarcodeTypeCount; ++t)
+        EXPECT_EQ(std::count_if(formats.begin(), formats.end(), [t](const TSheetFormat& f) { return f.engine == t; }),
+                  1)
+            << t;
+    EXPECT_EQ(SymbologyOfFormat(4), barcode::bcCode_2_5_interleaved);
+    EXPECT_EQ(formats[4].item, "Interleaved 2 of 5");
+    const int qr = 4 + 19;
+    EXPECT_EQ(SymbologyOfFormat(qr), std::nullopt);
+    EXPECT_EQ(ZintOfFormat(qr), &zint::ZintSymbologies()[0]);
+    EXPECT_EQ(SymbologyOfFormat(int(formats.size())), std::nullopt);
+    EXPECT_EQ(ZintOfFormat(int(formats.size())), nullptr);
+
+    // One set of spellings: the items first, then the engine's and libzint's names.
+    const struct {
+        const char* name;
+        int item;
+    } names[] = {{"Code 128", 0}, {"code128", 0}, {"CODE-128", 0}, {"EAN128", 1},  {"Code 39", 2},  {"code_93", 3},
+                 {"EAN-13", -1},  {"ean13", -1},  {"QR Code", qr}, {"qrcode", qr}, {"no such", -2}, {"Code 128 A", -1}};
+    for (const auto& n : names) {
+        const std::optional<int> item = FormatOfName(n.name);
+        if (n.item == -2) {
+            EXPECT_EQ(item, std::nullopt) << n.name;
+        } else if (n.item == -1) {
+            ASSERT_TRUE(item) << n.name;
+            EXPECT_TRUE(formats[*item].engine &&
+                        barcode::SymbologyNameKey(formats[*item].item) ==
+                            barcode::SymbologyNameKey(barcode::BCdata[*formats[*item].engine].Title))
+                << n.name;
+        } else {
+            EXPECT_EQ(item, n.item) << n.name;
+        }
+    }
+    EXPECT_EQ(FormatOfName("EAN-13"), FormatOfName("EAN13"));
 }
 
 TEST_F(LabelRunTest, PrepareSetsHeightSymbologyNumberAndCellHeight) {

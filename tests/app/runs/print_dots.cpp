@@ -22,7 +22,7 @@ namespace {
 struct Format {
     int item;
     const char* zbarType;
-    friend void PrintTo(const Format& f, std::ostream* os) { *os << FormatItems[f.item]; }
+    friend void PrintTo(const Format& f, std::ostream* os) { *os << SheetFormats()[f.item].item; }
 };
 constexpr Format Formats[] = {{0, "CODE-128"}, {1, "CODE-128"}, {2, "CODE-39"}, {3, "CODE-93"}};
 

@@ -358,7 +358,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
     nan.topMargin = std::numeric_limits<double>::infinity();
     SheetSettings odd = app::DefaultSheetSettings();
     odd.length = 100;
-    odd.codeFormat = 7;
+    odd.codeFormat = 700; // past every symbology of the list
     odd.pageSize = -9;
     odd.displayText = 0;
     odd.value = 5;

@@ -69,7 +69,8 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
 
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "A4");
     EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentText().toStdString(), "Code 128");
-    EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->count(), 4);
+    EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->count(), static_cast<int>(app::SheetFormats().size()));
+    EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->itemText(3).toStdString(), "Code 93");
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->count(), 8);
     EXPECT_TRUE(Child<QCheckBox>(*form, "displayText")->isChecked());
     EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoCode);

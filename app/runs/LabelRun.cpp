@@ -25,10 +25,6 @@ namespace {
 constexpr std::int64_t MaxBitmapSide = 20000;
 constexpr std::int64_t MaxBitmapPixels = 100'000'000;
 
-// The narrow module the window's pixel geometry gives every symbol: one
-// pixel of a 96 dpi screen.
-constexpr double NominalModuleMm = 25.4 / 96;
-
 // The sides of a graphic, in units, that a run may make at all.
 void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
@@ -189,29 +185,6 @@ std::vector<std::string> TRunReport::Lines() const {
 
 namespace {
 
-// The component's module and bar width reduction for labels at a printer's
-// resolution: its own again afterwards, so the window's next pixel-geometry
-// run is untouched.
-struct TPrinterScope {
-    TPrinterScope(barcode::TKvBarcode& barcode, int modul, int reduction)
-        : FBarcode(barcode), FModul(barcode.Modul()), FReduction(barcode.BarWidthReduction()) {
-        if (modul <= 0) return;
-        FBarcode.SetModul(modul);
-        FBarcode.SetBarWidthReduction(reduction);
-    }
-    ~TPrinterScope() {
-        FBarcode.SetModul(FModul);
-        FBarcode.SetBarWidthReduction(FReduction);
-    }
-    TPrinterScope(const TPrinterScope&) = delete;
-    TPrinterScope& operator=(const TPrinterScope&) = delete;
-
-private:
-    barcode::TKvBarcode& FBarcode;
-    int FModul;
-    int FReduction;
-};
-
 // Where a problem a run must refuse ends it.
 void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
 
@@ -221,10 +194,24 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 
 } // namespace
 
-double TLabelRun::CheckModulMm() const {
-    if (FCheckDotsPerInch <= 0) return FBarcode.Modul() * UnitMm();
+double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
+    if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
+    // The module as the print draws it: the nominal one on whole dots.
     const double dot = 25.4 / FCheckDotsPerInch;
-    return std::clamp(std::round(NominalModuleMm / dot), 1.0, 49.0) * dot;
+    return std::max(std::round(symbol.NominalModuleMm() / dot), 1.0) * dot;
+}
+
+std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(const vcl::TFont& captionFont) {
+    TSymbolGeometry g;
+    g.unitMm = UnitMm();
+    // The pixel geometry draws with the component's own module.
+    g.modul = FDotsPerInch > 0 ? ModulDots() : FBarcode.Modul();
+    g.barHeight = FBarcode.Height();
+    g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : FBarcode.BarWidthReduction();
+    g.captionFont = CaptionFont(captionFont);
+    g.showCaption = FBarcode.ShowText() != barcode::bcoNone;
+    if (const zint::TZintSymbology* z = ZintOfFormat(FSettings.codeFormat)) return ZintSymbol(*z, FZintDesign, g);
+    return EngineSymbol(FBarcode, g);
 }
 
 int TLabelRun::ModulDots() const {
@@ -257,6 +244,8 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
         if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
+    // A libzint symbol's height follows its data: its labels are checked one by one.
+    if (ZintOfFormat(s.codeFormat)) return;
     // Bars (their Height + 1 rows) and caption take the same height on every label.
     const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
@@ -283,8 +272,9 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, int symbolWidth) const {
 
 int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
 
-std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet, int left,
-                                                      int top, int symbolWidth, int contentHeight) const {
+std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
+                                                      const std::string& text, const TLabelSymbol& symbolMade, int left,
+                                                      int top) const {
     const TSheetCell& cell = layout.cells[i];
     const double unit = UnitMm();
     // The symbol with its caption on the sheet, in millimetres.
@@ -292,11 +282,11 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
     // Its width in modules is the same at any resolution; the checks' module
     // may be another than the drawing's.
-    const double modul = CheckModulMm();
-    const TRectOnPaper symbol{originX + left * unit, originY + top * unit,
-                              double(symbolWidth) / FBarcode.Modul() * modul, contentHeight * unit};
+    const double modul = CheckModulMm(symbolMade);
+    const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolMade.Modules() * modul,
+                              symbolMade.ContentHeight() * unit};
     const TRectOnPaper& label = cell.label;
-    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, FBarcode.Text(), 0, {}, 0};
+    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0};
     const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
     const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
     if (offPaper > 0) {
@@ -311,7 +301,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         problem.byMm = pastCell;
     } else {
-        const barcode::TQuietZones quiet = FBarcode.QuietZones();
+        const barcode::TQuietZones quiet = symbolMade.QuietZones();
         const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
         problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
     }
@@ -319,34 +309,26 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     return problem;
 }
 
-std::optional<TLabelProblem> TLabelRun::MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
-                                                       const TSheetCell& cell) {
-    const std::string text = NextLabelText();
-    FBarcode.SetText(text);
-    // An unencodable text raises the engine's own message here.
-    pattern = FBarcode.MakeData();
-    const barcode::TCarried carried = FBarcode.WhatBarsCarry();
-    if (carried.Carried) return std::nullopt;
-    return TLabelProblem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, carried.Message, label};
+std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
+                                                 const TSheetCell& cell) {
+    text = NextLabelText();
+    if (const std::optional<std::string> why = symbol.Make(text))
+        return TLabelProblem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label};
+    return std::nullopt;
 }
 
-std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
+std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabelSymbol& symbol,
                                                    const TSheetLayout& layout, std::size_t i, int sheet,
                                                    std::int64_t labelNumber) {
     const TSheetCell& cell = layout.cells[i];
     if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
         throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
 
-    FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
-    std::string pattern;
-    const std::optional<TLabelProblem> notCarried = MakeNextSymbol(pattern, labelNumber, sheet, cell);
-
-    const int symbolWidth = FBarcode.PatternWidth(pattern);
+    std::string text;
+    const std::optional<TLabelProblem> notCarried = MakeNext(symbol, text, labelNumber, sheet, cell);
+    const int symbolWidth = symbol.Width();
     const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
-    FBarcode.SetLeft(left);
-    FBarcode.SetTop(top);
-    const int content = FBarcode.Height() + 1 + CaptionHeight(captionFont);
+    const int content = symbol.ContentHeight();
 
     const std::int64_t labelLeft = Units(cell.label.left), labelTop = Units(cell.label.top);
     std::int64_t width = FCell.width, height = FCell.height;
@@ -362,7 +344,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const 
 
     // Drawn once, into the recording that the page and the cell bitmap share.
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    FBarcode.DrawBarcode(recording, pattern, symbolWidth);
+    symbol.Draw(recording, left, top);
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, ToInt(height));
     FCell.SetLabel(label);
     if (FDotsPerInch > 0)
@@ -370,7 +352,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const 
     else
         document.Canvas().Draw(cell.label.left, cell.label.top, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
     std::optional<TLabelProblem> problem =
-        notCarried ? notCarried : SymbolProblem(layout, i, sheet, left, top, symbolWidth, content);
+        notCarried ? notCarried : SymbolProblem(layout, i, sheet, text, symbol, left, top);
     FNumbering.Advance();
     return problem;
 }
@@ -382,19 +364,16 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     if (!FTemplate && labels > 0) CheckGridOnPaper();
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
-    FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
-    const int content = FBarcode.Height() + 1 + CaptionHeight(captionFont);
+    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
     std::size_t i = FirstCell(0);
     int sheet = 0;
-    std::string pattern;
+    std::string text;
     for (std::int64_t n = 0; n < labels; ++n) {
         const TSheetCell& cell = layout.cells[i];
-        std::optional<TLabelProblem> problem = MakeNextSymbol(pattern, n + 1, sheet, cell);
-        const int symbolWidth = FBarcode.PatternWidth(pattern);
+        std::optional<TLabelProblem> problem = MakeNext(*symbol, text, n + 1, sheet, cell);
         if (!problem)
             problem =
-                SymbolProblem(layout, i, sheet, SymbolLeft(cell, symbolWidth), SymbolTop(cell), symbolWidth, content);
+                SymbolProblem(layout, i, sheet, text, *symbol, SymbolLeft(cell, symbol->Width()), SymbolTop(cell));
         if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);
@@ -437,11 +416,12 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
             document.Canvas().Outline({cell.label.left, cell.label.top, cell.label.width, cell.label.height,
                                        layout.round, layout.cornerRadius});
     FCell.width = width;
+    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
     int placed = 0;
     // The run's number of its first label, from 1, as the print would count.
     std::int64_t label = sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) + 1;
     for (std::size_t i = FirstCell(sheet); i < layout.cells.size(); ++i, ++label) {
-        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, layout, i, sheet, label)) {
+        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, *symbol, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
             document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
             if (problems) problems->push_back(*problem);
@@ -462,6 +442,7 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
     if (!FTemplate && labels > 0) CheckGridOnPaper();
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
+    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
 
     int placed = 0;
     for (int p = 0; p < sheets; ++p) {
@@ -469,7 +450,7 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
         document.Clear();
         for (std::size_t i = FirstCell(p); i < layout.cells.size(); ++i) {
             if (const std::optional<TLabelProblem> problem =
-                    PlaceLabel(document, captionFont, layout, i, p, std::int64_t{placed} + 1)) {
+                    PlaceLabel(document, *symbol, layout, i, p, std::int64_t{placed} + 1)) {
                 if (problem->Refused()) Refuse(*problem);
                 if (report) report->Add(*problem);
             }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/runs/LabelDesign.h"
+#include "app/runs/LabelSymbol.h"
 #include "app/runs/Numbering.h"
 #include "app/runs/SheetLayout.h"
 #include "app/settings/SheetSettings.h"
@@ -127,6 +128,8 @@ public:
     // The label of the first sheet that takes the first number, from 1: the
     // labels before it are left blank (already used on a started sheet).
     void SetStartLabel(int label) { FStartLabel = label; }
+    // What the 2D and GS1 symbols of libzint's formats carry and how big.
+    void SetZintDesign(const TZintDesign& design) { FZintDesign = design; }
 
     // Bar height, symbology, number format, first number, cell height.
     void PrepareRun(const SheetSettings& settings);
@@ -185,24 +188,27 @@ private:
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
-    // Millimetres of the narrow module the checks measure with.
-    double CheckModulMm() const;
-    // The next label's text into the component and its pattern made; the
-    // label's problem when its bars would not carry the text.
-    std::optional<TLabelProblem> MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
-                                                const TSheetCell& cell);
+    // Millimetres of the symbol's module as the checks measure it.
+    double CheckModulMm(const TLabelSymbol& symbol) const;
+    // The symbol of the run's format, for its geometry and caption.
+    std::unique_ptr<TLabelSymbol> NewSymbol(const vcl::TFont& captionFont);
+    // The next label's text, and its symbol made; the label's problem when
+    // its bars would not carry the text.
+    std::optional<TLabelProblem> MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
+                                          const TSheetCell& cell);
     // Where the component's current symbol goes in cell, in units from the
     // label's corner: at the symbol area's left edge, or centred in it.
     int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
     int SymbolTop(const TSheetCell& cell) const;
-    // What is wrong with the component's current symbol, symbolWidth units
-    // wide at (left, top) units in cell i of layout: the worst, or none.
-    std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet, int left, int top,
-                                               int symbolWidth, int contentHeight) const;
+    // What is wrong with the made symbol of text at (left, top) units in
+    // cell i of layout: the worst, or none.
+    std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
+                                               const std::string& text, const TLabelSymbol& symbol, int left,
+                                               int top) const;
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
-    std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
-                                            const TSheetLayout& layout, std::size_t i, int sheet, std::int64_t label);
+    std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, TLabelSymbol& symbol, const TSheetLayout& layout,
+                                            std::size_t i, int sheet, std::int64_t label);
 
     barcode::TKvBarcode& FBarcode;
     CellImage& FCell;
@@ -214,6 +220,7 @@ private:
     int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;
+    TZintDesign FZintDesign;
 };
 
 } // namespace app

@@ -1,0 +1,149 @@
+#include "app/runs/LabelSymbol.h"
+
+#include "platform/SysUtils.h"
+#include "platform/qt/QtCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+class TEngineSymbol final : public TLabelSymbol {
+public:
+    TEngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& g)
+        : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()) {
+        FBarcode.SetModul(g.modul);
+        FBarcode.SetBarWidthReduction(g.barWidthReduction);
+        FBarcode.SetHeight(g.barHeight);
+        FBarcode.SetShowTextFont(g.captionFont);
+        FCaptionHeight = FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(g.captionFont);
+    }
+    ~TEngineSymbol() override {
+        FBarcode.SetModul(FOwnModul);
+        FBarcode.SetBarWidthReduction(FOwnReduction);
+    }
+    TEngineSymbol(const TEngineSymbol&) = delete;
+    TEngineSymbol& operator=(const TEngineSymbol&) = delete;
+
+    std::optional<std::string> Make(const std::string& text) override {
+        FBarcode.SetText(text);
+        // An unencodable text raises the engine's own message here.
+        FPattern = FBarcode.MakeData();
+        FWidth = FBarcode.PatternWidth(FPattern);
+        const barcode::TCarried carried = FBarcode.WhatBarsCarry();
+        if (carried.Carried) return std::nullopt;
+        return carried.Message;
+    }
+    int Width() const override { return FWidth; }
+    int ContentHeight() const override { return FBarcode.Height() + 1 + FCaptionHeight; }
+    double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
+    barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
+    double NominalModuleMm() const override { return app::NominalModuleMm; }
+    int Module() const override { return FBarcode.Modul(); }
+    void Draw(vcl::TCanvas& canvas, int left, int top) override {
+        FBarcode.SetLeft(left);
+        FBarcode.SetTop(top);
+        FBarcode.DrawBarcode(canvas, FPattern, FWidth);
+    }
+
+private:
+    barcode::TKvBarcode& FBarcode;
+    int FOwnModul;
+    int FOwnReduction;
+    int FCaptionHeight = 0;
+    std::string FPattern;
+    int FWidth = 0;
+};
+
+class TZintLabelSymbol final : public TLabelSymbol {
+public:
+    TZintLabelSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design, const TSymbolGeometry& g)
+        : FSymbology(symbology), FDesign(design), FGeometry(g) {
+        if (!design.content.empty() && design.content.find("{serial}") == std::string::npos)
+            throw vcl::Exception(vcl::Format("The content \"%s\" has no {serial}: every label would carry the same",
+                                             design.content.c_str()));
+        if (symbology.TwoD) {
+            FOptions.ModuleMm = design.moduleMm;
+            FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
+        } else {
+            // Linear GS1 symbols keep the narrow module and bar height of the sheet.
+            FOptions.ModuleMm = app::NominalModuleMm;
+            FModule = g.modul;
+            FOptions.BarHeight = double(g.barHeight) / g.modul;
+        }
+        FOptions.Ecc = design.ecc;
+        if (g.showCaption) FCaptionHeight = vcl::QtTextHeight(g.captionFont);
+    }
+
+    std::optional<std::string> Make(const std::string& text) override {
+        FText = text;
+        try {
+            FSymbol.emplace(zint::EncodeZint(ContentOf(FDesign.content, text), FSymbology, FOptions));
+        } catch (const vcl::Exception& e) {
+            // libzint's message names the symbology; the label is ours to name.
+            throw vcl::Exception("The label \"" + text + "\": " + e.Message());
+        }
+        return std::nullopt; // libzint refuses what it cannot carry
+    }
+    int Width() const override { return FSymbol->Size(FModule).Width; }
+    int ContentHeight() const override {
+        const int ink = FSymbol->Size(FModule).Height;
+        if (!FGeometry.showCaption) return ink;
+        // A linear GS1 symbol's own text under the bars, or the label's text under a 2D one.
+        return (FSymbology.TwoD ? ink : FSymbol->TextTop(FModule)) + FModule + FCaptionHeight;
+    }
+    double Modules() const override { return FSymbol->Width(); }
+    barcode::TQuietZones QuietZones() const override {
+        return {FSymbol->QuietZones().Left, FSymbol->QuietZones().Right};
+    }
+    double NominalModuleMm() const override { return FOptions.ModuleMm; }
+    int Module() const override { return FModule; }
+    void Draw(vcl::TCanvas& canvas, int left, int top) override {
+        const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
+        const vcl::TFont font = canvas.Font();
+        canvas.Font().Assign(FGeometry.captionFont);
+        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        if (FGeometry.showCaption && FSymbology.TwoD) {
+            // The label's own text, centred under the symbol as the engine's captions are.
+            const int x = left + (Width() - canvas.TextWidth(FText)) / 2;
+            canvas.Brush().Color = vcl::clWhite;
+            canvas.TextOut(x, top + FSymbol->Size(FModule).Height + FModule, FText);
+        }
+        canvas.Font().Assign(font);
+    }
+
+private:
+    const zint::TZintSymbology& FSymbology;
+    TZintDesign FDesign;
+    TSymbolGeometry FGeometry;
+    zint::TZintOptions FOptions;
+    int FModule = 1;
+    int FCaptionHeight = 0;
+    std::string FText;
+    std::optional<zint::TZintSymbol> FSymbol;
+};
+
+} // namespace
+
+std::string ContentOf(const std::string& contentTemplate, const std::string& text) {
+    if (contentTemplate.empty()) return text;
+    std::string content;
+    constexpr std::string_view Serial = "{serial}";
+    std::size_t from = 0;
+    for (std::size_t at; (at = contentTemplate.find(Serial, from)) != std::string::npos; from = at + Serial.size())
+        content.append(contentTemplate, from, at - from).append(text);
+    return content.append(contentTemplate, from);
+}
+
+std::unique_ptr<TLabelSymbol> EngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& geometry) {
+    return std::make_unique<TEngineSymbol>(component, geometry);
+}
+
+std::unique_ptr<TLabelSymbol> ZintSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design,
+                                         const TSymbolGeometry& geometry) {
+    return std::make_unique<TZintLabelSymbol>(symbology, design, geometry);
+}
+
+} // namespace app

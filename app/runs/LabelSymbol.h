@@ -1,0 +1,71 @@
+// The symbol one label carries, made for a run's resolution: by the
+// engine's component or through libzint, measured and drawn the same way.
+#pragma once
+
+#include "barcode/Barcode.h"
+#include "platform/Graphics.h"
+#include "zint/ZintSymbol.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app {
+
+class TLabelSymbol {
+public:
+    virtual ~TLabelSymbol() = default;
+    // The label's text in, its symbol made. Raises for a text the
+    // symbology cannot encode at all; returns why the bars would not carry
+    // the text, or none when they do.
+    virtual std::optional<std::string> Make(const std::string& text) = 0;
+    // The made symbol in units: its width, and its height with the caption.
+    virtual int Width() const = 0;
+    virtual int ContentHeight() const = 0;
+    // Its width and quiet zones in modules, the same at every resolution,
+    // and the module it is nominally drawn with.
+    virtual double Modules() const = 0;
+    virtual barcode::TQuietZones QuietZones() const = 0;
+    virtual double NominalModuleMm() const = 0;
+    // The module it is drawn with, in units.
+    virtual int Module() const = 0;
+    // Draws the made symbol and its caption, the top-left corner at (left, top).
+    virtual void Draw(vcl::TCanvas& canvas, int left, int top) = 0;
+};
+
+// How a run's labels are drawn: in units of unitMm millimetres, the narrow
+// module of linear symbols modul units, bars barHeight units high.
+struct TSymbolGeometry {
+    double unitMm = 25.4 / 96;
+    int modul = 1;
+    int barHeight = 1;
+    int barWidthReduction = 0;
+    vcl::TFont captionFont;
+    bool showCaption = true;
+};
+
+// What a 2D or GS1 symbol carries and how it is made.
+struct TZintDesign {
+    // The symbol's content from the label's text: "{serial}" stands for it
+    // ("https://example.com/asset/{serial}"); empty: the text itself.
+    std::string content;
+    double moduleMm = 0.5;
+    std::string ecc; // empty: libzint's default level
+};
+
+// The narrow module every linear symbol is drawn at: one pixel of a 96 dpi
+// screen, the cell bitmap's own.
+inline constexpr double NominalModuleMm = 25.4 / 96;
+
+// The engine's symbol, drawn by the component (the window's own, whose
+// module and bar width reduction are the geometry's while the symbol lives
+// and its own again afterwards; its caption is its ShowText and font).
+std::unique_ptr<TLabelSymbol> EngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& geometry);
+// A symbol made through libzint; its caption is the label's text.
+std::unique_ptr<TLabelSymbol> ZintSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design,
+                                         const TSymbolGeometry& geometry);
+
+// The content a design's template makes of a label's text.
+std::string ContentOf(const std::string& contentTemplate, const std::string& text);
+
+} // namespace app

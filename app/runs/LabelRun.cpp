@@ -112,10 +112,39 @@ void TLabelRun::PrepareRun(const SheetSettings& settings) {
         FBarcode.SetHeight(vcl::WrapMul32(settings.barHeight, 1123) / 297);
     if (const auto typ = SymbologyOfFormat(settings.codeFormat)) FBarcode.SetTyp(*typ);
     FNumbering = TSerialNumbering(settings.Prefix(), settings.value, settings.increment, settings.length);
+    FListNext = 0;
     FCell.height = ToInt(Units(FTemplate ? FTemplate->height : settings.cellHeight));
 }
 
-std::string TLabelRun::NextLabelText() { return FNumbering.Take(); }
+std::string TLabelRun::NextLabelText() { return FList ? (*FList).at(FListNext).Text : FNumbering.Take(); }
+
+void TLabelRun::Advance() {
+    if (FList)
+        ++FListNext;
+    else
+        FNumbering.Advance();
+}
+
+void TLabelRun::Skip(std::int64_t labels) {
+    if (FList)
+        FListNext += static_cast<std::size_t>(std::max<std::int64_t>(labels, 0));
+    else
+        FNumbering.Skip(labels);
+}
+
+void TLabelRun::SetList(std::optional<std::vector<TListRow>> rows, std::string name) {
+    FList = std::move(rows);
+    FListName = std::move(name);
+    FListNext = 0;
+}
+
+int TLabelRun::SheetCount() const {
+    if (!FList) return FSettings.pageNo;
+    const std::int64_t perSheet = LabelsPerSheet();
+    if (perSheet <= 0) return 0;
+    const auto cells = static_cast<std::int64_t>(FList->size() + FirstCell(0));
+    return ToInt((cells + perSheet - 1) / perSheet);
+}
 
 std::int64_t TLabelRun::LabelsPerSheet() const {
     if (FTemplate) return FTemplate->LabelCount();
@@ -127,6 +156,7 @@ std::size_t TLabelRun::FirstCell(int sheet) const {
 }
 
 std::int64_t TLabelRun::LabelCount() const {
+    if (FList) return LabelsPerSheet() > 0 ? static_cast<std::int64_t>(FList->size()) : 0;
     return RunLabelCount(FSettings.pageNo, LabelsPerSheet(), static_cast<std::int64_t>(FirstCell(0)));
 }
 
@@ -155,6 +185,9 @@ std::string TLabelProblem::Message() const {
                            "cells keep it)",
                            label.c_str(), byMm);
     case NotCarried:
+        if (line > 0)
+            return vcl::Format("Line %d of %s (%s): %s; nothing is printed", line, list.c_str(), where.c_str(),
+                               why.c_str());
         return vcl::Format("Label %lld (%s): %s; nothing is printed", static_cast<long long>(this->label),
                            where.c_str(), why.c_str());
     }
@@ -189,7 +222,7 @@ namespace {
 void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
 
 TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, double byMm) {
-    return {kind, 0, cell.row, cell.column, {}, byMm, {}, 0};
+    return {kind, 0, cell.row, cell.column, {}, byMm, {}, 0, {}, 0};
 }
 
 } // namespace
@@ -231,6 +264,8 @@ int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
 
 void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
     const SheetSettings& s = FSettings;
+    if (FList && FList->empty())
+        throw vcl::Exception(vcl::Format("The list %s has no labels to print: nothing is printed", FListName.c_str()));
     if (LabelCount() == 0) {
         const std::string cells = FTemplate ? FTemplate->Name() : vcl::Format("%d x %d cells", s.row, s.col);
         throw vcl::Exception(vcl::Format("The run has no labels to print (%d sheets of %s): nothing is printed",
@@ -286,7 +321,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolMade.Modules() * modul,
                               symbolMade.ContentHeight() * unit};
     const TRectOnPaper& label = cell.label;
-    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0};
+    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
     const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
     const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
     if (offPaper > 0) {
@@ -312,8 +347,23 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
 std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
                                                  const TSheetCell& cell) {
     text = NextLabelText();
-    if (const std::optional<std::string> why = symbol.Make(text))
-        return TLabelProblem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label};
+    std::optional<std::string> why;
+    try {
+        why = symbol.Make(text);
+    } catch (const vcl::Exception& e) {
+        // A list's row is named by its line; the series keeps the engine's own message.
+        if (!FList) throw;
+        throw vcl::Exception(
+            vcl::Format("Line %d of %s: %s", (*FList)[FListNext].Line, FListName.c_str(), e.Message().c_str()));
+    }
+    if (why) {
+        TLabelProblem problem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label, {}, 0};
+        if (FList) {
+            problem.list = FListName;
+            problem.line = (*FList)[FListNext].Line;
+        }
+        return problem;
+    }
     return std::nullopt;
 }
 
@@ -353,7 +403,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
         document.Canvas().Draw(cell.label.left, cell.label.top, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
     std::optional<TLabelProblem> problem =
         notCarried ? notCarried : SymbolProblem(layout, i, sheet, text, symbol, left, top);
-    FNumbering.Advance();
+    Advance();
     return problem;
 }
 
@@ -378,7 +428,7 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);
         }
-        FNumbering.Advance();
+        Advance();
         if (++i == layout.cells.size()) i = 0, ++sheet;
     }
 }
@@ -388,7 +438,7 @@ void TLabelRun::CheckGridOnPaper() const {
     // The grid's far edges, in doubles: no count or length can overflow them.
     const double right = s.leftMargin + double(s.col) * s.cellWidth;
     const double bottom = s.topMargin + double(s.row) * s.cellHeight;
-    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0, {}, 0};
+    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0, {}, 0, {}, 0};
     if (s.leftMargin < 0 || s.topMargin < 0) {
         off.byMm = std::max(-s.leftMargin, -s.topMargin);
     } else if (right > s.pageWidth) {
@@ -409,7 +459,9 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     if (LabelsPerSheet() > 0) CheckBitmapSize(width, FCell.height);
 
     // The sheets before it take their numbers as the print run takes them.
-    if (sheet > 0) FNumbering.Skip(sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)));
+    const std::int64_t before = sheet > 0 ? sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) : 0;
+    Skip(before);
+    const std::int64_t labels = FList ? LabelCount() - before : LabelsPerSheet();
     document.Clear();
     if (layout.outlined)
         for (const TSheetCell& cell : layout.cells)
@@ -420,7 +472,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     int placed = 0;
     // The run's number of its first label, from 1, as the print would count.
     std::int64_t label = sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) + 1;
-    for (std::size_t i = FirstCell(sheet); i < layout.cells.size(); ++i, ++label) {
+    for (std::size_t i = FirstCell(sheet); i < layout.cells.size() && placed < labels; ++i, ++label) {
         if (const std::optional<TLabelProblem> problem = PlaceLabel(document, *symbol, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
             document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
@@ -434,7 +486,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
 
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
-    const int sheets = FSettings.pageNo;
+    const int sheets = SheetCount();
     // Before anything is placed: an absurd count, cells too small for any
     // label, then what CheckSheet refuses.
     const std::int64_t labels = LabelCount();
@@ -448,14 +500,14 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
     for (int p = 0; p < sheets; ++p) {
         // A sheet at a time: each goes into the job and out of memory.
         document.Clear();
-        for (std::size_t i = FirstCell(p); i < layout.cells.size(); ++i) {
+        for (std::size_t i = FirstCell(p); i < layout.cells.size() && placed < labels; ++i) {
             if (const std::optional<TLabelProblem> problem =
                     PlaceLabel(document, *symbol, layout, i, p, std::int64_t{placed} + 1)) {
                 if (problem->Refused()) Refuse(*problem);
                 if (report) report->Add(*problem);
             }
             ++placed;
-            const bool sheetDone = i + 1 == layout.cells.size();
+            const bool sheetDone = i + 1 == layout.cells.size() || placed == labels;
             if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) return false;
         }
         job.AddPage(document.Page(0));

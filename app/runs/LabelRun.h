@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/runs/LabelDesign.h"
+#include "app/runs/LabelList.h"
 #include "app/runs/LabelSymbol.h"
 #include "app/runs/Numbering.h"
 #include "app/runs/SheetLayout.h"
@@ -83,6 +84,8 @@ struct TLabelProblem {
     double byMm = 0;                    // how far it is off
     std::string why;                    // NotCarried: what the bars would lose
     std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
+    std::string list;                   // the list a label's text came from, and its line there
+    int line = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -130,6 +133,10 @@ public:
     void SetStartLabel(int label) { FStartLabel = label; }
     // What the 2D and GS1 symbols of libzint's formats carry and how big.
     void SetZintDesign(const TZintDesign& design) { FZintDesign = design; }
+    // Labels from a list instead of the series: one a row, as many sheets
+    // as they fill; the series stays where it is. name is the list's for
+    // messages ("items.csv"). None goes back to the series.
+    void SetList(std::optional<std::vector<TListRow>> rows, std::string name = {});
 
     // Bar height, symbology, number format, first number, cell height.
     void PrepareRun(const SheetSettings& settings);
@@ -141,9 +148,11 @@ public:
     std::int32_t RunningNumber() const { return FNumbering.Number(); }
     // The labels a print run places on each sheet.
     std::int64_t LabelsPerSheet() const;
-    // The labels a print run of pageNo sheets numbers, the start label's
-    // blank ones left out; raises for an absurd count.
+    // The labels a print run numbers: pageNo sheets' (the start label's
+    // blank ones left out), or the list's rows; raises for an absurd count.
     std::int64_t LabelCount() const;
+    // The sheets a print run prints: pageNo, or as many as the list fills.
+    int SheetCount() const;
 
     // The print run's checks without drawing, after PrepareRun: the sheet's
     // (no labels, cells off the paper, bars and caption too high, before
@@ -192,6 +201,9 @@ private:
     double CheckModulMm(const TLabelSymbol& symbol) const;
     // The symbol of the run's format, for its geometry and caption.
     std::unique_ptr<TLabelSymbol> NewSymbol(const vcl::TFont& captionFont);
+    // Past the label NextLabelText gave, and past labels more.
+    void Advance();
+    void Skip(std::int64_t labels);
     // The next label's text, and its symbol made; the label's problem when
     // its bars would not carry the text.
     std::optional<TLabelProblem> MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
@@ -221,6 +233,9 @@ private:
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;
     TZintDesign FZintDesign;
+    std::optional<std::vector<TListRow>> FList;
+    std::string FListName;
+    std::size_t FListNext = 0; // the row the next label takes
 };
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "tests/support/PrivateCups.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -133,8 +134,11 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     QTemporaryDir dir;
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string cfgPath = QFileInfo(dir.filePath("Vantrel.cfg")).absoluteFilePath().toStdString();
     EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
-                     "next initial string: KORVA-\nnext initial value: 154\n");
+                     "next initial string: KORVA-\nnext initial value: 154\n"
+                     "settings file: " +
+                         cfgPath + " (none yet: the window's defaults)\n");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     // From a file, with the overflow and Code 39's capitals.
@@ -147,7 +151,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
     EXPECT_EQ(o.out, "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
-                     "next initial string: BB-\nnext initial value: 205\n");
+                     "next initial string: BB-\nnext initial value: 205\nsettings file: " +
+                         cfgPath + "\n");
     EXPECT_EQ(clitest::ReadAll(cfg), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
 }

@@ -168,7 +168,7 @@ TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
 
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf"}, dir.path());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_NE(o.err.find("TKvBarcode:Code93 bad Data <"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("vantrel: TKvBarcode:Code93 bad Data <", 0), 0u) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
     EXPECT_EQ(clitest::ReadAll(cfg), before);
 }
@@ -242,10 +242,14 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     clitest::Outcome o =
         RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
+              "8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli");
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    // Not a terminal: a line per tenth of the run.
-    EXPECT_NE(o.err.find("12/12 sheets"), std::string::npos) << o.err;
+    // Not a terminal: a line per tenth of the run; the default queue by its name.
+    EXPECT_NE(o.err.find("12/12 sheets\n12 labels, KORVA-0018 to KORVA-0029, on 12 sheets to queue vantrel-cli\n"),
+              std::string::npos)
+        << o.err;
     ASSERT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
     EXPECT_EQ(cups->SubmittedJobCount() - before, 2);
 
@@ -273,7 +277,26 @@ TEST_F(PrintToQueue, AMissingQueueFailsAndKeepsTheNumbering) {
     QTemporaryDir dir;
     const clitest::Outcome o = RunVantrel({"print", "--printer", "no-such-queue"}, dir.path());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err, "vantrel: There is no printer named \"no-such-queue\"\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
+    EXPECT_EQ(cups->StoredJobs().size(), 0u);
+}
+
+// A queue that takes no jobs: the scheduler's refusal, named as such, and
+// the numbering stays where it was.
+TEST_F(PrintToQueue, ARefusedJobIsNamed) {
+    QTemporaryDir dir;
+    auto admin = [](const char* tool) {
+        QProcess p;
+        p.start(QString::fromLatin1(tool), {QString::fromLatin1(Queue)});
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(admin("/usr/sbin/cupsreject"));
+    const clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "-q"}, dir.path());
+    EXPECT_TRUE(admin("/usr/sbin/cupsaccept"));
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err.rfind("vantrel: The queue \"vantrel-cli\" refused the job: ", 0), 0u) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
     EXPECT_EQ(cups->StoredJobs().size(), 0u);
 }

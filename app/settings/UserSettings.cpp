@@ -48,8 +48,8 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.remove("window/caption-colour");
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        throw vcl::EFileError(vcl::Format("Cannot write the user settings \"%s\"",
-                                          UserSettingsPath().toLocal8Bit().constData()));
+        throw vcl::EFileError(
+            vcl::Format("Cannot write the user settings \"%s\"", UserSettingsPath().toLocal8Bit().constData()));
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/runs/LabelRun.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
+#include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
@@ -50,6 +51,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--margins", true},
     {"--bar-height", true},
     {"--no-text", false},
+    {"--dpi", true},
+    {"--centre", false},
     {"--dry-run", false},
     {"--quiet", false},
     {"-q", false, "--quiet"},
@@ -209,38 +212,29 @@ int RunPrint(std::span<const std::string> args) {
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
 
-    if (dryRun) {
-        const DryRunResult r = DryRun(settings);
-        if (r.labels == 0) {
-            std::printf("no labels\n");
-        } else {
-            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", r.labels, settings.pageNo,
-                        settings.pageNo == 1 ? "" : "s", r.first.c_str(), r.last.c_str());
-        }
-        std::printf("next initial string: %s\nnext initial value: %d\nsettings file: %s%s\n", r.nextPrefix.c_str(),
-                    r.nextNumber, AbsolutePath(path).c_str(), fileRead ? "" : " (none yet: the window's defaults)");
-        return ExitOk;
-    }
-    const DryRunResult expected = DryRun(settings); // an absurd count stops here
-    if (options.Has("--user-series")) MakeUserSeriesFolder();
-
+    // An absurd count stops here, before Qt starts.
+    const DryRunResult expected = DryRun(settings);
     std::string destination;
     std::optional<QTemporaryDir> spool;
-    if (toStandardOutput) {
-        // The job's file is made in a folder of its own and copied out once
-        // complete, so a failed run sends nothing.
-        spool.emplace();
-        if (!spool->isValid())
-            throw vcl::EFileError(
-                vcl::Format("Cannot make a temporary folder: %s", spool->errorString().toLocal8Bit().constData()));
-        target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
-        destination = "standard output";
-    } else if (target.kind == TZrPrintTarget::PdfFile) {
-        destination = target.name;
-    } else {
-        // The queue by the name the spooler knows, the default one included.
-        target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
-        destination = "queue " + target.name;
+    if (!dryRun) {
+        if (options.Has("--user-series")) MakeUserSeriesFolder();
+        if (toStandardOutput) {
+            // The job's file is made in a folder of its own and copied out
+            // once complete, so a failed run sends nothing.
+            spool.emplace();
+            if (!spool->isValid())
+                throw vcl::EFileError(
+                    vcl::Format("Cannot make a temporary folder: %s", spool->errorString().toLocal8Bit().constData()));
+            target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            destination = "standard output";
+        } else if (target.kind == TZrPrintTarget::PdfFile) {
+            destination = target.name;
+        } else {
+            // The queue by the name the spooler knows, the default one
+            // included; an unreachable scheduler is named before anything else.
+            target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
+            destination = "queue " + target.name;
+        }
     }
 
     const auto application = StartApplication();
@@ -255,21 +249,47 @@ int RunPrint(std::span<const std::string> args) {
         settings.pageWidth = document.PageWidth().GetAsMm();
     }
 
+    // The labels are drawn on the dots of the resolution they print at.
+    std::optional<double> askedDpi;
+    if (options.Has("--dpi")) {
+        askedDpi = IntValue(options, "--dpi");
+        if (*askedDpi < 72 || *askedDpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+    }
+    const double dpi = PrintDotsPerInch(target, askedDpi);
     CellImage cell;
     TLabelRun run(bc, cell);
-    // A print in the window follows a preview run, whose cell width it keeps.
+    run.SetDotsPerInch(dpi);
+    run.SetCentred(options.Has("--centre") || LoadUserSettings().centreSymbol);
     run.PrepareRun(settings);
-    run.PreviewRun(document, font);
-    run.PrepareRun(settings);
+    TRunReport problems;
 
-    TZrPrintJob job(target, document);
+    if (dryRun) {
+        run.CheckRun(font, problems);
+        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+        if (expected.labels == 0) {
+            std::printf("no labels\n");
+        } else {
+            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", expected.labels, settings.pageNo,
+                        settings.pageNo == 1 ? "" : "s", expected.first.c_str(), expected.last.c_str());
+        }
+        std::printf("next initial string: %s\nnext initial value: %d\nsettings file: %s%s\n",
+                    expected.nextPrefix.c_str(), expected.nextNumber, AbsolutePath(path).c_str(),
+                    fileRead ? "" : " (none yet: the window's defaults)");
+        return ExitOk;
+    }
+
+    TZrPrintJob job(target, document, dpi);
     ProgressReport report(quiet, "sheets");
     const int sheets = settings.pageNo;
-    run.PrintRun(document, job, font, [&](int sheetsDone, int, int) {
-        report.Update(sheetsDone, sheets);
-        return true;
-    });
+    run.PrintRun(
+        document, job, font,
+        [&](int sheetsDone, int, int) {
+            report.Update(sheetsDone, sheets);
+            return true;
+        },
+        &problems);
     report.Finish();
+    for (const std::string& line : problems.Lines()) std::fprintf(stderr, "vantrel: warning: %s\n", line.c_str());
     job.Finish();
     if (toStandardOutput) {
         QFile file(QString::fromLocal8Bit(target.name.c_str()));

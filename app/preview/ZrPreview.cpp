@@ -69,6 +69,7 @@ const QImage& TZrPreview::PageImage() {
         painter.setClipRect(0, 0, w, h);
         TPainterOutput output(painter);
         RenderPage(Page(CurrentPage()), output, pxPerMm);
+        PaintMarks(Page(CurrentPage()), painter, pxPerMm);
     }
     FPageImageValid = true;
     return FPageImage;

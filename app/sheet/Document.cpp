@@ -54,6 +54,19 @@ void TZrCanvas::Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphi
     FOwner.Changed();
 }
 
+void TZrCanvas::Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm) {
+    if (!graphic) return;
+    TZrPage& page = FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent));
+    page.objects.push_back(
+        {leftMm, topMm, graphic->PixelWidth() * unitMm, graphic->PixelHeight() * unitMm, std::move(graphic)});
+    FOwner.Changed();
+}
+
+void TZrCanvas::Mark(const TZrMark& mark) {
+    FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent)).marks.push_back(mark);
+    FOwner.Changed();
+}
+
 TZrDocument::TZrDocument() { FPages.emplace_back(); }
 
 void TZrDocument::Changed() {

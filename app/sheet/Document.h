@@ -61,8 +61,16 @@ struct TZrPlaced {
     std::shared_ptr<const TZrRecordedGraphic> graphic;
 };
 
+// A cell the view points out (a label that would be refused, or one that
+// prints with a warning); marks are shown, never printed.
+struct TZrMark {
+    double leftMm, topMm, widthMm, heightMm;
+    bool refused;
+};
+
 struct TZrPage {
     std::vector<TZrPlaced> objects;
+    std::vector<TZrMark> marks;
 };
 
 class TZrDocument;
@@ -75,6 +83,11 @@ public:
     // size is scale x its pixel size at the screen's logical resolution.
     void Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphic> graphic, double scale,
               TZrMeasurement measurement);
+    // Adds graphic with its top-left corner at (leftMm, topMm), each of its
+    // units unitMm long: a drawing made for a printer's dots.
+    void Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm);
+    // Points out a cell of the current page in the view.
+    void Mark(const TZrMark& mark);
 
 private:
     TZrDocument& FOwner;

@@ -175,6 +175,18 @@ void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRen
     output.EndGraphic();
 }
 
+void PaintMarks(const TZrPage& page, QPainter& painter, double pxPerMm) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    for (const TZrMark& m : page.marks) {
+        painter.setPen(QPen(m.refused ? QColor(220, 30, 30) : QColor(240, 150, 0), m.refused ? 2.0 : 1.0,
+                            m.refused ? Qt::SolidLine : Qt::DashLine));
+        painter.drawRect(QRectF(m.leftMm * pxPerMm, m.topMm * pxPerMm, m.widthMm * pxPerMm, m.heightMm * pxPerMm));
+    }
+    painter.restore();
+}
+
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm) {
     for (const TZrPlaced& o : page.objects)
         RenderGraphic(

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -191,10 +192,14 @@ const char* MediaName(TZrPaperSize paper) {
 
 } // namespace
 
-TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document)
+TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch)
     : FTarget(target), FTitle(document.Title()), FPaper(document.PaperSize()), FWidthMm(document.PageWidth().GetAsMm()),
       FHeightMm(document.PageHeight().GetAsMm()) {
     const double widthMm = FWidthMm, heightMm = FHeightMm;
+    // The page in points: whole dots of the resolution, when there is one.
+    auto points = [dotsPerInch](double mm) {
+        return dotsPerInch > 0 ? std::round(mm / 25.4 * dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
+    };
     QString pattern;
     if (target.kind == TZrPrintTarget::PdfFile) {
         if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
@@ -218,7 +223,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
                 throw vcl::EFileError(
                     vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
         },
-        FTitle, widthMm * PointsPerMm, heightMm * PointsPerMm);
+        FTitle, points(widthMm), points(heightMm));
 }
 
 // FFile removes the partial PDF.
@@ -282,6 +287,33 @@ void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
     TZrPrintJob job(target, document);
     for (int i = 0; i < document.PageCount(); ++i) job.AddPage(document.Page(i));
     job.Finish();
+}
+
+std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
+    if (target.kind == TZrPrintTarget::PdfFile) return std::nullopt;
+    std::string queue = target.name, instance;
+    if (const auto slash = queue.find('/'); slash != std::string::npos) {
+        instance = queue.substr(slash + 1);
+        queue.resize(slash);
+    }
+    const bool named = target.kind == TZrPrintTarget::Queue;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, named ? queue.c_str() : nullptr,
+                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    if (!dest) return std::nullopt;
+    std::optional<double> dpi;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int x = ippGetResolution(a, 0, &y, &units);
+            // Bars run across: the dots along a line are those that matter.
+            const double perInch = units == IPP_RES_PER_CM ? x * 2.54 : x;
+            if (perInch > 0) dpi = perInch;
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return dpi;
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -25,8 +26,10 @@ public:
     // Pages of the document's paper, the job named by its title. Raises
     // vcl::EPrinter when the target printer does not exist ("There is no
     // default printer currently selected" for the default), before any file
-    // is made.
-    TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document);
+    // is made. For a resolution (dots per inch), the pages are a whole
+    // number of its dots high and wide, so that a rasteriser's dot grid,
+    // which starts at a page corner, meets the dots the labels were drawn on.
+    TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch = 0);
     // Without Finish the job is discarded: nothing is printed, no file stays.
     ~TZrPrintJob();
     TZrPrintJob(const TZrPrintJob&) = delete;
@@ -49,5 +52,10 @@ private:
 
 // Every page of the document in one job.
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target);
+
+// The resolution a printer target prints at by default (the queue's
+// printer-resolution-default, which the spooler takes from its PPD), in dots
+// per inch; none for a PDF file or a queue that does not say.
+std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target);
 
 } // namespace app

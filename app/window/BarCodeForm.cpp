@@ -1,6 +1,7 @@
 #include "app/window/BarCodeForm.h"
 
 #include "app/settings/SettingsFile.h"
+#include "app/settings/UserSettings.h"
 #include "app/window/Artwork.h"
 #include "app/window/UpDown.h"
 #include "platform/SysUtils.h"
@@ -325,7 +326,16 @@ void TBarCodeForm::printClick() {
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
-        TZrPrintJob job(PrintTarget, ZrPreview1->Document());
+        // Drawn on the dots of the target, then back to the preview's pixels.
+        const double dpi = PrintDotsPerInch(PrintTarget);
+        struct Resolution {
+            TLabelRun& run;
+            ~Resolution() { run.SetDotsPerInch(0); }
+        } resolution{FRun};
+        FRun.SetDotsPerInch(dpi);
+        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        FRun.PrepareRun(FSettings);
+        TZrPrintJob job(PrintTarget, ZrPreview1->Document(), dpi);
         if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {
             job.Finish();
             FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));

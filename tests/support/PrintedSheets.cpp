@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +25,17 @@ ToolRun RunTool(const QString& program, const QStringList& args) {
     return r;
 }
 
+namespace {
+// A page at 600 dpi is larger than Qt reads by default.
+std::vector<QImage> ReadPages(const QString& folder) {
+    QImageReader::setAllocationLimit(0);
+    std::vector<QImage> pages;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"page*.png"}, QDir::Files, QDir::Name))
+        pages.emplace_back(f.filePath());
+    return pages;
+}
+} // namespace
+
 std::vector<QImage> RasterisePdf(const QString& pdf, int dpi) {
     QTemporaryDir out;
     QProcess p;
@@ -32,10 +44,39 @@ std::vector<QImage> RasterisePdf(const QString& pdf, int dpi) {
         ADD_FAILURE() << "pdftoppm failed: " << p.readAllStandardError().toStdString();
         return {};
     }
-    std::vector<QImage> pages;
-    for (const QFileInfo& f : QDir(out.path()).entryInfoList({"page*.png"}, QDir::Files, QDir::Name))
-        pages.emplace_back(f.filePath());
-    return pages;
+    return ReadPages(out.path());
+}
+
+std::vector<QImage> RasterisePdfWithGhostscript(const QString& pdf, int dpi) {
+    QTemporaryDir out;
+    QProcess p;
+    p.start("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r" + QString::number(dpi),
+                   "-dGraphicsAlphaBits=1", "-dTextAlphaBits=1", "-sOutputFile=" + out.filePath("page-%03d.png"), pdf});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "gs failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return ReadPages(out.path());
+}
+
+std::vector<int> ElementWidths(const QImage& gray, const QRect& area) {
+    const int y = area.center().y();
+    const uchar* line = gray.constScanLine(y);
+    std::vector<int> widths;
+    bool dark = false;
+    int run = 0;
+    for (int x = std::max(area.left(), 0); x <= std::min(area.right(), gray.width() - 1); ++x) {
+        const bool d = line[x] < 128;
+        if (widths.empty() && run == 0 && !d) continue; // before the first bar
+        if (run > 0 && d != dark) {
+            widths.push_back(run);
+            run = 0;
+        }
+        dark = d;
+        ++run;
+    }
+    if (run > 0 && dark) widths.push_back(run);
+    return widths;
 }
 
 bool IsBlankPage(const QImage& page) {

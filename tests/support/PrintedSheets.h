@@ -24,7 +24,15 @@ ToolRun RunTool(const QString& program, const QStringList& args);
 // and no pages when pdftoppm fails).
 std::vector<QImage> RasterisePdf(const QString& pdf, int dpi = 300);
 
+// The same through Ghostscript without anti-aliasing, as CUPS rasterises a
+// job for a raster printer: every dot a shape touches is painted.
+std::vector<QImage> RasterisePdfWithGhostscript(const QString& pdf, int dpi);
+
 bool IsBlankPage(const QImage& page);
+
+// The widths in dots of the bars and spaces that a scan across area's
+// middle row meets, from its first dark dot to its last (page in 8-bit grey).
+std::vector<int> ElementWidths(const QImage& grayPage, const QRect& area);
 
 // The page count and page sizes in points, as poppler reads the PDF.
 struct PdfInfo {

@@ -232,6 +232,13 @@ bool PrivateCups::AddQueue(const std::string& name, bool makeDefault) {
     return !makeDefault || Run({"/usr/sbin/lpadmin", "-d", name}) == 0;
 }
 
+bool PrivateCups::AddQueueWithPpd(const std::string& name, const std::string& ppdText) {
+    if (!Available()) return false;
+    const fs::path ppd = fs::path(FDir) / (name + ".ppd");
+    WriteFile(ppd, ppdText, fs::perms::owner_read | fs::perms::owner_write);
+    return Run({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", "vantrelstore:" + FDir + "/out", "-P", ppd.string()}) == 0;
+}
+
 bool PrivateCups::RemoveQueue(const std::string& name) {
     return Available() && Run({"/usr/sbin/lpadmin", "-x", name}) == 0;
 }

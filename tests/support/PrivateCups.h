@@ -35,6 +35,9 @@ public:
     // each job; optionally the default destination. Return false on failure,
     // with the tool's output in Reason().
     bool AddQueue(const std::string& name, bool makeDefault = true);
+    // A queue described by a PPD file (its resolution, its papers); its
+    // jobs pass the spooler's filters before they are stored.
+    bool AddQueueWithPpd(const std::string& name, const std::string& ppdText);
     bool RemoveQueue(const std::string& name);
 
     // Requests to create a job the scheduler has seen so far, stored or not.

@@ -49,6 +49,18 @@ void AppendNumber(std::string& out, double v) {
     out.append(buf, end);
 }
 
+void AppendPreciseNumber(std::string& out, double v) {
+    if (!(v == v)) v = 0;
+    v = std::clamp(v, -MaxCoordinate, MaxCoordinate);
+    char buf[48];
+    // %g would write an exponent for small numbers, which PDF does not know.
+    char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10).ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    *end++ = ' ';
+    out.append(buf, end);
+}
+
 void AppendInt(std::string& out, long long v) {
     char buf[24];
     out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
@@ -245,11 +257,15 @@ void TZrPdfWriter::Restore() {
 }
 
 void TZrPdfWriter::Transform(double sx, double sy, double dx, double dy) {
-    AppendNumber(FContent, sx);
+    // Every coordinate after it passes through these numbers: written to ten
+    // decimals, a label drawn on a printer's dots keeps its edges
+    // on them (four decimals would move an edge 500 dots away by a tenth of
+    // a dot, and a rasteriser that paints every touched dot widens the bar).
+    AppendPreciseNumber(FContent, sx);
     FContent += "0 0 ";
-    AppendNumber(FContent, sy);
-    AppendNumber(FContent, dx);
-    AppendNumber(FContent, dy);
+    AppendPreciseNumber(FContent, sy);
+    AppendPreciseNumber(FContent, dx);
+    AppendPreciseNumber(FContent, dy);
     FContent += "cm\n";
 }
 

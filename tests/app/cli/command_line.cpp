@@ -105,7 +105,7 @@ TEST(CommandLine, MistakesAndTheirMessages) {
         // One set of names: what the window lists, in any case and spacing.
         {{"print", "--format", "code128", "--dry-run"}, 0, nullptr, "labels: 72 on 1 sheet\n"},
         {{"print", "--format", "CODE_39", "--prefix", "ab-", "--dry-run"}, 0, nullptr, "first: AB-0010\n"},
-        {{"print", "--paper", "letter", "--dry-run"}, 0, nullptr, "labels: 72"},
+        {{"print", "--paper", "legal", "--dry-run"}, 0, nullptr, "labels: 72"},
         {{"symbol", "--type", "code-39 extended", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
         // Failures of the engine, their texts as the window shows them.
         {{"symbol", "--type", "EAN13", "--text", "12a", "-o", "x.png"}, 1, "vantrel: Barcode must be numeric", nullptr},
@@ -177,7 +177,7 @@ TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine) {
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     // The command line needs none.
-    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "-q"}, dir.path(), env);
+    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "--centre", "-q"}, dir.path(), env);
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
 }
@@ -187,8 +187,8 @@ TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine) {
 // runtime folder to complain about) tells what went.
 TEST(CommandLine, PdfToStandardOutput) {
     QTemporaryDir dir;
-    const clitest::Outcome o =
-        RunVantrel({"print", "--pdf", "-", "--sheets", "2"}, dir.path(), Environment({}, {"XDG_RUNTIME_DIR"}));
+    const clitest::Outcome o = RunVantrel({"print", "--pdf", "-", "--sheets", "2", "--centre"}, dir.path(),
+                                          Environment({}, {"XDG_RUNTIME_DIR"}));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets to standard output\n"
                      "next label KORVA-0154, kept in " +
@@ -210,12 +210,13 @@ TEST(CommandLine, PdfToStandardOutput) {
 
 TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     QTemporaryDir dir;
-    const clitest::Outcome o = RunVantrel({"print", "--value", "9998", "--pdf", "out.pdf"}, dir.path());
+    const clitest::Outcome o = RunVantrel({"print", "--value", "9998", "--pdf", "out.pdf", "--centre"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "72 labels, KORVA-9998 to LORVA-0070, on 1 sheet to out.pdf\n"
                      "next label LORVA-0071, kept in " +
                          Absolute(dir.filePath("Vantrel.cfg")) + "\n");
-    const clitest::Outcome one = RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "one.pdf"}, dir.path());
+    const clitest::Outcome one =
+        RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "one.pdf", "--centre"}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_EQ(one.err.substr(0, one.err.find('\n')), "1 label, LORVA-0071, on 1 sheet to one.pdf");
 }
@@ -224,7 +225,7 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
 // summary starts (the terminal shows a line end as \r\n).
 TEST(CommandLine, ProgressBarEndsItsLine) {
     QTemporaryDir dir;
-    const QString command = QStringLiteral("'%1' print --pdf out.pdf --sheets 30").arg(VANTREL_BINARY);
+    const QString command = QStringLiteral("'%1' print --pdf out.pdf --sheets 30 --centre").arg(VANTREL_BINARY);
     const clitest::Outcome o = clitest::RunProgram(QStringLiteral("script"), {"-qec", command, "/dev/null"}, dir.path(),
                                                    QProcessEnvironment::systemEnvironment(), 300000);
     ASSERT_EQ(o.exitCode, 0) << o.out;
@@ -255,7 +256,8 @@ TEST(CommandLine, SymbolToStandardOutput) {
 }
 
 // The settings are whatever the file holds: a text file of the size of a
-// settings file, and a record that asks for the most labels a run may have.
+// settings file, a record of more sheets than any run, one of cells far off
+// the paper. Each is refused at once, by its message.
 TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
     QTemporaryDir dir;
     QByteArray text;
@@ -263,20 +265,22 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
         text += "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
     text.truncate(app::SettingsFileSize);
     WriteBytes(dir.filePath("text.cfg"), text);
-    app::SheetSettings most = app::DefaultSheetSettings();
-    most.pageNo = 10;
-    most.row = 1000;
-    most.col = 1000;
-    most.length = 2; // the prefix advances every 99 labels
-    WriteBytes(dir.filePath("most.cfg"), QByteArray(reinterpret_cast<const char*>(&most), sizeof most));
+    app::SheetSettings record = app::DefaultSheetSettings();
+    record.pageNo = 2147483647;
+    WriteBytes(dir.filePath("sheets.cfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    record = app::DefaultSheetSettings();
+    record.pageNo = 10;
+    record.row = 1000;
+    record.col = 1000;
+    WriteBytes(dir.filePath("cells.cfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
 
     const struct {
         const char* file;
-        int exitCode;
-        const char* found; // in stdout for a success, stderr for a failure
+        const char* message;
     } cases[] = {
-        {"text.cfg", 1, "labels a run may print"},
-        {"most.cfg", 0, "labels: 10000000 on 10 sheets\n"},
+        {"text.cfg", "labels a run may print"},
+        {"sheets.cfg", "2147483647 sheets of 18 x 4 labels are more than the 10000000 labels a run may print"},
+        {"cells.cfg", "off the paper"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -284,13 +288,10 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
         clock.start();
         const clitest::Outcome o = RunVantrel({"print", "--settings", c.file, "--dry-run"}, dir.path(), 10000);
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-        if (c.exitCode == 0) {
-            EXPECT_NE(o.out.find(c.found), std::string::npos) << o.out;
-        } else {
-            EXPECT_EQ(o.err.rfind("vantrel: ", 0), 0u) << o.err;
-            EXPECT_NE(o.err.find(c.found), std::string::npos) << o.err;
-        }
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_EQ(o.err.rfind("vantrel: ", 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
     }
 }
 
@@ -323,7 +324,7 @@ TEST(CommandLine, FileSizeLimitIsNamed) {
     const clitest::Outcome o =
         clitest::RunProgram(QStringLiteral("sh"),
                             {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", VANTREL_BINARY, "print", "--pdf",
-                             "out.pdf", "--sheets", "50", "-q"},
+                             "out.pdf", "--sheets", "50", "--centre", "-q"},
                             dir.path(), QProcessEnvironment::systemEnvironment(), 300000);
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "vantrel: Cannot write the print job: File too large\n");

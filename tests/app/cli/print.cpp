@@ -135,7 +135,9 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string cfgPath = QFileInfo(dir.filePath("Vantrel.cfg")).absoluteFilePath().toStdString();
-    EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+    EXPECT_EQ(o.out, "warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone lacks "
+                     "2.5 mm inside the cell (centring the symbol or wider cells keep it) (and 143 more labels)\n"
+                     "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
                      "next initial string: KORVA-\nnext initial value: 154\n"
                      "settings file: " +
                          cfgPath + " (none yet: the window's defaults)\n");
@@ -147,7 +149,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     record.value = 9990;
     WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
     const QByteArray before = clitest::ReadAll(cfg);
-    o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3"}, dir.path());
+    o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3", "--centre"},
+                   dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
     EXPECT_EQ(o.out, "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
@@ -242,12 +245,13 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     clitest::Outcome o =
         RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
-              "8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli");
+    EXPECT_NE(o.err.find("\n8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n"), std::string::npos)
+        << o.err;
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // Not a terminal: a line per tenth of the run; the default queue by its name.
-    EXPECT_NE(o.err.find("12/12 sheets\n12 labels, KORVA-0018 to KORVA-0029, on 12 sheets to queue vantrel-cli\n"),
+    EXPECT_NE(o.err.find("12/12 sheets\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\n12 labels, KORVA-0018 to KORVA-0029, on 12 sheets to queue vantrel-cli\n"),
               std::string::npos)
         << o.err;
     ASSERT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
@@ -292,7 +296,7 @@ TEST_F(PrintToQueue, ARefusedJobIsNamed) {
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
     ASSERT_TRUE(admin("/usr/sbin/cupsreject"));
-    const clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "-q"}, dir.path());
+    const clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "--centre", "-q"}, dir.path());
     EXPECT_TRUE(admin("/usr/sbin/cupsaccept"));
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err.rfind("vantrel: The queue \"vantrel-cli\" refused the job: ", 0), 0u) << o.err;

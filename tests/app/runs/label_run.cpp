@@ -156,6 +156,36 @@ TEST_F(LabelRunTest, AnySheetOfThePrintCanBePreviewed) {
     EXPECT_EQ(run.RunningNumber(), 10 + 3 * 72);
 }
 
+TEST_F(LabelRunTest, PreviewMarksTheLabelsAPrintWouldRefuseOrWarnAbout) {
+    sheet.codeFormat = 2;
+    sheet.SetPrefix("KORVA-LONG-"); // Code 39: wider than the 50 mm cells
+    std::vector<TLabelProblem> problems;
+    run.PrepareRun(sheet);
+    ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+    ASSERT_EQ(problems.size(), 72u);
+    const auto& marks = document.Page(0).marks;
+    ASSERT_EQ(marks.size(), 72u);
+    // Columns 1 to 3 run into their neighbour, the last off the paper.
+    for (int i = 0; i < 72; ++i) {
+        EXPECT_TRUE(marks[i].refused) << i;
+        EXPECT_EQ(problems[i].kind, i % 4 != 3 ? TLabelProblem::OverlapsNeighbour : TLabelProblem::LeavesPaper);
+        EXPECT_DOUBLE_EQ(marks[i].leftMm, i % 4 * 50 + 10.0);
+    }
+    EXPECT_EQ(
+        problems[0].Message().rfind("The label \"KORVA-LONG-0010\" (sheet 1, row 1, column 1): its symbol runs ", 0),
+        0u)
+        << problems[0].Message();
+
+    // Centred short symbols keep their quiet zones: nothing to mark.
+    sheet = DefaultSheetSettings();
+    run.SetCentred(true);
+    problems.clear();
+    run.PrepareRun(sheet);
+    ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(document.Page(0).marks.empty());
+}
+
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
     const struct {
         int col, row;

@@ -84,24 +84,70 @@ TEST_F(LabelPrintTest, TwoSheetsPrintEveryLabelReadableAtItsCell) {
         testsupport::ExpectLabelsAtCells(pages[sheetIndex], Dpi, {}, Series("KORVA-", 10 + 72 * sheetIndex, 72));
 }
 
-TEST_F(LabelPrintTest, PrintPlacesEveryCellAndKeepsThePreviewCellWidth) {
-    sheet.col = 5; // the fifth column lies off the A4 paper
+TEST_F(LabelPrintTest, PrintKeepsThePreviewCellWidth) {
     run.PrepareRun(sheet);
     run.PreviewRun(document, font);
-    ASSERT_EQ(document.Page(0).objects.size(), 72u);
+    ASSERT_EQ(cell.width, 189);
 
-    sheet.cellWidth = 20; // the print keeps the 189 pixels the preview left
+    sheet.cellWidth = 45; // the print keeps the 189 pixels the preview left
     run.PrepareRun(sheet);
     ASSERT_TRUE(PrintTo(target, collect));
-    ASSERT_EQ(placed.size(), 90u);
-    for (int i = 0; i < 90; ++i) {
-        EXPECT_EQ(placed[i].text, Series("KORVA-", 10 + i, 1)[0]);
-        EXPECT_DOUBLE_EQ(placed[i].leftMm, i % 5 * 20 + 10.0);
-        EXPECT_DOUBLE_EQ(placed[i].topMm, i / 5 * 15 + 15.15);
-    }
+    ASSERT_EQ(placed.size(), 72u);
+    for (int i = 0; i < 72; ++i) EXPECT_DOUBLE_EQ(placed[i].leftMm, i % 4 * 45 + 10.0);
     EXPECT_EQ(cell.width, 189);
     EXPECT_EQ(cell.Bitmap().width(), 189);
-    EXPECT_EQ(run.RunningNumber(), 100);
+}
+
+// Sheets that would waste stock or spoil symbols print nothing, leave the
+// numbering as it was and say why.
+TEST_F(LabelPrintTest, SheetsThatCannotPrintWellAreRefusedBeforeAnythingIsPlaced) {
+    const struct {
+        int pageNo, row, col;
+        double top, left;
+        int barHeight;
+        const char* prefix;
+        int format;
+        const char* message;
+    } cases[] = {
+        {1, 18, 5, 15.15, 10, 10, "KORVA-", 0, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
+        // Two million cells: refused from the grid's size, without a cell made.
+        {1, 20000, 100, 15.15, 10, 10, "KORVA-", 0, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
+        {1, 18, 4, -1000, -1000, 10, "KORVA-", 0, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
+        {1, 18, 4, 15.15, 10, 100, "KORVA-", 0,
+         "The cell at sheet 1, row 1, column 1: its bars and caption run 88.5 mm into the row below"},
+        {0, 18, 4, 15.15, 10, 10, "KORVA-", 0,
+         "The run has no labels to print (0 sheets of 18 x 4 cells): nothing is printed"},
+        {1, 0, 4, 15.15, 10, 10, "KORVA-", 0,
+         "The run has no labels to print (1 sheets of 0 x 4 cells): nothing is printed"},
+        {2, 18, -1, 15.15, 10, 10, "KORVA-", 0,
+         "The run has no labels to print (2 sheets of 18 x -1 cells): nothing is printed"},
+        // Code 39 of a long prefix is wider than its 50 mm cell.
+        {1, 18, 4, 15.15, 10, 10, "KORVA-LONG-", 2,
+         "The label \"KORVA-LONG-0010\" (sheet 1, row 1, column 1): its symbol runs 8.2 mm into the next label"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        sheet = DefaultSheetSettings();
+        sheet.pageNo = c.pageNo;
+        sheet.row = c.row;
+        sheet.col = c.col;
+        sheet.topMargin = c.top;
+        sheet.leftMargin = c.left;
+        sheet.barHeight = c.barHeight;
+        sheet.SetPrefix(c.prefix);
+        sheet.codeFormat = static_cast<std::int16_t>(c.format);
+        placed.clear();
+        try {
+            Print(collect);
+            ADD_FAILURE() << "printed";
+        } catch (const vcl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_LE(placed.size(), 1u) << "at most the label that was refused";
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_FALSE(PartialFilesLeft());
+        EXPECT_EQ(run.WorkPrefix(), c.format == 2 ? std::string(c.prefix) : "KORVA-");
+    }
 }
 
 TEST_F(LabelPrintTest, OverflowWhilePrintingAdvancesThePrefixForTheNextRun) {
@@ -112,24 +158,6 @@ TEST_F(LabelPrintTest, OverflowWhilePrintingAdvancesThePrefixForTheNextRun) {
     EXPECT_EQ(placed[10].text, "LORVA-0001");
     EXPECT_EQ(run.WorkPrefix(), "LORVA-");
     EXPECT_EQ(run.RunningNumber(), 63);
-}
-
-TEST_F(LabelPrintTest, SheetsWithoutLabelsPrintBlankPages) {
-    const struct {
-        int pageNo, row, col;
-        std::size_t pages;
-    } cases[] = {{0, 18, 4, 1}, {1, 0, 4, 1}, {2, 18, -1, 2}};
-    for (const auto& c : cases) {
-        sheet.pageNo = c.pageNo;
-        sheet.row = c.row;
-        sheet.col = c.col;
-        ASSERT_TRUE(Print(collect));
-        EXPECT_TRUE(placed.empty());
-        EXPECT_EQ(run.RunningNumber(), 10);
-        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, 50);
-        ASSERT_EQ(pages.size(), c.pages) << c.pageNo << " " << c.row << " " << c.col;
-        for (const QImage& page : pages) EXPECT_TRUE(testsupport::IsBlankPage(page));
-    }
 }
 
 TEST_F(LabelPrintTest, EngineErrorEndsTheRunAndPrintsNothing) {

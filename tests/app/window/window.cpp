@@ -296,8 +296,7 @@ TEST_F(FormTest, PrintWritesBackWhereTheNumberingStopped) {
         const char* valueAfter;
         const char* nextPreviewLast; // last label of the preview that follows
     } cases[] = {{"10", "2", "KORVA-", "18", "KORVA-0021"},
-                 {"9998", "1", "LORVA-", "3", "LORVA-0006"}, // the number outgrew four digits
-                 {"10", "0", "KORVA-", "10", "KORVA-0013"}};
+                 {"9998", "1", "LORVA-", "3", "LORVA-0006"}}; // the number outgrew four digits
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         auto form = NewForm();
@@ -332,6 +331,16 @@ TEST_F(FormTest, FailedPrintLeavesTheBoxesAlone) {
     Child<QPushButton>(*form, "refresh")->click();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
+
+    // A print without labels prints nothing and says so.
+    const QString pdf = Dir() + "/none.pdf";
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+    SetText(*form, "pageNo", "0");
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "The run has no labels to print (0 sheets of 18 x 4 cells): nothing is printed.");
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Text(*form, "value"), "500");
 }
 
 TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {

@@ -1,0 +1,104 @@
+// Sheets that would waste stock, spoil symbols or run away with memory are
+// refused by `vantrel print` within a second: nothing printed, the numbering
+// as it was.
+#include "tests/app/cli/CliFixture.h"
+
+#include "tests/support/PrivateCups.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_ASAN)
+// The address sanitizer's shadow memory alone is far larger than the limit,
+// and it slows the start of every process.
+constexpr bool LimitMemory = false;
+constexpr int AllowedMs = 3000;
+#else
+constexpr bool LimitMemory = true;
+constexpr int AllowedMs = 1000;
+#endif
+
+// As RunVantrel, with the child held to 1 GB of address space.
+clitest::Outcome RunWithin1Gb(const QStringList& args, const QString& workDir) {
+    QProcess child;
+    child.setWorkingDirectory(workDir);
+    if (LimitMemory)
+        child.setChildProcessModifier([] {
+            const rlimit limit{1024L * 1024 * 1024, 1024L * 1024 * 1024};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    child.start(QStringLiteral(VANTREL_BINARY), args);
+    clitest::Outcome o;
+    if (!child.waitForStarted() || !child.waitForFinished(60000)) return o;
+    o.out = child.readAllStandardOutput().toStdString();
+    o.err = child.readAllStandardError().toStdString();
+    if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
+    return o;
+}
+
+} // namespace
+
+TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"--rows", "20000", "--cols", "100"}, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
+        {{"--cols", "200"}, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
+        {{"--bar-height", "100"}, "its bars and caption run 88.3 mm into the row below"},
+        {{"--margins", "-1000,-1000"}, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
+        {{"--sheets", "100000", "--cols", "0"}, "The run has no labels to print"},
+        {{"--format", "Code 39", "--prefix", "KORVA-LONG-"}, "its symbol runs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        QTemporaryDir dir;
+        QElapsedTimer clock;
+        clock.start();
+        const clitest::Outcome o = RunWithin1Gb(QStringList{"print", "--pdf", "out.pdf"} + c.args, dir.path());
+        EXPECT_LT(clock.elapsed(), AllowedMs);
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        // Nothing printed, and no settings file written: the series did not move.
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+    }
+
+    // A PDF given as the settings file: refused, and left as it was.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("labels.pdf");
+    ASSERT_EQ(clitest::RunVantrel({"print", "--pdf", pdf, "--quiet"}, dir.path()).exitCode, 0);
+    const QByteArray before = clitest::ReadAll(pdf);
+    QFile::remove(dir.filePath("Vantrel.cfg"));
+    QElapsedTimer clock;
+    clock.start();
+    const clitest::Outcome o = RunWithin1Gb({"print", "--settings", pdf, "--pdf", "out.pdf"}, dir.path());
+    EXPECT_LT(clock.elapsed(), AllowedMs);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_EQ(clitest::ReadAll(pdf), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+}
+
+TEST(PrintRefusals, ARunWithoutLabelsSendsNoJobToTheQueue) {
+    testsupport::PrivateCups cups;
+    VANTREL_REQUIRE_CUPS(cups);
+    ASSERT_TRUE(cups.AddQueue("vantrel-none", true)) << cups.Reason();
+    const int before = cups.SubmittedJobCount();
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        clitest::RunVantrel({"print", "--printer", "vantrel-none", "--sheets", "5", "--cols", "0"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The run has no labels to print (5 sheets of 18 x 0 cells): nothing is printed"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(cups.WaitForStoredJobs(1, std::chrono::milliseconds(1500)));
+    EXPECT_EQ(cups.SubmittedJobCount(), before);
+}

@@ -297,12 +297,22 @@ std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
         queue.resize(slash);
     }
     const bool named = target.kind == TZrPrintTarget::Queue;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, named ? queue.c_str() : nullptr,
+    // A scheduler that cannot be reached or does not answer within the
+    // timeout tells no resolution; the job's own lookup names the cause.
+    std::optional<TSchedulerConnection> scheduler;
+    try {
+        scheduler.emplace();
+        scheduler->RaiseUnlessAnswering();
+    } catch (const vcl::EPrinter&) {
+        return std::nullopt;
+    }
+    http_t* http = scheduler->Http();
+    cups_dest_t* dest = cupsGetNamedDest(http, named ? queue.c_str() : nullptr,
                                          named && !instance.empty() ? instance.c_str() : nullptr);
     if (!dest) return std::nullopt;
     std::optional<double> dpi;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+        if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
             int y = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
             const int x = ippGetResolution(a, 0, &y, &units);

@@ -376,6 +376,22 @@ TEST(CommandLine, ASchedulerDownOrSilentIsNamed) {
     }
 }
 
+// A dry run asks the queue only for its resolution: a silent scheduler costs
+// it the timeout, and it answers with the resolution of a PDF.
+TEST(CommandLine, ADryRunGivesUpOnASilentScheduler) {
+    QTemporaryDir dir;
+    const QString silent = dir.filePath("silent.sock");
+    const TestSocket listening(silent, true);
+    ASSERT_TRUE(listening.Bound());
+    QElapsedTimer clock;
+    clock.start();
+    const clitest::Outcome o = RunVantrel({"print", "--printer", "q1", "--dry-run", "--centre", "--cups-timeout", "1"},
+                                          dir.path(), Environment({{"CUPS_SERVER", silent}}), 60000);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("labels: 72 on 1 sheet\n"), std::string::npos) << o.out;
+}
+
 TEST(CommandLine, OutOfMemoryIsNamed) {
     testing::internal::CaptureStderr();
     const int status = app::cli::ReportFailures(nullptr, []() -> int { throw std::bad_alloc(); });

@@ -7,17 +7,10 @@
 #include "platform/SysUtils.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <new>
-
-// MERGE: set to 1 when the window's TBarCodeForm(TFormHooks, QString
-// settingsPath) has landed; until then the form reads Vantrel.cfg of the
-// working folder, which --user-series moves to the data folder.
-#define VANTREL_FORM_TAKES_SETTINGS_PATH 0
 
 namespace {
 
@@ -31,13 +24,7 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication application(argc, argv);
     try {
-        const QString settingsPath = SettingsPathOf(start);
-#if VANTREL_FORM_TAKES_SETTINGS_PATH
-        auto* form = new app::TBarCodeForm({}, settingsPath);
-#else
-        QDir::setCurrent(QFileInfo(settingsPath).absolutePath());
-        auto* form = new app::TBarCodeForm();
-#endif
+        auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         return application.exec();

@@ -3,9 +3,11 @@
 #include "Barcode.h"
 
 #include "Bcchksum.h"
+#include "Encoding.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace barcode {
@@ -13,34 +15,42 @@ namespace barcode {
 using vcl::Exception;
 using vcl::Format;
 
+// Quiet zones, left and right, in narrow modules: 10 for the 2 of 5 codes,
+// Code 39, Code 128, Code 93 and Codabar; 12 for MSI; for POSTNET its 1/8
+// inch at 22 bars an inch; EAN-13 11 and 7, EAN-8 7 and 7, UPC-E 9 and 7; UPC-A
+// 11 and 9, which meets both EAN-13's left zone and UPC's own 9; an add-on's
+// left zone is its gap to the main symbol, 9 (within EAN-13's 7 to 12 and
+// UPC's 9 to 12), and its right zone 5.
 const std::array<TBCdata, BarcodeTypeCount> BCdata{{
-    {"2_5_interleaved", true, &TKvBarcode::Code_2_5_interleaved},
-    {"2_5_industrial", true, &TKvBarcode::Code_2_5_industrial},
-    {"2_5_matrix", true, &TKvBarcode::Code_2_5_matrix},
-    {"Code39", false, &TKvBarcode::Code_39},
-    {"Code39 Extended", false, &TKvBarcode::Code_39Extended},
-    {"Code128A", false, &TKvBarcode::Code_128},
-    {"Code128B", false, &TKvBarcode::Code_128},
-    {"Code128C", true, &TKvBarcode::Code_128},
-    {"Code93", false, &TKvBarcode::Code_93},
-    {"Code93 Extended", false, &TKvBarcode::Code_93Extended},
-    {"MSI", true, &TKvBarcode::Code_MSI},
-    {"PostNet", true, &TKvBarcode::Code_PostNet},
-    {"Codebar", false, &TKvBarcode::Code_Codabar},
-    {"EAN8", true, &TKvBarcode::Code_EAN8},
-    {"EAN13", true, &TKvBarcode::Code_EAN13},
-    {"UPC_A", true, &TKvBarcode::Code_UPC_A},
-    {"UPC_E0", true, &TKvBarcode::Code_UPC_E0},
-    {"UPC_E1", true, &TKvBarcode::Code_UPC_E1},
-    {"UPC Supp2", true, &TKvBarcode::Code_Supp2},
-    {"UPC Supp5", true, &TKvBarcode::Code_Supp5},
-    {"EAN128A", false, &TKvBarcode::Code_128},
-    {"EAN128B", false, &TKvBarcode::Code_128},
-    {"EAN128C", true, &TKvBarcode::Code_128},
+    {"2_5_interleaved", "Interleaved 2 of 5", true, &TKvBarcode::Code_2_5_interleaved, CarriedAsText, {10, 10}},
+    {"2_5_industrial", "Industrial 2 of 5", true, &TKvBarcode::Code_2_5_industrial, CarriedAsText, {10, 10}},
+    {"2_5_matrix", "Matrix 2 of 5", true, &TKvBarcode::Code_2_5_matrix, CarriedAsText, {10, 10}},
+    {"Code39", "Code 39", false, &TKvBarcode::Code_39, CarriedByCode39, {10, 10}},
+    {"Code39 Extended", "Code 39 Extended", false, &TKvBarcode::Code_39Extended, CarriedByCode39, {10, 10}},
+    {"Code128A", "Code 128 A", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code128B", "Code 128 B", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code128C", "Code 128 C", true, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"Code93", "Code 93", false, &TKvBarcode::Code_93, CarriedByCode93, {10, 10}},
+    {"Code93 Extended", "Code 93 Extended", false, &TKvBarcode::Code_93Extended, CarriedByCode93, {10, 10}},
+    {"MSI", "MSI", true, &TKvBarcode::Code_MSI, CarriedAsText, {12, 12}},
+    {"PostNet", "PostNet", true, &TKvBarcode::Code_PostNet, CarriedAsText, {9, 9}},
+    {"Codebar", "Codabar", false, &TKvBarcode::Code_Codabar, CarriedByCodabar, {10, 10}},
+    {"EAN8", "EAN-8", true, &TKvBarcode::Code_EAN8, CarriedByEan8, {7, 7}},
+    {"EAN13", "EAN-13", true, &TKvBarcode::Code_EAN13, CarriedByEan13, {11, 7}},
+    {"UPC_A", "UPC-A", true, &TKvBarcode::Code_UPC_A, CarriedByUpcA, {11, 9}},
+    {"UPC_E0", "UPC-E0", true, &TKvBarcode::Code_UPC_E0, CarriedByUpcE, {9, 7}},
+    {"UPC_E1", "UPC-E1", true, &TKvBarcode::Code_UPC_E1, CarriedByUpcE, {9, 7}},
+    {"UPC Supp2", "UPC Supp2", true, &TKvBarcode::Code_Supp2, CarriedBySupp2, {9, 5}},
+    {"UPC Supp5", "UPC Supp5", true, &TKvBarcode::Code_Supp5, CarriedBySupp5, {9, 5}},
+    {"EAN128A", "EAN-128 A", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"EAN128B", "EAN-128 B", false, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
+    {"EAN128C", "EAN-128 C", true, &TKvBarcode::Code_128, CarriedByCode128, {10, 10}},
 }};
 
 std::string WidthsToBarPattern(std::string widths) {
-    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = WidthToBarChar(widths[i], i);
+    // Bars stand at the even indexes: '1'..'4' become '5'..'8' there and
+    // '0'..'3' between them.
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = static_cast<char>(widths[i] + (i % 2 == 0 ? 4 : -1));
     return widths;
 }
 
@@ -122,6 +132,13 @@ void TKvBarcode::SetShowText(TBarcodeOption value) {
     }
 }
 
+void TKvBarcode::SetBarWidthReduction(int value) {
+    if (value >= 0 && value != FBarWidthReduction) {
+        FBarWidthReduction = value;
+        DoChange();
+    }
+}
+
 void TKvBarcode::SetShowTextFont(const TFont& value) {
     FShowTextFont->Assign(value);
     DoChange();
@@ -151,11 +168,14 @@ void TKvBarcode::Assign(const TObject* source) {
     FColorBar = src->FColorBar;
     FCheckSumMethod = src->FCheckSumMethod;
     FOnChange = src->FOnChange;
+    FBarWidthReduction = src->FBarWidthReduction;
 }
 
 std::string TKvBarcode::GetTypText() const { return IsKnownType(FTyp) ? BCdata[FTyp].Name : ""; }
 
 bool TKvBarcode::IsNumberOnly() const { return IsKnownType(FTyp) && BCdata[FTyp].Number; }
+
+TQuietZones TKvBarcode::QuietZones() const { return IsKnownType(FTyp) ? BCdata[FTyp].Quiet : TQuietZones{}; }
 
 namespace {
 
@@ -179,11 +199,10 @@ double RatioLowerEnd(TBarcodeType typ) {
     }
 }
 
-// Keeps absurd ratios from overflowing the sums that measure a symbol.
-constexpr std::int64_t MaxModuleWidth = 1 << 20;
-
-// The largest pattern buffer GetWidth keeps between calls.
-constexpr std::size_t KeptPatternCapacity = std::size_t{1} << 16;
+// A wide module of thousands of pixels is a mistaken ratio. The bound keeps
+// the widest pattern of the longest text (some 82,000 elements of at most
+// twice this) within int.
+constexpr std::int64_t MaxModuleWidth = 4096;
 
 } // namespace
 
@@ -192,94 +211,63 @@ void TKvBarcode::MakeModules() {
         if (FRatio < low) SetRatio(low);
         if (FRatio > 3.0) SetRatio(3.0);
     }
-    // The widths follow from Modul and Ratio alone. A NaN ratio never
-    // compares equal and is simply made again.
-    if (FModulesMadeFrom && FModulesMadeFrom->modul == FModul && FModulesMadeFrom->ratio == FRatio) return;
-    FModulesMadeFrom = ModulesSource{FModul, FRatio};
-    const std::int64_t w1 = std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth);
-    FModuleWidths[0] = FModul;
-    FModuleWidths[1] = static_cast<int>(w1);
-    FModuleWidths[2] = static_cast<int>(3 * w1 / 2);
-    FModuleWidths[3] = static_cast<int>(2 * w1);
+    const auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth));
+    FModuleWidths = {FModul, w1, 3 * w1 / 2, 2 * w1};
 }
 
-void TKvBarcode::OneBarProps(char code, int& width, TBarLineType& kind) const {
-    if (code >= '0' && code <= '3') {
-        kind = white;
-        width = FModuleWidths[code - '0'];
-    } else if (code >= '5' && code <= '8') {
-        kind = black;
-        width = FModuleWidths[code - '5'];
-    } else if (code >= 'A' && code <= 'D') {
-        kind = black_half;
-        width = FModuleWidths[code - 'A'];
-    } else {
-        throw Exception(Format("%s: internal Error", ClassName()));
-    }
-}
-
-void TKvBarcode::MakePattern(std::string& out) {
-    MakeModules();
-    if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    // A text of digits alone has nothing to trim.
-    if (BCdata[FTyp].Number && !std::all_of(FText.begin(), FText.end(), digit)) {
-        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-        std::size_t b = 0, e = FText.size();
-        while (b < e && blank(FText[b])) ++b;
-        while (e > b && blank(FText[e - 1])) --e;
-        if (b > 0 || e < FText.size()) FText = FText.substr(b, e - b);
-        if (!std::all_of(FText.begin(), FText.end(), digit)) throw Exception("Barcode must be numeric");
-    }
-    (this->*BCdata[FTyp].Encoder)(out);
-}
+void TKvBarcode::RaiseInternalError() const { throw Exception(Format("%s: internal Error", ClassName())); }
 
 std::string TKvBarcode::MakeData() {
-    std::string pattern;
-    MakePattern(pattern);
-    return pattern;
+    MakeModules();
+    if (!IsKnownType(FTyp)) throw Exception(Format("%s: wrong BarcodeType", ClassName()));
+    if (FText.size() > MaxTextLength)
+        throw Exception(
+            Format("%s: a text of %zu characters is too long (at most %d)", ClassName(), FText.size(), MaxTextLength));
+    if (BCdata[FTyp].Number) {
+        FText = TrimmedNumeric(FText);
+        if (!std::all_of(FText.begin(), FText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw Exception("Barcode must be numeric");
+    }
+    return (this->*BCdata[FTyp].Encoder)();
 }
 
-int TKvBarcode::GetWidth() {
-    // A huge text's buffer is not kept alive for the short texts after it,
-    // also when making or measuring the pattern fails.
-    struct ReleaseIfHuge {
-        std::string& buffer;
-        ~ReleaseIfHuge() {
-            if (buffer.capacity() > KeptPatternCapacity) std::string().swap(buffer);
-        }
-    } release{FPattern};
-    MakePattern(FPattern);
-    return PatternWidth(FPattern);
+std::string TrimmedNumeric(const std::string& text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
 }
+
+int TKvBarcode::PatternWidth(std::string_view pattern) const {
+    int sum = 0;
+    for (char c : pattern) {
+        int width = 0;
+        TBarLineType kind{};
+        OneBarProps(c, width, kind);
+        sum += width;
+    }
+    return sum;
+}
+
+int TKvBarcode::GetWidth() { return PatternWidth(MakeData()); }
 
 void TKvBarcode::SetWidth(int value) {
     const int w = GetWidth();
     if (w > 0) SetModul(vcl::WrapMul32(FModul, value) / w);
 }
 
-void TKvBarcode::EncodeFullAscii(const char* const (&table)[128], TEncoder encoder, std::string& out) {
-    std::string rewritten;
-    rewritten.reserve(2 * FText.size());
-    for (char c : FText) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 128) rewritten += table[code];
-    }
+std::string TKvBarcode::EncodeFullAscii(bool code93, TEncoder encoder) {
     struct Restore {
         std::string& field;
         std::string given;
         ~Restore() { field = std::move(given); }
-    } restore{FText, std::exchange(FText, std::move(rewritten))};
-    (this->*encoder)(out);
-}
-
-char TKvBarcode::CheckDigitFor(std::string_view data) const {
-    return FCheckSumMethod == csmModulo10 ? CheckDigitModulo10(data) : '\0';
+    } restore{FText, std::exchange(FText, FullAscii(FText, code93))};
+    return (this->*encoder)();
 }
 
 std::string TKvBarcode::DoCheckSumming(const std::string& data) const {
-    const char check = CheckDigitFor(data);
-    return check != '\0' ? data + check : data;
+    return FCheckSumMethod == csmModulo10 ? CheckSumModulo10(data) : data;
 }
 
 } // namespace barcode

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,15 +61,61 @@ enum TShowTextPosition : std::uint8_t {
 };
 enum TCheckSumMethod : std::uint8_t { csmNone, csmModulo10 };
 
+// The longest text MakeData takes. Up to it every sum over a pattern is a
+// plain int: no label needs more, and the widths stay far from overflow.
+constexpr int MaxTextLength = 4096;
+
 class TKvBarcode;
-// An encoder writes its pattern into out, replacing whatever out held.
-using TEncoder = void (TKvBarcode::*)(std::string& out);
+// An encoder: the bar pattern of the component's text.
+using TEncoder = std::string (TKvBarcode::*)();
+
+// What the bars of a symbol carry, against the text that made it.
+struct TCarried {
+    // A reader gets the text as the symbology promises it: no character
+    // lost, changed or taken for a start or stop, and a symbol a reader
+    // accepts (a given check digit that verifies, say).
+    bool Carried = false;
+    // What a reader decodes: for EAN and UPC the digits with the check
+    // digit, for Code 39 the data characters without the check character,
+    // for Codabar the data with its start and stop letters. Where the text
+    // is not carried, what the bars hold of it.
+    std::string Data;
+    // The code line: Text as the pattern run leaves it.
+    std::string Caption;
+    // Caption and Data are the same text.
+    bool CaptionMatches = false;
+    // The characters of the text that are lost or changed, each once, in
+    // the order of their first appearance.
+    std::string Lost;
+    // Why the text is not carried where no single character is to blame (a
+    // wrong check digit, too many digits); empty otherwise.
+    std::string Reason;
+    // Ready to show when the text is not carried, naming the symbology, the
+    // text and what is lost, e.g. "Code 39 cannot carry 'b' of \"AbC\"";
+    // empty when it is carried.
+    std::string Message;
+};
+
+// Fills in Data, Lost and Reason for a component whose pattern run has just
+// been made or has failed; given is its text before the run (trimmed, for
+// the numeric-only symbologies).
+using TCarrier = void (*)(const TKvBarcode& made, const std::string& given, TCarried& out);
+
+// Quiet zones in narrow modules, as each symbology's standard asks for them.
+struct TQuietZones {
+    int Left = 0;
+    int Right = 0;
+    bool operator==(const TQuietZones&) const = default;
+};
 
 // One row of the symbology table.
 struct TBCdata {
-    const char* Name;
-    bool Number; // numeric-only
+    const char* Name;  // the table's own name, the caption's symbology line
+    const char* Title; // as people write it: "Code 39", "EAN-13"
+    bool Number;       // numeric-only
     TEncoder Encoder;
+    TCarrier Carrier;
+    TQuietZones Quiet;
 };
 
 // The symbology table, indexed by TBarcodeType.
@@ -77,29 +124,30 @@ extern const std::array<TBCdata, BarcodeTypeCount> BCdata;
 // True for one of the 23 symbologies.
 constexpr bool IsKnownType(TBarcodeType typ) { return typ < BarcodeTypeCount; }
 
-// One width digit ('1'..'4') at index i of a width string (bar first, i
-// counting from 0) as a pattern character: bars '5'..'8', gaps '0'..'3'.
-constexpr char WidthToBarChar(char width, std::size_t i) {
-    return static_cast<char>(i % 2 == 0 ? width + 4 : width - 1);
-}
-
 // Width string ('1'..'4', bar first) to bar pattern: bars '5'..'8', gaps '0'..'3'.
 std::string WidthsToBarPattern(std::string widths);
-
-// A piece of a width string expanded at compile time. Pieces with an even
-// number of elements keep bars on even indexes wherever they stand.
-template <std::size_t N> struct ExpandedWidths {
-    std::array<char, N> chars{};
-    constexpr ExpandedWidths() = default;
-    constexpr explicit ExpandedWidths(std::string_view widths) {
-        for (std::size_t i = 0; i < N && i < widths.size(); ++i) chars[i] = WidthToBarChar(widths[i], i);
-    }
-    constexpr std::string_view view() const { return {chars.data(), N}; }
-};
 
 // Add-on check digit: the last character of s is replaced by the check digit
 // of the characters before it (weights 3 and 9, the rightmost weighted 3).
 std::string CheckSumSupp(const std::string& s);
+
+// Symbology names as people write them: case, spaces, hyphens and
+// underscores do not count, so "Code 128-B", "code128b" and "CODE_128_B"
+// share one key.
+std::string SymbologyNameKey(std::string_view name);
+
+struct TSymbologyName {
+    const char* Name;
+    TBarcodeType Typ;
+};
+
+// Every accepted spelling that has a key of its own, for help texts: the
+// types in table order, each with its title first, then the table's name,
+// then the other spellings.
+std::span<const TSymbologyName> SymbologyNames();
+
+// The type a name stands for, by its key; nullopt for an unknown name.
+std::optional<TBarcodeType> BarcodeTypeOfName(std::string_view name);
 
 class TKvBarcode : public vcl::TComponent {
 public:
@@ -143,6 +191,12 @@ public:
     void SetColorBar(TColor value) { FColorBar = value; }
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent value) { FOnChange = std::move(value); }
+    // Canvas pixels taken off the right of every bar when it is drawn, for
+    // printers whose ink spreads; the space after it widens by as much. The
+    // pattern, the width and the places of the elements stay; a bar is never
+    // drawn narrower than one pixel. Negative values are ignored.
+    int BarWidthReduction() const { return FBarWidthReduction; }
+    void SetBarWidthReduction(int value);
 
     // Pixel widths of module indexes 0..3 from the last MakeModules.
     const std::array<int, 4>& ModuleWidths() const { return FModuleWidths; }
@@ -150,40 +204,64 @@ public:
     void Assign(const TObject* source) override;
     std::string GetTypText() const;
     bool IsNumberOnly() const;
+    // The quiet zones of the current Typ; none outside the table.
+    TQuietZones QuietZones() const;
 
     // Pattern making and measuring.
     std::string MakeData();
     void MakeModules();
-    void OneBarProps(char code, int& width, TBarLineType& kind) const;
+    void OneBarProps(char code, int& width, TBarLineType& kind) const {
+        if (code >= '0' && code <= '3') {
+            kind = white;
+            width = FModuleWidths[code - '0'];
+        } else if (code >= '5' && code <= '8') {
+            kind = black;
+            width = FModuleWidths[code - '5'];
+        } else if (code >= 'A' && code <= 'D') {
+            kind = black_half;
+            width = FModuleWidths[code - 'A'];
+        } else {
+            RaiseInternalError();
+        }
+    }
+    // The width in pixels of a pattern that MakeData made, at the module
+    // widths of that run.
+    int PatternWidth(std::string_view pattern) const;
     std::string DoCheckSumming(const std::string& data) const;
 
-    // Drawing.
+    // What the bars of the current text and symbology carry. Works on a copy:
+    // the component, its Text included, is left as it is.
+    TCarried WhatBarsCarry() const;
+
+    // Drawing. The first makes the pattern itself; the second draws a pattern
+    // that MakeData made, with the width PatternWidth measured, so a caller
+    // that has both makes the pattern only once.
     void DrawBarcode(TCanvas& canvas);
+    void DrawBarcode(TCanvas& canvas, const std::string& pattern, int width);
     int GetCanvasWidth();
     int GetCanvasHeight();
 
     // Encoders, one per symbology (Code_128 serves all six Code 128 types).
-    // Each writes its pattern into out, replacing whatever out held, so one
-    // buffer can serve call after call. When one raises, out holds no
-    // pattern worth reading.
-    void Code_2_5_interleaved(std::string& out);
-    void Code_2_5_industrial(std::string& out);
-    void Code_2_5_matrix(std::string& out);
-    void Code_39(std::string& out);
-    void Code_39Extended(std::string& out);
-    void Code_128(std::string& out);
-    void Code_93(std::string& out);
-    void Code_93Extended(std::string& out);
-    void Code_MSI(std::string& out);
-    void Code_PostNet(std::string& out);
-    void Code_Codabar(std::string& out);
-    void Code_EAN8(std::string& out);
-    void Code_EAN13(std::string& out);
-    void Code_UPC_A(std::string& out);
-    void Code_UPC_E0(std::string& out);
-    void Code_UPC_E1(std::string& out);
-    void Code_Supp5(std::string& out);
-    void Code_Supp2(std::string& out);
+    // Each returns the pattern of FText, which MakeData has bounded and, for
+    // the numeric-only symbologies, trimmed and tested.
+    std::string Code_2_5_interleaved();
+    std::string Code_2_5_industrial();
+    std::string Code_2_5_matrix();
+    std::string Code_39();
+    std::string Code_39Extended();
+    std::string Code_128();
+    std::string Code_93();
+    std::string Code_93Extended();
+    std::string Code_MSI();
+    std::string Code_PostNet();
+    std::string Code_Codabar();
+    std::string Code_EAN8();
+    std::string Code_EAN13();
+    std::string Code_UPC_A();
+    std::string Code_UPC_E0();
+    std::string Code_UPC_E1();
+    std::string Code_Supp5();
+    std::string Code_Supp2();
 
     // The text with '0's put in front up to n characters; never shortens.
     std::string SetLen(std::uint8_t n) const;
@@ -191,19 +269,21 @@ public:
 protected:
     virtual void DoChange();
 
-    // MakeData's work, the pattern written into out.
-    void MakePattern(std::string& out);
-    // The check digit DoCheckSumming appends to data, or '\0' when the
-    // method appends none.
-    char CheckDigitFor(std::string_view data) const;
-    void DoLines(const std::string& pattern, TCanvas& canvas);
-    int PatternWidth(std::string_view pattern) const;
+    // The steps of drawing; width is the pattern's, which places the turned
+    // symbol and a caption at the right or centre.
+    void DoLines(const std::string& pattern, int width, TCanvas& canvas);
+    void DrawText(TCanvas& canvas, int width);
+    // The same steps measuring the component's own pattern, for callers
+    // that have no width at hand.
+    void DoLines(const std::string& pattern, TCanvas& canvas) { DoLines(pattern, GetWidth(), canvas); }
     void DrawText(TCanvas& canvas);
 
-    // The full-ASCII forms: encoder's pattern of the text rewritten through
-    // table (one entry per code 0..127; codes from 128 up are dropped). The
-    // text is the given one again afterwards, also when the encoder raises.
-    void EncodeFullAscii(const char* const (&table)[128], TEncoder encoder, std::string& out);
+    // The full-ASCII forms: the encoder's pattern of the text rewritten
+    // through the Code 39 or the Code 93 full-ASCII table. The text is the
+    // given one again afterwards, also when the encoder raises.
+    std::string EncodeFullAscii(bool code93, TEncoder encoder);
+    // UPC-E in number system 0 or 1.
+    std::string UpcE(bool numberSystem1);
 
     // Fields; encoders may write FText directly, as their rules say.
     int FHeight = 0;
@@ -222,20 +302,15 @@ protected:
     TNotifyEvent FOnChange;
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
+    int FBarWidthReduction = 0;
 
 private:
+    // "%s: internal Error": a pattern character outside the alphabet.
+    [[noreturn]] void RaiseInternalError() const;
+
     // Kept as whole integers (no 8-bit wrap), so a large Modul cannot turn
-    // into a negative width. Written by MakeModules alone, which relies on
-    // that when it finds them made from the same Modul and Ratio already.
+    // into a negative width.
     std::array<int, 4> FModuleWidths{0, 0, 0, 0};
-    struct ModulesSource {
-        int modul;
-        double ratio;
-    };
-    std::optional<ModulesSource> FModulesMadeFrom; // none before the first MakeModules
-    // GetWidth's pattern, kept so that measuring call after call reuses one
-    // allocation.
-    std::string FPattern;
 };
 
 } // namespace barcode

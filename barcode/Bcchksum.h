@@ -7,8 +7,8 @@
 namespace barcode {
 
 // The check digit of data; a non-digit raises EConvertError
-// "'%s' is not a valid integer value" naming that character. Leading zeros
-// do not change it.
+// "'%s' is not a valid integer value" naming the first one from the left.
+// Leading zeros do not change it.
 char CheckDigitModulo10(std::string_view data);
 
 // data followed by its check digit, raising as CheckDigitModulo10.

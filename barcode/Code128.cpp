@@ -1,13 +1,13 @@
 // Code 128 and EAN-128, one code set per symbol.
 #include "Barcode.h"
-#include "PatternWriter.h"
+#include "Encoding.h"
 
 #include "platform/SysUtils.h"
 
-#include <array>
-#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace barcode {
 
@@ -28,52 +28,37 @@ constexpr std::string_view Code128Widths[] = {
 };
 static_assert(std::size(Code128Widths) == 103);
 
-// Every symbol character: three bars and three spaces over 11 modules.
-constexpr bool WellFormed(std::string_view w, std::size_t elements, int modules) {
-    if (w.size() != elements) return false;
-    int sum = 0;
-    for (char c : w) {
-        if (c < '1' || c > '4') return false;
-        sum += c - '0';
-    }
-    return sum == modules;
-}
+// Every symbol character has three bars and three spaces over 11 modules.
 constexpr bool TableWellFormed() {
     for (std::string_view w : Code128Widths)
-        if (!WellFormed(w, 6, 11)) return false;
+        if (!WellFormedWidths(w, 6, 11)) return false;
     return true;
 }
 static_assert(TableWellFormed());
 
 constexpr int FNC1 = 102;
 constexpr std::string_view Stop = "2331112";
-static_assert(WellFormed(Stop, 7, 13));
-
-// The table expanded into pattern characters once, at compile time: every
-// piece before the stop has six elements, so its bars keep their places.
-constexpr std::array<ExpandedWidths<6>, 103> Code128Patterns = [] {
-    std::array<ExpandedWidths<6>, 103> patterns{};
-    for (std::size_t v = 0; v < patterns.size(); ++v) patterns[v] = ExpandedWidths<6>(Code128Widths[v]);
-    return patterns;
-}();
-constexpr ExpandedWidths<7> StopPattern{Stop};
+static_assert(WellFormedWidths(Stop, 7, 13));
 
 struct StartChar {
     int value;
-    ExpandedWidths<6> pattern;
+    std::string_view widths;
 };
-constexpr StartChar StartA{103, ExpandedWidths<6>("211412")};
-constexpr StartChar StartB{104, ExpandedWidths<6>("211214")};
-constexpr StartChar StartC{105, ExpandedWidths<6>("211232")};
+constexpr StartChar StartA{103, "211412"};
+constexpr StartChar StartB{104, "211214"};
+constexpr StartChar StartC{105, "211232"};
 
 enum class CodeSet { A, B, C };
 
-// Value of one character in code set A or B; what the set does not offer is a space.
-int CharValue(CodeSet set, char ch) {
+// Code set A offers the codes 32 to 95, code set B 32 to 126 (the control
+// characters and DEL are not offered).
+bool Offers(CodeSet set, char ch) {
     const int code = static_cast<unsigned char>(ch);
-    const int last = set == CodeSet::A ? 95 : 126;
-    return code >= 32 && code <= last ? code - 32 : 0;
+    return code >= 32 && code <= (set == CodeSet::A ? 95 : 126);
 }
+
+// Value of one character in code set A or B; what the set does not offer is a space.
+int CharValue(CodeSet set, char ch) { return Offers(set, ch) ? static_cast<unsigned char>(ch) - 32 : 0; }
 
 // Value of a digit pair in code set C; anything else is value 0.
 int PairValue(char hi, char lo) {
@@ -81,59 +66,74 @@ int PairValue(char hi, char lo) {
     return digit(hi) && digit(lo) ? (hi - '0') * 10 + (lo - '0') : 0;
 }
 
+// Start character, code set and FNC1 of each of the six symbologies.
+struct Code128Kind {
+    StartChar start;
+    CodeSet set;
+    bool ean;
+};
+
+std::optional<Code128Kind> KindOf(TBarcodeType typ) {
+    switch (typ) {
+    case bcCode128A: return Code128Kind{StartA, CodeSet::A, false};
+    case bcCode128B: return Code128Kind{StartB, CodeSet::B, false};
+    case bcCode128C: return Code128Kind{StartC, CodeSet::C, false};
+    case bcCodeEAN128A: return Code128Kind{StartA, CodeSet::A, true};
+    case bcCodeEAN128B: return Code128Kind{StartB, CodeSet::B, true};
+    case bcCodeEAN128C: return Code128Kind{StartC, CodeSet::C, true};
+    default: return std::nullopt;
+    }
+}
+
+// The text of bc as encoded: with the EAN-128 check digit when Checksum asks
+// for it, and in code set C with a '0' in front of an odd count.
+std::string WorkingText(const TKvBarcode& bc, const Code128Kind& kind) {
+    std::string t = kind.ean && bc.Checksum() ? bc.DoCheckSumming(bc.Text()) : bc.Text();
+    if (kind.set == CodeSet::C && t.size() % 2 != 0) t.insert(0, 1, '0');
+    return t;
+}
+
 } // namespace
 
-void TKvBarcode::Code_128(std::string& out) {
-    StartChar start{};
-    CodeSet set{};
-    bool ean = false;
-    switch (FTyp) {
-    case bcCode128A: start = StartA, set = CodeSet::A; break;
-    case bcCode128B: start = StartB, set = CodeSet::B; break;
-    case bcCode128C: start = StartC, set = CodeSet::C; break;
-    case bcCodeEAN128A: start = StartA, set = CodeSet::A, ean = true; break;
-    case bcCodeEAN128B: start = StartB, set = CodeSet::B, ean = true; break;
-    case bcCodeEAN128C: start = StartC, set = CodeSet::C, ean = true; break;
-    default: throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
-    }
+std::string TKvBarcode::Code_128() {
+    const std::optional<Code128Kind> kind = KindOf(FTyp);
+    if (!kind) throw vcl::Exception(vcl::Format("%s: wrong BarcodeType in Code_128", ClassName()));
+    const auto [start, set, ean] = *kind;
+    const std::string t = WorkingText(*this, *kind);
+    // The leading zero is stored, unless a check digit lives only in the
+    // working text.
+    if (!(ean && FCheckSum && FCheckSumMethod == csmModulo10)) FText = t;
 
-    // The text as encoded; a copy is made only when it differs from FText.
-    std::string changed;
-    std::string_view t = FText;
-    // The check digit lives only in the working text.
-    if (ean && FCheckSum) t = changed = DoCheckSumming(FText);
-    if (set == CodeSet::C && t.size() % 2 != 0) {
-        const bool checkAppended = t != FText;
-        changed = '0' + std::string(t);
-        t = changed;
-        if (!checkAppended) FText = changed;
-    }
-
-    const std::size_t dataChars = set == CodeSet::C ? t.size() / 2 : t.size();
-    // Start, FNC1, the data, the check character: six elements each; then the stop.
-    PatternWriter w(out, 6 * (1 + (ean ? 1 : 0) + dataChars + 1) + 7);
-    w.Put(start.pattern.chars);
-    // The weight is kept below 103 and the sum reduced only once it grows
-    // large: no text length can overflow it, and no division per character.
-    std::int64_t sum = start.value;
-    std::int64_t weight = 1;
+    std::string w(start.widths);
+    int sum = start.value;
+    int weight = 1;
     auto add = [&](int value) {
-        w.Put(Code128Patterns[static_cast<std::size_t>(value)].chars);
-        sum += value * weight;
-        if (sum >= (std::int64_t{1} << 40)) sum %= 103;
-        if (++weight == 103) weight = 0;
+        w += Code128Widths[value];
+        sum += value * weight++;
     };
-
     if (ean) add(FNC1);
     if (set == CodeSet::C) {
         for (std::size_t i = 0; i + 1 < t.size(); i += 2) add(PairValue(t[i], t[i + 1]));
     } else {
         for (char ch : t) add(CharValue(set, ch));
     }
+    w += Code128Widths[sum % 103];
+    w += Stop;
+    return WidthsToBarPattern(std::move(w));
+}
 
-    w.Put(Code128Patterns[static_cast<std::size_t>(sum % 103)].chars);
-    w.Put(StopPattern.chars);
-    w.Finish();
+void CarriedByCode128(const TKvBarcode& made, const std::string&, TCarried& out) {
+    // The run keeps the text, or stores it with its leading zero: either way
+    // its working text is the one the bars hold.
+    const Code128Kind kind = *KindOf(made.Typ());
+    for (char c : WorkingText(made, kind)) {
+        if (kind.set == CodeSet::C || Offers(kind.set, c)) {
+            out.Data += c;
+        } else {
+            out.Data += ' '; // what the bars hold instead
+            Lose(out, c);
+        }
+    }
 }
 
 } // namespace barcode

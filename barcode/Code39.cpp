@@ -1,8 +1,8 @@
 // Code 39 and its full-ASCII form.
 #include "Barcode.h"
-#include "PatternWriter.h"
+#include "Encoding.h"
 
-#include <array>
+#include <iterator>
 #include <string_view>
 
 namespace barcode {
@@ -33,14 +33,6 @@ static_assert(std::size(Code39Table) == 44);
 
 constexpr std::string_view StartStop = "515060605";
 
-// Every piece has nine elements, which the encoder copies as fixed-size runs.
-constexpr bool NineElementsEach() {
-    for (const Code39Row& row : Code39Table)
-        if (row.pattern.size() != 9) return false;
-    return StartStop.size() == 9;
-}
-static_assert(NineElementsEach());
-
 // Full ASCII: the Code 39 text of each character code 0..127.
 constexpr const char* Code39Ascii[128] = {
     "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O", "$P", "$Q", "$R",
@@ -53,45 +45,76 @@ constexpr const char* Code39Ascii[128] = {
 };
 static_assert(std::size(Code39Ascii) == 128);
 
-// Row of each byte in the table, nullptr for the bytes it lacks.
-const std::array<const Code39Row*, 256> Code39Rows = [] {
-    std::array<const Code39Row*, 256> rows{};
-    for (const Code39Row& row : Code39Table) rows[static_cast<unsigned char>(row.c)] = &row;
-    return rows;
-}();
+// Code 93 full ASCII has the same layout; its table writes the shift
+// characters ($), (%), (/) and (+) as '[', ']', '{' and '}'.
+char Code93Shift(char c) {
+    switch (c) {
+    case '$': return '[';
+    case '%': return ']';
+    case '/': return '{';
+    case '+': return '}';
+    default: return c;
+    }
+}
 
-const Code39Row* FindCode39(char c) { return Code39Rows[static_cast<unsigned char>(c)]; }
+const Code39Row* FindCode39(char c) {
+    for (const Code39Row& row : Code39Table)
+        if (row.c == c) return &row;
+    return nullptr;
+}
 
 } // namespace
 
-void TKvBarcode::Code_39(std::string& out) {
-    // Start, every character, the check character: nine elements and a gap
-    // each; then the stop. Characters the table lacks are left out.
-    PatternWriter w(out, 10 * (1 + FText.size() + (FCheckSum ? 1 : 0)) + 9);
-    w.Put<9>(StartStop);
-    w.Put('0');
+std::string FullAscii(std::string_view text, bool code93) {
+    std::string rewritten;
+    for (char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 128) continue;
+        for (const char* r = Code39Ascii[code]; *r != '\0'; ++r) rewritten += code93 ? Code93Shift(*r) : *r;
+    }
+    return rewritten;
+}
+
+std::string TKvBarcode::Code_39() {
+    // Start, every character the table has, the check character: each with
+    // a narrow gap after it; then the stop.
+    std::string p(StartStop);
+    p += '0';
     int sum = 0;
     for (char c : FText) {
         if (const Code39Row* row = FindCode39(c)) {
-            w.Put<9>(row->pattern);
-            w.Put('0');
+            p += row->pattern;
+            p += '0';
             sum += row->value;
-            if (sum >= 43) sum -= 43; // kept below 43 without a division
         }
     }
     if (FCheckSum) {
+        // The first row of the value: '0' for 0, never '*'.
         for (const Code39Row& row : Code39Table) {
-            if (row.value == sum) {
-                w.Put<9>(row.pattern);
-                w.Put('0');
+            if (row.value == sum % 43) {
+                p += row.pattern;
+                p += '0';
                 break;
             }
         }
     }
-    w.Put<9>(StartStop);
-    w.Finish();
+    p += StartStop;
+    return p;
 }
 
-void TKvBarcode::Code_39Extended(std::string& out) { EncodeFullAscii(Code39Ascii, &TKvBarcode::Code_39, out); }
+std::string TKvBarcode::Code_39Extended() { return EncodeFullAscii(false, &TKvBarcode::Code_39); }
+
+void CarriedByCode39(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    const bool extended = made.Typ() == bcCode39Extended;
+    for (char c : given) {
+        // A reader takes '*' inside the symbol for its stop; the full-ASCII
+        // form has no rewriting for codes from 128 up.
+        const bool carried = extended ? static_cast<unsigned char>(c) < 128 : c != '*' && FindCode39(c);
+        if (carried)
+            out.Data += c;
+        else
+            Lose(out, c);
+    }
+}
 
 } // namespace barcode

@@ -4,9 +4,11 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace barcode {
 
@@ -14,21 +16,7 @@ namespace {
 
 using vcl::TPoint;
 
-// Rounds in long double itself, so a value just off a half is not pulled onto
-// the half by a conversion to double first. Results wrap to 32 bits.
-std::int64_t R64(long double v) {
-    if (std::isnan(v)) return 0;
-    constexpr long double limit = 9.2e18L;
-    if (v >= limit) return static_cast<std::int64_t>(limit);
-    if (v <= -limit) return -static_cast<std::int64_t>(limit);
-    const long double floor = std::floor(v);
-    const long double frac = v - floor;
-    auto r = static_cast<std::int64_t>(floor);
-    if (frac > 0.5L || (frac == 0.5L && r % 2 != 0)) ++r;
-    return r;
-}
-
-int R(long double v) { return static_cast<int>(R64(v)); }
+int R(long double v) { return static_cast<int>(vcl::RoundHalfEven(v)); }
 
 struct Turn {
     long double sin;
@@ -61,37 +49,47 @@ TPoint Rotate(const TPoint& p, const Turn& t) {
     return {R(p.x * t.cos + p.y * t.sin), R(-p.x * t.sin + p.y * t.cos)};
 }
 
-// Brings the bounding box of the turned W x H rectangle back to (0, 0).
+// Brings the bounding box of the turned W x H rectangle back to (0, 0). Height
+// is the caller's: the sums are taken in 64 bits and wrap to 32 as R does.
 TPoint Offset(int W, int H, const Turn& t) {
     auto pt = [](std::int64_t x, std::int64_t y) { return TPoint{static_cast<int>(x), static_cast<int>(y)}; };
-    if (t.sin >= 0 && t.cos >= 0) return pt(0, R64(W * t.sin));
-    if (t.sin >= 0) return pt(-R64(W * t.cos), R64(W * t.sin - H * t.cos));
-    if (t.cos >= 0) return pt(-R64(H * t.sin), 0);
-    return pt(-R64(W * t.cos) - R64(H * t.sin), -R64(H * t.cos));
+    using vcl::RoundHalfEven;
+    if (t.sin >= 0 && t.cos >= 0) return pt(0, RoundHalfEven(W * t.sin));
+    if (t.sin >= 0) return pt(-RoundHalfEven(W * t.cos), RoundHalfEven(W * t.sin - H * t.cos));
+    if (t.cos >= 0) return pt(-RoundHalfEven(H * t.sin), 0);
+    return pt(-RoundHalfEven(W * t.cos) - RoundHalfEven(H * t.sin), -RoundHalfEven(H * t.cos));
 }
 
 } // namespace
 
 void TKvBarcode::DrawBarcode(TCanvas& canvas) {
+    // Made first: if it raises, nothing is drawn.
+    const std::string pattern = MakeData();
+    DrawBarcode(canvas, pattern, PatternWidth(pattern));
+}
+
+void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int width) {
     const TFont font = canvas.Font();
     const vcl::TPen pen = canvas.Pen();
     const vcl::TBrush brush = canvas.Brush();
-    const std::string pattern = MakeData();
-    DoLines(pattern, canvas);
-    if (FShowText != bcoNone) DrawText(canvas);
+    DoLines(pattern, width, canvas);
+    if (FShowText != bcoNone) DrawText(canvas, width);
     canvas.Font().Assign(font);
     canvas.Pen().Assign(pen);
     canvas.Brush().Assign(brush);
 }
 
-void TKvBarcode::DoLines(const std::string& pattern, TCanvas& canvas) {
+void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas) {
     const Turn t = TurnOf(FAngle);
-    const int W = GetWidth();
-    const int H = FHeight;
-    const TPoint off = Offset(W, H, t);
+    const TPoint off = Offset(width, FHeight, t);
     const TPoint origin{vcl::WrapAdd32(FLeft, off.x), vcl::WrapAdd32(FTop, off.y)};
+    // Height is the caller's: two fifths of it are taken in 64 bits.
+    const int half = static_cast<int>(std::int64_t{FHeight} * 2 / 5);
     canvas.Pen().Width = 1;
     int x = 0;
+    // Pixels the bar reduction took off the last bar, which the space after
+    // it paints: every element keeps its place.
+    int cut = 0;
     std::vector<TPoint> corners(4);
     for (char c : pattern) {
         int w = 0;
@@ -100,37 +98,49 @@ void TKvBarcode::DoLines(const std::string& pattern, TCanvas& canvas) {
         const TColor color = kind == white ? FColor : FColorBar;
         canvas.Pen().Color = color;
         canvas.Brush().Color = color;
-        const int h = kind == black_half ? static_cast<int>(static_cast<long long>(FHeight) * 2 / 5) : FHeight;
-        const int right = vcl::WrapAdd32(x, w - 1);
-        const TPoint raw[4] = {{x, 0}, {x, h}, {right, h}, {right, 0}};
+        const int h = kind == black_half ? half : FHeight;
+        int left = x, drawn = w;
+        if (kind == white) {
+            left -= cut;
+            drawn += cut;
+            cut = 0;
+        } else {
+            cut = std::clamp(FBarWidthReduction, 0, std::max(w - 1, 0));
+            drawn -= cut;
+        }
+        const TPoint raw[4] = {{left, 0}, {left, h}, {left + drawn - 1, h}, {left + drawn - 1, 0}};
         for (int i = 0; i < 4; ++i) {
             const TPoint p = Rotate(raw[i], t);
             corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};
         }
         canvas.Polygon(corners);
-        x = vcl::WrapAdd32(x, w);
+        x += w;
     }
 }
 
-void TKvBarcode::DrawText(TCanvas& canvas) {
+void TKvBarcode::DrawText(TCanvas& canvas, int width) {
     canvas.Font().Assign(*FShowTextFont);
     canvas.Brush().Color = vcl::clWhite;
     int x = FLeft;
     const bool right = FShowTextPosition == stpTopRight || FShowTextPosition == stpBottomRight;
     const bool centre = FShowTextPosition == stpTopCenter || FShowTextPosition == stpBottomCenter;
     if (right || centre) {
-        // The pattern run goes first: it may rewrite Text (a trim, an added
-        // check digit), and the line is measured as it will be written.
-        const std::int64_t w = GetWidth();
-        const std::int64_t free = w - canvas.TextWidth(FText);
-        x = static_cast<int>(FLeft + (right ? free : free / 2));
+        // The canvas measures the text: its width is not the engine's to bound.
+        const std::int64_t free = std::int64_t{width} - canvas.TextWidth(FText);
+        x = vcl::WrapAdd32(FLeft, static_cast<int>(right ? free : free / 2));
     }
     const bool bottom = FShowTextPosition == stpBottomLeft || FShowTextPosition == stpBottomRight ||
                         FShowTextPosition == stpBottomCenter;
-    const int y = bottom ? static_cast<int>(std::int64_t{FTop} + FHeight + 1) : FTop;
+    const int y = bottom ? vcl::WrapAdd32(FTop, vcl::WrapAdd32(FHeight, 1)) : FTop;
     if (FShowText == bcoCode || FShowText == bcoBoth) canvas.TextOut(x, y, FText);
     if (FShowText == bcoTyp || FShowText == bcoBoth)
-        canvas.TextOut(FLeft, static_cast<int>(FTop + R64(2.5L * canvas.Font().Height)), GetTypText());
+        canvas.TextOut(FLeft, vcl::WrapAdd32(FTop, R(2.5L * canvas.Font().Height)), GetTypText());
+}
+
+void TKvBarcode::DrawText(TCanvas& canvas) {
+    const bool measured = FShowTextPosition == stpTopRight || FShowTextPosition == stpBottomRight ||
+                          FShowTextPosition == stpTopCenter || FShowTextPosition == stpBottomCenter;
+    DrawText(canvas, measured ? GetWidth() : 0);
 }
 
 int TKvBarcode::GetCanvasWidth() {

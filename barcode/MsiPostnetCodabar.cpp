@@ -1,5 +1,6 @@
 // MSI, PostNet and Codabar.
 #include "Barcode.h"
+#include "Encoding.h"
 
 #include "platform/SysUtils.h"
 
@@ -45,17 +46,19 @@ const CodabarRow* FindCodabar(char c) {
     return nullptr;
 }
 
-// MakeData lets only '0'..'9' through; a direct call with anything else gets
-// the same refusal rather than a read outside the tables.
-int DigitValue(char c) {
-    if (c < '0' || c > '9') throw vcl::Exception("Barcode must be numeric");
-    return c - '0';
+bool IsStartStop(char c) { return c >= 'A' && c <= 'D'; }
+
+// The characters of the symbol from start to stop: a text that begins and
+// ends with start/stop letters brings its own, any other is framed A ... B.
+std::string CodabarSymbol(const std::string& text) {
+    if (text.size() >= 2 && IsStartStop(text.front()) && IsStartStop(text.back())) return text;
+    return "A" + text + "B";
 }
 
 } // namespace
 
-void TKvBarcode::Code_MSI(std::string& out) {
-    out = "60";
+std::string TKvBarcode::Code_MSI() {
+    std::string p = "60";
     // Modulo 10 as MSI readers verify it: counting from the right end, the
     // last digit and every second one before it form a number that is
     // doubled, and the digit sum of that is added to the other digits. The
@@ -66,34 +69,50 @@ void TKvBarcode::Code_MSI(std::string& out) {
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n; ++i) {
         const int d = DigitValue(FText[i]);
-        out += MsiTable[d];
+        p += MsiTable[d];
         const bool doubled = (n - 1 - i) % 2 == 0; // 0 for the last digit
-        sum = (sum + (!doubled ? d : d < 5 ? 2 * d : 2 * d - 9)) % 10;
+        sum += !doubled ? d : d < 5 ? 2 * d : 2 * d - 9;
     }
-    out += MsiTable[(10 - sum) % 10];
-    out += "515";
+    p += MsiTable[(10 - sum % 10) % 10];
+    p += "515";
+    return p;
 }
 
-void TKvBarcode::Code_PostNet(std::string& out) {
-    out = "51";
-    for (char c : FText) out += PostNetTable[DigitValue(c)];
-    out += "5";
-}
-
-void TKvBarcode::Code_Codabar(std::string& out) {
-    const CodabarRow* start = FindCodabar('A');
-    const CodabarRow* stop = FindCodabar('B');
-    out = start->pattern;
-    out += '0';
+std::string TKvBarcode::Code_PostNet() {
+    std::string p = "51";
+    int sum = 0;
     for (char c : FText) {
+        const int d = DigitValue(c);
+        p += PostNetTable[d];
+        sum += d;
+    }
+    // The check digit that POSTNET readers require: it brings the digit sum
+    // to a multiple of ten. It is in the bars only, as MSI's is.
+    p += PostNetTable[(10 - sum % 10) % 10];
+    p += "5";
+    return p;
+}
+
+std::string TKvBarcode::Code_Codabar() {
+    std::string p;
+    for (char c : CodabarSymbol(FText)) {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
         if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
-        out += row->pattern;
-        out += '0';
+        if (!p.empty()) p += '0';
+        p += row->pattern;
     }
-    out += stop->pattern;
+    return p;
+}
+
+void CarriedByCodabar(const TKvBarcode&, const std::string& given, TCarried& out) {
+    out.Data = CodabarSymbol(given);
+    const std::string_view data = std::string_view(out.Data).substr(1, out.Data.size() - 2);
+    // A start or stop letter inside the data ends the symbol for a reader.
+    for (char c : data)
+        if (!FindCodabar(c) || IsStartStop(c)) Lose(out, c);
+    if (data.empty()) out.Reason = "there is nothing to carry";
 }
 
 } // namespace barcode

@@ -1,12 +1,13 @@
 // UPC-E (number systems 0 and 1) and the 2- and 5-digit add-ons.
 #include "Barcode.h"
+#include "Bcchksum.h"
 #include "EanTables.h"
-#include "PatternWriter.h"
 
 #include "platform/SysUtils.h"
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace barcode {
 
@@ -24,8 +25,6 @@ static_assert(std::size(UpcEParity) == 10);
 constexpr std::array<const char*, 4> Supp2Parity = {"oo", "oE", "Eo", "EE"};
 static_assert(std::size(Supp2Parity) == 4);
 
-const std::array<char, 4>& Encoded(bool even, char digit) { return Pattern(even ? SetB : SetA, digit); }
-
 // The UPC-A number (11 digits, no check digit) that the six UPC-E digits stand
 // for under number system ns; which digits were suppressed depends on the last.
 std::string UpcEToUpcA(char ns, const std::string& e) {
@@ -38,6 +37,32 @@ std::string UpcEToUpcA(char ns, const std::string& e) {
     case '4': return head + e.substr(2, 2) + "00000" + e[4];
     default: return head + e.substr(2, 3) + "0000" + e[5];
     }
+}
+
+// The six data digits of a UPC-E text. Eight digits are the number system,
+// the six and the check digit. With Checksum on, six digits or fewer are the
+// six, filled with zeros in front. Any other text is filled to seven, and its
+// seventh digit is the place of the check digit.
+std::string UpcESix(const TKvBarcode& bc) {
+    const std::string& text = bc.Text();
+    if (text.size() == 8) return text.substr(1, 6);
+    if (bc.Checksum() && text.size() <= 6) return bc.SetLen(6);
+    return bc.SetLen(7).substr(0, 6);
+}
+
+char NumberSystemOf(TBarcodeType typ) { return typ == bcCodeUPC_E1 ? '1' : '0'; }
+
+// The add-on's digits, at most `digits` of them and a check digit: with
+// Checksum off, a digit after them must be their check digit.
+void VerifyAddOn(const TKvBarcode& made, const std::string& given, std::size_t digits, TCarried& out) {
+    if (given.size() > digits + 1) {
+        out.Reason = vcl::Format("at most %zu digits and a check digit, not %zu", digits, given.size());
+        return;
+    }
+    out.Data = made.SetLen(static_cast<std::uint8_t>(digits)).substr(0, digits);
+    const char check = CheckSumSupp(out.Data + "0").back();
+    if (!made.Checksum() && given.size() == digits + 1 && given.back() != check)
+        out.Reason = vcl::Format("its check digit is %c, not %c", check, given.back());
 }
 
 } // namespace
@@ -53,57 +78,88 @@ std::string CheckSumSupp(const std::string& s) {
 
 // The check digit is that of the equivalent UPC-A number: taking it over the
 // six digits as they stand gives a symbol scanners reject for most texts.
-static void UpcE(TKvBarcode& bc, std::string& text, bool checksum, bool numberSystem1, const char* name,
-                 std::string& out) {
-    const std::string prepared = bc.SetLen(7);
-    const std::string six = prepared.substr(0, 6);
+std::string TKvBarcode::UpcE(bool numberSystem1) {
+    const char* name = numberSystem1 ? "UPC_E1" : "UPC_E0";
+    const char ns = numberSystem1 ? '1' : '0';
+    if (FText.size() == 8 && FText[0] != ns)
+        throw vcl::Exception(vcl::Format("%s: %s is number system %c, not %c", ClassName(), name, ns, FText[0]));
+    const std::string six = UpcESix(*this);
     for (char c : six) DigitValue(c);
-    const std::string upca = bc.DoCheckSumming(UpcEToUpcA(numberSystem1 ? '1' : '0', six));
+    const std::string upca = DoCheckSumming(UpcEToUpcA(ns, six));
     if (upca.size() != 12) throw vcl::EAssertionFailed(vcl::Format("Invalid Text len (%s)", name), "Barcode", __LINE__);
     const char check = upca[11];
-    const std::string t = checksum ? six + check : prepared;
-    const char* parity = UpcEParity[static_cast<std::size_t>(check - '0')];
-    PatternWriter w(out, 3 + 6 * 4 + 6);
-    w.Put<3>(Guard);
-    // Number system 1 reads the rows inverted.
-    for (std::size_t k = 0; k < 6; ++k) w.Put(Encoded((parity[k] == 'E') != numberSystem1, t[k]));
-    w.Put<6>(UpcERightGuard);
-    w.Finish();
-    text = t;
+    const char* parity = UpcEParity[DigitValue(check)];
+    std::string w(Guard);
+    // Number system 1 reads the rows inverted; even parity is set B.
+    for (std::size_t k = 0; k < 6; ++k) w += DigitWidths(six[k], (parity[k] == 'E') != numberSystem1);
+    w += UpcERightGuard;
+    // With Checksum on the text takes its check digit, in the form it came
+    // in: seven digits, or eight with the number system.
+    if (FCheckSum)
+        FText = (FText.size() == 8 ? std::string(1, ns) : std::string()) + six + check;
+    else
+        FText = SetLen(7);
+    return WidthsToBarPattern(std::move(w));
 }
 
-void TKvBarcode::Code_UPC_E0(std::string& out) { UpcE(*this, FText, FCheckSum, false, "UPC_E0", out); }
+std::string TKvBarcode::Code_UPC_E0() { return UpcE(false); }
 
-void TKvBarcode::Code_UPC_E1(std::string& out) { UpcE(*this, FText, FCheckSum, true, "UPC_E1", out); }
+std::string TKvBarcode::Code_UPC_E1() { return UpcE(true); }
 
-void TKvBarcode::Code_Supp5(std::string& out) {
+std::string TKvBarcode::Code_Supp5() {
     const std::string prepared = SetLen(5);
     const std::string d = CheckSumSupp(prepared.substr(0, 5) + "0");
     const std::string t = FCheckSum ? d : prepared;
-    const char* parity = UpcEParity[static_cast<std::size_t>(d[5] - '0')];
-    PatternWriter w(out, 3 + 5 * 4 + 4 * 2);
-    w.Put<3>(AddOnStart);
+    const char* parity = UpcEParity[DigitValue(d[5])];
+    std::string w(AddOnStart);
     for (std::size_t k = 0; k < 5; ++k) {
-        if (k > 0) w.Put<2>(AddOnSeparator);
-        w.Put(Encoded(parity[k + 1] == 'E', t[k]));
+        if (k > 0) w += AddOnSeparator;
+        w += DigitWidths(t[k], parity[k + 1] == 'E');
     }
-    w.Finish();
     FText = t;
+    return WidthsToBarPattern(std::move(w));
 }
 
-void TKvBarcode::Code_Supp2(std::string& out) {
+std::string TKvBarcode::Code_Supp2() {
     const std::string prepared = SetLen(2);
     const std::string two = prepared.substr(0, 2);
     const int value = DigitValue(two[0]) * 10 + DigitValue(two[1]);
-    const char* parity = Supp2Parity[static_cast<std::size_t>(value % 4)];
-    PatternWriter w(out, 3 + 4 + 2 + 4);
-    w.Put<3>(AddOnStart);
-    w.Put(Encoded(parity[0] == 'E', two[0]));
-    w.Put<2>(AddOnSeparator);
-    w.Put(Encoded(parity[1] == 'E', two[1]));
-    w.Finish();
+    const char* parity = Supp2Parity[value % 4];
+    std::string w(AddOnStart);
+    w += DigitWidths(two[0], parity[0] == 'E');
+    w += AddOnSeparator;
+    w += DigitWidths(two[1], parity[1] == 'E');
     // The check digit shows in the caption only; the bars carry the two digits.
     FText = FCheckSum ? CheckSumSupp(two + "0") : prepared;
+    return WidthsToBarPattern(std::move(w));
+}
+
+void CarriedByUpcE(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    const char ns = NumberSystemOf(made.Typ());
+    if (given.size() > 8) {
+        out.Reason = vcl::Format("at most 8 digits, not %zu", given.size());
+        return;
+    }
+    if (given.size() == 8 && given[0] != ns) {
+        out.Reason = vcl::Format("it begins with number system %c, not %c", given[0], ns);
+        return;
+    }
+    // As readers report it: number system, the six digits, the check digit.
+    const std::string six = UpcESix(made);
+    const char check = CheckDigitModulo10(UpcEToUpcA(ns, six));
+    out.Data = ns + six + check;
+    // Checksum off keeps the text filled to seven, its last digit the given
+    // one (filled here too, for a run that failed before storing it).
+    const char given7 = made.SetLen(7).back();
+    if (!made.Checksum() && given7 != check) out.Reason = vcl::Format("its check digit is %c, not %c", check, given7);
+}
+
+void CarriedBySupp5(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    VerifyAddOn(made, given, 5, out);
+}
+
+void CarriedBySupp2(const TKvBarcode& made, const std::string& given, TCarried& out) {
+    VerifyAddOn(made, given, 2, out);
 }
 
 } // namespace barcode

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs every benchmark and prints a short table: the engine beside libzint
-# (bench_engine), then the sheets beside GNU barcode (sheets.py).
+# (bench_engine, text to modules), then the sheets beside GNU barcode (sheets.py).
 # Usage: bench/run-all.sh [BUILD_DIR]   (default build/default; built first)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,18 +15,22 @@ trap 'rm -f "$json"' EXIT
     --benchmark_format=json >"$json" 2>/dev/null
 python3 - "$json" <<'PY'
 import json, sys
-rows = {}
+rows, checks = {}, {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
     who, symbology = b["run_name"].split("/", 1)
     rows.setdefault(symbology, {})[who] = b["items_per_second"]
-print("Engine: symbols per second (median of 5), GetWidth vs ZBarcode_Encode on the same texts")
+    checks[symbology] = b.get("label", "")
+print("Engine: symbols per second (median of 5), text to modules: MakeData and its pattern expanded")
+print("vs ZBarcode_Encode and its encoded_data row, on the same texts")
 print(f"{'symbology':<10} {'vantrel':>12} {'libzint':>12} {'ratio':>7}")
 for symbology, r in rows.items():
     ours, theirs = r.get("vantrel"), r.get("zint")
     ratio = f"{ours / theirs:7.2f}" if ours and theirs else "      -"
     print(f"{symbology:<10} {ours or 0:12,.0f} {theirs or 0:12,.0f} {ratio}")
+for symbology, check in checks.items():
+    print(f"{symbology}: {check}")
 PY
 echo
 python3 "$here/sheets.py" --vantrel "$build/app/vantrel"

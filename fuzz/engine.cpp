@@ -13,8 +13,10 @@
 //   [24..27] wanted width for SetWidth, signed 32-bit little-endian
 //   [28..]   Text, arbitrary bytes
 //
-// Aborts when MakeData returns a character outside the pattern alphabet or
-// when anything other than a vcl::Exception is thrown.
+// Aborts when WhatBarsCarry raises or calls carried a text whose pattern run
+// fails, when MakeData returns a character outside the pattern alphabet,
+// when a second run on the text the first left measures otherwise, or when
+// anything other than a vcl::Exception is thrown.
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
@@ -73,6 +75,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bc.SetAngle(angle);
     bc.SetText(text);
 
+    // Asked before anything else, as a label run asks: it never raises, and
+    // a text it says is carried makes its pattern.
+    barcode::TCarried what;
+    try {
+        what = bc.WhatBarsCarry();
+    } catch (...) {
+        std::fprintf(stderr, "WhatBarsCarry raised (Typ %d)\n", header[0]);
+        std::abort();
+    }
+    if (what.Carried != what.Message.empty()) {
+        std::fprintf(stderr, "carried %d with the message '%s'\n", what.Carried, what.Message.c_str());
+        std::abort();
+    }
+    if (what.Carried) {
+        barcode::TKvBarcode copy;
+        copy.Assign(&bc);
+        copy.SetOnChange({});
+        try {
+            copy.MakeData();
+        } catch (const vcl::Exception& e) {
+            std::fprintf(stderr, "carried, yet the pattern run fails: %s\n", e.Message().c_str());
+            std::abort();
+        }
+    }
+
     Guarded("MakeData", [&] {
         const std::string pattern = bc.MakeData();
         for (char c : pattern) {
@@ -81,6 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<unsigned char>(c), header[0]);
                 std::abort();
             }
+        }
+        // The pattern made once and drawn by the caller, as a label run does.
+        const int width = bc.PatternWidth(pattern);
+        vcl::RecordingCanvas canvas;
+        bc.DrawBarcode(canvas, pattern, width);
+        if (bc.GetWidth() != width) {
+            std::fprintf(stderr, "a second run measures %d, the first %d (Typ %d)\n", bc.GetWidth(), width, header[0]);
+            std::abort();
         }
     });
     Guarded("GetWidth", [&] { bc.GetWidth(); });

@@ -122,18 +122,18 @@ std::string AnsiUpperCase(const std::string& text) {
     return out;
 }
 
-std::int64_t RoundHalfEven(double value) {
+std::int64_t RoundHalfEven(long double value) {
     if (std::isnan(value)) return 0;
-    constexpr double limit = 9.2e18;
+    constexpr long double limit = 9.2e18L;
     if (value >= limit) return static_cast<std::int64_t>(limit);
     if (value <= -limit) return -static_cast<std::int64_t>(limit);
     // By hand rather than through the floating-point environment: it does
     // not depend on the caller's rounding mode and costs no mode switches.
-    const double low = std::floor(value);
-    const double fraction = value - low; // exact for every double
-    double r = low;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(low, 2.0) != 0.0)) r = low + 1.0;
-    return static_cast<std::int64_t>(r);
+    const long double low = std::floor(value);
+    const long double fraction = value - low; // exact: both lie within one unit
+    auto r = static_cast<std::int64_t>(low);
+    if (fraction > 0.5L || (fraction == 0.5L && r % 2 != 0)) ++r;
+    return r;
 }
 
 } // namespace vcl

@@ -63,8 +63,11 @@ std::string FloatToStr(double value, char decimalSeparator = '.');
 // ISO 8859-1 upper-casing that keeps one byte per character.
 std::string AnsiUpperCase(const std::string& text);
 
-// Nearest integer, halves to the even neighbour.
-std::int64_t RoundHalfEven(double value);
+// Nearest integer, halves to the even neighbour; NaN gives 0, values beyond
+// the 64-bit range its ends. In long double, so that a drawing's products of
+// coordinates and sines are rounded as computed, not first moved onto a half
+// by a conversion to double.
+std::int64_t RoundHalfEven(long double value);
 
 // 32-bit two's-complement arithmetic without undefined behaviour.
 inline std::int32_t WrapAdd32(std::int32_t a, std::int32_t b) {

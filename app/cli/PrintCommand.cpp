@@ -53,6 +53,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--no-text", false},
     {"--dpi", true},
     {"--centre", false},
+    {"--bar-width-reduction", true},
     {"--dry-run", false},
     {"--quiet", false},
     {"-q", false, "--quiet"},
@@ -259,7 +260,14 @@ int RunPrint(std::span<const std::string> args) {
     CellImage cell;
     TLabelRun run(bc, cell);
     run.SetDotsPerInch(dpi);
-    run.SetCentred(options.Has("--centre") || LoadUserSettings().centreSymbol);
+    const TUserSettings user = LoadUserSettings();
+    run.SetCentred(options.Has("--centre") || user.centreSymbol);
+    int reduction = user.barWidthReduction;
+    if (options.Has("--bar-width-reduction")) {
+        reduction = IntValue(options, "--bar-width-reduction");
+        if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
+    }
+    run.SetBarWidthReduction(reduction);
     run.PrepareRun(settings);
     TRunReport problems;
 

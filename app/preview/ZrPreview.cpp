@@ -33,6 +33,7 @@ void TZrPreview::SetZoom(int value) {
     if (z == FZoom) return;
     FZoom = z;
     Invalidate();
+    emit ZoomChanged(FZoom);
 }
 
 void TZrPreview::SetZoomRange(int minZoom, int maxZoom) {
@@ -54,10 +55,21 @@ void TZrPreview::Invalidate() {
     update();
 }
 
+double TZrPreview::DevicePixelsPerInch() const {
+    return TZrDocument::ScreenPpi() * FZoom / 100.0 * devicePixelRatioF();
+}
+
+int TZrPreview::SuperSampling() const {
+    // 96 dots per inch give the nominal bar module one dot.
+    return std::max(1, static_cast<int>(std::ceil(96.0 / DevicePixelsPerInch() - 1e-9)));
+}
+
+double TZrPreview::DrawingDotsPerInch() const { return DevicePixelsPerInch() * SuperSampling(); }
+
 const QImage& TZrPreview::PageImage() {
     if (FPageImageValid) return FPageImage;
-    const double dpr = devicePixelRatioF();
-    double pxPerMm = TZrDocument::ScreenPpi() / 25.4 * FZoom / 100.0 * dpr;
+    const int k = SuperSampling();
+    double pxPerMm = DrawingDotsPerInch() / 25.4;
     const double wMm = std::max(PageWidth().GetAsMm(), 0.01), hMm = std::max(PageHeight().GetAsMm(), 0.01);
     pxPerMm = std::min(pxPerMm, MaxImageSide / std::max(wMm, hMm));
     const int w = std::max(1, static_cast<int>(std::lround(wMm * pxPerMm)));
@@ -69,8 +81,13 @@ const QImage& TZrPreview::PageImage() {
         painter.setClipRect(0, 0, w, h);
         TPainterOutput output(painter);
         RenderPage(Page(CurrentPage()), output, pxPerMm);
-        PaintMarks(Page(CurrentPage()), painter, pxPerMm);
+        PaintOverlay(Page(CurrentPage()), painter, pxPerMm);
     }
+    if (k > 1)
+        FPageImage =
+            FPageImage.scaled(std::max(1, w / k), std::max(1, h / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Painted pixel for pixel, so that what lies on the dot grid stays there.
+    FPageImage.setDevicePixelRatio(devicePixelRatioF());
     FPageImageValid = true;
     return FPageImage;
 }
@@ -104,7 +121,7 @@ void TZrPreview::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), QColor(128, 128, 128));
     const QRect page = PageRect();
     painter.fillRect(page.translated(ShadowOffset, ShadowOffset), QColor(64, 64, 64));
-    painter.drawImage(page, PageImage());
+    painter.drawImage(page.topLeft(), PageImage());
     painter.setPen(QColor(40, 40, 40));
     painter.drawRect(page.adjusted(-1, -1, 0, 0));
 }

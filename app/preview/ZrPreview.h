@@ -52,6 +52,16 @@ public:
     int MaxZoom() const { return FMaxZoom; }
     void SetZoomRange(int minZoom, int maxZoom);
 
+    // The resolution the labels are best drawn for, so that bars land on
+    // whole pixels: the screen's device pixels at the zoom (ppi x zoom x
+    // device pixel ratio). Below 96 a bar module would be less than a
+    // pixel, so the page is drawn at a whole multiple of that and scaled
+    // down smoothly: even grey bars and captions instead of dropped ones.
+    double DrawingDotsPerInch() const;
+
+signals:
+    void ZoomChanged(int zoom);
+
 protected:
     // The view: drag with the left button pans a page larger than the widget;
     // the mouse wheel (no modifier needed) zooms by ZoomIncrement.
@@ -65,8 +75,10 @@ private:
     // The page as the view shows it, rendered once per change or zoom.
     void Invalidate();
     const QImage& PageImage();
-    QSize PageSizePx() const; // the page at the current zoom, in widget pixels
-    QRect PageRect() const;   // where the page lands in the widget
+    double DevicePixelsPerInch() const;
+    int SuperSampling() const; // device pixels to drawing dots: 1 or more
+    QSize PageSizePx() const;  // the page at the current zoom, in widget pixels
+    QRect PageRect() const;    // where the page lands in the widget
     void ClampPan();
 
     TZrDocument FDocument;

@@ -29,23 +29,6 @@ constexpr std::int64_t MaxBitmapPixels = 100'000'000;
 // pixel of a 96 dpi screen.
 constexpr double NominalModuleMm = 25.4 / 96;
 
-// Quiet zones in modules, left and right, as the symbologies' standards
-// ask for them.
-int QuietZoneModules(barcode::TBarcodeType typ, bool left) {
-    switch (typ) {
-    case barcode::bcCodeEAN13:
-    case barcode::bcCodeUPC_A: return left ? 11 : 7;
-    case barcode::bcCodeEAN8: return 7;
-    case barcode::bcCodeUPC_E0:
-    case barcode::bcCodeUPC_E1: return left ? 9 : 7;
-    case barcode::bcCodeUPC_Supp2:
-    case barcode::bcCodeUPC_Supp5: return left ? 7 : 5;
-    case barcode::bcCodeMSI: return 12;
-    case barcode::bcCodePostNet: return 0;
-    default: return 10;
-    }
-}
-
 // The sides of a graphic, in units, that a run may make at all.
 void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
@@ -89,15 +72,20 @@ double PrintDotsPerInch(const TZrPrintTarget& target, std::optional<double> aske
     return LoadUserSettings().pdfDpi;
 }
 
+std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std::int64_t firstCell) {
+    if (sheets <= 0 || cellsPerSheet <= 0) return 0;
+    // Both are below 2^62 here; the product is taken only when it cannot
+    // pass the limit.
+    if (cellsPerSheet > MaxLabelsPerRun || sheets > (MaxLabelsPerRun + firstCell) / cellsPerSheet)
+        throw vcl::Exception(vcl::Format("%lld sheets of %lld labels are more than the %lld labels a run may print",
+                                         static_cast<long long>(sheets), static_cast<long long>(cellsPerSheet),
+                                         static_cast<long long>(MaxLabelsPerRun)));
+    return std::max<std::int64_t>(sheets * cellsPerSheet - firstCell, 0);
+}
+
 std::int64_t PrintLabelCount(const SheetSettings& s) {
-    if (s.pageNo <= 0 || s.row <= 0 || s.col <= 0) return 0;
-    // Each factor is below 2^31: the first product fits 64 bits, and the
-    // second is taken only when it cannot pass the limit.
-    const std::int64_t perSheet = std::int64_t{s.row} * s.col;
-    if (perSheet > MaxLabelsPerRun || s.pageNo > MaxLabelsPerRun / perSheet)
-        throw vcl::Exception(vcl::Format("%d sheets of %d x %d labels are more than the %lld labels a run may print",
-                                         s.pageNo, s.row, s.col, static_cast<long long>(MaxLabelsPerRun)));
-    return perSheet * s.pageNo;
+    if (s.row <= 0 || s.col <= 0) return 0;
+    return RunLabelCount(s.pageNo, std::int64_t{s.row} * s.col);
 }
 
 TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
@@ -111,24 +99,49 @@ std::int64_t TLabelRun::Units(double mm) const {
     return std::isfinite(units) ? static_cast<std::int64_t>(std::clamp(units, -1e15, 1e15)) : 0;
 }
 
+namespace {
+
+int ToInt(std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void TLabelRun::PrepareRun(const SheetSettings& settings) {
     FSettings = settings;
-    if (FDotsPerInch > 0) {
-        FBarcode.SetHeight(
-            static_cast<int>(std::clamp<std::int64_t>(Units(settings.barHeight), 1, std::numeric_limits<int>::max())));
-    } else {
+    if (FDotsPerInch > 0)
+        FBarcode.SetHeight(static_cast<int>(std::clamp<std::int64_t>(Units(settings.barHeight), 1, 1 << 24)));
+    else
         FBarcode.SetHeight(vcl::WrapMul32(settings.barHeight, 1123) / 297);
-    }
     if (const auto typ = SymbologyOfFormat(settings.codeFormat)) FBarcode.SetTyp(*typ);
     FNumbering = TSerialNumbering(settings.Prefix(), settings.value, settings.increment, settings.length);
-    FCell.height = static_cast<int>(std::clamp<std::int64_t>(
-        Units(settings.cellHeight), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    FCell.height = ToInt(Units(FTemplate ? FTemplate->height : settings.cellHeight));
 }
 
 std::string TLabelRun::NextLabelText() { return FNumbering.Take(); }
 
 std::int64_t TLabelRun::LabelsPerSheet() const {
+    if (FTemplate) return FTemplate->LabelCount();
     return FSettings.row > 0 && FSettings.col > 0 ? std::int64_t{FSettings.row} * FSettings.col : 0;
+}
+
+std::size_t TLabelRun::FirstCell(int sheet) const {
+    return sheet == 0 ? static_cast<std::size_t>(std::max(FStartLabel - 1, 0)) : 0;
+}
+
+std::int64_t TLabelRun::LabelCount() const {
+    return RunLabelCount(FSettings.pageNo, LabelsPerSheet(), static_cast<std::int64_t>(FirstCell(0)));
+}
+
+TSheetLayout TLabelRun::Layout(bool fittingOnly) const {
+    if (!FTemplate) return GridLayout(FSettings, fittingOnly);
+    TSheetLayout layout = TemplateLayout(*FTemplate);
+    if (fittingOnly)
+        std::erase_if(layout.cells, [&](const TSheetCell& c) {
+            return c.label.Right() > layout.paperWidth || c.label.Bottom() > layout.paperHeight;
+        });
+    return layout;
 }
 
 std::string TLabelProblem::Message() const {
@@ -145,174 +158,11 @@ std::string TLabelProblem::Message() const {
         return vcl::Format("%s: its symbol's quiet zone lacks %.1f mm inside the cell (centring the symbol or wider "
                            "cells keep it)",
                            label.c_str(), byMm);
+    case NotCarried:
+        return vcl::Format("Label %lld (%s): %s; nothing is printed", static_cast<long long>(this->label),
+                           where.c_str(), why.c_str());
     }
     return label;
-}
-
-namespace {
-
-// The component's module for one label at a printer's resolution: its own
-// one again afterwards, so the window's next pixel-geometry run is untouched.
-struct TModulScope {
-    TModulScope(barcode::TKvBarcode& barcode, int modul) : FBarcode(barcode), FOwn(barcode.Modul()) {
-        if (modul > 0) FBarcode.SetModul(modul);
-    }
-    ~TModulScope() { FBarcode.SetModul(FOwn); }
-    TModulScope(const TModulScope&) = delete;
-    TModulScope& operator=(const TModulScope&) = delete;
-
-private:
-    barcode::TKvBarcode& FBarcode;
-    int FOwn;
-};
-
-// Where a problem a run must refuse ends it.
-void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
-
-} // namespace
-
-int TLabelRun::ModulDots() const {
-    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(NominalModuleMm), 1, 49)) : 0;
-}
-
-int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
-    return FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(CaptionFont(captionFont));
-}
-
-vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
-    vcl::TFont font = captionFont;
-    // The caption keeps its size on paper: its pixels are those of a 96 dpi screen.
-    if (FDotsPerInch > 0) font.Height = static_cast<int>(std::lround(font.Height * FDotsPerInch / 96));
-    return font;
-}
-
-void TLabelRun::CheckSheet(int sheets, const vcl::TFont& captionFont) const {
-    const SheetSettings& s = FSettings;
-    if (sheets <= 0 || s.row <= 0 || s.col <= 0)
-        throw vcl::Exception(vcl::Format("The run has no labels to print (%d sheets of %d x %d cells): nothing is "
-                                         "printed",
-                                         sheets, s.row, s.col));
-    // The grid's far edges, in doubles: no count or length can overflow them.
-    const double right = s.leftMargin + double(s.col) * s.cellWidth;
-    const double bottom = s.topMargin + double(s.row) * s.cellHeight;
-    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0};
-    if (s.leftMargin < 0 || s.topMargin < 0) {
-        off.byMm = std::max(-s.leftMargin, -s.topMargin);
-    } else if (right > s.pageWidth) {
-        // The first column whose right edge passes the paper.
-        off.column = static_cast<int>(std::clamp((s.pageWidth - s.leftMargin) / s.cellWidth, 0.0, s.col - 1.0));
-        off.byMm = s.leftMargin + (off.column + 1.0) * s.cellWidth - s.pageWidth;
-    } else if (bottom > s.pageHeight) {
-        off.row = static_cast<int>(std::clamp((s.pageHeight - s.topMargin) / s.cellHeight, 0.0, s.row - 1.0));
-        off.byMm = s.topMargin + (off.row + 1.0) * s.cellHeight - s.pageHeight;
-    }
-    if (off.byMm > 0 || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
-
-    // Bars (their Height + 1 rows) and caption, the same on every label.
-    const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
-    TLabelProblem tall{TLabelProblem::IntoNextRow, 0, 0, 0, {}, 0};
-    tall.byMm = content - s.cellHeight;
-    if (tall.byMm > 0 && s.row > 1) Refuse(tall);
-    tall.row = s.row - 1;
-    tall.kind = TLabelProblem::LeavesPaper;
-    tall.byMm = s.topMargin + (s.row - 1.0) * s.cellHeight + content - s.pageHeight;
-    if (tall.byMm > 0) Refuse(tall);
-}
-
-int TLabelRun::SymbolLeft(std::int64_t cellWidth, int symbolWidth) const {
-    return FCentred ? static_cast<int>(std::max<std::int64_t>(0, (cellWidth - symbolWidth) / 2)) : 0;
-}
-
-std::int64_t TLabelRun::CellLeft(int columnIndex) const {
-    return Units(columnIndex * FSettings.cellWidth + FSettings.leftMargin);
-}
-
-std::int64_t TLabelRun::CellWidth(int columnIndex) const {
-    // With a resolution, the cell's far edge is snapped itself, so that
-    // cells tile the sheet without a gap or an overlap of a dot.
-    if (FDotsPerInch <= 0) return MmToPx(FSettings.cellWidth);
-    return Units((columnIndex + 1.0) * FSettings.cellWidth + FSettings.leftMargin) - CellLeft(columnIndex);
-}
-
-std::optional<TLabelProblem> TLabelRun::SymbolProblem(int sheet, int rowIndex, int columnIndex, int left,
-                                                      int symbolWidth) const {
-    // The symbol's extent on the sheet, in millimetres.
-    const double unit = UnitMm();
-    const double x = columnIndex * FSettings.cellWidth + FSettings.leftMargin;
-    const double symbolLeft = (FDotsPerInch > 0 ? CellLeft(columnIndex) * unit : x) + left * unit;
-    const double symbolRight = symbolLeft + symbolWidth * unit;
-    const double cellRight = x + FSettings.cellWidth;
-    const double modul = FBarcode.Modul() * unit;
-    const double quietLeft = QuietZoneModules(FBarcode.Typ(), true) * modul;
-    const double quietRight = QuietZoneModules(FBarcode.Typ(), false) * modul;
-    TLabelProblem problem{TLabelProblem::PastCell, sheet, rowIndex, columnIndex, FBarcode.Text(), 0};
-    if (symbolRight > FSettings.pageWidth) {
-        problem.kind = TLabelProblem::LeavesPaper;
-        problem.byMm = symbolRight - FSettings.pageWidth;
-    } else if (symbolRight > cellRight) {
-        problem.kind = columnIndex + 1 < FSettings.col ? TLabelProblem::OverlapsNeighbour : TLabelProblem::PastCell;
-        problem.byMm = symbolRight - cellRight;
-    } else {
-        problem.kind = TLabelProblem::QuietZone;
-        problem.byMm = std::max(x - (symbolLeft - quietLeft), symbolRight + quietRight - cellRight);
-    }
-    if (!(problem.byMm > 0)) return std::nullopt;
-    return problem;
-}
-
-std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex,
-                                                   int columnIndex, int sheet) {
-    const double x = columnIndex * FSettings.cellWidth + FSettings.leftMargin;
-    const double y = rowIndex * FSettings.cellHeight + FSettings.topMargin;
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", rowIndex, columnIndex));
-
-    FBarcode.SetText(NextLabelText());
-    FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TModulScope modul(FBarcode, ModulDots());
-
-    const int symbolWidth = FBarcode.GetWidth();
-    const std::int64_t cellWidth = CellWidth(columnIndex);
-    const int left = SymbolLeft(cellWidth, symbolWidth);
-    FBarcode.SetLeft(left);
-
-    std::int64_t width = FDotsPerInch > 0 ? cellWidth : FCell.width;
-    if (left + symbolWidth > width) width = static_cast<std::int64_t>(left) + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
-    CheckBitmapSize(width, FCell.height);
-    FCell.width = static_cast<int>(width);
-
-    // Drawn once, into the recording that the page and the cell bitmap share.
-    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    FBarcode.DrawBarcode(recording);
-    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, FCell.height);
-    FCell.SetLabel(label);
-    if (FDotsPerInch > 0)
-        document.Canvas().Place(CellLeft(columnIndex) * UnitMm(), Units(y) * UnitMm(), std::move(label), UnitMm());
-    else
-        document.Canvas().Draw(x, y, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
-    const std::optional<TLabelProblem> problem = SymbolProblem(sheet, rowIndex, columnIndex, left, symbolWidth);
-    FNumbering.Advance();
-    return problem;
-}
-
-void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
-    const std::int64_t labels = PrintLabelCount(FSettings);
-    CheckSheet(FSettings.pageNo, captionFont);
-    FBarcode.SetShowTextFont(CaptionFont(captionFont));
-    const TModulScope modul(FBarcode, ModulDots());
-    for (std::int64_t i = 0; i < labels; ++i) {
-        const int column = static_cast<int>(i % FSettings.col);
-        FBarcode.SetText(NextLabelText());
-        const int symbolWidth = FBarcode.GetWidth();
-        const int left = SymbolLeft(CellWidth(column), symbolWidth);
-        const auto sheet = static_cast<int>(i / LabelsPerSheet());
-        const auto row = static_cast<int>(i % LabelsPerSheet() / FSettings.col);
-        if (const std::optional<TLabelProblem> problem = SymbolProblem(sheet, row, column, left, symbolWidth)) {
-            if (problem->Refused()) Refuse(*problem);
-            report.Add(*problem);
-        }
-        FNumbering.Advance();
-    }
 }
 
 void TRunReport::Add(const TLabelProblem& problem) {
@@ -337,33 +187,258 @@ std::vector<std::string> TRunReport::Lines() const {
     return lines;
 }
 
+namespace {
+
+// The component's module and bar width reduction for labels at a printer's
+// resolution: its own again afterwards, so the window's next pixel-geometry
+// run is untouched.
+struct TPrinterScope {
+    TPrinterScope(barcode::TKvBarcode& barcode, int modul, int reduction)
+        : FBarcode(barcode), FModul(barcode.Modul()), FReduction(barcode.BarWidthReduction()) {
+        if (modul <= 0) return;
+        FBarcode.SetModul(modul);
+        FBarcode.SetBarWidthReduction(reduction);
+    }
+    ~TPrinterScope() {
+        FBarcode.SetModul(FModul);
+        FBarcode.SetBarWidthReduction(FReduction);
+    }
+    TPrinterScope(const TPrinterScope&) = delete;
+    TPrinterScope& operator=(const TPrinterScope&) = delete;
+
+private:
+    barcode::TKvBarcode& FBarcode;
+    int FModul;
+    int FReduction;
+};
+
+// Where a problem a run must refuse ends it.
+void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
+
+TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, double byMm) {
+    return {kind, 0, cell.row, cell.column, {}, byMm, {}, 0};
+}
+
+} // namespace
+
+int TLabelRun::ModulDots() const {
+    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(NominalModuleMm), 1, 49)) : 0;
+}
+
+vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
+    vcl::TFont font = captionFont;
+    // The caption keeps its size on paper: its pixels are those of a 96 dpi screen.
+    if (FDotsPerInch > 0) font.Height = static_cast<int>(std::lround(font.Height * FDotsPerInch / 96));
+    return font;
+}
+
+int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
+    return FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(CaptionFont(captionFont));
+}
+
+void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
+    const SheetSettings& s = FSettings;
+    if (LabelCount() == 0) {
+        const std::string cells = FTemplate ? FTemplate->Name() : vcl::Format("%d x %d cells", s.row, s.col);
+        throw vcl::Exception(vcl::Format("The run has no labels to print (%d sheets of %s): nothing is printed",
+                                         s.pageNo, cells.c_str()));
+    }
+    if (FirstCell(0) >= layout.cells.size())
+        throw vcl::Exception(
+            vcl::Format("The start label %d is not on a sheet of %zu labels", FStartLabel, layout.cells.size()));
+    for (const TSheetCell& cell : layout.cells) {
+        const TRectOnPaper& r = cell.label;
+        const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
+        if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
+    }
+    // Bars (their Height + 1 rows) and caption take the same height on every label.
+    const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
+    for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+        const TSheetCell& cell = layout.cells[i];
+        TRectOnPaper reach = cell.symbol;
+        reach.height = content;
+        if (reach.Bottom() > layout.paperHeight)
+            Refuse(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight));
+        if (reach.Bottom() <= cell.label.Bottom()) continue;
+        reach.top = cell.label.Bottom();
+        reach.height = cell.symbol.top + content - cell.label.Bottom();
+        if (const int below = layout.Neighbour(i, reach); below >= 0)
+            Refuse(CellProblem(TLabelProblem::IntoNextRow, cell,
+                               cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top));
+    }
+}
+
+int TLabelRun::SymbolLeft(const TSheetCell& cell, int symbolWidth) const {
+    const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
+    const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
+    const std::int64_t centring = FCentred ? std::max<std::int64_t>(0, (areaWidth - symbolWidth) / 2) : 0;
+    return ToInt(areaLeft + centring);
+}
+
+int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
+
+std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet, int left,
+                                                      int top, int symbolWidth, int contentHeight) const {
+    const TSheetCell& cell = layout.cells[i];
+    const double unit = UnitMm();
+    // The symbol with its caption on the sheet, in millimetres.
+    const double originX = FDotsPerInch > 0 ? Units(cell.label.left) * unit : cell.label.left;
+    const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
+    const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolWidth * unit, contentHeight * unit};
+    const TRectOnPaper& label = cell.label;
+    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, FBarcode.Text(), 0, {}, 0};
+    const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
+    const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
+    if (offPaper > 0) {
+        problem.kind = TLabelProblem::LeavesPaper;
+        problem.byMm = offPaper;
+    } else if (pastCell > 0) {
+        const int neighbour = layout.Neighbour(i, symbol);
+        problem.kind = neighbour < 0 ? TLabelProblem::PastCell : TLabelProblem::OverlapsNeighbour;
+        if (neighbour >= 0) {
+            const TRectOnPaper& next = layout.cells[static_cast<std::size_t>(neighbour)].label;
+            if (next.top >= label.Bottom()) problem.kind = TLabelProblem::IntoNextRow;
+        }
+        problem.byMm = pastCell;
+    } else {
+        const double modul = FBarcode.Modul() * unit;
+        const barcode::TQuietZones quiet = FBarcode.QuietZones();
+        const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
+        problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
+    }
+    if (!(problem.byMm > 0)) return std::nullopt;
+    return problem;
+}
+
+std::optional<TLabelProblem> TLabelRun::MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
+                                                       const TSheetCell& cell) {
+    const std::string text = NextLabelText();
+    FBarcode.SetText(text);
+    // An unencodable text raises the engine's own message here.
+    pattern = FBarcode.MakeData();
+    const barcode::TCarried carried = FBarcode.WhatBarsCarry();
+    if (carried.Carried) return std::nullopt;
+    return TLabelProblem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, carried.Message, label};
+}
+
+std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
+                                                   const TSheetLayout& layout, std::size_t i, int sheet,
+                                                   std::int64_t labelNumber) {
+    const TSheetCell& cell = layout.cells[i];
+    if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
+        throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
+
+    FBarcode.SetShowTextFont(CaptionFont(captionFont));
+    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
+    std::string pattern;
+    const std::optional<TLabelProblem> notCarried = MakeNextSymbol(pattern, labelNumber, sheet, cell);
+
+    const int symbolWidth = FBarcode.PatternWidth(pattern);
+    const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
+    FBarcode.SetLeft(left);
+    FBarcode.SetTop(top);
+    const int content = FBarcode.Height() + 1 + CaptionHeight(captionFont);
+
+    const std::int64_t labelLeft = Units(cell.label.left), labelTop = Units(cell.label.top);
+    std::int64_t width = FCell.width, height = FCell.height;
+    if (FDotsPerInch > 0) {
+        // The cell's far edges are snapped themselves, so that cells tile
+        // the sheet without a gap or an overlap of a dot.
+        width = Units(cell.label.Right()) - labelLeft;
+        height = std::max<std::int64_t>(Units(cell.label.Bottom()) - labelTop, std::int64_t{top} + content);
+    }
+    if (left + symbolWidth > width) width = std::int64_t{left} + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
+    CheckBitmapSize(width, height);
+    FCell.width = static_cast<int>(width);
+
+    // Drawn once, into the recording that the page and the cell bitmap share.
+    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
+    FBarcode.DrawBarcode(recording, pattern, symbolWidth);
+    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, ToInt(height));
+    FCell.SetLabel(label);
+    if (FDotsPerInch > 0)
+        document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
+    else
+        document.Canvas().Draw(cell.label.left, cell.label.top, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
+    std::optional<TLabelProblem> problem =
+        notCarried ? notCarried : SymbolProblem(layout, i, sheet, left, top, symbolWidth, content);
+    FNumbering.Advance();
+    return problem;
+}
+
+void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
+    const std::int64_t labels = LabelCount();
+    // Refused from the grid's size before a cell is made: a sheet of
+    // millions of cells far beyond the paper.
+    if (!FTemplate && labels > 0) CheckGridOnPaper();
+    const TSheetLayout layout = Layout(false);
+    CheckSheet(layout, captionFont);
+    FBarcode.SetShowTextFont(CaptionFont(captionFont));
+    const TPrinterScope printer(FBarcode, ModulDots(), FBarWidthReduction);
+    const int content = FBarcode.Height() + 1 + CaptionHeight(captionFont);
+    std::size_t i = FirstCell(0);
+    int sheet = 0;
+    std::string pattern;
+    for (std::int64_t n = 0; n < labels; ++n) {
+        const TSheetCell& cell = layout.cells[i];
+        std::optional<TLabelProblem> problem = MakeNextSymbol(pattern, n + 1, sheet, cell);
+        const int symbolWidth = FBarcode.PatternWidth(pattern);
+        if (!problem)
+            problem =
+                SymbolProblem(layout, i, sheet, SymbolLeft(cell, symbolWidth), SymbolTop(cell), symbolWidth, content);
+        if (problem) {
+            if (problem->Refused()) Refuse(*problem);
+            report.Add(*problem);
+        }
+        FNumbering.Advance();
+        if (++i == layout.cells.size()) i = 0, ++sheet;
+    }
+}
+
+void TLabelRun::CheckGridOnPaper() const {
+    const SheetSettings& s = FSettings;
+    // The grid's far edges, in doubles: no count or length can overflow them.
+    const double right = s.leftMargin + double(s.col) * s.cellWidth;
+    const double bottom = s.topMargin + double(s.row) * s.cellHeight;
+    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0, {}, 0};
+    if (s.leftMargin < 0 || s.topMargin < 0) {
+        off.byMm = std::max(-s.leftMargin, -s.topMargin);
+    } else if (right > s.pageWidth) {
+        // The first column whose right edge passes the paper.
+        off.column = static_cast<int>(std::clamp((s.pageWidth - s.leftMargin) / s.cellWidth, 0.0, s.col - 1.0));
+        off.byMm = s.leftMargin + (off.column + 1.0) * s.cellWidth - s.pageWidth;
+    } else if (bottom > s.pageHeight) {
+        off.row = static_cast<int>(std::clamp((s.pageHeight - s.topMargin) / s.cellHeight, 0.0, s.row - 1.0));
+        off.byMm = s.topMargin + (off.row + 1.0) * s.cellHeight - s.pageHeight;
+    }
+    if (off.byMm > 0 || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
+}
+
 bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress, int sheet,
                            std::vector<TLabelProblem>* problems) {
-    const int width = static_cast<int>(std::clamp<std::int64_t>(
-        Units(FSettings.cellWidth), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const bool anyCell = FSettings.row > 0 && FSettings.col > 0;
-    if (anyCell) CheckBitmapSize(width, FCell.height);
+    const TSheetLayout layout = Layout(true);
+    const int width = ToInt(Units(FTemplate ? FTemplate->width : FSettings.cellWidth));
+    if (LabelsPerSheet() > 0) CheckBitmapSize(width, FCell.height);
 
     // The sheets before it take their numbers as the print run takes them.
-    if (sheet > 0) FNumbering.Skip(sheet * LabelsPerSheet());
+    if (sheet > 0) FNumbering.Skip(sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)));
     document.Clear();
+    if (layout.outlined)
+        for (const TSheetCell& cell : layout.cells)
+            document.Canvas().Outline({cell.label.left, cell.label.top, cell.label.width, cell.label.height,
+                                       layout.round, layout.cornerRadius});
     FCell.width = width;
     int placed = 0;
-    for (int r = 0; r < FSettings.row; ++r) {
-        // The sizes were checked above, so the cell height is positive and
-        // once a row's bottom edge is off the page every later row's is too.
-        if ((r + 1.0) * FSettings.cellHeight + FSettings.topMargin > FSettings.pageHeight) break;
-        for (int c = 0; c < FSettings.col; ++c) {
-            if ((c + 1.0) * FSettings.cellWidth + FSettings.leftMargin > FSettings.pageWidth) break;
-            if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, r, c, sheet)) {
-                document.Canvas().Mark({c * FSettings.cellWidth + FSettings.leftMargin,
-                                        r * FSettings.cellHeight + FSettings.topMargin, FSettings.cellWidth,
-                                        FSettings.cellHeight, problem->Refused()});
-                if (problems) problems->push_back(*problem);
-            }
-            ++placed;
-            if (progress && !progress(0, 1, placed)) return false;
+    // The run's number of its first label, from 1, as the print would count.
+    std::int64_t label = sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) + 1;
+    for (std::size_t i = FirstCell(sheet); i < layout.cells.size(); ++i, ++label) {
+        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, layout, i, sheet, label)) {
+            const TRectOnPaper& r = layout.cells[i].label;
+            document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
+            if (problems) problems->push_back(*problem);
         }
+        ++placed;
+        if (progress && !progress(0, 1, placed)) return false;
     }
     return true;
 }
@@ -371,26 +446,27 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
     const int sheets = FSettings.pageNo;
-    // Before anything is placed: an absurd count, no labels, cells off the
-    // paper, cells too small for any label.
-    if (PrintLabelCount(FSettings) > 0)
-        CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
-    CheckSheet(sheets, captionFont);
+    // Before anything is placed: an absurd count, cells too small for any
+    // label, then what CheckSheet refuses.
+    const std::int64_t labels = LabelCount();
+    if (labels > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
+    if (!FTemplate && labels > 0) CheckGridOnPaper();
+    const TSheetLayout layout = Layout(false);
+    CheckSheet(layout, captionFont);
 
     int placed = 0;
     for (int p = 0; p < sheets; ++p) {
         // A sheet at a time: each goes into the job and out of memory.
         document.Clear();
-        for (int r = 0; r < FSettings.row; ++r) {
-            for (int c = 0; c < FSettings.col; ++c) {
-                if (const std::optional<TLabelProblem> problem = PlaceLabel(document, captionFont, r, c, p)) {
-                    if (problem->Refused()) Refuse(*problem);
-                    if (report) report->Add(*problem);
-                }
-                ++placed;
-                const bool sheetDone = r == FSettings.row - 1 && c == FSettings.col - 1;
-                if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) return false;
+        for (std::size_t i = FirstCell(p); i < layout.cells.size(); ++i) {
+            if (const std::optional<TLabelProblem> problem =
+                    PlaceLabel(document, captionFont, layout, i, p, std::int64_t{placed} + 1)) {
+                if (problem->Refused()) Refuse(*problem);
+                if (report) report->Add(*problem);
             }
+            ++placed;
+            const bool sheetDone = i + 1 == layout.cells.size();
+            if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) return false;
         }
         job.AddPage(document.Page(0));
     }

@@ -6,9 +6,11 @@
 
 #include "app/runs/LabelDesign.h"
 #include "app/runs/Numbering.h"
+#include "app/runs/SheetLayout.h"
 #include "app/settings/SheetSettings.h"
 #include "app/sheet/Document.h"
 #include "app/sheet/PrintJob.h"
+#include "app/templates/LabelTemplate.h"
 #include "barcode/Barcode.h"
 
 #include <QImage>
@@ -28,8 +30,12 @@ int MmToPx(double mm);
 // The most labels one run may number; more is surely a mistyped count.
 inline constexpr std::int64_t MaxLabelsPerRun = 10'000'000;
 
-// The labels a print run of these settings places (every cell of every
-// sheet), computed without overflow; raises for more than MaxLabelsPerRun.
+// The labels of a run of sheets of cellsPerSheet cells whose first sheet
+// starts at cell firstCell (from 0), computed without overflow; raises for
+// more than MaxLabelsPerRun.
+std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std::int64_t firstCell = 0);
+// The labels a print run of these settings' grid places: every cell of
+// every sheet.
 std::int64_t PrintLabelCount(const SheetSettings& settings);
 
 // The resolution a print to target draws its labels for: the one asked
@@ -68,11 +74,14 @@ struct TLabelProblem {
         IntoNextRow,       // the bars and caption run into the row below
         PastCell,          // the symbol runs past its cell, onto no other label
         QuietZone,         // the symbol's quiet zones do not fit inside its cell
+        NotCarried,        // the bars would not carry the label's text
     };
     Kind kind;
     int sheet = 0, row = 0, column = 0; // from 0
     std::string text;                   // the label's text; empty for a cell
     double byMm = 0;                    // how far it is off
+    std::string why;                    // NotCarried: what the bars would lose
+    std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -103,81 +112,101 @@ public:
     // 0 (the default) draws in the cell bitmap's own pixels, 1123 to 297 mm.
     void SetDotsPerInch(double dpi) { FDotsPerInch = dpi; }
     double DotsPerInch() const { return FDotsPerInch; }
-    // Dots taken off every bar and given to the space after it (with a
-    // resolution set).
-    void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
+    // Dots taken off every bar and given to the space after it, for printers
+    // whose toner or ink spreads (with a resolution set).
+    void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
+    // A bought sheet: its labels instead of the settings' grid (its paper
+    // is the document's to set). None goes back to the grid.
+    void SetTemplate(std::optional<templates::TLabelTemplate> sheet) { FTemplate = std::move(sheet); }
+    // The label of the first sheet that takes the first number, from 1: the
+    // labels before it are left blank (already used on a started sheet).
+    void SetStartLabel(int label) { FStartLabel = label; }
 
     // Bar height, symbology, number format, first number, cell height.
     void PrepareRun(const SheetSettings& settings);
     // The text of the next label, with the overflow rule applied (which may
     // advance the prefix and restart the number).
     std::string NextLabelText();
-    // Draws the next label and places it in cell (row, col) of the current
-    // page; returns the label's problem, if it has one.
-    std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont, int rowIndex,
-                                            int columnIndex, int sheet = 0);
 
     const std::string& WorkPrefix() const { return FNumbering.Prefix(); }
     std::int32_t RunningNumber() const { return FNumbering.Number(); }
-    // The labels a print run places on each sheet: every cell.
+    // The labels a print run places on each sheet.
     std::int64_t LabelsPerSheet() const;
+    // The labels a print run of pageNo sheets numbers, the start label's
+    // blank ones left out; raises for an absurd count.
+    std::int64_t LabelCount() const;
 
-    // The problems of the sheet's cells and of the bars' height, before any
-    // label is drawn: the first cell that lies off the paper, bars and
-    // caption too high for the cells, and a run without labels (a message
-    // of its own). Raises the first refusal; sheets is the run's count.
-    void CheckSheet(int sheets, const vcl::TFont& captionFont) const;
-
-    // The print run's checks without drawing, after PrepareRun: CheckSheet,
-    // then every label's symbol measured against its cell and the paper.
-    // Raises the first refusal; the warnings go into report.
+    // The print run's checks without drawing, after PrepareRun: the sheet's
+    // (no labels, cells off the paper, bars and caption too high, before
+    // any label is measured), then every label's symbol measured against
+    // its cell and the paper. Raises the first refusal; the warnings go
+    // into report.
     void CheckRun(const vcl::TFont& captionFont, TRunReport& report);
 
     // The preview run after PrepareRun: one sheet, only cells that fit the
     // page; sheet counts from 0 and numbers its labels as the print run
     // would. A cell size whose bitmap cannot be made raises before the
     // document is cleared. Returns false when cancelled through progress.
-    // The problems of its labels go into problems, refusals too: a preview
-    // shows what a print would refuse.
+    // The problems of its labels go into problems and marks of the page,
+    // refusals too: a preview shows what a print would refuse.
     bool PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress = {},
                     int sheet = 0, std::vector<TLabelProblem>* problems = nullptr);
     // The print run after PrepareRun: pageNo sheets, every cell, each sheet
     // made in the document and added to job. Raises before anything is
-    // placed for CheckSheet's refusals and at the first label a print must
+    // placed for the sheet's refusals and at the first label a print must
     // refuse; the warnings go into report. Returns false when cancelled.
     // The job goes out only when the caller finishes it.
     bool PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                   const RunProgress& progress = {}, TRunReport* report = nullptr);
 
 private:
+    // The layout of a print, or of a preview (only the cells that fit).
+    TSheetLayout Layout(bool fittingOnly) const;
+    // The cells of a sheet that take labels: the first sheet starts at the
+    // start label.
+    std::size_t FirstCell(int sheet) const;
+    // Refuses a run that would waste stock before any label is measured.
+    void CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const;
+    // Refuses a grid whose far cells lie off the paper from its size alone,
+    // before any cell of it is made.
+    void CheckGridOnPaper() const;
     // Millimetres of one unit the labels are drawn in.
     double UnitMm() const;
+    // A length in units: snapped to whole dots with a resolution set.
+    std::int64_t Units(double mm) const;
     // The caption font at the run's resolution, and the rows it takes.
     vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
-    // The symbol's place in its cell, in units from the cell's left edge.
-    int SymbolLeft(std::int64_t cellWidth, int symbolWidth) const;
-    // The cell's left edge and width in units, snapped with a resolution.
-    std::int64_t CellLeft(int columnIndex) const;
-    std::int64_t CellWidth(int columnIndex) const;
-    // What is wrong with the component's current symbol at (left, width)
-    // units in the cell at row, column: the worst, or none.
-    std::optional<TLabelProblem> SymbolProblem(int sheet, int rowIndex, int columnIndex, int left,
-                                               int symbolWidth) const;
-    // A length in units: snapped to whole dots with a resolution set.
-    std::int64_t Units(double mm) const;
+    // The next label's text into the component and its pattern made; the
+    // label's problem when its bars would not carry the text.
+    std::optional<TLabelProblem> MakeNextSymbol(std::string& pattern, std::int64_t label, int sheet,
+                                                const TSheetCell& cell);
+    // Where the component's current symbol goes in cell, in units from the
+    // label's corner: at the symbol area's left edge, or centred in it.
+    int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
+    int SymbolTop(const TSheetCell& cell) const;
+    // What is wrong with the component's current symbol, symbolWidth units
+    // wide at (left, top) units in cell i of layout: the worst, or none.
+    std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet, int left, int top,
+                                               int symbolWidth, int contentHeight) const;
+    // Draws the next label into cell i of layout on the document's current
+    // page; returns the label's problem, if it has one.
+    std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, const vcl::TFont& captionFont,
+                                            const TSheetLayout& layout, std::size_t i, int sheet, std::int64_t label);
 
     barcode::TKvBarcode& FBarcode;
     CellImage& FCell;
     SheetSettings FSettings{};
     TSerialNumbering FNumbering;
     double FDotsPerInch = 0;
-    int FBarWidthReduction = 0;
     bool FCentred = false;
+    int FBarWidthReduction = 0;
+    std::optional<templates::TLabelTemplate> FTemplate;
+    int FStartLabel = 1;
 };
 
 } // namespace app

@@ -1,88 +1,204 @@
 #include "app/settings/SettingsFile.h"
 
+#include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace app {
 
-std::array<char, SettingsFileSize> EncodeSettings(const SheetSettings& record, const vcl::TFont& font) {
-    std::array<char, SettingsFileSize> bytes{};
-    const LOGFONTA lf = LogFontOf(font);
+namespace {
+
+constexpr char ReadContext[] = "Cannot read the settings file";
+
+// Opens a regular file for reading without ever waiting on it: anything
+// else is looked at, not opened. -1 with reason set otherwise; errno ENOENT
+// stays for the caller to tell a missing file.
+int OpenRegular(const std::string& path, std::string& reason, bool& missing) {
+    missing = false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        missing = errno == ENOENT;
+        reason = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = vcl::NotAFileReason(path);
+        return -1;
+    }
+    // O_NONBLOCK: should a FIFO take the file's place between the two
+    // steps, the open still returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        reason = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Up to size bytes; -1 on a read error.
+ssize_t ReadUpTo(int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// The file as the caller named it, and where a link led.
+std::string Shown(const std::string& given, const std::string& final) {
+    return given == final ? "\"" + given + "\"" : "\"" + given + "\" (a link to \"" + final + "\")";
+}
+
+std::string ReadMessage(const std::string& shown, const std::string& reason) {
+    return vcl::Format("%s %s: %s", ReadContext, shown.c_str(), reason.c_str());
+}
+
+std::string Absolute(const std::string& path) {
+    if (path.starts_with('/')) return path;
+    char cwd[4096];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+} // namespace
+
+TSettingsBytes EncodeSettings(const SheetSettings& record, const LOGFONTA& font) {
+    TSettingsBytes bytes{};
     std::memcpy(bytes.data(), &record, sizeof record);
-    std::memcpy(bytes.data() + sizeof record, &lf, sizeof lf);
+    std::memcpy(bytes.data() + sizeof record, &font, sizeof font);
     return bytes;
 }
 
-bool ReadSettingsFile(const QString& path, SheetSettings& record, std::optional<vcl::TFont>& font) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    // Never more than the two records is read, whatever lies on disk.
-    const qint64 got = file.read(reinterpret_cast<char*>(&record), sizeof record);
-    if (got == static_cast<qint64>(sizeof record)) {
-        LOGFONTA lf{};
-        if (file.read(reinterpret_cast<char*>(&lf), sizeof lf) == static_cast<qint64>(sizeof lf))
-            font = FontOfLogFont(lf);
+TSettingsBytes EncodeSettings(const SheetSettings& record, const vcl::TFont& font) {
+    return EncodeSettings(record, LogFontOf(font));
+}
+
+std::optional<TStoredSettings> DecodeSettings(std::string_view bytes) {
+    if (bytes.size() != SettingsFileSize) return std::nullopt;
+    TStoredSettings stored;
+    std::memcpy(&stored.record, bytes.data(), sizeof stored.record);
+    std::memcpy(&stored.font, bytes.data() + sizeof stored.record, sizeof stored.font);
+    return stored;
+}
+
+TSettingsBytes WithNumbering(const TSettingsBytes& bytes, const std::string& prefix, std::int32_t value) {
+    TSettingsBytes out = bytes;
+    char* text = out.data() + offsetof(SheetSettings, barcodeText);
+    std::memset(text, 0, sizeof SheetSettings::barcodeText);
+    std::memcpy(text, prefix.data(), std::min(prefix.size(), sizeof SheetSettings::barcodeText));
+    std::memcpy(out.data() + offsetof(SheetSettings, value), &value, sizeof value);
+    return out;
+}
+
+TSettingsRead ReadSettings(const std::string& path) {
+    TSettingsRead result;
+    try {
+        result.path = vcl::FinalTarget(path, ReadContext);
+    } catch (const vcl::EFileError& e) {
+        result.state = TSettingsState::Refused;
+        result.message = e.Message();
+        return result;
     }
+    const std::string shown = Shown(Absolute(path), result.path);
+    std::string reason;
+    bool missing = false;
+    const int fd = OpenRegular(result.path, reason, missing);
+    if (fd < 0) {
+        result.state = missing ? TSettingsState::Missing : TSettingsState::Refused;
+        result.message =
+            missing ? vcl::Format("The settings file %s does not exist", shown.c_str()) : ReadMessage(shown, reason);
+        return result;
+    }
+    // One byte more than a settings file tells a longer file without reading it all.
+    char buffer[SettingsFileSize + 1];
+    const ssize_t got = ReadUpTo(fd, buffer, sizeof buffer);
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) {
+        result.state = TSettingsState::Refused;
+        result.message = ReadMessage(shown, std::strerror(error));
+        return result;
+    }
+    if (static_cast<std::size_t>(got) != SettingsFileSize) {
+        struct stat st {};
+        const long long size = ::stat(result.path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : got;
+        result.state = TSettingsState::Refused;
+        result.message =
+            ReadMessage(shown, vcl::Format("it is not a settings file (%lld bytes; a settings file has %zu)", size,
+                                           SettingsFileSize));
+        return result;
+    }
+    std::memcpy(result.bytes.data(), buffer, SettingsFileSize);
+    result.stored = *DecodeSettings(std::string_view(buffer, SettingsFileSize));
+    result.state = TSettingsState::Read;
+    return result;
+}
+
+void WriteSettings(const std::string& path, const TSettingsBytes& bytes) {
+    vcl::WriteFileReplacing(path, std::string_view(bytes.data(), bytes.size()), "the settings file");
+}
+
+void DecodeSettingsLeniently(std::string_view bytes, SheetSettings& record, std::optional<LOGFONTA>& font) {
+    std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+    if (bytes.size() >= SettingsFileSize) {
+        LOGFONTA lf{};
+        std::memcpy(&lf, bytes.data() + sizeof record, sizeof lf);
+        font = lf;
+    }
+}
+
+bool ReadSettingsLeniently(const std::string& path, SheetSettings& record, std::optional<LOGFONTA>& font) {
+    std::string target;
+    try {
+        target = vcl::FinalTarget(path, ReadContext);
+    } catch (const vcl::EFileError&) {
+        return false;
+    }
+    std::string reason;
+    bool missing = false;
+    const int fd = OpenRegular(target, reason, missing);
+    if (fd < 0) return false;
+    // Never more than the two records is read, whatever lies on disk.
+    char buffer[SettingsFileSize];
+    const ssize_t got = ReadUpTo(fd, buffer, sizeof buffer);
+    ::close(fd);
+    DecodeSettingsLeniently(std::string_view(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), record, font);
     return true;
 }
 
-void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what) {
-    const QFileInfo info(path);
-    auto fail = [&](const std::string& reason) {
-        throw vcl::EFileError(vcl::Format("Cannot write %s \"%s\": %s", what,
-                                          info.absoluteFilePath().toLatin1().constData(), reason.c_str()));
-    };
-    if (info.isDir()) fail("a folder of that name is in the way");
-    // Qt's own save file reports success after a short write, so the
-    // writing is done here, every byte checked.
-    const std::string target = QFile::encodeName(info.absoluteFilePath()).toStdString();
-    std::string temp = QFile::encodeName(info.absolutePath() + "/." + info.fileName()).toStdString() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) fail(std::strerror(errno));
-    auto abandon = [&](int error) {
+void RefuseUnreadableSettings(const std::string& path) {
+    std::string target;
+    try {
+        target = vcl::FinalTarget(path, "Cannot write the settings file");
+    } catch (const vcl::EFileError&) {
+        return; // the writer says why
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
         ::close(fd);
-        ::unlink(temp.c_str());
-        fail(std::strerror(error));
-    };
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) abandon(errno);
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) abandon(n < 0 ? errno : EIO);
-        data += n;
-        left -= n;
+        return;
     }
-    if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(std::strerror(error));
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail(std::strerror(error));
-    }
-}
-
-void WriteSettingsFile(const QString& path, const SheetSettings& record, const vcl::TFont& font) {
-    const auto bytes = EncodeSettings(record, font);
-    WriteFileReplacing(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "the settings file");
+    throw vcl::EFileError(vcl::Format("Cannot write the settings file \"%s\": it cannot be read (%s), and replacing "
+                                      "it would lose the series it holds",
+                                      Absolute(path).c_str(), std::strerror(errno)));
 }
 
 } // namespace app

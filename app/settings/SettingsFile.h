@@ -1,16 +1,21 @@
 // The settings file: the settings record followed by the logical-font record
-// of the initial-string box, read at start and written at close.
+// of the initial-string box. Only a missing file means defaults; anything
+// else that is not exactly such a file is refused with its reason, never
+// taken as missing and never replaced unseen.
 #pragma once
 
 #include "app/settings/LogFont.h"
 #include "app/settings/SheetSettings.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+
+class QByteArray;
+class QString;
 
 namespace app {
 
@@ -19,23 +24,72 @@ inline constexpr char SettingsFileName[] = "Vantrel.cfg";
 inline constexpr std::size_t SettingsFileSize = sizeof(SheetSettings) + sizeof(LOGFONTA);
 static_assert(SettingsFileSize == 332);
 
-// The 332 bytes of the file.
-std::array<char, SettingsFileSize> EncodeSettings(const SheetSettings& record, const vcl::TFont& font);
+// The 332 bytes of the file, as they lie on disk.
+using TSettingsBytes = std::array<char, SettingsFileSize>;
 
-// False when path cannot be opened for reading (missing, a folder, no
-// access); record and font are then untouched. Otherwise the bytes present
-// fill the start of record (at most 272; the rest keep what they held) and
-// font is set only when all 60 bytes of the font record follow.
+// The two records of a file.
+struct TStoredSettings {
+    SheetSettings record{};
+    LOGFONTA font{}; // as stored; FontOfLogFont makes the font
+};
+
+TSettingsBytes EncodeSettings(const SheetSettings& record, const vcl::TFont& font);
+TSettingsBytes EncodeSettings(const SheetSettings& record, const LOGFONTA& font);
+
+// The records of a file's content; nothing unless it is exactly 332 bytes.
+// Any 332 bytes decode: stored values are taken without range tests.
+std::optional<TStoredSettings> DecodeSettings(std::string_view bytes);
+
+// The same bytes with only the numbering changed: the prefix (barcodeText,
+// its first 24 characters, NUL-padded) and the value. Everything else stays
+// byte for byte.
+TSettingsBytes WithNumbering(const TSettingsBytes& bytes, const std::string& prefix, std::int32_t value);
+
+enum class TSettingsState : std::uint8_t {
+    Read,    // a settings file, decoded
+    Missing, // no file: the caller's defaults
+    Refused, // something else is there: say so, use nothing, replace nothing
+};
+
+struct TSettingsRead {
+    TSettingsState state = TSettingsState::Missing;
+    std::string path;       // the file finally read (symlinks followed), absolute
+    TSettingsBytes bytes{}; // Read: the file as it is
+    TStoredSettings stored; // Read: its records
+    std::string message;    // Missing and Refused: names the file and the cause
+};
+
+// Never blocks: a FIFO, a device or a socket is refused without reading it,
+// and so are an unreadable file, a folder and a file that is not 332 bytes
+// ("Cannot read the settings file \"<abs path>\": <reason>").
+TSettingsRead ReadSettings(const std::string& path);
+
+// Through vcl::TFileReplace: a symlink's target is replaced, its mode and
+// owner kept. Raises vcl::EFileError "Cannot write the settings file ...".
+void WriteSettings(const std::string& path, const TSettingsBytes& bytes);
+
+// --- The window's and the command line's first readers and writers --------
+// Kept for the callers that have not moved to ReadSettings yet; they take a
+// short file as the old program did.
+
+// False when there is nothing to read as a settings file: missing, a folder,
+// a FIFO, a device (none is opened, so none blocks), or unreadable; record
+// and font are then untouched. Otherwise the bytes present fill the start of
+// record (at most 272; the rest keep what they held) and font is set only
+// when all 60 bytes of the font record follow.
 bool ReadSettingsFile(const QString& path, SheetSettings& record, std::optional<vcl::TFont>& font);
+// The same over a byte path, and over the bytes of a file.
+bool ReadSettingsLeniently(const std::string& path, SheetSettings& record, std::optional<LOGFONTA>& font);
+void DecodeSettingsLeniently(std::string_view bytes, SheetSettings& record, std::optional<LOGFONTA>& font);
 
-// Writes bytes to a temporary file beside path and renames it over path:
-// either the whole new content is there or the old file is untouched.
-// Raises vcl::EFileError "Cannot write \"<file>\": <reason>" (what names it).
+// vcl::WriteFileReplacing under a QString path. Raises vcl::EFileError
+// "Cannot write <what> \"<abs path>\": <reason>".
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what);
 
-// Writes the file beside a temporary one and renames it over path, so a
-// failed save leaves the previous file as it was. Raises vcl::EFileError
-// naming the file and the reason.
+// As WriteSettings; an existing file that cannot be read is refused, since
+// replacing it would lose a series never seen.
 void WriteSettingsFile(const QString& path, const SheetSettings& record, const vcl::TFont& font);
+// Raises what WriteSettingsFile raises for a file that cannot be read.
+void RefuseUnreadableSettings(const std::string& path);
 
 } // namespace app

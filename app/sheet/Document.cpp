@@ -67,6 +67,11 @@ void TZrCanvas::Mark(const TZrMark& mark) {
     FOwner.Changed();
 }
 
+void TZrCanvas::Outline(const TZrOutline& outline) {
+    FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent)).outlines.push_back(outline);
+    FOwner.Changed();
+}
+
 TZrDocument::TZrDocument() { FPages.emplace_back(); }
 
 void TZrDocument::Changed() {

@@ -68,8 +68,17 @@ struct TZrMark {
     bool refused;
 };
 
+// The die-cut edge of a bought sheet's label, drawn faintly in the view so
+// that the symbols can be seen on their labels; outlines never print.
+struct TZrOutline {
+    double leftMm, topMm, widthMm, heightMm;
+    bool round;
+    double cornerRadiusMm;
+};
+
 struct TZrPage {
     std::vector<TZrPlaced> objects;
+    std::vector<TZrOutline> outlines;
     std::vector<TZrMark> marks;
 };
 
@@ -88,6 +97,8 @@ public:
     void Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm);
     // Points out a cell of the current page in the view.
     void Mark(const TZrMark& mark);
+    // Shows a label's edge on the current page in the view.
+    void Outline(const TZrOutline& outline);
 
 private:
     TZrDocument& FOwner;

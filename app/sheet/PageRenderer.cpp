@@ -175,10 +175,18 @@ void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRen
     output.EndGraphic();
 }
 
-void PaintMarks(const TZrPage& page, QPainter& painter, double pxPerMm) {
+void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(150, 170, 200), 1.0));
+    for (const TZrOutline& o : page.outlines) {
+        const QRectF r(o.leftMm * pxPerMm, o.topMm * pxPerMm, o.widthMm * pxPerMm, o.heightMm * pxPerMm);
+        if (o.round)
+            painter.drawEllipse(r);
+        else
+            painter.drawRoundedRect(r, o.cornerRadiusMm * pxPerMm, o.cornerRadiusMm * pxPerMm);
+    }
     for (const TZrMark& m : page.marks) {
         painter.setPen(QPen(m.refused ? QColor(220, 30, 30) : QColor(240, 150, 0), m.refused ? 2.0 : 1.0,
                             m.refused ? Qt::SolidLine : Qt::DashLine));

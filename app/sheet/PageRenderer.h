@@ -78,8 +78,9 @@ void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRen
 // Every graphic of page, at unitsPerMm output units per millimetre, the
 // paper's top-left corner at the output's origin.
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);
-// The page's marks over what RenderPage painted, for the view alone: a red
-// frame around a cell a print would refuse, an orange one for a warning.
-void PaintMarks(const TZrPage& page, QPainter& painter, double pxPerMm);
+// What the view shows over what RenderPage painted and a print never does:
+// the labels' die-cut edges, faintly, and the marks, a red frame around a
+// cell a print would refuse, an orange one for a warning.
+void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm);
 
 } // namespace app

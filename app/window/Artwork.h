@@ -6,7 +6,8 @@
 
 namespace app {
 
-// A button icon: refresh, zoom-in, zoom-out, print, exit, font or save.
+// A button icon: refresh, zoom-in, zoom-out, print, exit, font, save, pdf,
+// previous or next.
 QIcon ArtworkIcon(const char* name);
 // The banner over the window's controls.
 QPixmap ArtworkBanner();

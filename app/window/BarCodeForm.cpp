@@ -3,26 +3,36 @@
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
 #include "app/window/Artwork.h"
-#include "app/window/UpDown.h"
+#include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -49,21 +59,40 @@ private:
     bool& FFlag;
 };
 
-template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
+template <class T> T* Make(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* widget = Make<T>(parent, name);
     widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QLabel* Caption(QWidget* parent, const char* text, int x, int y, int w = 80) {
+// A field's label: its mnemonic moves the focus to the box, and screen
+// readers announce the box by it. The buttons' letters (F, S, R, P, E) and
+// the menus' (I, V, H) are no label's, so they act at the first press;
+// twenty labels cannot all have letters of their own, and a letter that
+// two labels share moves the focus to each in turn.
+QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setGeometry(x, y, w, 16);
+    if (buddy) label->setBuddy(buddy);
     return label;
 }
 
-QLineEdit* Box(QWidget* parent, const char* name, int x, int y, int w) {
-    return Place<QLineEdit>(parent, name, x, y, w, 21);
+QLineEdit* Box(QWidget* parent, const char* name, int width) {
+    auto* box = Make<QLineEdit>(parent, name);
+    box->setFixedWidth(width);
+    return box;
+}
+
+TSpinBox* Spin(QWidget* parent, const char* name, int minimum, int maximum, int width) {
+    auto* box = new TSpinBox(minimum, maximum, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedWidth(width);
+    return box;
 }
 
 // Read-only boxes are grey, as the user cannot type in them.
@@ -74,26 +103,67 @@ void MakeReadOnly(QLineEdit* box) {
     box->setPalette(palette);
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* icon, int x, int y, int w,
-                    int h = 25) {
-    auto* button = Place<QPushButton>(parent, name, x, y, w, h);
+QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* icon) {
+    auto* button = Make<QPushButton>(parent, name);
     button->setText(QString::fromLatin1(text));
     button->setIcon(ArtworkIcon(icon));
     return button;
 }
 
+QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* icon, int x, int y, int w,
+                    int h = 25) {
+    auto* button = Button(parent, name, text, icon);
+    button->setGeometry(x, y, w, h);
+    return button;
+}
+
+QHBoxLayout* Row(QBoxLayout* into) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    into->addLayout(row);
+    return row;
+}
+
+void Tight(QLayout* layout, int top = 4) {
+    layout->setContentsMargins(8, top, 8, 6);
+    layout->setSpacing(4);
+}
+
+void FocusBox(QWidget* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->selectAll();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
+}
+
+// Sets PrintTarget for one print and gives the previous one back after it:
+// Print... chooses for this print only, the Print button keeps its queue.
+struct TargetFor {
+    TargetFor(TZrPrintTarget& member, TZrPrintTarget target) : FMember(member), FSaved(member) {
+        FMember = std::move(target);
+    }
+    ~TargetFor() { FMember = FSaved; }
+    TargetFor(const TargetFor&) = delete;
+    TargetFor& operator=(const TargetFor&) = delete;
+
+private:
+    TZrPrintTarget& FMember;
+    TZrPrintTarget FSaved;
+};
+
 } // namespace
 
 // --- TBarCodeForm -----------------------------------------------------------
 
-TBarCodeForm::TBarCodeForm(TFormHooks hooks, QWidget* parent)
-    : QWidget(parent), FHooks(WithRealDialogs(std::move(hooks))) {
+TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), FHooks(WithRealDialogs(std::move(hooks))), FSettingsPath(settingsPath) {
     BuildControls();
+    BuildActions();
     // The design defaults, then what the settings file holds.
     FBoxes.Show(DefaultSheetSettings());
     LoadSettings();
     SetUpLabelBarcode(Barcode1, FBoxes.displayText->isChecked());
     Guarded([this] { pageSizeChange(); });
+    for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     // A first run that fails (a damaged settings file, say) shows its message
     // and leaves the window open, so the user can mend the box.
     Guarded([this] { refreshClick(); });
@@ -102,103 +172,202 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, QWidget* parent)
 TBarCodeForm::~TBarCodeForm() = default;
 
 void TBarCodeForm::BuildControls() {
-    setWindowTitle(QString::fromLatin1(WindowCaption));
-    setFixedSize(731, 533);
+    setWindowTitle(QString::fromLatin1(WindowCaption) + QStringLiteral(" \u2014 ") +
+                   QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
+    setWindowIcon(ArtworkIcon("print"));
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
-    Image1 = Place<QLabel>(this, "Image1", 0, 0, 393, 65);
+    // The form of the first version, its size kept; menus, toolbar and
+    // status bar come around it. The groups are 16 pixels wider than they
+    // were, so that their fields fit in the fonts a desktop substitutes.
+    auto* client = Make<QWidget>(this, "client");
+    client->setFixedSize(731, 533);
+    setCentralWidget(client);
+
+    Image1 = Place<QLabel>(client, "Image1", 0, 0, 393, 65);
     Image1->setPixmap(ArtworkBanner());
 
-    auto* barcodeGroup = Place<QGroupBox>(this, "GroupBox1", 24, 80, 369, 113);
+    // Each group lays its fields out by the font's real widths, so no text
+    // runs into the next whatever font the desktop substitutes.
+    auto* barcodeGroup = Place<QGroupBox>(client, "GroupBox1", 8, 80, 385, 113);
     barcodeGroup->setTitle(QStringLiteral("Barcode Setting"));
-    Caption(barcodeGroup, "Initial String:", 8, 22);
-    FBoxes.barcodeText = Box(barcodeGroup, "barcodeText", 84, 19, 90);
+    auto* barcodeRows = new QVBoxLayout(barcodeGroup);
+    Tight(barcodeRows);
+    FBoxes.barcodeText = Make<QLineEdit>(barcodeGroup, "barcodeText");
+    FBoxes.barcodeText->setMinimumWidth(60);
     SetBoxFont(DefaultBoxFont());
-    fontButton = Button(barcodeGroup, "fontButton", "Set &Font", "font", 178, 17, 84);
-    BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", "save", 265, 17, 98);
+    fontButton = Button(barcodeGroup, "fontButton", "Set &Font", "font");
+    BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", "save");
+    QHBoxLayout* row = Row(barcodeRows);
+    row->addWidget(Caption(barcodeGroup, "I&nitial String:", FBoxes.barcodeText));
+    row->addWidget(FBoxes.barcodeText, 1);
+    row->addWidget(fontButton);
+    row->addWidget(BitBtn3);
 
-    Caption(barcodeGroup, "Initial Value:", 8, 52);
-    FBoxes.value = Box(barcodeGroup, "value", 84, 49, 48);
-    Caption(barcodeGroup, "Increment:", 138, 52, 64);
-    FBoxes.increment = Box(barcodeGroup, "increment", 204, 49, 40);
-    Caption(barcodeGroup, "Length:", 250, 52, 46);
-    FBoxes.length = Box(barcodeGroup, "length", 298, 49, 40);
-    MakeReadOnly(FBoxes.length);
-    FBoxes.lenUpDown = new TUpDown(FBoxes.length, 2, 9, barcodeGroup);
-    FBoxes.lenUpDown->setObjectName(QStringLiteral("lenUpDown"));
-    FBoxes.lenUpDown->setGeometry(338, 49, 16, 21);
+    FBoxes.value = Box(barcodeGroup, "value", 48);
+    FBoxes.increment = Box(barcodeGroup, "increment", 40);
+    FBoxes.length = Spin(barcodeGroup, "length", 2, 9, 44);
+    FBoxes.length->SetTypingAllowed(false);
+    row = Row(barcodeRows);
+    row->addWidget(Caption(barcodeGroup, "Initial Val&ue:", FBoxes.value));
+    row->addWidget(FBoxes.value);
+    row->addStretch(1);
+    row->addWidget(Caption(barcodeGroup, "In&crement:", FBoxes.increment));
+    row->addWidget(FBoxes.increment);
+    row->addStretch(1);
+    row->addWidget(Caption(barcodeGroup, "&Length:", FBoxes.length));
+    row->addWidget(FBoxes.length);
 
-    Caption(barcodeGroup, "Height:", 8, 84, 46);
-    FBoxes.barHeight = Box(barcodeGroup, "barHeight", 56, 81, 34);
-    FBoxes.barUpDown = new TUpDown(FBoxes.barHeight, 1, 100, barcodeGroup);
-    FBoxes.barUpDown->setObjectName(QStringLiteral("barUpDown"));
-    FBoxes.barUpDown->setGeometry(90, 81, 16, 21);
-    Caption(barcodeGroup, "(mm)", 109, 84, 30);
-    Caption(barcodeGroup, "Format:", 140, 84, 44);
-    FBoxes.codeFormat = Place<QComboBox>(barcodeGroup, "codeFormat", 184, 81, 84, 21);
+    FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
+    FBoxes.codeFormat = Make<QComboBox>(barcodeGroup, "codeFormat");
     for (const char* item : FormatItems) FBoxes.codeFormat->addItem(QString::fromLatin1(item));
-    FBoxes.displayText = Place<QCheckBox>(barcodeGroup, "displayText", 272, 83, 94, 17);
-    FBoxes.displayText->setText(QStringLiteral("Display Text"));
+    FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
+    FBoxes.displayText->setText(QStringLiteral("Display Te&xt"));
+    row = Row(barcodeRows);
+    row->addWidget(Caption(barcodeGroup, "Heigh&t:", FBoxes.barHeight));
+    row->addWidget(FBoxes.barHeight);
+    row->addWidget(Caption(barcodeGroup, "(mm)"));
+    row->addSpacing(6);
+    row->addStretch(1);
+    row->addWidget(Caption(barcodeGroup, "For&mat:", FBoxes.codeFormat));
+    row->addWidget(FBoxes.codeFormat);
+    row->addStretch(1);
+    row->addWidget(FBoxes.displayText);
 
-    auto* pageGroup = Place<QGroupBox>(this, "GroupBox2", 24, 208, 369, 145);
+    auto* pageGroup = Place<QGroupBox>(client, "GroupBox2", 8, 208, 385, 145);
     pageGroup->setTitle(QStringLiteral("Page Setup"));
-    Caption(pageGroup, "Page Size:", 8, 28, 56);
-    FBoxes.pageSize = Place<QComboBox>(pageGroup, "pageSize", 64, 25, 80, 21);
+    auto* pageColumns = new QHBoxLayout(pageGroup);
+    Tight(pageColumns);
+    auto* pageGrid = new QGridLayout;
+    pageGrid->setSpacing(4);
+    pageColumns->addLayout(pageGrid);
+    FBoxes.pageSize = Make<QComboBox>(pageGroup, "pageSize");
     for (const char* item : PaperItems) FBoxes.pageSize->addItem(QString::fromLatin1(item));
-    Caption(pageGroup, "Height:", 8, 60, 40);
-    FBoxes.pageHeight = Box(pageGroup, "pageHeight", 64, 57, 49);
+    FBoxes.pageHeight = Box(pageGroup, "pageHeight", 49);
     MakeReadOnly(FBoxes.pageHeight);
-    Caption(pageGroup, "(mm)", 116, 60, 34);
-    Caption(pageGroup, "Width:", 8, 90, 40);
-    FBoxes.pageWidth = Box(pageGroup, "pageWidth", 64, 87, 49);
+    FBoxes.pageWidth = Box(pageGroup, "pageWidth", 49);
     MakeReadOnly(FBoxes.pageWidth);
-    Caption(pageGroup, "(mm)", 116, 90, 34);
-    Caption(pageGroup, "Page:", 8, 120, 40);
-    FBoxes.pageNo = Box(pageGroup, "pageNo", 64, 117, 49);
+    FBoxes.pageNo = Box(pageGroup, "pageNo", 49);
+    pageGrid->addWidget(Caption(pageGroup, "Page Si&ze:", FBoxes.pageSize), 0, 0);
+    pageGrid->addWidget(FBoxes.pageSize, 0, 1, 1, 2);
+    pageGrid->addWidget(Caption(pageGroup, "Hei&ght:", FBoxes.pageHeight), 1, 0);
+    pageGrid->addWidget(FBoxes.pageHeight, 1, 1);
+    pageGrid->addWidget(Caption(pageGroup, "(mm)"), 1, 2);
+    pageGrid->addWidget(Caption(pageGroup, "&Width:", FBoxes.pageWidth), 2, 0);
+    pageGrid->addWidget(FBoxes.pageWidth, 2, 1);
+    pageGrid->addWidget(Caption(pageGroup, "(mm)"), 2, 2);
+    pageGrid->addWidget(Caption(pageGroup, "P&age:", FBoxes.pageNo), 3, 0);
+    pageGrid->addWidget(FBoxes.pageNo, 3, 1);
 
-    auto* marginGroup = Place<QGroupBox>(pageGroup, "GroupBox4", 152, 8, 201, 129);
+    // Inside the frame of "Page Setup", below its title.
+    auto* marginGroup = Make<QGroupBox>(pageGroup, "GroupBox4");
     marginGroup->setTitle(QStringLiteral("Margin"));
-    Caption(marginGroup, "Top (mm)", 16, 26, 52);
-    FBoxes.topMargin = Box(marginGroup, "topMargin", 72, 22, 57);
-    Caption(marginGroup, "Left (mm)", 8, 48, 57);
-    FBoxes.leftMargin = Box(marginGroup, "leftMargin", 8, 64, 57);
-    Caption(marginGroup, "Right (mm)", 128, 48, 70);
-    FBoxes.rightMargin = Box(marginGroup, "rightMargin", 136, 64, 57);
-    Caption(marginGroup, "Bottom (mm)", 6, 100, 76);
-    FBoxes.bottomMargin = Box(marginGroup, "bottomMargin", 84, 97, 57);
+    pageColumns->addWidget(marginGroup, 1);
+    auto* margins = new QGridLayout(marginGroup);
+    margins->setContentsMargins(6, 2, 6, 4);
+    margins->setHorizontalSpacing(4);
+    margins->setVerticalSpacing(2);
+    FBoxes.topMargin = Box(marginGroup, "topMargin", 50);
+    FBoxes.leftMargin = Box(marginGroup, "leftMargin", 50);
+    FBoxes.rightMargin = Box(marginGroup, "rightMargin", 50);
+    FBoxes.bottomMargin = Box(marginGroup, "bottomMargin", 50);
+    // A cross: top above, left and right beside each other, bottom below.
+    margins->addWidget(Caption(marginGroup, "T&op (mm)", FBoxes.topMargin), 0, 0, Qt::AlignRight);
+    margins->addWidget(FBoxes.topMargin, 0, 1);
+    margins->addWidget(Caption(marginGroup, "&Left (mm)", FBoxes.leftMargin), 1, 0);
+    margins->addWidget(Caption(marginGroup, "Ri&ght (mm)", FBoxes.rightMargin), 1, 2, Qt::AlignRight);
+    margins->addWidget(FBoxes.leftMargin, 2, 0);
+    margins->addWidget(FBoxes.rightMargin, 2, 2, Qt::AlignRight);
+    margins->addWidget(Caption(marginGroup, "&Bottom (mm)", FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
+    margins->addWidget(FBoxes.bottomMargin, 3, 1);
 
-    auto* cellGroup = Place<QGroupBox>(this, "GroupBox3", 24, 368, 369, 81);
+    auto* cellGroup = Place<QGroupBox>(client, "GroupBox3", 8, 368, 385, 81);
     cellGroup->setTitle(QStringLiteral("Cell Setting"));
-    Caption(cellGroup, "Height:", 8, 26, 40);
-    FBoxes.cellHeight = Box(cellGroup, "cellHeight", 56, 23, 57);
-    Caption(cellGroup, "(mm)", 116, 26, 34);
-    Caption(cellGroup, "Width:", 8, 54, 40);
-    FBoxes.cellWidth = Box(cellGroup, "cellWidth", 56, 51, 57);
-    Caption(cellGroup, "(mm)", 116, 54, 34);
-    Caption(cellGroup, "Column:", 184, 26, 48);
-    FBoxes.col = Box(cellGroup, "col", 240, 23, 49);
-    Caption(cellGroup, "Row:", 184, 54, 48);
-    FBoxes.row = Box(cellGroup, "row", 240, 51, 49);
+    auto* cells = new QGridLayout(cellGroup);
+    Tight(cells);
+    FBoxes.cellHeight = Box(cellGroup, "cellHeight", 57);
+    FBoxes.cellWidth = Box(cellGroup, "cellWidth", 57);
+    FBoxes.col = Box(cellGroup, "col", 49);
+    FBoxes.row = Box(cellGroup, "row", 49);
+    cells->addWidget(Caption(cellGroup, "Heigh&t:", FBoxes.cellHeight), 0, 0);
+    cells->addWidget(FBoxes.cellHeight, 0, 1);
+    cells->addWidget(Caption(cellGroup, "(mm)"), 0, 2);
+    cells->addWidget(Caption(cellGroup, "Wi&dth:", FBoxes.cellWidth), 1, 0);
+    cells->addWidget(FBoxes.cellWidth, 1, 1);
+    cells->addWidget(Caption(cellGroup, "(mm)"), 1, 2);
+    cells->setColumnStretch(3, 1);
+    cells->addWidget(Caption(cellGroup, "&Column:", FBoxes.col), 0, 4);
+    cells->addWidget(FBoxes.col, 0, 5);
+    cells->addWidget(Caption(cellGroup, "R&ow:", FBoxes.row), 1, 4);
+    cells->addWidget(FBoxes.row, 1, 5);
 
-    ZrPreview1 = new TZrPreview(this);
+    ZrPreview1 = new TZrPreview(client);
     ZrPreview1->setObjectName(QStringLiteral("ZrPreview1"));
     ZrPreview1->setGeometry(400, 8, 305, 409);
     ZrPreview1->SetZoomRange(10, 200);
     ZrPreview1->SetZoomIncrement(10);
     ZrPreview1->SetZoom(30);
     ZrPreview1->SetTitle(JobTitle);
+    // Another zoom is another pixel grid: the labels are drawn again for it.
+    connect(ZrPreview1, &TZrPreview::ZoomChanged, this, [this] {
+        if (!FRunning) RunPreview(true);
+    });
 
-    refresh = Button(this, "refresh", "&Refresh", "refresh", 454, 424, 77);
-    zoomIn = Button(this, "zoomIn", "Zoom In", "zoom-in", 536, 424, 82);
-    zoomOut = Button(this, "zoomOut", "Zoom Out", "zoom-out", 624, 424, 82);
+    // As wide as their texts need, their right edge on the preview's.
+    refresh = Button(client, "refresh", "&Refresh", "refresh", 444, 424, 80);
+    zoomIn = Button(client, "zoomIn", "Zoom In", "zoom-in", 528, 424, 86);
+    zoomOut = Button(client, "zoomOut", "Zoom Out", "zoom-out", 618, 424, 87);
 
-    auto* strip = Place<QFrame>(this, "Panel1", 0, 533 - 41, 731, 41);
+    // Which sheet of the print the preview shows.
+    prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);
+    prevSheet->setIcon(ArtworkIcon("previous"));
+    prevSheet->setToolTip(QStringLiteral("Previous Sheet (Ctrl+PgUp)"));
+    prevSheet->setAccessibleName(QStringLiteral("Previous Sheet"));
+    sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
+    sheetLabel->setAlignment(Qt::AlignCenter);
+    nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
+    nextSheet->setIcon(ArtworkIcon("next"));
+    nextSheet->setToolTip(QStringLiteral("Next Sheet (Ctrl+PgDown)"));
+    nextSheet->setAccessibleName(QStringLiteral("Next Sheet"));
+
+    auto* strip = Place<QFrame>(client, "Panel1", 0, 533 - 41, 731, 41);
     strip->setFrameShape(QFrame::StyledPanel);
     auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
     print = Button(buttons, "print", "&Print", "print", 94, 8, 110);
     BitBtn1 = Button(buttons, "BitBtn1", "&Exit", "exit", 216, 8, 110);
+
+    // Each box once, group by group, line by line; then the preview's
+    // buttons and the bottom strip.
+    const QList<QWidget*> order = {FBoxes.barcodeText,
+                                   fontButton,
+                                   BitBtn3,
+                                   FBoxes.value,
+                                   FBoxes.increment,
+                                   FBoxes.length,
+                                   FBoxes.barHeight,
+                                   FBoxes.codeFormat,
+                                   FBoxes.displayText,
+                                   FBoxes.pageSize,
+                                   FBoxes.pageHeight,
+                                   FBoxes.pageWidth,
+                                   FBoxes.pageNo,
+                                   FBoxes.topMargin,
+                                   FBoxes.leftMargin,
+                                   FBoxes.rightMargin,
+                                   FBoxes.bottomMargin,
+                                   FBoxes.cellHeight,
+                                   FBoxes.col,
+                                   FBoxes.cellWidth,
+                                   FBoxes.row,
+                                   refresh,
+                                   zoomIn,
+                                   zoomOut,
+                                   prevSheet,
+                                   nextSheet,
+                                   print,
+                                   BitBtn1};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
 
     auto on = [this](auto* sender, auto signal, void (TBarCodeForm::*handler)()) {
         connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -210,15 +379,103 @@ void TBarCodeForm::BuildControls() {
     on(zoomOut, &QPushButton::clicked, &TBarCodeForm::zoomOutClick);
     on(fontButton, &QPushButton::clicked, &TBarCodeForm::fontButtonClick);
     on(BitBtn3, &QPushButton::clicked, &TBarCodeForm::BitBtn3Click);
+    on(prevSheet, &QToolButton::clicked, &TBarCodeForm::previousSheetClick);
+    on(nextSheet, &QToolButton::clicked, &TBarCodeForm::nextSheetClick);
     // A list's change event is the user's choice only; the check box's click
     // also follows a change of its state by the program.
     on(FBoxes.pageSize, &QComboBox::activated, &TBarCodeForm::pageSizeChange);
     on(FBoxes.displayText, &QCheckBox::toggled, &TBarCodeForm::displayTextClick);
+
+    // The live preview: every change waits a moment for the next keystroke.
+    FLiveTimer.setSingleShot(true);
+    FLiveTimer.setInterval(LiveDelayMs);
+    connect(&FLiveTimer, &QTimer::timeout, this, [this] { LiveRefresh(); });
+    for (QWidget* box : FBoxes.TextBoxes()) {
+        auto changed = [this, box] {
+            MarkBox(box);
+            ScheduleLiveRefresh();
+        };
+        if (auto* spin = qobject_cast<TSpinBox*>(box))
+            connect(spin, &TSpinBox::TextChanged, this, changed);
+        else
+            connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, changed);
+    }
+    connect(FBoxes.codeFormat, &QComboBox::currentIndexChanged, this, [this] { ScheduleLiveRefresh(); });
+    connect(FBoxes.displayText, &QCheckBox::toggled, this, [this] { ScheduleLiveRefresh(); });
+}
+
+void TBarCodeForm::BuildActions() {
+    auto action = [this](QMenu* menu, const char* name, const char* text, QList<QKeySequence> keys, const char* icon,
+                         void (TBarCodeForm::*handler)()) {
+        auto* a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        if (icon) a->setIcon(ArtworkIcon(icon));
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("F&ile"));
+    QAction* printDialog = action(file, "actionPrintDialog", "Print\u2026", {QKeySequence::Print}, "print",
+                                  &TBarCodeForm::printDialogClick);
+    action(file, "actionPrint", "Print to the Default Printer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+           nullptr, &TBarCodeForm::printClick);
+    // Ctrl+E is a line edit's end of line on this desktop: the export takes Shift too.
+    QAction* exportPdf = action(file, "actionExportPdf", "Export PDF\u2026",
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, "pdf", &TBarCodeForm::exportPdfClick);
+    action(file, "actionSaveBarcode", "Save Barcode\u2026", {QKeySequence::Save}, "save", &TBarCodeForm::BitBtn3Click);
+    file->addSeparator();
+    action(file, "actionQuit", "Quit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
+           &TBarCodeForm::BitBtn1Click);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* refreshAction =
+        action(view, "actionRefresh", "Refresh", {QKeySequence(Qt::Key_F5)}, "refresh", &TBarCodeForm::refreshClick);
+    QAction* zoomInAction = action(view, "actionZoomIn", "Zoom In",
+                                   {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                                   "zoom-in", &TBarCodeForm::zoomInClick);
+    QAction* zoomOutAction = action(view, "actionZoomOut", "Zoom Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                                    "zoom-out", &TBarCodeForm::zoomOutClick);
+    view->addSeparator();
+    FPreviousAction = action(view, "actionPreviousSheet", "Previous Sheet", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                             "previous", &TBarCodeForm::previousSheetClick);
+    FNextAction = action(view, "actionNextSheet", "Next Sheet", {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "next",
+                         &TBarCodeForm::nextSheetClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    action(help, "actionAbout", "About Vantrel", {QKeySequence(Qt::Key_F1)}, nullptr, &TBarCodeForm::aboutClick);
+
+    QToolBar* tools = addToolBar(QStringLiteral("Main"));
+    tools->setObjectName(QStringLiteral("toolBar"));
+    tools->setMovable(false);
+    tools->setIconSize(QSize(16, 16));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->addAction(printDialog);
+    tools->addAction(exportPdf);
+    tools->addSeparator();
+    tools->addAction(refreshAction);
+    tools->addAction(zoomInAction);
+    tools->addAction(zoomOutAction);
+    tools->addSeparator();
+    tools->addAction(FPreviousAction);
+    tools->addAction(FNextAction);
+
+    statusBar()->setSizeGripEnabled(false);
+    // The client area keeps its size: the window is as large as what it holds.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
 }
 
 void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     try {
         fn();
+    } catch (const EBadBox& e) {
+        MarkBox(e.Box());
+        ShowError(e.what());
+        FocusBox(e.Box());
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -234,6 +491,20 @@ void TBarCodeForm::SetBoxFont(const vcl::TFont& font) {
     QPalette palette = FBoxes.barcodeText->palette();
     palette.setColor(QPalette::Text, vcl::ToQColor(font.Color));
     FBoxes.barcodeText->setPalette(palette);
+    ScheduleLiveRefresh();
+}
+
+bool TBarCodeForm::MarkBox(QWidget* box) {
+    const std::optional<std::string> problem = FBoxes.Problem(box);
+    const bool bad = problem.has_value();
+    if (box->property("badBox").toBool() != bad || bad) {
+        box->setProperty("badBox", bad);
+        box->setStyleSheet(bad ? QStringLiteral("background-color: #ffd9d9;") : QString());
+        const QString why = bad ? vcl::FromLatin1(ErrorBoxText(*problem)) : QString();
+        box->setToolTip(why);
+        box->setAccessibleDescription(why);
+    }
+    return !bad;
 }
 
 // --- Settings ---------------------------------------------------------------
@@ -242,26 +513,46 @@ void TBarCodeForm::CollectSettings() { FBoxes.Collect(FSettings); }
 
 bool TBarCodeForm::LoadSettings() {
     std::optional<vcl::TFont> font;
-    if (!ReadSettingsFile(QString::fromLatin1(SettingsFileName), FSettings, font)) return false;
+    const bool opened = ReadSettingsFile(FSettingsPath, FSettings, font);
     if (font) SetBoxFont(*font);
-    FBoxes.Show(FSettings);
-    return true;
+    // The font record of the settings file has no colour: the user's own
+    // settings keep it.
+    if (const std::optional<vcl::TColor> colour = LoadUserSettings().captionColour) {
+        vcl::TFont coloured = FBoxFont;
+        coloured.Color = *colour;
+        SetBoxFont(coloured);
+    }
+    if (opened) FBoxes.Show(FSettings);
+    return opened;
 }
 
 void TBarCodeForm::SaveSettings() {
     CollectSettings();
-    WriteSettingsFile(QString::fromLatin1(SettingsFileName), FSettings, FBoxFont);
+    // The user's data folder may not exist before the first save.
+    QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
+    WriteSettingsFile(FSettingsPath, FSettings, FBoxFont);
+    TUserSettings user = LoadUserSettings();
+    if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) {
+        user.captionColour = FBoxFont.Color;
+        SaveUserSettings(user);
+    }
 }
 
 // --- Closing ------------------------------------------------------------------
 
 bool TBarCodeForm::FormClose() {
     if (FRunning) return false;
+    FLiveTimer.stop();
     try {
         SaveSettings();
-    } catch (const vcl::EConvertError& e) {
-        ShowError(e.what()); // a box to mend: the window stays
-        return false;
+    } catch (const EBadBox& e) {
+        // A box to mend: the window stays, unless the user would rather
+        // quit and leave the settings file as it was.
+        MarkBox(e.Box());
+        if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+            FocusBox(e.Box());
+            return false;
+        }
     } catch (const std::exception& e) {
         ShowError(e.what()); // the file could not be written: say so, and close all the same
     }
@@ -310,16 +601,93 @@ RunProgress TBarCodeForm::Progress(bool printing) {
     };
 }
 
-void TBarCodeForm::refreshClick() {
-    if (FRunning) return;
-    CollectSettings();
-    FRun.PrepareRun(FSettings);
-    BusyCursor busy;
-    RunningFlag running(FRunning);
-    if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, Progress(false))) ZrPreview1->UpdatePreview();
+void TBarCodeForm::RunPreview(bool quiet) {
+    try {
+        CollectSettings();
+        // Drawn on the screen's pixels at the zoom, so the bars come out
+        // even as the print's do on its dots.
+        FRun.SetDotsPerInch(ZrPreview1->DrawingDotsPerInch());
+        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        FRun.PrepareRun(FSettings);
+        FSheetCount = std::max(1, FSettings.pageNo);
+        FSheet = std::clamp(FSheet, 0, FSheetCount - 1);
+        BusyCursor busy;
+        RunningFlag running(FRunning);
+        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, Progress(false), FSheet)) ZrPreview1->UpdatePreview();
+        if (quiet) statusBar()->clearMessage();
+    } catch (const std::exception& e) {
+        UpdateSheetControls();
+        if (!quiet) throw;
+        // While the user types, a message box would take the keyboard away.
+        statusBar()->showMessage(vcl::FromLatin1(ErrorBoxText(e.what())));
+        return;
+    }
+    UpdateSheetControls();
 }
 
-void TBarCodeForm::printClick() {
+void TBarCodeForm::refreshClick() {
+    if (FRunning) return;
+    FLiveTimer.stop();
+    RunPreview(false);
+}
+
+void TBarCodeForm::ScheduleLiveRefresh() {
+    // Changes made while the window is built are taken up by its first run.
+    if (ZrPreview1) FLiveTimer.start();
+}
+
+void TBarCodeForm::LiveRefresh() {
+    if (FRunning) {
+        FLiveTimer.start(); // after the run that is going on
+        return;
+    }
+    // A box that does not convert keeps the preview as it is.
+    for (QWidget* box : FBoxes.TextBoxes())
+        if (!MarkBox(box)) {
+            statusBar()->showMessage(box->toolTip());
+            return;
+        }
+    RunPreview(true);
+}
+
+void TBarCodeForm::UpdateSheetControls() {
+    sheetLabel->setText(QStringLiteral("Sheet %1 of %2").arg(FSheet + 1).arg(FSheetCount));
+    const bool back = FSheet > 0, forward = FSheet < FSheetCount - 1;
+    prevSheet->setEnabled(back);
+    nextSheet->setEnabled(forward);
+    if (FPreviousAction) FPreviousAction->setEnabled(back);
+    if (FNextAction) FNextAction->setEnabled(forward);
+}
+
+void TBarCodeForm::previousSheetClick() {
+    if (FRunning || FSheet <= 0) return;
+    const int shown = FSheet;
+    FSheet = shown - 1;
+    try {
+        refreshClick();
+    } catch (...) {
+        FSheet = shown;
+        UpdateSheetControls();
+        throw;
+    }
+}
+
+void TBarCodeForm::nextSheetClick() {
+    if (FRunning || FSheet >= FSheetCount - 1) return;
+    const int shown = FSheet;
+    FSheet = shown + 1;
+    try {
+        refreshClick();
+    } catch (...) {
+        FSheet = shown;
+        UpdateSheetControls();
+        throw;
+    }
+}
+
+void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
+
+void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
     CollectSettings();
     FRun.PrepareRun(FSettings);
@@ -327,15 +695,17 @@ void TBarCodeForm::printClick() {
         BusyCursor busy;
         RunningFlag running(FRunning);
         // Drawn on the dots of the target, then back to the preview's pixels.
-        const double dpi = PrintDotsPerInch(PrintTarget);
+        const double dpi = PrintDotsPerInch(target);
         struct Resolution {
             TLabelRun& run;
             ~Resolution() { run.SetDotsPerInch(0); }
         } resolution{FRun};
         FRun.SetDotsPerInch(dpi);
-        FRun.SetCentred(LoadUserSettings().centreSymbol);
+        const TUserSettings user = LoadUserSettings();
+        FRun.SetCentred(user.centreSymbol);
+        FRun.SetBarWidthReduction(user.barWidthReduction);
         FRun.PrepareRun(FSettings);
-        TZrPrintJob job(PrintTarget, ZrPreview1->Document(), dpi);
+        TZrPrintJob job(target, ZrPreview1->Document(), dpi);
         if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {
             job.Finish();
             FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));
@@ -343,7 +713,26 @@ void TBarCodeForm::printClick() {
         }
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
+    FSheet = 0;
     refreshClick();
+}
+
+void TBarCodeForm::printDialogClick() {
+    if (FRunning) return;
+    const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this);
+    if (!chosen) return;
+    TargetFor once(PrintTarget, *chosen);
+    printClick();
+}
+
+void TBarCodeForm::exportPdfClick() {
+    if (FRunning) return;
+    const std::optional<QString> name = FHooks.askPdfFileName(this);
+    if (!name || name->isEmpty()) return;
+    QString path = *name;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    TargetFor once(PrintTarget, {TZrPrintTarget::PdfFile, path.toStdString()});
+    printClick();
 }
 
 // --- Other commands -----------------------------------------------------------
@@ -379,6 +768,15 @@ void TBarCodeForm::displayTextClick() {
 void TBarCodeForm::BitBtn3Click() {
     std::optional<QString> name = FHooks.askBitmapFileName(this);
     if (!name || name->isEmpty() || cellImage.Bitmap().isNull()) return;
+    // The preview drew its labels for the screen at its zoom; the file holds
+    // the last one in the cell bitmap's own pixels, whatever the zoom.
+    if (FRun.DotsPerInch() > 0) {
+        TLabelRun plain(Barcode1, cellImage);
+        plain.SetCentred(LoadUserSettings().centreSymbol);
+        plain.PrepareRun(FSettings);
+        TZrDocument scratch;
+        plain.PreviewRun(scratch, FBoxFont, {}, FSheet);
+    }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
     QByteArray bytes;
@@ -392,5 +790,7 @@ void TBarCodeForm::BitBtn3Click() {
 }
 
 void TBarCodeForm::BitBtn1Click() { close(); }
+
+void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
 
 } // namespace app

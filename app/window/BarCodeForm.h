@@ -10,26 +10,26 @@
 #include "barcode/Barcode.h"
 #include "platform/Graphics.h"
 
-#include <QWidget>
+#include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
+class QAction;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace app {
 
-class TUpDown;
-
-class TBarCodeForm : public QWidget {
+class TBarCodeForm : public QMainWindow {
     Q_OBJECT
 public:
-    // Hooks left empty use the real dialogs.
-    explicit TBarCodeForm(TFormHooks hooks = {}, QWidget* parent = nullptr);
+    // Hooks left empty use the real dialogs. The settings are read from and
+    // written to settingsPath (relative to the current folder when relative).
+    explicit TBarCodeForm(TFormHooks hooks = {}, const QString& settingsPath = QStringLiteral("Vantrel.cfg"),
+                          QWidget* parent = nullptr);
     ~TBarCodeForm() override;
 
     // Window commands.
@@ -42,6 +42,13 @@ public:
     void displayTextClick();
     void BitBtn3Click();
     void BitBtn1Click();
+    // Print... (a queue or file chosen in the print dialog) and Export PDF...
+    void printDialogClick();
+    void exportPdfClick();
+    // The preview's sheet of the print, counted from 0.
+    void previousSheetClick();
+    void nextSheetClick();
+    void aboutClick();
 
     // Controls to record, file to record and controls, controls to file.
     void CollectSettings();
@@ -49,36 +56,59 @@ public:
     void SaveSettings();
 
     // Runs fn; an exception that escapes it is shown in the error box and
-    // the window goes on. Every handler is connected through it.
+    // the window goes on (a box that does not convert gets the focus).
+    // Every handler is connected through it.
     void Guarded(const std::function<void()>& fn);
 
     const SheetSettings& Settings() const { return FSettings; }
     barcode::TKvBarcode& Barcode() { return Barcode1; }
     const CellImage& Cell() const { return cellImage; }
     TZrPreview& Preview() { return *ZrPreview1; }
+    const QString& SettingsPath() const { return FSettingsPath; }
     // The font of the initial-string box: the label captions' font.
     const vcl::TFont& BoxFont() const { return FBoxFont; }
     void SetBoxFont(const vcl::TFont& font);
     // Where a print run sends its job (the default printer unless changed).
     TZrPrintTarget PrintTarget;
 
+    // The sheet of the print the preview shows (from 0), and how many the
+    // print has (at least 1).
+    int PreviewSheet() const { return FSheet; }
+    int SheetCount() const { return FSheetCount; }
+    // The wait between the last edit and the live preview run.
+    static constexpr int LiveDelayMs = 300;
+
 protected:
     void closeEvent(class QCloseEvent* event) override;
 
 private:
     void BuildControls();
+    void BuildActions();
     // FormClose: true when the window may close.
     bool FormClose();
     RunProgress Progress(bool printing);
     void ShowError(const std::string& message);
+    void PrintTo(const TZrPrintTarget& target);
+    // The preview of sheet FSheet; quiet runs (the live preview) report in
+    // the status bar instead of the error box.
+    void RunPreview(bool quiet);
+    void ScheduleLiveRefresh();
+    void LiveRefresh();
+    // Marks box when its text does not convert; true when it does.
+    bool MarkBox(QWidget* box);
+    void UpdateSheetControls();
 
     TFormHooks FHooks;
+    QString FSettingsPath;
     SheetSettings FSettings{};
     barcode::TKvBarcode Barcode1;
     CellImage cellImage;
     TLabelRun FRun{Barcode1, cellImage};
     vcl::TFont FBoxFont;
     bool FRunning = false;
+    int FSheet = 0;
+    int FSheetCount = 1;
+    QTimer FLiveTimer;
     // The controls that hold the record; the others are the form's alone.
     TSettingsBoxes FBoxes;
 
@@ -89,8 +119,13 @@ private:
     QPushButton* refresh = nullptr;
     QPushButton* zoomIn = nullptr;
     QPushButton* zoomOut = nullptr;
+    QToolButton* prevSheet = nullptr;
+    QToolButton* nextSheet = nullptr;
+    QLabel* sheetLabel = nullptr;
     QPushButton* print = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    QAction* FPreviousAction = nullptr;
+    QAction* FNextAction = nullptr;
 };
 
 } // namespace app

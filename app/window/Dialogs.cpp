@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,15 +18,44 @@ namespace app {
 
 namespace {
 
-std::optional<QString> AskBitmapFileName(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("Save Picture As"));
+std::optional<QString> AskFileName(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& suffix) {
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+std::optional<QString> AskBitmapFileName(QWidget* parent) {
+    return AskFileName(parent, QStringLiteral("Save Picture As"), QStringLiteral("Bitmaps (*.bmp)"),
+                       QStringLiteral("bmp"));
+}
+
+std::optional<QString> AskPdfFileName(QWidget* parent) {
+    return AskFileName(parent, QStringLiteral("Export PDF"), QStringLiteral("PDF files (*.pdf)"),
+                       QStringLiteral("pdf"));
+}
+
+// The desktop's print dialog chooses only where the job goes; the job itself
+// is made by our own PDF writer and handed to CUPS as every print is.
+std::optional<TZrPrintTarget> AskPrintTarget(QWidget* parent) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return PrintTargetOf(printer);
+}
+
+QIcon Swatch(vcl::TColor colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(vcl::ToQColor(colour));
+    QPainter(&pixmap).drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
 }
 
 // Qt's font dialog offers strike-out and underline; the colour and the Apply
@@ -37,13 +69,19 @@ vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial, const std::functi
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setCurrentFont(vcl::ToQFont(initial));
     layout->addWidget(fonts);
+    // The font dialog inside is a dialog of its own: Esc and Enter close
+    // it, which would leave an empty frame. They answer for the whole.
+    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
+    QObject::connect(fonts, &QDialog::accepted, &dialog, &QDialog::accept);
     vcl::TColor colour = initial.Color;
-    auto* colourButton = new QPushButton(QStringLiteral("&Colour..."), &dialog);
+    auto* colourButton = new QPushButton(Swatch(colour), QStringLiteral("&Colour..."), &dialog);
+    colourButton->setObjectName(QStringLiteral("colour"));
     layout->addWidget(colourButton, 0, Qt::AlignLeft);
     QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&] {
         const QColor chosen = QColorDialog::getColor(vcl::ToQColor(colour), &dialog);
-        if (chosen.isValid())
-            colour = static_cast<vcl::TColor>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        if (!chosen.isValid()) return;
+        colour = static_cast<vcl::TColor>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+        colourButton->setIcon(Swatch(colour));
     });
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &dialog);
@@ -68,13 +106,39 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, QString::fromLatin1(WindowCaption), message);
 }
 
+bool AskQuitWithoutSaving(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(WindowCaption), message, QMessageBox::NoButton, parent);
+    box.setInformativeText(QStringLiteral("The settings cannot be saved until the box is mended."));
+    QPushButton* quit = box.addButton(QStringLiteral("&Quit Without Saving"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(QStringLiteral("&Mend the Box"), QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void ShowAbout(QWidget* parent) {
+    QMessageBox::about(parent, QStringLiteral("About Vantrel"),
+                       QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
+                                      "codes: Code 128, EAN128, Code 39 and Code 93.</p>"));
+}
+
 } // namespace
 
 TFormHooks WithRealDialogs(TFormHooks hooks) {
     if (!hooks.askBitmapFileName) hooks.askBitmapFileName = AskBitmapFileName;
     if (!hooks.askFont) hooks.askFont = AskFont;
     if (!hooks.showError) hooks.showError = ShowErrorBox;
+    if (!hooks.askPrintTarget) hooks.askPrintTarget = AskPrintTarget;
+    if (!hooks.askPdfFileName) hooks.askPdfFileName = AskPdfFileName;
+    if (!hooks.askQuitWithoutSaving) hooks.askQuitWithoutSaving = AskQuitWithoutSaving;
+    if (!hooks.showAbout) hooks.showAbout = ShowAbout;
     return hooks;
+}
+
+TZrPrintTarget PrintTargetOf(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty()) return {TZrPrintTarget::PdfFile, printer.outputFileName().toStdString()};
+    if (printer.printerName().isEmpty()) return {TZrPrintTarget::DefaultPrinter, {}};
+    return {TZrPrintTarget::Queue, printer.printerName().toStdString()};
 }
 
 std::string ErrorBoxText(const std::string& message) {

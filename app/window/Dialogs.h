@@ -2,6 +2,7 @@
 // loop, and the text of its error box.
 #pragma once
 
+#include "app/sheet/PrintJob.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 namespace app {
@@ -27,10 +29,22 @@ struct TFormHooks {
         askFont;
     // The error box.
     std::function<void(QWidget* parent, const QString& message)> showError;
+    // Where "Print..." sends the job (a queue or a PDF file), or none.
+    std::function<std::optional<TZrPrintTarget>(QWidget* parent)> askPrintTarget;
+    // The PDF file for "Export PDF...", or none when the user cancels.
+    std::function<std::optional<QString>(QWidget* parent)> askPdfFileName;
+    // Closing with a box that does not convert: message says which; true
+    // when the user chooses to quit without saving the settings.
+    std::function<bool(QWidget* parent, const QString& message)> askQuitWithoutSaving;
+    std::function<void(QWidget* parent)> showAbout;
 };
 
 // The hooks with every empty one set to the real dialog.
 TFormHooks WithRealDialogs(TFormHooks hooks);
+
+// What the print dialog chose: its file when it prints to a file,
+// otherwise its queue.
+TZrPrintTarget PrintTargetOf(const QPrinter& printer);
 
 // The message as the error box shows it: a full stop is added when the last
 // character sorts after '.'.

@@ -1,32 +1,89 @@
 #include "app/window/SettingsBoxes.h"
 
 #include "app/runs/LabelDesign.h"
-#include "app/window/UpDown.h"
-#include "platform/SysUtils.h"
+#include "app/window/SpinBox.h"
 #include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace app {
 
 namespace {
 
-std::string TextOf(const QLineEdit* box) { return vcl::ToLatin1(box->text(), box->objectName().toStdString()); }
-void SetTextOf(QLineEdit* box, const std::string& text) { box->setText(vcl::FromLatin1(text)); }
+QString LabelText(const QLabel* label) {
+    QString text = label->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (text.endsWith(':')) text.chop(1);
+    return text;
+}
+
+QString RawText(const QWidget* box) {
+    if (const auto* spin = qobject_cast<const TSpinBox*>(box)) return spin->Text();
+    return static_cast<const QLineEdit*>(box)->text();
+}
+
+void SetTextOf(QWidget* box, const std::string& text) {
+    if (auto* spin = qobject_cast<TSpinBox*>(box))
+        spin->SetText(vcl::FromLatin1(text));
+    else
+        static_cast<QLineEdit*>(box)->setText(vcl::FromLatin1(text));
+}
+
+// Runs a conversion of box; its error comes back naming the box.
+template <class F> auto Read(const QWidget* box, F convert) {
+    try {
+        return convert(vcl::ToLatin1(RawText(box), BoxName(box)));
+    } catch (const EBadBox&) {
+        throw;
+    } catch (const vcl::EConvertError& e) {
+        const std::string message = e.Message();
+        // A character outside ISO 8859-1 is already named by the box.
+        const std::string name = BoxName(box);
+        throw EBadBox(message.rfind(name, 0) == 0 ? message : name + ": " + message, const_cast<QWidget*>(box));
+    }
+}
+
+std::string TextOf(const QWidget* box) {
+    return Read(box, [](std::string text) { return text; });
+}
 
 // Decimals are written and read with '.' whatever the locale, so the design
 // defaults ("15.15") and a settings file mean the same on every machine.
 constexpr char DecimalSeparator = '.';
-double FloatOf(const QLineEdit* box) { return vcl::StrToFloat(TextOf(box), DecimalSeparator); }
-void SetFloatOf(QLineEdit* box, double v) { SetTextOf(box, vcl::FloatToStr(v, DecimalSeparator)); }
-std::int32_t IntOf(const QLineEdit* box) { return vcl::StrToInt(TextOf(box)); }
-void SetIntOf(QLineEdit* box, std::int64_t v) { SetTextOf(box, vcl::IntToStr(v)); }
+double FloatOf(const QWidget* box) {
+    return Read(box, [](const std::string& text) { return vcl::StrToFloat(text, DecimalSeparator); });
+}
+void SetFloatOf(QWidget* box, double v) { SetTextOf(box, vcl::FloatToStr(v, DecimalSeparator)); }
+std::int32_t IntOf(const QWidget* box) {
+    return Read(box, [](const std::string& text) { return vcl::StrToInt(text); });
+}
+void SetIntOf(QWidget* box, std::int64_t v) { SetTextOf(box, vcl::IntToStr(v)); }
 
 int ItemOrNone(const QComboBox* list, int item) { return item >= 0 && item < list->count() ? item : -1; }
 
 } // namespace
+
+std::string BoxName(const QWidget* box) {
+    const QWidget* parent = box->parentWidget();
+    if (!parent) return box->objectName().toStdString();
+    const QLabel* own = nullptr;
+    for (const QLabel* label : parent->window()->findChildren<QLabel*>())
+        if (label->buddy() == box) own = label;
+    if (!own) return box->objectName().toStdString();
+    const QString text = LabelText(own);
+    int sharing = 0;
+    for (const QLabel* label : parent->window()->findChildren<QLabel*>())
+        if (label->buddy() && LabelText(label) == text) ++sharing;
+    QString name = text;
+    if (sharing > 1)
+        if (const auto* group = qobject_cast<const QGroupBox*>(parent)) name += " (" + group->title() + ")";
+    return vcl::ToLatin1Lossy(name);
+}
 
 void TSettingsBoxes::Collect(SheetSettings& s) const {
     if (codeFormat->currentIndex() >= 0) s.SetPrefix(PrefixForFormat(TextOf(barcodeText), codeFormat->currentIndex()));
@@ -55,7 +112,7 @@ void TSettingsBoxes::Show(const SheetSettings& s) {
     SetIntOf(increment, s.increment);
     displayText->setChecked(s.displayText != 0);
     SetIntOf(barHeight, s.barHeight);
-    barUpDown->SetPosition(static_cast<std::int16_t>(s.barHeight));
+    barHeight->SetPosition(static_cast<std::int16_t>(s.barHeight));
     pageSize->setCurrentIndex(ItemOrNone(pageSize, s.pageSize));
     SetFloatOf(pageHeight, s.pageHeight);
     SetFloatOf(pageWidth, s.pageWidth);
@@ -69,11 +126,31 @@ void TSettingsBoxes::Show(const SheetSettings& s) {
     SetIntOf(col, s.col);
     SetIntOf(row, s.row);
     SetIntOf(length, s.length);
-    lenUpDown->SetPosition(static_cast<std::int16_t>(s.length));
+    length->SetPosition(static_cast<std::int16_t>(s.length));
     codeFormat->setCurrentIndex(ItemOrNone(codeFormat, s.codeFormat));
     // The series goes on where it stopped: an advanced prefix must not
     // fall back to the design text and print the same serials again.
     if (const std::string prefix = s.Prefix(); !prefix.empty()) SetTextOf(barcodeText, prefix);
+}
+
+std::vector<QWidget*> TSettingsBoxes::TextBoxes() const {
+    return {barcodeText, value,       increment,    barHeight,  pageHeight, pageWidth, pageNo, topMargin,
+            leftMargin,  rightMargin, bottomMargin, cellHeight, cellWidth,  col,       row,    length};
+}
+
+std::optional<std::string> TSettingsBoxes::Problem(const QWidget* box) const {
+    try {
+        if (box == barcodeText)
+            TextOf(box);
+        else if (box == pageHeight || box == pageWidth || box == topMargin || box == leftMargin || box == rightMargin ||
+                 box == bottomMargin || box == cellHeight || box == cellWidth)
+            FloatOf(box);
+        else
+            IntOf(box);
+    } catch (const EBadBox& e) {
+        return e.Message();
+    }
+    return std::nullopt;
 }
 
 } // namespace app

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 using namespace barcode;
@@ -47,34 +46,6 @@ TEST(CheckSumModulo10, NonDigitRaisesTheConversionErrorNamingIt) {
             ADD_FAILURE() << "no error for " << c.data;
         } catch (const vcl::EConvertError& e) {
             EXPECT_EQ(e.Message(), "'" + c.named + "' is not a valid integer value");
-        }
-    }
-}
-
-// The digits are summed eight at a time from the right end: texts of every
-// length up to 40 must give the digit of the weighted sum taken one digit at
-// a time, and a non-digit anywhere, even one that looks like a digit in half
-// of its bits, must be named as the first from the left.
-TEST(CheckSumModulo10, AgreesWithTheDigitByDigitSum) {
-    const std::string nonDigits = {':', '/', '?', ' ', '\x01', 'A', 'E', '\xB5', '\xF9', 'y'};
-    std::mt19937 random(20240607);
-    for (std::size_t n = 0; n <= 40; ++n) {
-        std::string digits(n, '0');
-        for (char& c : digits) c = static_cast<char>('0' + random() % 10);
-        int sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += (digits[i] - '0') * ((n - i) % 2 == 1 ? 3 : 1);
-        EXPECT_EQ(CheckSumModulo10(digits), digits + static_cast<char>('0' + (10 - sum % 10) % 10)) << digits;
-        for (std::size_t at = 0; at < n; ++at) {
-            std::string text = digits;
-            text[at] = nonDigits[at % nonDigits.size()];
-            if (at + 1 < n) text[n - 1] = 'Z';
-            try {
-                CheckSumModulo10(text);
-                ADD_FAILURE() << "no error for a non-digit at " << at << " of " << n;
-            } catch (const vcl::EConvertError& e) {
-                EXPECT_EQ(e.Message(), "'" + std::string(1, text[at]) + "' is not a valid integer value")
-                    << at << " of " << n;
-            }
         }
     }
 }

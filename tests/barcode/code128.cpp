@@ -147,8 +147,7 @@ TEST(Code128, OtherTypRefused) {
          {bcCode39, bcCode93, bcCodeEAN13, static_cast<TBarcodeType>(23), static_cast<TBarcodeType>(255)}) {
         bc.FTyp = typ;
         try {
-            std::string pattern;
-            bc.Code_128(pattern);
+            bc.Code_128();
             ADD_FAILURE() << "no exception for Typ " << int(typ);
         } catch (const vcl::Exception& e) {
             EXPECT_STREQ(e.what(), "TKvBarcode: wrong BarcodeType in Code_128");
@@ -156,13 +155,14 @@ TEST(Code128, OtherTypRefused) {
     }
 }
 
-TEST(Code128, LongTextCheckStaysInRange) {
-    // 100000 tildes (value 94): the weighted sum passes 32 bits unless it is kept reduced.
+TEST(Code128, LongestTextCheckValue) {
+    // MaxTextLength tildes (value 94) at weights 1 to 4096: the weighted sum
+    // is a plain int, reduced once.
     TKvBarcode bc;
     bc.SetTyp(bcCode128B);
-    bc.SetText(std::string(100000, '~'));
+    bc.SetText(std::string(MaxTextLength, '~'));
     const std::string p = bc.MakeData();
-    ASSERT_EQ(p.size(), 6u * 100002 + 7);
-    // (104 + 94 * 5000050000) mod 103 = 20, the widths "221231" of value 20
-    EXPECT_EQ(p.substr(p.size() - 13, 6), WidthsToBarPattern("221231"));
+    ASSERT_EQ(p.size(), 6u * (MaxTextLength + 2) + 7);
+    // (104 + 94 * 4096 * 4097 / 2) mod 103 = 92, the widths "111143" of value 92
+    EXPECT_EQ(p.substr(p.size() - 13, 6), WidthsToBarPattern("111143"));
 }

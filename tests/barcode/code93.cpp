@@ -1,6 +1,7 @@
 // Code 93 and Code 93 Extended patterns and check characters.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,7 @@
 
 using namespace barcode;
 
-namespace {
-
-std::string Pattern(TBarcodeType typ, const std::string& text) {
-    TKvBarcode bc;
-    bc.SetTyp(typ);
-    bc.SetText(text);
-    return bc.MakeData();
-}
-
-} // namespace
+using barcode_test::PatternOf;
 
 TEST(Code93, WorkedPatterns) {
     struct Case {
@@ -47,7 +39,7 @@ TEST(Code93, WorkedPatterns) {
             EXPECT_EQ(bc.Text(), c.text);
         }
     }
-    EXPECT_EQ(Pattern(bcCode93, "A"), "5050806050526050526150605050805");
+    EXPECT_EQ(PatternOf(bcCode93, "A"), "5050806050526050526150605050805");
 }
 
 TEST(Code93, CheckWeightsStartAgain) {
@@ -65,7 +57,7 @@ TEST(Code93, CheckWeightsStartAgain) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string p = Pattern(bcCode93, c.text);
+        const std::string p = PatternOf(bcCode93, c.text);
         ASSERT_EQ(p.size(), 6 * (c.text.size() + 3) + 7);
         EXPECT_EQ(p.substr(p.size() - 19, 12), WidthsToBarPattern(c.checkWidths));
     }
@@ -122,7 +114,7 @@ TEST(Code93Extended, RewritesToShiftPairs) {
         bc.SetText(c.given);
         int changes = 0;
         bc.SetOnChange([&](TObject*) { ++changes; });
-        EXPECT_EQ(bc.MakeData(), Pattern(bcCode93, c.rewritten));
+        EXPECT_EQ(bc.MakeData(), PatternOf(bcCode93, c.rewritten));
         EXPECT_EQ(bc.Text(), c.given);
         EXPECT_EQ(changes, 0);
     }

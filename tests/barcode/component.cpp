@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST(Component, ComparingWritesNotifyOnlyOnChange) {
         {"Angle", [](TKvBarcode& b) { b.SetAngle(90); }},
         {"ShowText", [](TKvBarcode& b) { b.SetShowText(bcoBoth); }},
         {"ShowTextPosition", [](TKvBarcode& b) { b.SetShowTextPosition(stpBottomCenter); }},
+        {"BarWidthReduction", [](TKvBarcode& b) { b.SetBarWidthReduction(2); }},
     };
     for (const auto& [name, write] : writes) {
         TKvBarcode bc;
@@ -92,6 +94,20 @@ TEST(Component, PlainStoresNeverNotify) {
     EXPECT_EQ(bc.Color(), 0x00123456u);
     EXPECT_EQ(bc.ColorBar(), 0x00654321u);
     EXPECT_EQ(bc.CheckSumMethod(), csmNone);
+}
+
+TEST(Component, BarWidthReductionRefusesNegativeValues) {
+    TKvBarcode bc;
+    EXPECT_EQ(bc.BarWidthReduction(), 0);
+    bc.SetBarWidthReduction(3);
+    ChangeLog log;
+    log.Attach(bc);
+    bc.SetBarWidthReduction(-1);
+    EXPECT_EQ(bc.BarWidthReduction(), 3);
+    EXPECT_EQ(log.Count(), 0);
+    TKvBarcode copy;
+    copy.Assign(&bc);
+    EXPECT_EQ(copy.BarWidthReduction(), 3);
 }
 
 TEST(Component, SetModulStoresOneToFortyNineAndAlwaysNotifies) {
@@ -215,35 +231,38 @@ TEST(Component, OwnerFreesTheBarcode) {
     EXPECT_EQ(bc->Owner(), &form);
 }
 
-TEST(SymbologyTable, NamesAndNumericFlags) {
+// Quiet zones in narrow modules as the standards ask for them; an add-on's
+// left zone is its gap to the main symbol.
+TEST(SymbologyTable, NamesNumericFlagsAndQuietZones) {
     const struct {
         TBarcodeType typ;
         const char* name;
         bool numeric;
+        TQuietZones quiet;
     } table[] = {
-        {bcCode_2_5_interleaved, "2_5_interleaved", true},
-        {bcCode_2_5_industrial, "2_5_industrial", true},
-        {bcCode_2_5_matrix, "2_5_matrix", true},
-        {bcCode39, "Code39", false},
-        {bcCode39Extended, "Code39 Extended", false},
-        {bcCode128A, "Code128A", false},
-        {bcCode128B, "Code128B", false},
-        {bcCode128C, "Code128C", true},
-        {bcCode93, "Code93", false},
-        {bcCode93Extended, "Code93 Extended", false},
-        {bcCodeMSI, "MSI", true},
-        {bcCodePostNet, "PostNet", true},
-        {bcCodeCodabar, "Codebar", false},
-        {bcCodeEAN8, "EAN8", true},
-        {bcCodeEAN13, "EAN13", true},
-        {bcCodeUPC_A, "UPC_A", true},
-        {bcCodeUPC_E0, "UPC_E0", true},
-        {bcCodeUPC_E1, "UPC_E1", true},
-        {bcCodeUPC_Supp2, "UPC Supp2", true},
-        {bcCodeUPC_Supp5, "UPC Supp5", true},
-        {bcCodeEAN128A, "EAN128A", false},
-        {bcCodeEAN128B, "EAN128B", false},
-        {bcCodeEAN128C, "EAN128C", true},
+        {bcCode_2_5_interleaved, "2_5_interleaved", true, {10, 10}},
+        {bcCode_2_5_industrial, "2_5_industrial", true, {10, 10}},
+        {bcCode_2_5_matrix, "2_5_matrix", true, {10, 10}},
+        {bcCode39, "Code39", false, {10, 10}},
+        {bcCode39Extended, "Code39 Extended", false, {10, 10}},
+        {bcCode128A, "Code128A", false, {10, 10}},
+        {bcCode128B, "Code128B", false, {10, 10}},
+        {bcCode128C, "Code128C", true, {10, 10}},
+        {bcCode93, "Code93", false, {10, 10}},
+        {bcCode93Extended, "Code93 Extended", false, {10, 10}},
+        {bcCodeMSI, "MSI", true, {12, 12}},
+        {bcCodePostNet, "PostNet", true, {9, 9}},
+        {bcCodeCodabar, "Codebar", false, {10, 10}},
+        {bcCodeEAN8, "EAN8", true, {7, 7}},
+        {bcCodeEAN13, "EAN13", true, {11, 7}},
+        {bcCodeUPC_A, "UPC_A", true, {11, 9}},
+        {bcCodeUPC_E0, "UPC_E0", true, {9, 7}},
+        {bcCodeUPC_E1, "UPC_E1", true, {9, 7}},
+        {bcCodeUPC_Supp2, "UPC Supp2", true, {9, 5}},
+        {bcCodeUPC_Supp5, "UPC Supp5", true, {9, 5}},
+        {bcCodeEAN128A, "EAN128A", false, {10, 10}},
+        {bcCodeEAN128B, "EAN128B", false, {10, 10}},
+        {bcCodeEAN128C, "EAN128C", true, {10, 10}},
     };
     static_assert(std::size(table) == BarcodeTypeCount);
     for (int i = 0; i < BarcodeTypeCount; ++i) {
@@ -252,6 +271,7 @@ TEST(SymbologyTable, NamesAndNumericFlags) {
         bc.SetTyp(table[i].typ);
         EXPECT_EQ(bc.GetTypText(), table[i].name);
         EXPECT_EQ(bc.IsNumberOnly(), table[i].numeric) << table[i].name;
+        EXPECT_EQ(bc.QuietZones(), table[i].quiet) << table[i].name;
     }
 }
 
@@ -262,5 +282,62 @@ TEST(SymbologyTable, TypesOutsideTheTableHaveNoNameAndAreNotNumeric) {
         EXPECT_EQ(bc.Typ(), v) << "any value is stored";
         EXPECT_EQ(bc.GetTypText(), "");
         EXPECT_FALSE(bc.IsNumberOnly());
+        EXPECT_EQ(bc.QuietZones(), TQuietZones{});
     }
+}
+
+TEST(SymbologyNames, OneSpellingSetForEveryName) {
+    const struct {
+        const char* name;
+        TBarcodeType typ;
+    } spellings[] = {
+        {"Code 128 B", bcCode128B},
+        {"code128b", bcCode128B},
+        {"CODE_128-b", bcCode128B},
+        {"EAN-13", bcCodeEAN13},
+        {"ean13", bcCodeEAN13},
+        {"UPC-A", bcCodeUPC_A},
+        {"upc_a", bcCodeUPC_A},
+        {"Code 39 Extended", bcCode39Extended},
+        {"Code39 Extended", bcCode39Extended},
+        {"code 39 full ascii", bcCode39Extended},
+        {"Codabar", bcCodeCodabar},
+        {"Codebar", bcCodeCodabar},
+        {"2 of 5 interleaved", bcCode_2_5_interleaved},
+        {"Interleaved 2 of 5", bcCode_2_5_interleaved},
+        {"ITF", bcCode_2_5_interleaved},
+        {"2_5_interleaved", bcCode_2_5_interleaved},
+        {"2_5_MATRIX", bcCode_2_5_matrix},
+        {"UPC-E", bcCodeUPC_E0},
+        {"upc e1", bcCodeUPC_E1},
+        {"EAN-5", bcCodeUPC_Supp5},
+        {"UPC Supp2", bcCodeUPC_Supp2},
+        {"EAN-128 C", bcCodeEAN128C},
+        {"MSI Plessey", bcCodeMSI},
+        {"POSTNET", bcCodePostNet},
+    };
+    for (const auto& s : spellings) EXPECT_EQ(BarcodeTypeOfName(s.name), s.typ) << s.name;
+    for (const char* unknown : {"", "QR Code", "EAN", "Code 39 X", "ITF-14", "GS1-128", "22"})
+        EXPECT_EQ(BarcodeTypeOfName(unknown), std::nullopt) << unknown;
+}
+
+// The list for help texts: every type with its title first and its table
+// name accepted, and no key that stands for two types.
+TEST(SymbologyNames, ListCoversEveryTypeOnceAKey) {
+    const auto names = SymbologyNames();
+    std::vector<std::string> keys;
+    int lastTyp = -1;
+    for (const TSymbologyName& n : names) {
+        const std::string key = SymbologyNameKey(n.Name);
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << n.Name;
+        keys.push_back(key);
+        if (n.Typ != lastTyp) {
+            EXPECT_EQ(n.Typ, lastTyp + 1) << "types in table order";
+            EXPECT_STREQ(n.Name, BCdata[n.Typ].Title);
+            lastTyp = n.Typ;
+        }
+    }
+    EXPECT_EQ(lastTyp, BarcodeTypeCount - 1);
+    for (int t = 0; t < BarcodeTypeCount; ++t)
+        EXPECT_EQ(BarcodeTypeOfName(BCdata[t].Name), static_cast<TBarcodeType>(t)) << BCdata[t].Name;
 }

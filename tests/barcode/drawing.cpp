@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace barcode;
 using vcl::PolygonCall;
 using vcl::RecordingCanvas;
@@ -60,6 +62,23 @@ std::vector<TextCall> Texts(const RecordingCanvas& c) {
     return out;
 }
 
+// Every call in order, as text: polygons with their corners and colours,
+// texts with their place.
+std::vector<std::string> Described(const RecordingCanvas& c) {
+    std::vector<std::string> out;
+    for (const auto& call : c.Calls()) {
+        std::string d;
+        if (const auto* p = std::get_if<PolygonCall>(&call)) {
+            for (const TPoint& pt : c.PointsOf(*p)) d += std::to_string(pt.x) + "," + std::to_string(pt.y) + " ";
+            d += std::to_string(p->brushColor);
+        } else if (const auto* t = std::get_if<TextCall>(&call)) {
+            d = t->text + " at " + std::to_string(t->x) + "," + std::to_string(t->y);
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
 RecordingCanvas::Measure Fixed(int width) {
     return [width](const vcl::TFont&, const std::string&) { return width; };
 }
@@ -73,7 +92,7 @@ TEST(DoLines, ElementsAtAngleZero) {
     bc.SetHeight(10);
     RecordingCanvas canvas;
     canvas.Pen().Width = 5;
-    bc.DoLines("5056", canvas);
+    bc.DoLines("5056", bc.GetWidth(), canvas);
     const auto polys = Polygons(canvas);
     ASSERT_EQ(polys.size(), 4u);
     const struct {
@@ -101,7 +120,7 @@ TEST(DoLines, ShortBarsHangFromTheTopAtTwoFifths) {
         bc.SetRatio(2.0);
         bc.SetHeight(c.height);
         RecordingCanvas canvas;
-        bc.DoLines("B0A", canvas);
+        bc.DoLines("B0A", bc.GetWidth(), canvas);
         const auto polys = Polygons(canvas);
         ASSERT_EQ(polys.size(), 3u);
         EXPECT_EQ(polys[0].points, (std::vector<TPoint>{{0, 0}, {0, c.h}, {1, c.h}, {1, 0}})) << c.height;
@@ -140,7 +159,7 @@ TEST(DoLines, TurnedAndPlacedByAngle) {
         bc.SetLeft(c.left);
         bc.SetTop(c.top);
         RecordingCanvas canvas;
-        bc.DoLines("6", canvas);
+        bc.DoLines("6", 95, canvas);
         const auto polys = Polygons(canvas);
         ASSERT_EQ(polys.size(), 1u);
         EXPECT_EQ(polys[0].points, c.corners) << "angle " << c.angle;
@@ -170,6 +189,52 @@ TEST(DrawBarcode, ElementsTileTheSymbolLeftToRight) {
         next = p[2].x + 1;
     }
     EXPECT_EQ(next, 51);
+}
+
+// A reduction thins every bar by that many pixels from its right edge and
+// gives them to the space after it; a bar keeps at least one pixel, and
+// nothing else moves: the elements' places, the width, the caption.
+TEST(DrawBarcode, BarWidthReductionThinsEachBar) {
+    const struct { int modul, reduction; } cases[] = {{3, 1}, {3, 2}, {3, 5}, {1, 1}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Modul " << c.modul << " reduction " << c.reduction);
+        TKvBarcode plain, thinned;
+        for (TKvBarcode* bc : {&plain, &thinned}) {
+            bc->SetTyp(bcCode128B);
+            bc->SetText("Ab1");
+            bc->SetModul(c.modul);
+            bc->SetHeight(20);
+            bc->SetShowText(bcoCode);
+            bc->SetShowTextPosition(stpBottomCenter);
+            bc->SetColor(Gap);
+            bc->SetColorBar(Bar);
+        }
+        thinned.SetBarWidthReduction(c.reduction);
+        RecordingCanvas a(Fixed(30)), b(Fixed(30));
+        plain.DrawBarcode(a);
+        thinned.DrawBarcode(b);
+        const auto before = Polygons(a), after = Polygons(b);
+        ASSERT_EQ(before.size(), after.size());
+        int given = 0; // what the last bar gave up
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const int left = before[i].points[0].x, right = before[i].points[2].x, width = right - left + 1;
+            const bool bar = before[i].brushColor == Bar;
+            const int drawn = bar ? std::max(1, width - c.reduction) : width + given;
+            // Bars keep their left edge, spaces their right one.
+            const int wantLeft = bar ? left : right - drawn + 1, wantRight = bar ? left + drawn - 1 : right;
+            EXPECT_EQ(after[i].points[0].x, wantLeft) << i;
+            EXPECT_EQ(after[i].points[1].x, wantLeft) << i;
+            EXPECT_EQ(after[i].points[2].x, wantRight) << i;
+            EXPECT_EQ(after[i].points[3].x, wantRight) << i;
+            EXPECT_EQ(after[i].points[1].y, before[i].points[1].y) << i;
+            EXPECT_EQ(after[i].brushColor, before[i].brushColor) << i;
+            given = bar ? width - drawn : 0;
+        }
+        EXPECT_EQ(thinned.GetWidth(), plain.GetWidth());
+        EXPECT_EQ(thinned.MakeData(), plain.MakeData());
+        ASSERT_EQ(Texts(a).size(), 1u);
+        EXPECT_EQ(Texts(b)[0].x, Texts(a)[0].x);
+    }
 }
 
 TEST(Caption, CodeLinePlaces) {
@@ -223,7 +288,7 @@ TEST(Caption, SymbologyLineAtLeftAboveTop) {
         font.Height = c.fontHeight;
         bc.SetShowTextFont(font);
         RecordingCanvas canvas;
-        bc.DrawText(canvas);
+        bc.DrawText(canvas, 95);
         const auto texts = Texts(canvas);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, "EAN13");
@@ -272,7 +337,7 @@ TEST(Caption, MeasuredOnlyWhenPlacedRightOrCentre) {
 TEST(Caption, CodeLineIsMeasuredAfterThePatternRunRewritesText) {
     // A numeric-only symbology trims its text while making the pattern; the
     // line is placed by the width of what is written.
-    DrawProbe bc;
+    TKvBarcode bc;
     bc.SetTyp(bcCode_2_5_industrial);
     bc.SetText("  12  ");
     bc.SetHeight(10);
@@ -283,12 +348,39 @@ TEST(Caption, CodeLineIsMeasuredAfterThePatternRunRewritesText) {
         measured.push_back(s);
         return 6 * static_cast<int>(s.size());
     });
-    bc.DrawText(canvas);
+    bc.DrawBarcode(canvas);
     EXPECT_EQ(measured, std::vector<std::string>{"12"});
     const auto texts = Texts(canvas);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "12");
     EXPECT_EQ(texts[0].x, bc.GetWidth() - 12);
+}
+
+// The overload draws a pattern made and measured by the caller: the same
+// calls as the plain DrawBarcode, which makes the pattern once for both the
+// bars and the caption.
+TEST(DrawBarcode, PatternMadeOnceDrawsAsThePlainCall) {
+    for (TShowTextPosition pos : {stpTopLeft, stpBottomCenter, stpTopRight}) {
+        TKvBarcode plain, given;
+        for (TKvBarcode* bc : {&plain, &given}) {
+            bc->SetTyp(bcCode128C);
+            bc->SetText("123"); // the run stores "0123"
+            bc->SetHeight(20);
+            bc->SetShowText(bcoBoth);
+            bc->SetShowTextPosition(pos);
+        }
+        int changes = 0;
+        plain.SetOnChange([&](vcl::TObject*) { ++changes; });
+        RecordingCanvas a(Fixed(30)), b(Fixed(30));
+        plain.DrawBarcode(a);
+        const std::string pattern = given.MakeData();
+        given.DrawBarcode(b, pattern, given.PatternWidth(pattern));
+        EXPECT_EQ(Described(a), Described(b)) << int(pos);
+        EXPECT_EQ(Polygons(a).size(), pattern.size());
+        EXPECT_EQ(Texts(a).size(), 2u);
+        EXPECT_EQ(plain.Text(), "0123");
+        EXPECT_EQ(changes, 0);
+    }
 }
 
 TEST(CanvasSize, BoundingBoxOfTheTurnedSymbol) {

@@ -1,20 +1,16 @@
 // EAN-13, EAN-8 and UPC-A: patterns, stored texts, check digits, length failures.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace barcode;
+using barcode_test::Cat;
 
 namespace {
-
-std::string Cat(std::initializer_list<const char*> parts) {
-    std::string s;
-    for (const char* p : parts) s += p;
-    return s;
-}
 
 std::string Repeat(const char* p, int n) {
     std::string s;
@@ -43,15 +39,7 @@ Encoded Make(TBarcodeType typ, bool check, const std::string& text, TCheckSumMet
 
 // Worked patterns; the stored text is checked after a first and a second run.
 TEST(EanUpc, PatternsAndStoredText) {
-    struct Case {
-        TBarcodeType typ;
-        bool check;
-        const char* text;
-        std::string pattern;
-        const char* stored;
-        int modules;
-    };
-    const Case cases[] = {
+    const barcode_test::StoredCase cases[] = {
         // 1234567890128, parity row 1 (AABABB).
         {bcCodeEAN13, true, "123456789012",
          Cat({"505", "1516", "0805", "1705", "0625", "3505", "1525", "05050", "5152", "7051", "7150", "6160", "6061",
@@ -65,17 +53,7 @@ TEST(EanUpc, PatternsAndStoredText) {
         // UPC-A is an EAN-13 with a leading zero: all set A on the left.
         {bcCodeUPC_A, false, "", "505" + Repeat("2605", 6) + "05050" + Repeat("7150", 6) + "505", "000000000000", 95},
     };
-    for (const Case& c : cases) {
-        TKvBarcode bc;
-        bc.SetTyp(c.typ);
-        bc.SetCheckSum(c.check);
-        bc.SetText(c.text);
-        for (int run = 1; run <= 2; ++run) {
-            EXPECT_EQ(bc.MakeData(), c.pattern) << c.text << " run " << run;
-            EXPECT_EQ(bc.Text(), c.stored) << c.text << " run " << run;
-        }
-        EXPECT_EQ(bc.GetWidth(), c.modules) << c.text;
-    }
+    barcode_test::ExpectPatternsAndStoredText(cases);
 }
 
 // With Checksum on, the encoded number is the prepared text plus its check
@@ -98,6 +76,7 @@ TEST(EanUpc, CheckDigitIsEncoded) {
         {bcCodeEAN8, "12", "00000123"},
         {bcCodeUPC_A, "036000291452", "036000291452"},
         {bcCodeUPC_A, "036000291450", "036000291452"}, // the twelfth digit is a placeholder
+        {bcCodeUPC_A, "03600029145", "036000291452"},  // eleven: the check digit is appended
     };
     for (const Case& c : cases) {
         const Encoded on = Make(c.typ, true, c.text, c.method);
@@ -114,7 +93,8 @@ TEST(EanUpc, UpcAMatchesEan13WithLeadingZeroAndWritesBack) {
     };
     const Case cases[] = {
         {true, "036000291452", "036000291452"},
-        {true, "03600029145", "003600029143"}, // zero fill first: the last digit is lost
+        {true, "03600029145", "036000291452"}, // eleven digits get their check digit, as EAN-13's twelve
+        {true, "4210000526", "042100005264"},  // filled to eleven first
         {false, "03600029145", "003600029145"},
         {false, "0360002914521", "0360002914521"}, // a thirteenth digit is kept, not encoded
     };
@@ -184,9 +164,8 @@ TEST(EanUpc, DirectCallWithLetterRaises) {
         TKvBarcode bc;
         bc.SetCheckSum(c.check);
         bc.SetText(c.text);
-        std::string pattern;
         try {
-            (bc.*c.encoder)(pattern);
+            (bc.*c.encoder)();
             ADD_FAILURE() << "no exception for " << c.text;
         } catch (const vcl::Exception& e) {
             EXPECT_EQ(e.Message(), c.message) << c.text;

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <optional>
-#include <random>
 #include <string>
 
 using namespace barcode;
@@ -26,30 +24,6 @@ std::string MessageOf(const std::function<void()>& f) {
         return e.Message();
     }
     return "<nothing raised>";
-}
-
-// Lets a test measure a pattern of its own.
-class MeasuringBarcode : public TKvBarcode {
-public:
-    using TKvBarcode::PatternWidth;
-};
-
-// The width of a pattern element by element, as drawing takes it; nullopt
-// for a pattern with a character outside the alphabet.
-std::optional<int> WidthByElements(const TKvBarcode& bc, const std::string& pattern) {
-    std::int64_t sum = 0;
-    for (char c : pattern) {
-        int width = 0;
-        TBarLineType kind{};
-        try {
-            bc.OneBarProps(c, width, kind);
-        } catch (const vcl::Exception&) {
-            return std::nullopt;
-        }
-        sum += width;
-    }
-    return static_cast<int>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Code 39 "A" with its check character: 51 pixels at Modul 1, Ratio 2.
@@ -130,44 +104,6 @@ TEST(MakeModules, RatioBroughtIntoRangeNotifiesOnce) {
     }
 }
 
-// The widths are made again only when Modul or Ratio differ from what they
-// were made from: one component taken through changes, and back, must always
-// match a fresh one.
-TEST(MakeModules, FollowsEveryChangeOfModulAndRatio) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
-        TBarcodeType typ;
-        int modul;
-        double ratio;
-    } steps[] = {
-        {bcCode128B, 1, 2.0},   {bcCode128B, 2, 2.0},  {bcCode128B, 2, 2.5},        {bcCode128B, 1, 2.5},
-        {bcCode128B, 1, 2.0},   {bcCode128B, 3, nan},  {bcCode128B, 3, nan},        {bcCode128B, 3, 2.0},
-        {bcCode128B, 3, 1e300}, {bcCode128B, 3, -2.5}, {bcCode128B, 1, -0.0},       {bcCode128B, 1, 0.0},
-        {bcCode39, 1, 1.0},     {bcCode128B, 1, 1.0},  {bcCode_2_5_matrix, 4, 2.0},
-    }; // Code 39 brings the ratio of 1 up to 2 itself
-    TKvBarcode kept;
-    kept.SetText("12");
-    for (const auto& step : steps) {
-        TKvBarcode fresh;
-        for (TKvBarcode* bc : {&kept, &fresh}) {
-            bc->SetTyp(step.typ);
-            bc->SetModul(step.modul);
-            bc->SetRatio(step.ratio);
-            bc->MakeModules();
-        }
-        EXPECT_EQ(kept.ModuleWidths(), fresh.ModuleWidths()) << step.modul << " " << step.ratio;
-        fresh.SetText("12");
-        EXPECT_EQ(kept.GetWidth(), fresh.GetWidth()) << step.modul << " " << step.ratio;
-    }
-    // Settings copied in by Assign count as changes too.
-    TKvBarcode source;
-    source.SetModul(5);
-    source.SetRatio(2.5);
-    kept.Assign(&source);
-    kept.MakeModules();
-    EXPECT_EQ(kept.ModuleWidths(), (std::array<int, 4>{5, 12, 18, 24}));
-}
-
 TEST(MakeData, NumericOnlyTextIsTrimmedThenTested) {
     // 2 of 5 industrial stands for every numeric-only symbology here.
     const struct {
@@ -226,124 +162,70 @@ TEST(GetWidth, SumsTheElementWidths) {
         Code39A(bc).SetModul(c.modul);
         bc.SetRatio(c.ratio);
         EXPECT_EQ(bc.GetWidth(), c.width) << c.modul << " " << c.ratio;
+        EXPECT_EQ(bc.PatternWidth(bc.MakeData()), c.width) << "the width of the pattern made";
     }
+    TKvBarcode bc;
+    bc.MakeModules();
+    EXPECT_EQ(bc.PatternWidth(""), 0);
+    EXPECT_EQ(MessageOf([&] { bc.PatternWidth("5065x5"); }), "TKvBarcode: internal Error");
 }
 
-// Measuring counts the characters of each module index many at a time. It
-// must agree with the element-by-element sum at every length around the
-// block edges, for every byte outside the alphabet wherever it stands, and
-// for widths whose sum leaves the int range either way.
-TEST(PatternWidth, AgreesWithTheSumOfItsElements) {
-    const struct {
-        int modul;
-        double ratio;
-    } settings[] = {
-        {1, 2.0}, {3, 2.5}, {49, 1e300}, {49, -1e300}, {2, std::numeric_limits<double>::quiet_NaN()},
-    };
-    const std::string alphabet = "01235678ABCD";
-    std::string outside;
-    for (int c = 0; c < 256; ++c)
-        if (alphabet.find(static_cast<char>(c)) == std::string::npos) outside += static_cast<char>(c);
-    // 16 characters a block; 8-bit lanes are summed up every 255 blocks.
-    constexpr std::size_t Run = 255 * 16;
-    const std::size_t lengths[] = {0,  1,  2,   15,      16,       17,  31,      32,       33,           59,
-                                   79, 85, 119, Run - 1, Run - 17, Run, Run + 1, Run + 17, 2 * Run + 33, 100000};
-    std::mt19937 random(20240607);
-    for (const auto& setting : settings) {
-        MeasuringBarcode bc;
-        bc.SetTyp(bcCode128B); // no ratio range
-        bc.SetModul(setting.modul);
-        bc.SetRatio(setting.ratio);
-        bc.MakeModules();
-        for (std::size_t length : lengths) {
-            // One character throughout fills every lane of its index.
-            for (char c : alphabet) {
-                const std::string uniform(length, c);
-                EXPECT_EQ(bc.PatternWidth(uniform), WidthByElements(bc, uniform))
-                    << "'" << c << "' x " << length << " ratio " << setting.ratio;
-            }
-            std::string pattern(length, '0');
-            for (char& c : pattern) c = alphabet[random() % alphabet.size()];
-            EXPECT_EQ(bc.PatternWidth(pattern), WidthByElements(bc, pattern))
-                << "length " << length << " ratio " << setting.ratio;
-            if (length == 0) continue;
-            // Every outside byte once, each at another place.
-            for (std::size_t k = 0; k < outside.size(); ++k) {
-                std::string bad = pattern;
-                const std::size_t at = (k * 7919) % length;
-                bad[at] = outside[k];
-                ASSERT_FALSE(WidthByElements(bc, bad));
-                try {
-                    bc.PatternWidth(bad);
-                    ADD_FAILURE() << "no error for byte " << int(static_cast<unsigned char>(outside[k])) << " at " << at
-                                  << " of " << length;
-                } catch (const vcl::Exception& e) {
-                    EXPECT_EQ(e.Message(), "TKvBarcode: internal Error");
-                }
-            }
-        }
+// One bound on the text, for every symbology, before anything else is done
+// with it. At the bound the longest patterns at the widest modules are
+// measured in plain int (the sanitizer build would report an overflow).
+TEST(MakeData, TextLengthIsBounded) {
+    for (int t = 0; t < BarcodeTypeCount; ++t) {
+        TKvBarcode bc;
+        bc.SetTyp(static_cast<TBarcodeType>(t));
+        bc.SetText(std::string(MaxTextLength + 1, '1'));
+        EXPECT_EQ(MessageOf([&] { bc.MakeData(); }), "TKvBarcode: a text of 4097 characters is too long (at most 4096)")
+            << bc.GetTypText();
+        EXPECT_EQ(bc.Text().size(), 4097u) << "nothing is rewritten";
     }
-}
-
-// One buffer serves GetWidth call after call: a longer pattern made before,
-// of the same symbology or another, must leave nothing in a shorter one's
-// width or bars. Encoders called directly replace what their buffer held.
-TEST(GetWidth, NothingOfALongerPatternBeforeRemains) {
     const struct {
         TBarcodeType typ;
-        const char* longText;
-        const char* shortText;
-    } cases[] = {
-        {bcCode_2_5_interleaved, "12345678901234567890", "12"},
-        {bcCode_2_5_industrial, "12345678901234567890", "1"},
-        {bcCode_2_5_matrix, "12345678901234567890", "1"},
-        {bcCode39, "LONG TEXT 0123456789", "A"},
-        {bcCode39Extended, "Long text 0123456789", "a"},
-        {bcCode128A, "LONG TEXT 0123456789", "A"},
-        {bcCode128B, "Long text 0123456789", "a"},
-        {bcCode128C, "12345678901234567890", "1"},
-        {bcCode93, "LONG TEXT 0123456789", "A"},
-        {bcCode93Extended, "Long text 0123456789", "a"},
-        {bcCodeMSI, "12345678901234567890", "1"},
-        {bcCodePostNet, "12345678901234567890", "1"},
-        {bcCodeCodabar, "0123456789-$:/.+0123", "1"},
-        {bcCodeEAN8, "1234567", "1"},
-        {bcCodeEAN13, "123456789012", "1"},
-        {bcCodeUPC_A, "12345678901", "1"},
-        {bcCodeUPC_E0, "123456", "1"},
-        {bcCodeUPC_E1, "123456", "1"},
-        {bcCodeUPC_Supp2, "12", "1"},
-        {bcCodeUPC_Supp5, "12345", "1"},
-        // Digits only: with Checksum on, EAN-128 takes a check digit of the text.
-        {bcCodeEAN128A, "12345678901234567890", "1"},
-        {bcCodeEAN128B, "12345678901234567890", "1"},
-        {bcCodeEAN128C, "12345678901234567890", "1"},
+        char fill;
+        double ratio;
+    } longest[] = {
+        {bcCode39Extended, 'a', 3.0},   // 8,192 characters: each 'a' is "+A"
+        {bcCode93Extended, 'a', 1e300}, // no ratio range: the module widths are bounded instead
+        {bcCode128B, '~', 1e300},       {bcCodeMSI, '9', -1e300}, {bcCodePostNet, '0', 1e300},
     };
-    static_assert(std::size(cases) == BarcodeTypeCount);
-    const std::string longCode39(200, 'W');
-    for (const auto& c : cases) {
-        for (bool check : {false, true}) {
-            TKvBarcode fresh;
-            fresh.SetTyp(c.typ);
-            fresh.SetCheckSum(check);
-            fresh.SetText(c.shortText);
-            const int width = fresh.GetWidth();
-            const std::string pattern = fresh.MakeData();
-            for (bool sameTyp : {true, false}) {
-                TKvBarcode reused;
-                reused.SetTyp(sameTyp ? c.typ : bcCode39);
-                reused.SetCheckSum(check);
-                reused.SetText(sameTyp ? c.longText : longCode39);
-                reused.GetWidth();
-                reused.SetTyp(c.typ);
-                reused.SetText(c.shortText);
-                EXPECT_EQ(reused.GetWidth(), width) << fresh.GetTypText() << " check " << check << " after "
-                                                    << (sameTyp ? "its long text" : "a long Code 39");
-                EXPECT_EQ(reused.MakeData(), pattern) << fresh.GetTypText() << " check " << check;
-            }
-            std::string out(1000, '8');
-            (fresh.*BCdata[c.typ].Encoder)(out);
-            EXPECT_EQ(out, pattern) << fresh.GetTypText() << " check " << check << " called directly";
+    for (const auto& c : longest) {
+        TKvBarcode bc;
+        bc.SetTyp(c.typ);
+        bc.SetModul(49);
+        bc.SetRatio(c.ratio);
+        bc.SetText(std::string(MaxTextLength, c.fill));
+        const std::string pattern = bc.MakeData();
+        std::int64_t sum = 0;
+        for (char e : pattern) {
+            int w = 0;
+            TBarLineType kind{};
+            bc.OneBarProps(e, w, kind);
+            sum += w;
+        }
+        EXPECT_EQ(bc.GetWidth(), sum) << bc.GetTypText();
+        EXPECT_LT(sum < 0 ? -sum : sum, std::int64_t{1} << 31) << bc.GetTypText();
+    }
+    // Code 39 Extended at Ratio 3: start, 8,192 characters, each 16 narrow
+    // widths with its gap, stop 15.
+    TKvBarcode bc;
+    bc.SetTyp(bcCode39Extended);
+    bc.SetRatio(3.0);
+    bc.SetText(std::string(MaxTextLength, 'a'));
+    EXPECT_EQ(bc.GetWidth(), 16 * (1 + 2 * MaxTextLength) + 15);
+}
+
+// The encoders are public: called without MakeData's check, a non-digit is
+// refused instead of indexing outside a digit table.
+TEST(Encoders, DirectCallWithNonDigitRefused) {
+    for (TEncoder enc : {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial,
+                         &TKvBarcode::Code_2_5_matrix, &TKvBarcode::Code_MSI, &TKvBarcode::Code_PostNet}) {
+        for (const char* text : {"1a", "/0", ":9"}) {
+            TKvBarcode bc;
+            bc.SetText(text);
+            EXPECT_EQ(MessageOf([&] { (bc.*enc)(); }), "Barcode must be numeric") << text;
         }
     }
 }

@@ -28,13 +28,21 @@ const barcode_test::PatternCase Cases[] = {
     // 2 x 5 = 10 carries: digit sum 1, check digit 4.
     {bcCodeMSI, "55", "60" "51605160" "51605160" "51605151" "515"},
     {bcCodeMSI, "90", "60" "60515160" "51515151" "51515160" "515"},
-    {bcCodePostNet, "", "51" "5"},
-    {bcCodePostNet, "1", "51" "A1A1A15151" "5"},
-    {bcCodePostNet, "90", "51" "51A151A1A1" "5151A1A1A1" "5"},
+    // PostNet: frame bar, the digits, the check digit that brings the digit
+    // sum to a multiple of ten, frame bar.
+    {bcCodePostNet, "", "51" "5151A1A1A1" "5"},
+    {bcCodePostNet, "1", "51" "A1A1A15151" "51A151A1A1" "5"},
+    {bcCodePostNet, "90", "51" "51A151A1A1" "5151A1A1A1" "A1A1A15151" "5"},
+    {bcCodePostNet, "12345", "51" "A1A1A15151" "A1A151A151" "A1A15151A1" "A151A1A151" "A151A151A1" "A151A151A1" "5"},
     {bcCodeCodabar, "", "5061515" "0" "5151506"},
     {bcCodeCodabar, "123", "5061515" "0" "5050615" "0" "5051506" "0" "6150505" "0" "5151506"},
-    // A to D inside the text are ordinary characters; start A and stop B stay.
-    {bcCodeCodabar, "D-A", "5061515" "0" "5051615" "0" "5051605" "0" "5061515" "0" "5151506"},
+    // A text that begins and ends with start/stop letters brings its own.
+    {bcCodeCodabar, "D-A", "5051615" "0" "5051605" "0" "5061515"},
+    {bcCodeCodabar, "A12345B",
+     "5061515" "0" "5050615" "0" "5051506" "0" "6150505" "0" "5060515" "0" "6050515" "0" "5151506"},
+    // Any other is framed A ... B, with A to D inside it as they stand.
+    {bcCodeCodabar, "1A2", "5061515" "0" "5050615" "0" "5061515" "0" "5051506" "0" "5151506"},
+    {bcCodeCodabar, "A", "5061515" "0" "5061515" "0" "5151506"},
 };
 // clang-format on
 
@@ -80,24 +88,5 @@ TEST(MsiPostNetCodabar, CodabarCharacterOutsideTableRefused) {
             EXPECT_EQ(e.Message(), "TKvBarcode:Codabar bad Data <" + text + ">");
         }
         EXPECT_EQ(bc.Text(), text);
-    }
-}
-
-// The encoders are public: called without MakeData's check, a non-digit is
-// refused instead of indexing outside the digit tables.
-TEST(MsiPostNetCodabar, DirectCallWithNonDigitRefused) {
-    using Encoder = void (TKvBarcode::*)(std::string&);
-    for (Encoder enc : {&TKvBarcode::Code_MSI, &TKvBarcode::Code_PostNet}) {
-        for (const char* text : {"1a", "/0", ":9"}) {
-            TKvBarcode bc;
-            bc.SetText(text);
-            try {
-                std::string pattern;
-                (bc.*enc)(pattern);
-                ADD_FAILURE() << "no exception for '" << text << "'";
-            } catch (const vcl::Exception& e) {
-                EXPECT_EQ(e.Message(), "Barcode must be numeric");
-            }
-        }
     }
 }

@@ -18,9 +18,6 @@ const barcode_test::PatternCase Cases[] = {
     {bcCode_2_5_matrix, "", "705050" "70505"},
     // Interleaved: first digit of a pair on the bars, second on the spaces.
     {bcCode_2_5_interleaved, "12", "5050" "60" "51" "50" "50" "61" "605"},
-    // An odd last digit is not encoded.
-    {bcCode_2_5_interleaved, "123", "5050" "60" "51" "50" "50" "61" "605"},
-    {bcCode_2_5_interleaved, "1", "5050" "605"},
     // 3 = 11000 on the bars, 4 = 00101 on the spaces.
     {bcCode_2_5_interleaved, "1234",
      "5050" "60" "51" "50" "50" "61" "60" "60" "51" "50" "51" "605"},
@@ -37,22 +34,30 @@ const barcode_test::PatternCase Cases[] = {
 
 TEST(TwoOfFive, PatternsTextAndChecksumIgnored) { barcode_test::ExpectPatternsIgnoringChecksum(Cases); }
 
-// The encoders are public: called without MakeData's check, a non-digit is
-// refused instead of indexing outside the digit table.
-TEST(TwoOfFive, DirectCallWithNonDigitRefused) {
-    using Encoder = void (TKvBarcode::*)(std::string&);
-    for (Encoder enc :
-         {&TKvBarcode::Code_2_5_interleaved, &TKvBarcode::Code_2_5_industrial, &TKvBarcode::Code_2_5_matrix}) {
-        for (const char* text : {"1a", "/0", ":9"}) {
-            TKvBarcode bc;
-            bc.SetText(text);
-            try {
-                std::string pattern;
-                (bc.*enc)(pattern);
-                ADD_FAILURE() << "no exception for '" << text << "'";
-            } catch (const vcl::Exception& e) {
-                EXPECT_EQ(e.Message(), "Barcode must be numeric");
-            }
+// Interleaved digits go in pairs: an odd count gets a '0' in front, stored
+// into Text without a notification, so the caption shows what the bars carry.
+TEST(TwoOfFive, InterleavedOddCountGetsALeadingZero) {
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* stored;
+        const char* pattern;
+    } cases[] = {
+        {"1", "01", "5050" "51" "50" "60" "60" "51" "605"},
+        // 0 = 00110 on the bars, 1 = 10001 on the spaces; then 2 and 3.
+        {"123", "0123", "5050" "51" "50" "60" "60" "51" "51" "61" "50" "50" "60" "605"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        TKvBarcode bc;
+        bc.SetTyp(bcCode_2_5_interleaved);
+        bc.SetText(c.text);
+        int changes = 0;
+        bc.SetOnChange([&](vcl::TObject*) { ++changes; });
+        for (int run = 1; run <= 2; ++run) {
+            EXPECT_EQ(bc.MakeData(), c.pattern) << c.text << " run " << run;
+            EXPECT_EQ(bc.Text(), c.stored) << c.text << " run " << run;
         }
+        EXPECT_EQ(changes, 0);
     }
 }

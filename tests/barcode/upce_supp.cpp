@@ -1,43 +1,36 @@
 // UPC-E and the 2- and 5-digit add-ons: patterns, written-back texts, check digits.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace barcode;
-
-namespace {
-
-std::string Cat(std::initializer_list<const char*> parts) {
-    std::string s;
-    for (const char* p : parts) s += p;
-    return s;
-}
-
-} // namespace
+using barcode_test::Cat;
 
 // Worked patterns; text and pattern must be the same after a second run.
 TEST(UpcESupp, PatternsAndStoredText) {
-    struct Case {
-        TBarcodeType typ;
-        bool check;
-        const char* text;
-        std::string pattern;
-        const char* stored;
-        int modules;
-    };
-    const Case cases[] = {
+    const barcode_test::StoredCase cases[] = {
         // Check digit 5: parity row 5 (EooEEo).
         {bcCodeUPC_E0, true, "1234565", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
          "1234565", 51},
         // Off: the text keeps its own seventh digit, the parity follows the computed one.
         {bcCodeUPC_E0, false, "1234560", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
          "1234560", 51},
-        // Zero fill in front: 012345 with check digit 7, row 7 (EoEoEo).
-        {bcCodeUPC_E0, true, "123456", Cat({"505", "0517", "1615", "1606", "0805", "1705", "0625", "050505"}),
-         "0123457", 51},
+        // With Checksum on, six digits are the data digits: the check digit of
+        // UPC-A 0 12345 00006 is 5, as for 1234565.
+        {bcCodeUPC_E0, true, "123456", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "1234565", 51},
+        // Fewer are filled to six: 012345 with check digit 7, row 7 (EoEoEo).
+        {bcCodeUPC_E0, true, "12345", Cat({"505", "0517", "1615", "1606", "0805", "1705", "0625", "050505"}), "0123457",
+         51},
+        // Eight digits: number system, six digits, check digit (a placeholder with Checksum on).
+        {bcCodeUPC_E0, true, "01234560", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "01234565", 51},
+        {bcCodeUPC_E0, false, "01234565", Cat({"505", "0616", "1516", "0805", "1705", "0715", "0508", "050505"}),
+         "01234565", 51},
         {bcCodeUPC_E0, true, "", Cat({"505", "0517", "0517", "0517", "2605", "2605", "2605", "050505"}), "0000000", 51},
         // Number system 1: UPC-A 1 12345 00006 has check digit 2, row 2 (EEooEo) read inverted.
         {bcCodeUPC_E1, true, "1234565", Cat({"505", "1615", "1516", "0535", "1705", "0625", "3505", "050505"}),
@@ -58,17 +51,7 @@ TEST(UpcESupp, PatternsAndStoredText) {
         // Longer texts are not refused: only the leading digits are encoded.
         {bcCodeUPC_Supp2, false, "12999", Cat({"506", "1615", "05", "1516"}), "12999", 20},
     };
-    for (const Case& c : cases) {
-        TKvBarcode bc;
-        bc.SetTyp(c.typ);
-        bc.SetCheckSum(c.check);
-        bc.SetText(c.text);
-        for (int run = 1; run <= 2; ++run) {
-            EXPECT_EQ(bc.MakeData(), c.pattern) << bc.GetTypText() << " '" << c.text << "' run " << run;
-            EXPECT_EQ(bc.Text(), c.stored) << bc.GetTypText() << " '" << c.text << "' run " << run;
-        }
-        EXPECT_EQ(bc.GetWidth(), c.modules) << c.text;
-    }
+    barcode_test::ExpectPatternsAndStoredText(cases);
 }
 
 // The check digit is that of the UPC-A expansion, for every zero-suppression
@@ -126,6 +109,33 @@ TEST(UpcESupp, NoCheckDigitFails) {
                 EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
             }
             EXPECT_EQ(bc.Text(), "12345");
+        }
+    }
+}
+
+// Eight digits carry their number system, which must be the symbology's.
+TEST(UpcESupp, EightDigitsOfAnotherNumberSystemRefused) {
+    const struct {
+        TBarcodeType typ;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {bcCodeUPC_E0, "11234562", "TKvBarcode: UPC_E0 is number system 0, not 1"},
+        {bcCodeUPC_E1, "01234565", "TKvBarcode: UPC_E1 is number system 1, not 0"},
+    };
+    for (const auto& c : cases) {
+        for (bool check : {false, true}) {
+            TKvBarcode bc;
+            bc.SetTyp(c.typ);
+            bc.SetCheckSum(check);
+            bc.SetText(c.text);
+            try {
+                bc.MakeData();
+                ADD_FAILURE() << c.text << " encoded";
+            } catch (const vcl::Exception& e) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
+            EXPECT_EQ(bc.Text(), c.text);
         }
     }
 }

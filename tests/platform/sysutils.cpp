@@ -134,6 +134,15 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
 }
 
+// Drawing rounds long double products: a value just off a half, which a
+// double cannot hold, must round by its own side of the half.
+TEST(RoundHalfEven, LongDoubleJustOffAHalf) {
+    EXPECT_EQ(RoundHalfEven(std::nextafter(2.5L, 3.0L)), 3);
+    EXPECT_EQ(RoundHalfEven(std::nextafter(3.5L, 3.0L)), 3);
+    EXPECT_EQ(RoundHalfEven(std::nextafter(-0.5L, -1.0L)), -1);
+    EXPECT_EQ(RoundHalfEven(2.5L), 2);
+}
+
 TEST(RoundHalfEven, IgnoresAndKeepsTheCallersRoundingMode) {
     const int saved = std::fegetround();
     std::fesetround(FE_UPWARD);

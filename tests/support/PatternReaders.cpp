@@ -195,7 +195,75 @@ ReadResult ReadPostNet(const std::string& pattern) {
         if (count != 2) return Fail("not two full bars in bars from " + std::to_string(k));
         r.digits += static_cast<char>('0' + (value == 11 ? 0 : value));
     }
+    if (r.digits.empty()) return Fail("no check digit");
+    int sum = 0;
+    for (char d : r.digits) sum += d - '0';
+    if (sum % 10 != 0) return Fail("digit sum of " + r.digits + " is no multiple of ten");
+    r.digits.pop_back();
     return r;
+}
+
+std::string ModulesOf(const std::string& pattern) {
+    std::string m;
+    for (char c : pattern) {
+        if (c >= '0' && c <= '3')
+            m.append(static_cast<std::size_t>(c - '0' + 1), '0');
+        else if (c >= '5' && c <= '8')
+            m.append(static_cast<std::size_t>(c - '5' + 1), '1');
+        else if (c >= 'A' && c <= 'D')
+            m.append(static_cast<std::size_t>(c - 'A' + 1), '1');
+        else
+            return "";
+    }
+    return m;
+}
+
+std::string BarHeightsOf(const std::string& pattern) {
+    std::string heights;
+    for (char c : pattern) {
+        if (c >= '5' && c <= '8') heights += '1';
+        if (c >= 'A' && c <= 'D') heights += '0';
+    }
+    return heights;
+}
+
+std::string Code39FullAscii(const std::string& read) {
+    std::string out;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const char shift = read[i];
+        const char next = i + 1 < read.size() ? read[i + 1] : '\0';
+        const bool letter = next >= 'A' && next <= 'Z';
+        int code = -1;
+        if (shift == '$' && letter) code = next - 'A' + 1; // control characters 1 to 26
+        if (shift == '+' && letter) code = next - 'A' + 'a';
+        if (shift == '/' && next >= 'A' && next <= 'O') code = next - 'A' + '!';
+        if (shift == '/' && next == 'Z') code = ':';
+        if (shift == '%' && letter) {
+            if (next <= 'E')
+                code = next - 'A' + 27; // ESC to US
+            else if (next <= 'J')
+                code = next - 'F' + ';'; // ; < = > ?
+            else if (next <= 'O')
+                code = next - 'K' + '['; // [ \ ] ^ _
+            else if (next <= 'T')
+                code = next - 'P' + '{'; // { | } ~ DEL
+            else if (next == 'U')
+                code = 0;
+            else if (next == 'V')
+                code = '@';
+            else if (next == 'W')
+                code = '`';
+            else
+                code = 127; // %X to %Z
+        }
+        if (code < 0) {
+            out += shift;
+        } else {
+            out += static_cast<char>(code);
+            ++i;
+        }
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -28,7 +28,19 @@ ReadResult ReadMatrix2of5(const std::string& pattern);
 ReadResult ReadMsi(const std::string& pattern);
 
 // POSTNET: five bars per digit, two of them full height, weights 7-4-2-1-0,
-// between two full frame bars.
+// between two full frame bars; the last digit is the check digit, which
+// brings the digit sum to a multiple of ten and must verify.
 ReadResult ReadPostNet(const std::string& pattern);
+
+// The modules of a pattern made at Ratio 2, left to right: '1' for a bar
+// (full or shortened), '0' for a space; "" for a character that is no element.
+std::string ModulesOf(const std::string& pattern);
+
+// The bars of a pattern by height, left to right: '1' full, '0' shortened.
+std::string BarHeightsOf(const std::string& pattern);
+
+// Code 39 full ASCII: the characters that the pairs a Code 39 reader reports
+// ("$A", "+B", "%U", ...) stand for; every other character stands for itself.
+std::string Code39FullAscii(const std::string& read);
 
 } // namespace testsupport

@@ -62,4 +62,16 @@ std::string RoundTrip(barcode::TKvBarcode& bc, const std::vector<ZbarSetting>& s
     return found.size() == 1 ? found[0].data : std::string();
 }
 
+void ExpectRead(barcode::TKvBarcode& bc, const std::string& type, const std::string& data,
+                const std::vector<ZbarSetting>& settings, std::initializer_list<int> moduls) {
+    for (int modul : moduls) {
+        bc.SetModul(modul);
+        const std::vector<Decoded> found = DecodeImage(RenderSymbol(bc), settings);
+        EXPECT_EQ(found.size(), 1u) << bc.GetTypText() << " '" << bc.Text() << "' Modul " << modul;
+        if (found.size() != 1) continue;
+        EXPECT_EQ(found[0].type, type) << bc.GetTypText() << " '" << bc.Text() << "' Modul " << modul;
+        EXPECT_EQ(found[0].data, data) << bc.GetTypText() << " '" << bc.Text() << "' Modul " << modul;
+    }
+}
+
 } // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ std::vector<Decoded> DecodeImage(const QImage& image, const std::vector<ZbarSett
 // The single symbol of bc read back: its data, or "" with a failed
 // expectation when zbar finds none or more than one.
 std::string RoundTrip(barcode::TKvBarcode& bc, const std::vector<ZbarSetting>& settings = {});
+
+// zbar reads bc's symbol, drawn at each of the Moduls, as one symbol of the
+// given type and data; a failed expectation names what it found instead.
+void ExpectRead(barcode::TKvBarcode& bc, const std::string& type, const std::string& data,
+                const std::vector<ZbarSetting>& settings = {}, std::initializer_list<int> moduls = {2, 3});
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "tests/support/UpcReader.h"
+#include "tests/support/PatternReaders.h"
 
 #include <array>
 #include <cstddef>
@@ -28,20 +29,6 @@ std::string Complement(const std::string& parity) {
     std::string c;
     for (char p : parity) c += (p == 'E' ? 'O' : 'E');
     return c;
-}
-
-// Module string of the pattern, or "" for a character that is no full bar or gap.
-std::string Modules(const std::string& pattern) {
-    std::string m;
-    for (char c : pattern) {
-        if (c >= '0' && c <= '3')
-            m.append(static_cast<std::size_t>(c - '0' + 1), '0');
-        else if (c >= '5' && c <= '8')
-            m.append(static_cast<std::size_t>(c - '5' + 1), '1');
-        else
-            return "";
-    }
-    return m;
 }
 
 UpcEReading Fail(std::string why) {
@@ -80,7 +67,7 @@ char UpcACheckDigit(const std::string& eleven) {
 }
 
 UpcEReading ReadUpcE(const std::string& pattern) {
-    const std::string m = Modules(pattern);
+    const std::string m = ModulesOf(pattern);
     if (m.size() != 51) return Fail("not 51 modules: " + std::to_string(m.size()));
     if (m.compare(0, 3, "101") != 0) return Fail("bad left guard");
     if (m.compare(45, 6, "010101") != 0) return Fail("bad right guard");

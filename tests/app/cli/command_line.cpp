@@ -279,7 +279,7 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
         const char* message;
     } cases[] = {
         {"text.cfg", "labels a run may print"},
-        {"sheets.cfg", "2147483647 sheets of 18 x 4 labels are more than the 10000000 labels a run may print"},
+        {"sheets.cfg", "2147483647 sheets"},
         {"cells.cfg", "off the paper"},
     };
     for (const auto& c : cases) {

@@ -102,3 +102,27 @@ TEST_P(DotsTest, TwoSheetsPrintOnWholeDotsAndReadBackUnderBothRasterisers) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, DotsTest,
                          testing::Combine(testing::ValuesIn(Formats), testing::Values(203, 300, 600)), Name);
+
+TEST_F(DotsTest, ABarWidthReductionOfOneDotThinsEveryBarByOneDot) {
+    const int dpi = 300;
+    sheet.row = 2;
+    std::vector<std::vector<int>> widths[2];
+    for (const int reduction : {0, 1}) {
+        run.SetBarWidthReduction(reduction);
+        const std::vector<QImage> pages = testsupport::RasterisePdfWithGhostscript(PrintAt(dpi), dpi);
+        ASSERT_EQ(pages.size(), 1u);
+        const QImage page = pages[0].convertToFormat(QImage::Format_Grayscale8);
+        const double dotsPerMm = dpi / 25.4;
+        for (int i = 0; i < 8; ++i)
+            widths[reduction].push_back(testsupport::ElementWidths(
+                page, QRect(int((10 + 50 * (i % 4)) * dotsPerMm), int((15.15 + 15 * (i / 4)) * dotsPerMm),
+                            int(50 * dotsPerMm), int(5 * dotsPerMm))));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<int>&plain = widths[0][i], &thinned = widths[1][i];
+        ASSERT_EQ(plain.size(), thinned.size()) << i;
+        // Bars on the even places, each a dot thinner; the space after it a dot wider.
+        for (std::size_t e = 0; e < plain.size(); ++e)
+            EXPECT_EQ(thinned[e], plain[e] + (e % 2 == 0 ? -1 : 1)) << "label " << i << " element " << e;
+    }
+}

@@ -160,6 +160,37 @@ TEST_F(LabelPrintTest, OverflowWhilePrintingAdvancesThePrefixForTheNextRun) {
     EXPECT_EQ(run.RunningNumber(), 63);
 }
 
+TEST_F(LabelPrintTest, ALabelWhoseBarsWouldNotCarryItsTextStopsTheRunBeforeAnythingIsSent) {
+    // From "Z-9999" the prefix advances to "[", which Code 39 cannot carry:
+    // its bars would read "-0001", a serial that repeats.
+    const struct {
+        int format;
+        const char* prefix;
+        int value;
+        const char* message;
+    } cases[] = {
+        {2, "Z-", 9990,
+         "Label 11 (sheet 1, row 3, column 3): Code 39 cannot carry '[' of \"[-0001\"; nothing is printed"},
+        {0, "~-", 9999, "Label 2 (sheet 1, row 1, column 2): Code 128 B cannot carry '\\x7F' of \"\\x7F-0001\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        sheet.codeFormat = static_cast<std::int16_t>(c.format);
+        sheet.SetPrefix(c.prefix);
+        sheet.value = c.value;
+        sheet.pageNo = 2;
+        placed.clear();
+        try {
+            Print(collect);
+            ADD_FAILURE() << "printed";
+        } catch (const vcl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_FALSE(PartialFilesLeft());
+    }
+}
+
 TEST_F(LabelPrintTest, EngineErrorEndsTheRunAndPrintsNothing) {
     const struct {
         const char* prefix;

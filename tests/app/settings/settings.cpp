@@ -1,6 +1,6 @@
 // The settings file: what a close writes, what the next start restores, and
 // files that are short, damaged or cannot be written.
-#include "app/window/UpDown.h"
+#include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
 #include "tests/app/window/FormFixture.h"
 
@@ -13,12 +13,25 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <limits>
 #include <random>
+#include <thread>
 
 using app::SheetSettings;
 
@@ -40,7 +53,145 @@ QByteArray Bytes(const SheetSettings& record, const vcl::TFont& font) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+std::string Latin(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Opening a FIFO for writing lets a reader blocked on it go on.
+void ReleaseFifo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+}
+
 } // namespace
+
+TEST(SettingsFile, OnlyAMissingFileMeansDefaults) {
+    QTemporaryDir dir;
+    const std::string d = Latin(dir.path());
+    const QByteArray full = Bytes(app::DefaultSheetSettings(), app::DefaultBoxFont());
+    namespace fs = std::filesystem;
+    fs::create_directory(d + "/folder");
+    ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (d + "/socket").c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (int size : {0, 100, 271, 272, 331, 333})
+        WriteAll(dir.filePath(QString("size%1").arg(size)), full.left(size).leftJustified(size, 'x'));
+    WriteAll(dir.filePath("good"), full);
+    fs::create_symlink("good", d + "/link");
+    fs::create_symlink("loop", d + "/loop");
+    const struct {
+        std::string name;
+        app::TSettingsState state;
+        std::string message;
+    } cases[] = {
+        {"missing", app::TSettingsState::Missing, "The settings file \"" + d + "/missing\" does not exist"},
+        {"folder", app::TSettingsState::Refused, "\": it is a folder, not a file"},
+        {"fifo", app::TSettingsState::Refused, "\": it is a FIFO (named pipe), not a file"},
+        {"socket", app::TSettingsState::Refused, "\": it is a socket, not a file"},
+        {"/dev/null", app::TSettingsState::Refused,
+         "Cannot read the settings file \"/dev/null\": it is a device, not a file"},
+        {"size0", app::TSettingsState::Refused, "\": it is not a settings file (0 bytes; a settings file has 332)"},
+        {"size100", app::TSettingsState::Refused, "(100 bytes; a settings file has 332)"},
+        {"size271", app::TSettingsState::Refused, "(271 bytes; a settings file has 332)"},
+        {"size272", app::TSettingsState::Refused, "(272 bytes; a settings file has 332)"},
+        {"size331", app::TSettingsState::Refused, "(331 bytes; a settings file has 332)"},
+        {"size333", app::TSettingsState::Refused, "(333 bytes; a settings file has 332)"},
+        {"loop", app::TSettingsState::Refused, "Too many levels of symbolic links"},
+        {"good", app::TSettingsState::Read, ""},
+        {"link", app::TSettingsState::Read, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name[0] == '/' ? c.name : d + "/" + c.name;
+        // A reader that waits on the FIFO is released after a while, and fails.
+        auto read = std::async(std::launch::async, [&] { return app::ReadSettings(path); });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the reader blocks";
+            ReleaseFifo(path);
+        }
+        const app::TSettingsRead r = read.get();
+        EXPECT_EQ(r.state, c.state);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        if (c.state == app::TSettingsState::Read) {
+            EXPECT_EQ(QByteArray(r.bytes.data(), 332), full);
+            EXPECT_EQ(r.stored.record.value, 10);
+            EXPECT_EQ(r.path, d + "/good");
+            EXPECT_EQ(app::FontOfLogFont(r.stored.font).Name, "Arial");
+        } else if (c.state == app::TSettingsState::Refused) {
+            EXPECT_EQ(r.message.rfind("Cannot read the settings file \"", 0), 0u) << r.message;
+        }
+    }
+    close(sock);
+}
+
+TEST(SettingsFile, ANewNumberingChangesOnlyItsOwnBytes) {
+    std::mt19937 random(332);
+    for (int round = 0; round < 50; ++round) {
+        app::TSettingsBytes bytes{};
+        for (char& b : bytes) b = static_cast<char>(random());
+        const std::string prefix(random() % 30, static_cast<char>('A' + round % 26));
+        const auto value = static_cast<std::int32_t>(random());
+        const app::TSettingsBytes changed = app::WithNumbering(bytes, prefix, value);
+        EXPECT_EQ(std::memcmp(changed.data() + 28, bytes.data() + 28, 332 - 28), 0);
+        const auto stored = app::DecodeSettings(std::string_view(changed.data(), changed.size()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->record.Prefix(), prefix.substr(0, 24));
+        EXPECT_EQ(stored->record.value, value);
+        EXPECT_EQ(app::EncodeSettings(stored->record, stored->font), changed);
+    }
+    EXPECT_FALSE(app::DecodeSettings(std::string(331, '\0')));
+    EXPECT_FALSE(app::DecodeSettings(std::string(333, '\0')));
+}
+
+// Replacing a file nobody could read would lose a series no one has seen.
+// As root permissions stop nothing, so the save runs as "nobody".
+TEST(SettingsFile, AFileThatCannotBeReadIsNotSavedOver) {
+    QTemporaryDir dir;
+    const std::string d = Latin(dir.path());
+    ASSERT_EQ(chmod(d.c_str(), 0777), 0);
+    const std::string path = d + "/Vantrel.cfg";
+    SheetSettings theirs = app::DefaultSheetSettings();
+    theirs.SetPrefix("SHOP-A-");
+    theirs.value = 5040;
+    const QByteArray series = Bytes(theirs, app::DefaultBoxFont());
+    WriteAll(QString::fromStdString(path), series);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(path.c_str(), 0), 0); // unreadable to us as well
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            _exit(3);
+        std::string message = "saved";
+        try {
+            app::WriteSettingsFile(QString::fromStdString(path), app::DefaultSheetSettings(), app::DefaultBoxFont());
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        _exit(write(out[1], message.data(), message.size()) < 0 ? 4 : 0);
+    }
+    close(out[1]);
+    std::string message(4096, '\0');
+    const ssize_t n = read(out[0], message.data(), message.size());
+    message.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(message,
+              "Cannot write the settings file \"" + path +
+                  "\": it cannot be read (Permission denied), and replacing it would lose the series it holds");
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadAll(QString::fromStdString(path)), series);
+}
 
 TEST(LogFont, FontsSurviveTheRecord) {
     vcl::TFont f;
@@ -122,7 +273,7 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
                                                              {"col", "3"},
                                                              {"row", "9"}};
         for (const auto& [name, text] : boxes) SetText(*form, name, text);
-        Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+        Child<app::TSpinBox>(*form, "length")->stepBy(1);
         Child<QComboBox>(*form, "codeFormat")->setCurrentIndex(2);
         auto* paper = Child<QComboBox>(*form, "pageSize");
         paper->setCurrentIndex(6);
@@ -159,7 +310,7 @@ TEST_F(FormTest, SaveAndRestartRestoresEveryControl) {
     EXPECT_TRUE(form->BoxFont().Italic && form->BoxFont().Underline);
     EXPECT_FALSE(form->BoxFont().Bold);
     // The arrows go on from the stored length.
-    Child<app::TUpDown>(*form, "lenUpDown")->Step(1);
+    Child<app::TSpinBox>(*form, "length")->stepBy(1);
     EXPECT_EQ(Text(*form, "length"), "6");
 }
 
@@ -191,7 +342,7 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
         ADD_FAILURE() << "a character outside ISO 8859-1 was accepted";
     } catch (const vcl::EConvertError& e) {
         EXPECT_STREQ(e.what(),
-                     "barcodeText holds the character U+20AC, which is not in ISO 8859-1: labels cannot carry it");
+                     "Initial String holds the character U+20AC, which is not in ISO 8859-1: labels cannot carry it");
     }
     EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
     // No symbology chosen: the stored prefix stands.
@@ -237,7 +388,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
         } else if (what == "NaN and infinity") {
             // Shown as they are; the first run names the first box that does not convert.
             EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
-            EXPECT_EQ(errors, std::vector<std::string>{"'INF' is not a valid floating point value."});
+            EXPECT_EQ(errors, std::vector<std::string>{"Top (mm): 'INF' is not a valid floating point value."});
             EXPECT_TRUE(form->Cell().Bitmap().isNull());
             // Nothing drawn yet, so "Save Barcode" writes nothing.
             bitmapName = Dir() + "/none.bmp";
@@ -250,7 +401,7 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
             EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
             EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
             // The arrows bring a stray length back into 2..9.
-            Child<app::TUpDown>(*form, "lenUpDown")->Step(-1);
+            Child<app::TSpinBox>(*form, "length")->stepBy(-1);
             EXPECT_EQ(Text(*form, "length"), "8");
         }
         // Whatever it held, the window stays usable and closes.
@@ -278,6 +429,29 @@ TEST_F(FormTest, RandomBytesNeverStopTheStart) {
         auto form = NewForm();
         EXPECT_LE(errors.size(), 1u) << "round " << round;
     }
+}
+
+TEST_F(FormTest, AFifoInPlaceOfTheFileNeitherBlocksTheStartNorIsReplaced) {
+    const std::string fifo = Latin(Dir() + "/Vantrel.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Should the start wait on it, this lets it go and the test fails.
+    std::atomic<bool> started{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!started) ReleaseFifo(fifo);
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    auto form = NewForm();
+    started = true;
+    watchdog.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4));
+    EXPECT_EQ(Text(*form, "value"), "10");
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("it is a FIFO (named pipe), not a file"), std::string::npos) << errors[0];
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FormTest, FailedSaveReportsAndTheWindowStillCloses) {

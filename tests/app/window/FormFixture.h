@@ -1,8 +1,10 @@
 // Shared by the window tests: each test runs in its own empty current
-// directory, and the window's dialogs are replaced by recorders.
+// directory, with its own configuration and data folders, and the window's
+// dialogs are replaced by recorders.
 #pragma once
 
 #include "app/window/BarCodeForm.h"
+#include "app/window/SpinBox.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -20,8 +22,20 @@ protected:
         ASSERT_TRUE(FDir.isValid());
         FOldDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(FDir.path()));
+        // No test reads or writes the real home's settings.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            FOldEnv.emplace_back(name, qgetenv(name));
+            qputenv(name, (FDir.path() + "/" + name).toLocal8Bit());
+        }
     }
-    void TearDown() override { QDir::setCurrent(FOldDir); }
+    void TearDown() override {
+        QDir::setCurrent(FOldDir);
+        for (const auto& [name, value] : FOldEnv)
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+    }
 
     QString Dir() const { return FDir.path(); }
 
@@ -33,6 +47,16 @@ protected:
                                const std::function<void(const vcl::TFont&)>& apply) {
             return fontDialog ? fontDialog(initial, apply) : initial;
         };
+        hooks.askPrintTarget = [this](QWidget*) {
+            ++printDialogs;
+            return printTarget;
+        };
+        hooks.askPdfFileName = [this](QWidget*) { return pdfName; };
+        hooks.askQuitWithoutSaving = [this](QWidget*, const QString& message) {
+            quitQuestions.push_back(message.toStdString());
+            return quitWithoutSaving;
+        };
+        hooks.showAbout = [this](QWidget*) { ++abouts; };
         return hooks;
     }
 
@@ -43,18 +67,30 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
+    // The text of a box, a line edit or a spin box.
     static std::string Text(app::TBarCodeForm& form, const char* name) {
+        if (auto* spin = form.findChild<app::TSpinBox*>(QString::fromLatin1(name))) return spin->Text().toStdString();
         return Child(form, name)->text().toStdString();
     }
     static void SetText(app::TBarCodeForm& form, const char* name, const char* text) {
-        Child(form, name)->setText(QString::fromLatin1(text));
+        if (auto* spin = form.findChild<app::TSpinBox*>(QString::fromLatin1(name)))
+            spin->SetText(QString::fromLatin1(text));
+        else
+            Child(form, name)->setText(QString::fromLatin1(text));
     }
 
     std::vector<std::string> errors;
     std::optional<QString> bitmapName;
     std::function<vcl::TFont(const vcl::TFont&, const std::function<void(const vcl::TFont&)>&)> fontDialog;
+    std::optional<app::TZrPrintTarget> printTarget;
+    int printDialogs = 0;
+    std::optional<QString> pdfName;
+    std::vector<std::string> quitQuestions;
+    bool quitWithoutSaving = false;
+    int abouts = 0;
 
 private:
     QTemporaryDir FDir;
     QString FOldDir;
+    std::vector<std::pair<const char*, QByteArray>> FOldEnv;
 };

@@ -2,14 +2,29 @@
 #include "tests/app/window/FormFixture.h"
 
 #include "app/settings/SettingsFile.h"
-#include "app/window/UpDown.h"
 #include "tests/support/SymbolDecode.h"
+
+#include "app/settings/UserSettings.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QtTest/QTest>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProgressDialog>
@@ -26,13 +41,21 @@ void Choose(QComboBox* list, int item) {
     emit list->activated(item); // what a user's choice raises
 }
 
+// Shown and active, so its shortcuts and mnemonics answer keys.
+void ShowActive(TBarCodeForm& form) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
 } // namespace
 
 TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     auto form = NewForm();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(form->windowTitle().toStdString(), "Barcode Printing");
-    EXPECT_EQ(form->size(), QSize(731, 533));
+    // The title names the settings file in use.
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Barcode Printing \u2014 ") + Dir() + "/Vantrel.cfg");
+    EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533));
 
     const std::pair<const char*, const char*> boxes[] = {
         {"barcodeText", "KORVA-"}, {"value", "10"},           {"increment", "1"},   {"length", "4"},
@@ -40,9 +63,9 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
         {"topMargin", "15.15"},    {"bottomMargin", "15.15"}, {"leftMargin", "10"}, {"rightMargin", "10"},
         {"cellHeight", "15"},      {"cellWidth", "50"},       {"col", "4"},         {"row", "18"}};
     for (const auto& [name, text] : boxes) EXPECT_EQ(Text(*form, name), text) << name;
-    for (const char* grey : {"length", "pageHeight", "pageWidth"})
-        EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
-    EXPECT_FALSE(Child(*form, "barHeight")->isReadOnly());
+    for (const char* grey : {"pageHeight", "pageWidth"}) EXPECT_TRUE(Child(*form, grey)->isReadOnly()) << grey;
+    EXPECT_FALSE(Child<app::TSpinBox>(*form, "length")->TypingAllowed());
+    EXPECT_TRUE(Child<app::TSpinBox>(*form, "barHeight")->TypingAllowed());
 
     EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentText().toStdString(), "A4");
     EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentText().toStdString(), "Code 128");
@@ -72,25 +95,36 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     EXPECT_EQ(form->Barcode().Typ(), barcode::bcCode128B);
 }
 
-TEST_F(FormTest, UpDownArrowsStayWithinTheirRange) {
+TEST_F(FormTest, SpinBoxesStepWithinTheirRangeFromTheKeyboard) {
     auto form = NewForm();
-    auto* len = Child<app::TUpDown>(*form, "lenUpDown");
-    for (int i = 0; i < 10; ++i) len->Step(1);
+    form->show();
+    auto* length = Child<app::TSpinBox>(*form, "length");
+    length->setFocus();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(length, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "length"), "9");
-    for (int i = 0; i < 10; ++i) len->findChild<QToolButton*>("down")->click();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(length, Qt::Key_Down);
+    EXPECT_EQ(Text(*form, "length"), "2");
+    QTest::keyClicks(length, "7"); // changed only by stepping
     EXPECT_EQ(Text(*form, "length"), "2");
 
-    // The bar height box is typed in: the arrows go on from the typed value.
-    auto* bar = Child<app::TUpDown>(*form, "barUpDown");
+    // The bar height is typed in: the steps go on from the typed value, and
+    // a value beyond the steps' range may still be typed.
+    auto* bar = Child<app::TSpinBox>(*form, "barHeight");
     SetText(*form, "barHeight", "42");
-    bar->Step(1);
+    QTest::keyClick(bar, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "barHeight"), "43");
     SetText(*form, "barHeight", "100");
-    bar->Step(1);
+    QTest::keyClick(bar, Qt::Key_Up);
     EXPECT_EQ(Text(*form, "barHeight"), "100");
     SetText(*form, "barHeight", "1");
-    bar->Step(-1);
+    bar->stepBy(-1);
     EXPECT_EQ(Text(*form, "barHeight"), "1");
+    bar->selectAll();
+    QTest::keyClicks(bar, "250");
+    EXPECT_EQ(Text(*form, "barHeight"), "250");
+    form->CollectSettings();
+    EXPECT_EQ(form->Settings().barHeight, 250);
+    EXPECT_EQ(form->Settings().length, 2);
 }
 
 TEST_F(FormTest, PaperSizesFillThePageBoxes) {
@@ -145,18 +179,17 @@ TEST(ErrorBox, FullStopAddedAfterCharactersThatSortAfterIt) {
 
 TEST_F(FormTest, BadBoxShowsItsMessageAndTheWindowGoesOn) {
     auto form = NewForm();
-    const auto* firstSheet = &form->Preview().Page(0);
-    const size_t placed = firstSheet->objects.size();
+    const size_t placed = form->Preview().Page(0).objects.size();
     SetText(*form, "value", "abc");
     Child<QPushButton>(*form, "refresh")->click();
-    ASSERT_EQ(errors, std::vector<std::string>{"'abc' is not a valid integer value."});
+    ASSERT_EQ(errors, std::vector<std::string>{"Initial Value: 'abc' is not a valid integer value."});
     EXPECT_EQ(form->Preview().Page(0).objects.size(), placed);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     SetText(*form, "topMargin", "1,5");
     SetText(*form, "value", "20");
     Child<QPushButton>(*form, "print")->click();
-    EXPECT_EQ(errors.back(), "'1,5' is not a valid floating point value.");
+    EXPECT_EQ(errors.back(), "Top (mm): '1,5' is not a valid floating point value.");
     EXPECT_EQ(Text(*form, "value"), "20");
 
     SetText(*form, "topMargin", "15.15");
@@ -165,13 +198,54 @@ TEST_F(FormTest, BadBoxShowsItsMessageAndTheWindowGoesOn) {
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0091");
 }
 
-TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOpen) {
+// Each box is named by its label (with its group where labels repeat),
+// marked while it does not convert, and given the focus by the message.
+TEST_F(FormTest, BadBoxIsMarkedNamedAndFocused) {
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {{"value", "12a", "Initial Value: '12a' is not a valid integer value."},
+                 {"barHeight", "x", "Height (Barcode Setting): 'x' is not a valid integer value."},
+                 {"cellHeight", "1..5", "Height (Cell Setting): '1..5' is not a valid floating point value."},
+                 {"rightMargin", "", "Right (mm): '' is not a valid floating point value."},
+                 {"row", "9999999999", "Row: '9999999999' is not a valid integer value."}};
+    auto form = NewForm();
+    ShowActive(*form);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        errors.clear();
+        QWidget* box = Child<QWidget>(*form, c.box);
+        Child(*form, "barcodeText")->setFocus();
+        SetText(*form, c.box, c.typed);
+        EXPECT_TRUE(box->property("badBox").toBool()); // marked at once, before any run
+        EXPECT_EQ(box->toolTip().toStdString(), c.message);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_TRUE(box->isAncestorOf(form->focusWidget()) || form->focusWidget() == box);
+        // Mended: the mark goes.
+        SetText(*form, c.box, "7");
+        EXPECT_FALSE(box->property("badBox").toBool());
+        EXPECT_TRUE(box->toolTip().isEmpty());
+    }
+    // A character a label cannot carry is named by its box too.
+    Child(*form, "barcodeText")->setText(QString::fromUtf8("A\u20ACB"));
+    errors.clear();
+    form->Guarded([&] { form->refreshClick(); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Initial String holds the character U+20AC", 0), 0u) << errors[0];
+    EXPECT_EQ(form->focusWidget(), Child(*form, "barcodeText"));
+}
+
+TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOrQuitsWithoutSaving) {
     auto form = NewForm();
     form->show();
     SetText(*form, "row", "many");
     Child<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(errors, std::vector<std::string>{"'many' is not a valid integer value."});
+    EXPECT_EQ(quitQuestions, std::vector<std::string>{"Row: 'many' is not a valid integer value."});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->focusWidget(), Child(*form, "row"));
     EXPECT_FALSE(QFile::exists(app::SettingsFileName));
 
     SetText(*form, "row", "3");
@@ -179,6 +253,26 @@ TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOpen) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(QFile(app::SettingsFileName).size(), 332);
     EXPECT_TRUE(form->Cell().Bitmap().isNull());
+
+    // Quitting without saving leaves the file as it was, byte for byte.
+    QFile file(app::SettingsFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+    auto second = NewForm();
+    second->show();
+    SetText(*second, "pageNo", "7");
+    SetText(*second, "value", "1e3");
+    quitWithoutSaving = true;
+    EXPECT_TRUE(second->close());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(quitQuestions.back(), "Initial Value: '1e3' is not a valid integer value.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(FormTest, ExitButtonSavesTheSettings) {
@@ -369,4 +463,425 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     EXPECT_EQ(Text(*form, "value"), "10");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0081"); // the preview shows the same first sheet again
+}
+
+namespace {
+
+// The caption of a placed label: its code text as the drawing recorded it.
+std::string CaptionOf(const app::TZrPlaced& placed) {
+    for (const vcl::CanvasCall& call : placed.graphic->Recording().Calls())
+        if (const auto* text = std::get_if<vcl::TextCall>(&call)) return text->text;
+    return {};
+}
+
+QString WithoutMnemonic(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+// The letter after a label's '&', upper-cased; 0 when it has none.
+QChar Mnemonic(const QString& text) {
+    const qsizetype at = text.indexOf('&');
+    return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+}
+
+// The controls of the record: every field of the window.
+const char* const Fields[] = {"barcodeText", "value",       "increment",  "length",      "barHeight",
+                              "codeFormat",  "displayText", "pageSize",   "pageHeight",  "pageWidth",
+                              "pageNo",      "topMargin",   "leftMargin", "rightMargin", "bottomMargin",
+                              "cellHeight",  "cellWidth",   "col",        "row"};
+
+} // namespace
+
+TEST_F(FormTest, EveryActionAnswersItsShortcut) {
+    auto form = NewForm();
+    ShowActive(*form);
+    QWidget* typing = Child(*form, "barcodeText");
+    const QString pdf = Dir() + "/chosen.pdf";
+    const struct {
+        const char* action;
+        QKeyCombination keys;
+        std::function<void()> before;
+        std::function<void()> check;
+    } cases[] = {
+        {"actionRefresh", Qt::Key_F5, [&] { SetText(*form, "value", "500"); },
+         [&] { EXPECT_EQ(form->Barcode().Text(), "KORVA-0571"); }},
+        {"actionZoomIn", Qt::CTRL | Qt::Key_Plus, {}, [&] { EXPECT_EQ(form->Preview().Zoom(), 40); }},
+        {"actionZoomOut", Qt::CTRL | Qt::Key_Minus, {}, [&] { EXPECT_EQ(form->Preview().Zoom(), 30); }},
+        {"actionNextSheet", Qt::CTRL | Qt::Key_PageDown,
+         [&] {
+             SetText(*form, "pageNo", "2");
+             form->refreshClick();
+         },
+         [&] { EXPECT_EQ(form->PreviewSheet(), 1); }},
+        {"actionPreviousSheet", Qt::CTRL | Qt::Key_PageUp, {}, [&] { EXPECT_EQ(form->PreviewSheet(), 0); }},
+        {"actionSaveBarcode", Qt::CTRL | Qt::Key_S, [&] { bitmapName = Dir() + "/label.bmp"; },
+         [&] { EXPECT_TRUE(QFile::exists(Dir() + "/label.bmp")); }},
+        {"actionPrintDialog", Qt::CTRL | Qt::Key_P,
+         [&] {
+             printTarget = app::TZrPrintTarget{app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+         },
+         [&] {
+             EXPECT_EQ(printDialogs, 1);
+             EXPECT_TRUE(QFile::exists(pdf));
+             EXPECT_EQ(Text(*form, "value"), "644"); // two sheets of 72 from 500
+         }},
+        {"actionPrint", Qt::CTRL | Qt::SHIFT | Qt::Key_P,
+         [&] {
+             form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/default.pdf").toStdString()};
+         },
+         [&] {
+             EXPECT_TRUE(QFile::exists(Dir() + "/default.pdf"));
+             EXPECT_EQ(printDialogs, 1);
+         }},
+        {"actionExportPdf", Qt::CTRL | Qt::SHIFT | Qt::Key_E, [&] { pdfName = Dir() + "/export"; },
+         [&] {
+             EXPECT_TRUE(QFile::exists(Dir() + "/export.pdf"));
+             EXPECT_EQ(Text(*form, "value"), "932");
+         }},
+        {"actionAbout", Qt::Key_F1, {}, [&] { EXPECT_EQ(abouts, 1); }},
+        {"actionQuit", Qt::CTRL | Qt::Key_Q, {}, [&] { EXPECT_FALSE(form->isVisible()); }},
+    };
+    QStringList tested;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto* action = form->findChild<QAction*>(c.action);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->shortcuts().contains(QKeySequence(c.keys)));
+        tested << c.action;
+        if (c.before) c.before();
+        int triggered = 0;
+        auto counting = QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+        typing->setFocus(); // where the user types: the box must not swallow the key
+        QTest::keyClick(typing, c.keys.key(), c.keys.keyboardModifiers());
+        QObject::disconnect(counting);
+        EXPECT_EQ(triggered, 1);
+        c.check();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+    // No action of the menus is left out of the table.
+    for (QAction* menu : form->menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(tested.contains(action->objectName())) << action->text().toStdString();
+            }
+}
+
+TEST_F(FormTest, EveryBoxIsNamedByItsLabelAndReachedByItsMnemonic) {
+    auto form = NewForm();
+    ShowActive(*form);
+    // Letters that must act at the first press: the buttons' and the menus'.
+    QString reserved;
+    for (const char* name : {"fontButton", "BitBtn3", "refresh", "print", "BitBtn1"})
+        reserved += Mnemonic(Child<QPushButton>(*form, name)->text());
+    for (QAction* menu : form->menuBar()->actions()) reserved += Mnemonic(menu->text());
+    EXPECT_EQ(reserved, "FSRPEIVH");
+
+    QMultiHash<QChar, QWidget*> byLetter;
+    std::vector<std::pair<QChar, QWidget*>> fields;
+    for (const char* name : Fields) {
+        SCOPED_TRACE(name);
+        QWidget* box = Child<QWidget>(*form, name);
+        QString label;
+        if (auto* check = qobject_cast<QCheckBox*>(box)) {
+            label = check->text();
+        } else {
+            for (QLabel* l : form->findChildren<QLabel*>())
+                if (l->buddy() == box) label = l->text();
+        }
+        ASSERT_FALSE(label.isEmpty()) << "no label";
+        const QChar letter = Mnemonic(label);
+        ASSERT_TRUE(letter.isLetter()) << label.toStdString();
+        EXPECT_FALSE(reserved.contains(letter)) << label.toStdString();
+        byLetter.insert(letter, box);
+        fields.emplace_back(letter, box);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(accessible, nullptr);
+        // Screen readers find the label through the relation and announce
+        // the box by it; a list's own name is its current item here.
+        // (The group's title follows as a further label.)
+        std::vector<std::string> labels;
+        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+            labels.push_back(other->text(QAccessible::Name).toStdString());
+        if (!qobject_cast<QCheckBox*>(box)) {
+            ASSERT_FALSE(labels.empty());
+            EXPECT_EQ(labels.front(), WithoutMnemonic(label).toStdString());
+        }
+        if (qobject_cast<QComboBox*>(box))
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(),
+                      static_cast<QComboBox*>(box)->currentText().toStdString());
+        else
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), WithoutMnemonic(label).toStdString());
+    }
+    // Alt and the letter bring the focus to the box; a letter that labels
+    // share does so at one of as many presses.
+    for (const auto& [letter, box] : fields) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        Child(*form, "barcodeText")->setFocus();
+        if (box == Child<QWidget>(*form, "barcodeText")) form->findChild<QPushButton*>("print")->setFocus();
+        bool reached = false;
+        for (qsizetype i = 0; i < byLetter.count(letter) && !reached; ++i) {
+            QTest::keyClick(form->focusWidget(), letter.toLatin1(), Qt::AltModifier);
+            QWidget* focus = form->focusWidget();
+            reached = focus == box || box->isAncestorOf(focus);
+        }
+        EXPECT_TRUE(reached);
+    }
+    EXPECT_EQ(abouts, 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormTest, TabVisitsEveryBoxOnce) {
+    auto form = NewForm();
+    ShowActive(*form);
+    std::vector<QWidget*> boxes;
+    for (const char* name : Fields) boxes.push_back(Child<QWidget>(*form, name));
+    auto boxOf = [&](QWidget* focus) -> QWidget* {
+        for (QWidget* box : boxes)
+            if (focus == box || box->isAncestorOf(focus)) return box;
+        return nullptr;
+    };
+    QWidget* first = boxes[0];
+    first->setFocus();
+    std::vector<QWidget*> visited{first};
+    std::vector<QWidget*> stops{form->focusWidget()};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QWidget* focus = form->focusWidget();
+        if (boxOf(focus) == first) break;
+        ASSERT_EQ(std::count(stops.begin(), stops.end(), focus), 0)
+            << "visited twice: " << focus->objectName().toStdString();
+        stops.push_back(focus);
+        if (QWidget* box = boxOf(focus)) visited.push_back(box);
+    }
+    // Every box once, in reading order, group by group.
+    EXPECT_EQ(visited.size(), boxes.size());
+    std::vector<std::string> names;
+    for (QWidget* box : visited) names.push_back(box->objectName().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"barcodeText", "value", "increment", "length", "barHeight", "codeFormat",
+                                               "displayText", "pageSize", "pageHeight", "pageWidth", "pageNo",
+                                               "topMargin", "leftMargin", "rightMargin", "bottomMargin", "cellHeight",
+                                               "col", "cellWidth", "row"}));
+}
+
+// Every text shows whole and apart from its neighbours: no title over a
+// frame, no "(mm)Format:".
+TEST_F(FormTest, LayoutLeavesEveryTextWholeAndApart) {
+    auto form = NewForm();
+    form->show();
+    for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(group->title().toStdString());
+        EXPECT_GE(group->width(), group->minimumSizeHint().width());
+        EXPECT_GE(group->height(), group->minimumSizeHint().height());
+        // Children lie inside the frame, below the title.
+        const QRect inside = group->rect().adjusted(0, group->fontMetrics().height(), 0, 0);
+        QList<QWidget*> children;
+        for (QObject* object : group->children())
+            if (auto* child = qobject_cast<QWidget*>(object); child && child->isVisible()) children << child;
+        for (QWidget* child : children) {
+            EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
+            for (QWidget* other : children) {
+                if (other == child) continue;
+                EXPECT_FALSE(child->geometry().adjusted(-1, 0, 1, 0).intersects(other->geometry()))
+                    << child->objectName().toStdString() << " touches " << other->objectName().toStdString();
+            }
+        }
+    }
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(WithoutMnemonic(label->text())))
+            << label->text().toStdString();
+    }
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+    }
+}
+
+// The real font dialog: Esc closes it and keeps the font.
+TEST_F(FormTest, EscClosesTheFontDialog) {
+    const app::TFormHooks real = app::WithRealDialogs({});
+    vcl::TFont initial = app::DefaultBoxFont();
+    initial.Color = 0x0000FF;
+    bool sawDialog = false, hung = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        sawDialog = dialog->findChild<QFontDialog*>() != nullptr;
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    QTimer::singleShot(3000, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            hung = true;
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    int applied = 0;
+    const vcl::TFont answer = real.askFont(nullptr, initial, [&](const vcl::TFont&) { ++applied; });
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(hung) << "Esc left the dialog open";
+    EXPECT_EQ(answer, initial);
+    EXPECT_EQ(applied, 0);
+}
+
+TEST_F(FormTest, CaptionColourIsShownAndKept) {
+    {
+        auto form = NewForm();
+        fontDialog = [](const vcl::TFont& initial, const std::function<void(const vcl::TFont&)>&) {
+            vcl::TFont green = initial;
+            green.Color = 0x008000;
+            return green;
+        };
+        Child<QPushButton>(*form, "fontButton")->click();
+        form->refreshClick();
+        EXPECT_EQ(form->Barcode().ShowTextFont().Color, 0x008000u); // the captions carry it
+        ASSERT_TRUE(form->close());
+    }
+    // The settings file has no room for it: its bytes are those of a black font.
+    QFile file(app::SettingsFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto black = app::EncodeSettings(app::DefaultSheetSettings(), app::DefaultBoxFont());
+    EXPECT_EQ(file.readAll(), QByteArray(black.data(), static_cast<qsizetype>(black.size())));
+    EXPECT_EQ(app::LoadUserSettings().captionColour, std::optional<vcl::TColor>(0x008000));
+    EXPECT_TRUE(app::UserSettingsPath().startsWith(Dir())) << app::UserSettingsPath().toStdString();
+
+    auto form = NewForm();
+    EXPECT_EQ(form->BoxFont().Color, 0x008000u);
+    EXPECT_EQ(Child(*form, "barcodeText")->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_EQ(form->Barcode().ShowTextFont().Color, 0x008000u);
+}
+
+TEST_F(FormTest, LivePreviewFollowsEditsThatConvert) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* value = Child(*form, "value");
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, "500");
+    // Not at every keystroke: a moment after the last one.
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Barcode().Text() == "KORVA-0571"; }, 3000));
+    EXPECT_EQ(form->focusWidget(), value); // typing goes on where it was
+
+    // A box that does not convert leaves the preview as it is, with no box
+    // in the way of the typing; the status bar says why.
+    const auto* placed = form->Preview().Page(0).objects.front().graphic.get();
+    QTest::keyClicks(Child(*form, "cellHeight"), "x");
+    QTest::qWait(3 * TBarCodeForm::LiveDelayMs);
+    EXPECT_EQ(form->Preview().Page(0).objects.front().graphic.get(), placed);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+              "Height (Cell Setting): '15x' is not a valid floating point value.");
+
+    // Mended, and other kinds of change: a list, the check box.
+    SetText(*form, "cellHeight", "15");
+    Child<QComboBox>(*form, "codeFormat")->setCurrentIndex(2);
+    Child<QCheckBox>(*form, "displayText")->setChecked(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Barcode().Typ() == barcode::bcCode39; }, 3000));
+    EXPECT_TRUE(CaptionOf(form->Preview().Page(0).objects.front()).empty());
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FormTest, SheetsOfThePrintAreMadeOnDemand) {
+    auto form = NewForm();
+    SetText(*form, "row", "2");
+    SetText(*form, "col", "3");
+    SetText(*form, "pageNo", "4");
+    form->refreshClick();
+    auto* label = Child<QLabel>(*form, "sheetLabel");
+    auto* next = Child<QToolButton>(*form, "nextSheet");
+    auto* previous = Child<QToolButton>(*form, "prevSheet");
+    EXPECT_EQ(label->text().toStdString(), "Sheet 1 of 4");
+    EXPECT_FALSE(previous->isEnabled());
+    for (int i = 0; i < 5; ++i) next->click(); // the last click finds the button disabled
+    EXPECT_EQ(label->text().toStdString(), "Sheet 4 of 4");
+    EXPECT_FALSE(next->isEnabled());
+    // The last sheet begins with the label the print gives it: 10 + 3 x 6.
+    ASSERT_EQ(form->Preview().PageCount(), 1);
+    ASSERT_EQ(form->Preview().Page(0).objects.size(), 6u);
+    EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-0028");
+    previous->click();
+    EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-0022");
+
+    // A print of millions of sheets: any of them at once, only that one made.
+    SetText(*form, "pageNo", "5000000");
+    SetText(*form, "value", "1");
+    SetText(*form, "length", "9");
+    SetText(*form, "cellWidth", "65"); // room for the longer symbol
+    form->refreshClick();
+    EXPECT_EQ(label->text().toStdString(), "Sheet 3 of 5000000");
+    EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-000000013");
+    EXPECT_EQ(form->Preview().PageCount(), 1);
+
+    // Fewer sheets pull the preview back to the last; a print starts again at the first.
+    SetText(*form, "pageNo", "2");
+    form->refreshClick();
+    EXPECT_EQ(label->text().toStdString(), "Sheet 2 of 2");
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/two.pdf").toStdString()};
+    form->printClick();
+    EXPECT_EQ(label->text().toStdString(), "Sheet 1 of 2");
+    EXPECT_EQ(CaptionOf(form->Preview().Page(0).objects.front()), "KORVA-000000013");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FormTest, SettingsLiveWhereTheConstructorSays) {
+    const QString path = Dir() + "/data/vantrel/Vantrel.cfg"; // its folder does not exist yet
+    {
+        TBarCodeForm form(Hooks(), path);
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Barcode Printing \u2014 ") + path);
+        SetText(form, "value", "321");
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(QFile(path).size(), 332);
+    EXPECT_FALSE(QFile::exists(app::SettingsFileName));
+    TBarCodeForm form(Hooks(), path);
+    EXPECT_EQ(Text(form, "value"), "321");
+    EXPECT_TRUE(errors.empty());
+}
+
+// The preview draws its labels for the screen's pixels at the zoom: every
+// bar and space a whole number of narrow modules, as on the printer's dots.
+TEST_F(FormTest, PreviewBarsLieOnWholePixelsAtEveryZoom) {
+    auto form = NewForm();
+    form->show();
+    app::TZrPreview& preview = form->Preview();
+    ASSERT_EQ(preview.devicePixelRatioF(), 1.0);
+    const double ppi = app::TZrDocument::ScreenPpi();
+    // Below 96 dots a module would be under a pixel: drawn at a whole multiple, then scaled down.
+    const std::pair<int, double> drawn[] = {{10, ppi * 0.1 * std::ceil(96 / (ppi * 0.1) - 1e-9)},
+                                            {30, ppi * 0.3 * std::ceil(96 / (ppi * 0.3) - 1e-9)},
+                                            {100, ppi},
+                                            {150, ppi * 1.5}};
+    for (const auto& [zoom, dpi] : drawn) {
+        preview.SetZoom(zoom);
+        EXPECT_DOUBLE_EQ(preview.DrawingDotsPerInch(), dpi) << zoom;
+        EXPECT_GE(preview.DrawingDotsPerInch(), 96.0);
+    }
+    for (int zoom : {100, 120, 150, 170, 200}) {
+        SCOPED_TRACE(zoom);
+        preview.SetZoom(zoom); // draws the labels again for the new grid
+        const double dpi = preview.DrawingDotsPerInch();
+        const int module = std::max(1, static_cast<int>(std::lround(dpi / 96)));
+        const QImage view = preview.grab().toImage();
+        // The page is larger than the view: its corner at the margin of 10 pixels.
+        const int y = 10 + static_cast<int>((15.15 + 3) * dpi / 25.4);
+        int x = 10 + static_cast<int>(10 * dpi / 25.4) - 3;
+        while (x < view.width() && qGray(view.pixel(x, y)) >= 128) ++x;
+        ASSERT_LT(x, view.width());
+        std::vector<int> runs;
+        for (bool dark = true; x < view.width(); dark = !dark) {
+            int length = 0;
+            while (x < view.width() && (qGray(view.pixel(x, y)) < 128) == dark) ++x, ++length;
+            if (!dark && length > 10 * module) break; // the symbol's end: its quiet zone
+            runs.push_back(length);
+        }
+        if (x >= view.width()) runs.pop_back(); // cut by the view's edge
+        ASSERT_GE(runs.size(), 20u);
+        for (int run : runs) {
+            EXPECT_EQ(run % module, 0) << "run of " << run << " at module " << module;
+            EXPECT_LE(run / module, 4) << run;
+        }
+    }
 }

@@ -71,19 +71,11 @@ std::vector<Case> Cases() {
 
 TEST(Code128RoundTrip, ZbarReadsEverySymbol) {
     for (const Case& c : Cases()) {
-        for (int modul : {2, 3}) {
-            SCOPED_TRACE(testing::Message()
-                         << "Typ " << int(c.typ) << " Modul " << modul << " text '" << c.text << "'");
-            TKvBarcode bc;
-            bc.SetTyp(c.typ);
-            bc.SetModul(modul);
-            bc.SetCheckSum(c.checksum);
-            bc.SetText(c.text);
-            const std::vector<testsupport::Decoded> found = testsupport::DecodeImage(testsupport::RenderSymbol(bc));
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0].type, "CODE-128");
-            EXPECT_EQ(found[0].data, c.expected);
-        }
+        TKvBarcode bc;
+        bc.SetTyp(c.typ);
+        bc.SetCheckSum(c.checksum);
+        bc.SetText(c.text);
+        testsupport::ExpectRead(bc, "CODE-128", c.expected);
     }
 }
 
@@ -111,5 +103,43 @@ TEST(Code128RoundTrip, Ean128CarriesTheGs1Marker) {
         }
         zbar::zbar_image_destroy(zimage);
         zbar::zbar_image_scanner_destroy(scanner);
+    }
+}
+
+// On the raster canvas a reduction of one pixel makes every bar one pixel
+// narrower at its right edge, and the symbol still reads.
+TEST(Code128RoundTrip, BarWidthReductionOfOnePixel) {
+    struct Run {
+        int start, length;
+        bool operator==(const Run&) const = default;
+    };
+    auto darkRuns = [](const QImage& image, int y) {
+        std::vector<Run> runs;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 128) continue;
+            if (!runs.empty() && runs.back().start + runs.back().length == x)
+                ++runs.back().length;
+            else
+                runs.push_back({x, 1});
+        }
+        return runs;
+    };
+    for (int modul : {2, 3}) {
+        TKvBarcode plain, thinned;
+        for (TKvBarcode* bc : {&plain, &thinned}) {
+            bc->SetTyp(bcCode128B);
+            bc->SetModul(modul);
+            bc->SetText("KORVA-0010");
+        }
+        thinned.SetBarWidthReduction(1);
+        const QImage a = testsupport::RenderSymbol(plain), b = testsupport::RenderSymbol(thinned);
+        const int y = 10 * modul + 25; // across the bars
+        std::vector<Run> expected = darkRuns(a, y);
+        ASSERT_EQ(expected.size(), 3u * 12 + 4) << "three bars a character, four in the stop";
+        for (Run& r : expected) --r.length;
+        EXPECT_EQ(darkRuns(b, y), expected) << "Modul " << modul;
+        const std::vector<testsupport::Decoded> found = testsupport::DecodeImage(b);
+        ASSERT_EQ(found.size(), 1u) << "Modul " << modul;
+        EXPECT_EQ(found[0].data, "KORVA-0010");
     }
 }

@@ -46,17 +46,9 @@ std::vector<Case> Cases() {
 
 TEST(Code93RoundTrip, ZbarReadsEverySymbol) {
     for (const Case& c : Cases()) {
-        for (int modul : {2, 3}) {
-            SCOPED_TRACE(testing::Message()
-                         << "Typ " << int(c.typ) << " Modul " << modul << " text '" << c.text << "'");
-            TKvBarcode bc;
-            bc.SetTyp(c.typ);
-            bc.SetModul(modul);
-            bc.SetText(c.text);
-            const std::vector<testsupport::Decoded> found = testsupport::DecodeImage(testsupport::RenderSymbol(bc));
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0].type, "CODE-93");
-            EXPECT_EQ(found[0].data, c.expected);
-        }
+        TKvBarcode bc;
+        bc.SetTyp(c.typ);
+        bc.SetText(c.text);
+        testsupport::ExpectRead(bc, "CODE-93", c.expected);
     }
 }

@@ -29,17 +29,11 @@ struct Case {
 };
 
 void ExpectRead(const Case& c, const std::vector<ZbarSetting>& settings = {}) {
-    for (int modul : {2, 3}) {
-        TKvBarcode bc;
-        bc.SetTyp(c.typ);
-        bc.SetCheckSum(c.check);
-        bc.SetModul(modul);
-        bc.SetText(c.text);
-        const std::vector<Decoded> found = testsupport::DecodeImage(testsupport::RenderSymbol(bc), settings);
-        ASSERT_EQ(found.size(), 1u) << bc.GetTypText() << " '" << c.text << "' modul " << modul;
-        EXPECT_EQ(found[0].type, c.type) << c.text;
-        EXPECT_EQ(found[0].data, c.data) << c.text << " modul " << modul;
-    }
+    TKvBarcode bc;
+    bc.SetTyp(c.typ);
+    bc.SetCheckSum(c.check);
+    bc.SetText(c.text);
+    testsupport::ExpectRead(bc, c.type, c.data, settings);
 }
 
 } // namespace
@@ -55,7 +49,7 @@ TEST(EanUpcRoundTrip, MainSymbols) {
         {bcCodeEAN8, true, "12345670", "EAN-8", "23456709"},
         {bcCodeEAN8, false, "55123457", "EAN-8", "55123457"},
         {bcCodeUPC_A, true, "036000291452", "UPC-A", "036000291452"},
-        {bcCodeUPC_A, true, "03600029145", "UPC-A", "003600029143"},
+        {bcCodeUPC_A, true, "03600029145", "UPC-A", "036000291452"}, // eleven digits and their check digit
         {bcCodeUPC_A, false, "042100005264", "UPC-A", "042100005264"},
     };
     for (const Case& c : cases) ExpectRead(c);

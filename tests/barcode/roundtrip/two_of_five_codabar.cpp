@@ -1,5 +1,6 @@
 // Interleaved 2 of 5 and Codabar read back by zbar; industrial and matrix
 // 2 of 5, MSI and PostNet read back by the pattern readers of the tests.
+#include "tests/barcode/PatternCases.h"
 #include "tests/support/PatternReaders.h"
 #include "tests/support/SymbolDecode.h"
 
@@ -17,13 +18,6 @@ namespace {
 const std::vector<testsupport::ZbarSetting> ShortI25 = {{zbar::ZBAR_I25, zbar::ZBAR_CFG_MIN_LEN, 2}};
 const std::vector<testsupport::ZbarSetting> ShortCodabar = {{zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_ENABLE, 1},
                                                             {zbar::ZBAR_CODABAR, zbar::ZBAR_CFG_MIN_LEN, 1}};
-
-std::string Pattern(TBarcodeType typ, const std::string& text) {
-    TKvBarcode bc;
-    bc.SetTyp(typ);
-    bc.SetText(text);
-    return bc.MakeData();
-}
 
 } // namespace
 
@@ -44,7 +38,7 @@ TEST(TwoOfFiveCodabarRoundTrip, InterleavedByZbar) {
 }
 
 TEST(TwoOfFiveCodabarRoundTrip, CodabarByZbarWithStartAndStop) {
-    const char* texts[] = {"1", "123", "0123456789", "-$:/.+", "40-12/7.5", "$12.50+"};
+    const char* texts[] = {"1", "123", "0123456789", "-$:/.+", "40-12/7.5", "$12.50+", "A12345B", "C40-12D", "D$B"};
     // zbar's Codabar decoder does not resolve one-pixel modules at a wide
     // width of two pixels, though the bitmap is exact there.
     for (double ratio : {2.0, 2.5, 3.0}) {
@@ -55,8 +49,12 @@ TEST(TwoOfFiveCodabarRoundTrip, CodabarByZbarWithStartAndStop) {
                 bc.SetModul(modul);
                 bc.SetRatio(ratio);
                 bc.SetText(text);
-                // zbar reports the start A and the stop B with the data.
-                EXPECT_EQ(testsupport::RoundTrip(bc, ShortCodabar), std::string("A") + text + "B")
+                // zbar reports the start and the stop with the data: A and B
+                // unless the text brings its own.
+                const std::string t = text;
+                const bool own =
+                    t.size() >= 2 && t.front() >= 'A' && t.front() <= 'D' && t.back() >= 'A' && t.back() <= 'D';
+                EXPECT_EQ(testsupport::RoundTrip(bc, ShortCodabar), own ? t : "A" + t + "B")
                     << "Modul " << modul << " Ratio " << ratio;
             }
         }
@@ -80,7 +78,7 @@ TEST(TwoOfFiveCodabarRoundTrip, ReadersReadEverySymbolBack) {
         "0123456789", "9876543210", "1234567", "55555", "31415926535897932384626433832795028841971"};
     for (const Reader& r : readers) {
         for (const std::string& text : texts) {
-            const ReadResult got = r.read(Pattern(r.typ, text));
+            const ReadResult got = r.read(barcode_test::PatternOf(r.typ, text));
             EXPECT_TRUE(got.ok()) << BCdata[r.typ].Name << " '" << text << "': " << got.error;
             EXPECT_EQ(got.digits, text) << BCdata[r.typ].Name;
         }
@@ -114,9 +112,11 @@ TEST(TwoOfFiveCodabarRoundTrip, ReadersRefuseDamagedPatterns) {
         // PostNet 1 with a third full bar.
         {testsupport::ReadPostNet, bcCodePostNet, "1", 2, "5", "not two full bars"},
         {testsupport::ReadPostNet, bcCodePostNet, "1", 2, "4", "no element"},
+        // PostNet 1 with the check digit 8 in place of 9.
+        {testsupport::ReadPostNet, bcCodePostNet, "1", 12, "51A1A151A1", "no multiple of ten"},
     };
     for (const Damage& d : damages) {
-        std::string p = Pattern(d.typ, d.text);
+        std::string p = barcode_test::PatternOf(d.typ, d.text);
         ASSERT_TRUE(d.read(p).ok()) << p;
         ASSERT_LE(d.at + std::string(d.replacement).size(), p.size());
         p.replace(d.at, std::string(d.replacement).size(), d.replacement);

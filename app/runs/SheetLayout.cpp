@@ -1,0 +1,67 @@
+#include "app/runs/SheetLayout.h"
+
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+int TSheetLayout::Neighbour(std::size_t cell, const TRectOnPaper& reach) const {
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (i != cell && cells[i].label.Intersects(reach)) return static_cast<int>(i);
+    return -1;
+}
+
+TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {
+    TSheetLayout layout;
+    layout.paperWidth = s.pageWidth;
+    layout.paperHeight = s.pageHeight;
+    if (s.row <= 0 || s.col <= 0) return layout;
+    std::int64_t rows = s.row, cols = s.col;
+    if (fittingOnly) {
+        // A cell is shown when its right and bottom edges lie within the page.
+        auto fitting = [](double margin, double cell, double page, std::int64_t count) -> std::int64_t {
+            if (!(cell > 0)) return page >= margin + 0.0 && count > 0 ? count : 0;
+            const double n = std::floor((page - margin) / cell);
+            // A cell whose edge falls just on the page's edge counts as inside.
+            std::int64_t fit = std::isfinite(n) ? static_cast<std::int64_t>(std::clamp(n, -1.0, double(count))) : 0;
+            while (fit < count && margin + (fit + 1.0) * cell <= page) ++fit;
+            while (fit > 0 && margin + double(fit) * cell > page) --fit;
+            return std::max<std::int64_t>(fit, 0);
+        };
+        rows = fitting(s.topMargin, s.cellHeight, s.pageHeight, rows);
+        cols = fitting(s.leftMargin, s.cellWidth, s.pageWidth, cols);
+    }
+    if (rows * cols > MaxCellsPerSheet)
+        throw vcl::Exception(vcl::Format("%lld x %lld cells are more than the %lld a sheet may have",
+                                         static_cast<long long>(rows), static_cast<long long>(cols),
+                                         static_cast<long long>(MaxCellsPerSheet)));
+    layout.cells.reserve(static_cast<std::size_t>(rows * cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const TRectOnPaper cell{c * s.cellWidth + s.leftMargin, r * s.cellHeight + s.topMargin, s.cellWidth,
+                                    s.cellHeight};
+            layout.cells.push_back({r, c, cell, cell});
+        }
+    return layout;
+}
+
+TSheetLayout TemplateLayout(const templates::TLabelTemplate& t) {
+    if (!t.Supported())
+        throw vcl::Exception(
+            vcl::Format("The labels of %s cannot be printed: %s", t.Name().c_str(), t.unsupported.c_str()));
+    TSheetLayout layout;
+    layout.paperWidth = t.paper.width;
+    layout.paperHeight = t.paper.height;
+    layout.outlined = true;
+    layout.round = t.shape == templates::TLabelShape::Round;
+    layout.cornerRadius = t.cornerRadius;
+    for (const templates::TLabelPlace& p : templates::LabelPlaces(t)) {
+        auto rect = [](const templates::TRectMm& r) { return TRectOnPaper{r.left, r.top, r.width, r.height}; };
+        layout.cells.push_back({p.row, p.column, rect(p.outline), rect(p.markup)});
+    }
+    return layout;
+}
+
+} // namespace app

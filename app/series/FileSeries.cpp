@@ -1,0 +1,253 @@
+#include "app/series/FileSeries.h"
+
+#include "platform/FileReplace.h"
+#include "platform/SysUtils.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t NumberingBytes = offsetof(SheetSettings, value) + sizeof(SheetSettings::value);
+static_assert(offsetof(SheetSettings, barcodeText) == 0 && NumberingBytes == 28);
+
+// What a reader of the file would take back; a longer prefix would be cut
+// and a NUL would end it early, and the series would not stand where the
+// run says it left it.
+void CheckNumbering(const TNumbering& n) {
+    if (n.prefix.size() > sizeof SheetSettings::barcodeText)
+        throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than %zu characters", n.prefix.c_str(),
+                                         sizeof SheetSettings::barcodeText));
+    if (n.prefix.find('\0') != std::string::npos) throw vcl::Exception("The initial string holds a NUL character");
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+} // namespace
+
+TNumbering NumberingOf(const TSettingsBytes& bytes) {
+    SheetSettings record{};
+    std::memcpy(&record, bytes.data(), sizeof record);
+    return {record.Prefix(), record.value};
+}
+
+// The advisory lock of one series: flock on its own file, which is never
+// removed (a removed lock file lets two holders lock two different files).
+class TFileSeries::TLock {
+public:
+    TLock(const std::string& path, const std::string& shown, const TWaiting& waiting) {
+        FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (FFd < 0) Fail(shown, path, std::strerror(errno));
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(shown, path, "it is not a regular file");
+        if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK) Fail(shown, path, std::strerror(errno));
+        if (!waiting) {
+            while (::flock(FFd, LOCK_EX) != 0)
+                if (errno != EINTR) Fail(shown, path, std::strerror(errno));
+            return;
+        }
+        // Polled, so that the caller can show the wait and cancel it.
+        const std::string message = "waiting for the print on \"" + shown + "\"";
+        using namespace std::chrono;
+        auto nextCall = steady_clock::now();
+        auto pause = milliseconds(1);
+        for (;;) {
+            if (steady_clock::now() >= nextCall) {
+                if (!waiting(message)) {
+                    Close();
+                    throw ESeriesCancelled("Cancelled while " + message);
+                }
+                nextCall = steady_clock::now() + milliseconds(100);
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, milliseconds(20));
+            if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) Fail(shown, path, std::strerror(errno));
+        }
+    }
+    ~TLock() { Close(); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+
+private:
+    [[noreturn]] void Fail(const std::string& shown, const std::string& path, const std::string& reason) {
+        Close();
+        throw vcl::EFileError(vcl::Format("Cannot lock the settings file \"%s\" (lock file \"%s\"): %s", shown.c_str(),
+                                          path.c_str(), reason.c_str()));
+    }
+    void Close() {
+        if (FFd >= 0) ::close(FFd); // releases the lock
+        FFd = -1;
+    }
+    int FFd = -1;
+};
+
+TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> newFile)
+    : FPath(Absolute(path)), FShown(FPath), FNewFile(std::move(newFile)) {}
+
+std::string TFileSeries::SettingsPath() const { return vcl::FinalTarget(FPath, "Cannot read the settings file"); }
+
+TSettingsBytes TFileSeries::Load(bool& existed) const {
+    const TSettingsRead read = ReadSettings(FPath);
+    existed = read.state == TSettingsState::Read;
+    if (existed) return read.bytes;
+    if (read.state == TSettingsState::Missing && FNewFile) return *FNewFile;
+    throw vcl::EFileError(read.message);
+}
+
+TNumbering TFileSeries::Current() {
+    bool existed = false;
+    return NumberingOf(Load(existed));
+}
+
+TReservation TFileSeries::Reserve(const TPlanner& planner) {
+    const std::string target = SettingsPath();
+    // A file that will be refused leaves no lock file behind (a mistyped
+    // name, a folder); under the lock it is read again.
+    if (const TSettingsRead first = ReadSettings(FPath);
+        first.state == TSettingsState::Refused || (first.state == TSettingsState::Missing && !FNewFile))
+        throw vcl::EFileError(first.message);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    bool existed = false;
+    const TSettingsBytes bytes = Load(existed);
+    const TNumbering stored = NumberingOf(bytes);
+    TReservation r;
+    r.plan = planner(stored);
+    r.plan.start = stored;
+    CheckNumbering(r.plan.next);
+    r.run = NewRunId();
+    WriteSettings(FPath, WithNumbering(bytes, r.plan.next.prefix, r.plan.next.value));
+    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
+    e.plan = r.plan;
+    r.time = e.time;
+    try {
+        TFileJournal(target + SeriesJournalSuffix).Append(e);
+    } catch (...) {
+        // The run stops before printing; the lock is still ours, so the
+        // block goes back as if never taken.
+        try {
+            if (existed)
+                WriteSettings(FPath, bytes);
+            else
+                ::unlink(target.c_str()); // it was made from newFile
+        } catch (const vcl::Exception&) {
+            // It stays a gap.
+        }
+        throw;
+    }
+    return r;
+}
+
+bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
+    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
+    const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
+    if (!givesBack && handOver.result != TJournalResult::Sent)
+        throw vcl::Exception(
+            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+    const std::string target = SettingsPath();
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TJournalEntry e = NewJournalEntry(r.run, handOver.result);
+    e.job = handOver.job;
+    e.file = handOver.file;
+    e.reason = handOver.reason;
+    if (givesBack && !r.reprint) {
+        try {
+            // Only a series that stands where this run left it goes back:
+            // after another run's block, ours stays a gap.
+            const TSettingsRead read = ReadSettings(FPath);
+            if (read.state == TSettingsState::Read && NumberingOf(read.bytes) == r.plan.next) {
+                if (r.plan.next != r.plan.start)
+                    WriteSettings(FPath, WithNumbering(read.bytes, r.plan.start.prefix, r.plan.start.value));
+                e.takenBack = true;
+            }
+        } catch (const vcl::Exception& ex) {
+            e.reason += (e.reason.empty() ? "" : "; ") + std::string("the numbers stay used: ") + ex.Message();
+        }
+    }
+    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    r.finished = true;
+    return e.takenBack;
+}
+
+TReservation TFileSeries::Reprint(const TRunPlan& plan, const std::string& of) {
+    const std::string target = SettingsPath();
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TReservation r;
+    r.run = NewRunId();
+    r.reprint = true;
+    r.plan = plan;
+    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reprint);
+    e.plan = plan;
+    e.of = of;
+    r.time = e.time;
+    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    return r;
+}
+
+bool TFileSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
+    CheckNumbering(wanted);
+    const std::string target = SettingsPath();
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    bool existed = false;
+    const TSettingsBytes bytes = Load(existed);
+    if (NumberingOf(bytes) != seen) return false;
+    WriteSettings(FPath, WithNumbering(bytes, wanted.prefix, wanted.value));
+    TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
+    e.plan.start = seen;
+    e.plan.next = wanted;
+    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    return true;
+}
+
+std::vector<TJournalRun> TFileSeries::LastRuns(std::size_t count) {
+    return TFileJournal(SettingsPath() + SeriesJournalSuffix).LastRuns(count);
+}
+
+TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font) {
+    const std::string target = SettingsPath();
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    const TSettingsRead read = ReadSettings(FPath);
+    if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
+    TSettingsBytes bytes = EncodeSettings(record, font);
+    // The numbering's bytes as they lie, whatever follows a NUL in them.
+    if (read.state == TSettingsState::Read) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
+    WriteSettings(FPath, bytes);
+    return NumberingOf(bytes);
+}
+
+bool TFileSeries::IsSeriesFile(const std::string& path) const {
+    std::string candidate;
+    try {
+        candidate = vcl::FinalTarget(path, "Cannot write");
+    } catch (const vcl::EFileError&) {
+        candidate = Absolute(path);
+    }
+    const std::string settings = SettingsPath();
+    struct stat c {};
+    const bool exists = ::stat(candidate.c_str(), &c) == 0;
+    for (const std::string& own : {settings, settings + SeriesLockSuffix, settings + SeriesJournalSuffix}) {
+        if (std::filesystem::path(candidate).lexically_normal() == std::filesystem::path(own).lexically_normal())
+            return true;
+        struct stat o {};
+        if (exists && ::stat(own.c_str(), &o) == 0 && o.st_dev == c.st_dev && o.st_ino == c.st_ino) return true;
+    }
+    return false;
+}
+
+} // namespace app

@@ -1,0 +1,426 @@
+#include "app/series/PgSeries.h"
+
+#include "app/series/Journal.h"
+#include "platform/SysUtils.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+// Taken by every station that checks or creates the schema, so that two
+// first uses do not both create it.
+constexpr const char* SchemaLockKey = "7305514023";
+
+constexpr const char* CreateSchema = R"sql(
+CREATE TABLE vantrel_meta (
+    key text PRIMARY KEY,
+    value text NOT NULL
+);
+CREATE TABLE vantrel_series (
+    name text PRIMARY KEY,
+    prefix text NOT NULL,
+    value integer NOT NULL,
+    changed timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE vantrel_journal (
+    id bigserial PRIMARY KEY,
+    series text NOT NULL,
+    run text NOT NULL,
+    result text NOT NULL,
+    logged timestamptz NOT NULL DEFAULT now(),
+    entry json NOT NULL
+);
+CREATE INDEX vantrel_journal_run ON vantrel_journal (series, run);
+)sql";
+
+// libpq's messages span lines with a tab before the hint.
+std::string OneLine(const char* message) {
+    std::string out;
+    bool blank = false;
+    for (const char* p = message ? message : ""; *p; ++p) {
+        const bool space = *p == '\n' || *p == '\t' || *p == '\r' || *p == ' ';
+        if (space) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += *p;
+    }
+    return out.empty() ? "no reason given" : out;
+}
+
+// The address without a password.
+std::string Masked(const std::string& conninfo) {
+    std::string out = conninfo;
+    const auto scheme = out.find("://");
+    if (scheme != std::string::npos) {
+        const auto at = out.find('@', scheme);
+        const auto colon = out.find(':', scheme + 3);
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            out.replace(colon + 1, at - colon - 1, "***");
+    }
+    return out;
+}
+
+std::string Describe(const std::string& user, const std::string& host, const std::string& port, const std::string& db) {
+    return "postgresql://" + (user.empty() ? "" : user + "@") + (host.empty() ? "localhost" : host) +
+           (port.empty() ? "" : ":" + port) + "/" + db;
+}
+
+void CheckPrefix(const TNumbering& n) {
+    if (n.prefix.size() > 24)
+        throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than 24 characters", n.prefix.c_str()));
+    if (n.prefix.find('\0') != std::string::npos) throw vcl::Exception("The initial string holds a NUL character");
+}
+
+} // namespace
+
+void TPgSeries::TResultFree::operator()(pg_result* r) const { PQclear(r); }
+
+TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
+    : FConnInfo(conninfo), FOptions(options) {
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
+    if (!parsed) {
+        // libpq quotes the address in its message: never with the password.
+        std::string reason = OneLine(error);
+        for (auto at = reason.find(conninfo); at != std::string::npos; at = reason.find(conninfo))
+            reason.replace(at, conninfo.size(), Masked(conninfo));
+        PQfreemem(error);
+        throw ESeriesServer(
+            vcl::Format("\"%s\" is not a PostgreSQL address: %s", Masked(conninfo).c_str(), reason.c_str()));
+    }
+    std::string host, port, db, user;
+    for (const PQconninfoOption* o = parsed; o->keyword; ++o) {
+        if (!o->val) continue;
+        const std::string key = o->keyword;
+        if (key == "host" || (key == "hostaddr" && host.empty())) host = o->val;
+        if (key == "port") port = o->val;
+        if (key == "dbname") db = o->val;
+        if (key == "user") user = o->val;
+    }
+    PQconninfoFree(parsed);
+    FServer = Describe(user, host, port, db);
+    try {
+        Connect();
+    } catch (...) {
+        Drop(); // no destructor runs for an object that was never made
+        throw;
+    }
+}
+
+TPgSeries::~TPgSeries() { Drop(); }
+
+std::string TPgSeries::Name() const { return "series " + FOptions.seriesName + " at " + FServer; }
+
+void TPgSeries::Raise(const std::string& what, const std::string& cause) const {
+    throw ESeriesServer(vcl::Format("%s %s: %s", what.c_str(), FServer.c_str(), cause.c_str()));
+}
+
+void TPgSeries::Drop() {
+    if (FConn) PQfinish(FConn);
+    FConn = nullptr;
+}
+
+void TPgSeries::Connect() {
+    Drop();
+    const std::string timeout = std::to_string(FOptions.connectTimeoutSeconds);
+    // Keywords before dbname are defaults that the address may override;
+    // the ones after it hold whatever the address says.
+    const char* keys[] = {"connect_timeout",
+                          "keepalives",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "application_name",
+                          "dbname",
+                          "client_encoding",
+                          nullptr};
+    const char* values[] = {timeout.c_str(), "1", "10", "5", "3", "vantrel", FConnInfo.c_str(), "UTF8", nullptr};
+    FConn = PQconnectdbParams(keys, values, 1);
+    if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
+        const std::string reason = FConn ? OneLine(PQerrorMessage(FConn)) : "out of memory";
+        Drop();
+        Raise("Cannot reach the series server", reason);
+    }
+    // The server actually reached, with the defaults filled in.
+    auto text = [](const char* s) { return std::string(s ? s : ""); };
+    FServer = Describe(text(PQuser(FConn)), text(PQhost(FConn)), text(PQport(FConn)), text(PQdb(FConn)));
+    // A commit must be on disk before the job goes out, whatever the
+    // server's default.
+    Exec("set up the connection", "SET synchronous_commit = on");
+    EnsureSchema();
+}
+
+void TPgSeries::EnsureConnected() {
+    if (!FConn || PQstatus(FConn) == CONNECTION_BAD) Connect();
+}
+
+void TPgSeries::EnsureSchema() {
+    try {
+        Exec("start a transaction", "BEGIN");
+        Exec("lock the schema", "SELECT pg_advisory_xact_lock($1::bigint)", {SchemaLockKey}, true);
+        TResult exists = Exec("look for the schema", "SELECT to_regclass('vantrel_meta') IS NOT NULL");
+        if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) {
+            Exec("create the schema", CreateSchema);
+            Exec("create the schema", "INSERT INTO vantrel_meta (key, value) VALUES ('schema_version', $1)",
+                 {std::to_string(SchemaVersion)});
+        } else {
+            TResult version =
+                Exec("read the schema version", "SELECT value FROM vantrel_meta WHERE key = 'schema_version'");
+            const int found = PQntuples(version.get()) == 1 ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
+            if (found < 1 || found > SchemaVersion) {
+                Rollback();
+                Raise("The series database at",
+                      found < 1 ? std::string("it has vantrel tables but no schema version")
+                                : vcl::Format("its schema version is %d, newer than this program's %d: a newer "
+                                              "vantrel made it",
+                                              found, SchemaVersion));
+            }
+        }
+        TResult done = Exec("create the schema", "COMMIT");
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void TPgSeries::Rollback() noexcept {
+    if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) == PQTRANS_IDLE) return;
+    try {
+        Exec("roll back", "ROLLBACK");
+    } catch (...) {
+        Drop(); // the server rolls back what a closed connection left open
+    }
+}
+
+TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std::vector<std::string>& params,
+                                   bool mayWait) {
+    if (!FConn) Raise("Lost the connection to the series server", "not connected");
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    // A statement with parameters goes alone; the schema's goes as one text.
+    const int sent = params.empty() ? PQsendQuery(FConn, sql)
+                                    : PQsendQueryParams(FConn, sql, static_cast<int>(values.size()), nullptr,
+                                                        values.data(), nullptr, nullptr, 0);
+    auto lost = [&] {
+        const std::string reason = OneLine(PQerrorMessage(FConn));
+        Drop();
+        Raise("Lost the connection to the series server", reason);
+    };
+    if (!sent) lost();
+    using namespace std::chrono;
+    const auto begun = steady_clock::now();
+    const auto deadline = begun + seconds(FOptions.answerTimeoutSeconds);
+    auto nextReport = begun + milliseconds(100);
+    for (;;) {
+        if (!PQconsumeInput(FConn)) lost();
+        if (!PQisBusy(FConn)) break;
+        pollfd fd{PQsocket(FConn), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+        const auto now = steady_clock::now();
+        bool cancel = false;
+        if (mayWait && FWaiting && now >= nextReport) {
+            cancel = !FWaiting("waiting for the print on " + Name());
+            nextReport = now + milliseconds(100);
+        }
+        if (cancel || now >= deadline) {
+            // The server rolls the transaction back when the connection goes.
+            if (PGcancel* c = PQgetCancel(FConn)) {
+                char error[256];
+                PQcancel(c, error, sizeof error);
+                PQfreeCancel(c);
+            }
+            Drop();
+            if (cancel) throw ESeriesCancelled("Cancelled while waiting for the print on " + Name());
+            Raise("No answer from the series server",
+                  vcl::Format("none within %d s to %s", FOptions.answerTimeoutSeconds, what));
+        }
+    }
+    TResult last;
+    while (PGresult* r = PQgetResult(FConn)) last.reset(r);
+    if (!last) lost();
+    const ExecStatusType status = PQresultStatus(last.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const std::string reason = OneLine(PQresultErrorMessage(last.get()));
+        if (PQstatus(FConn) == CONNECTION_BAD) {
+            Drop();
+            Raise("Lost the connection to the series server", reason);
+        }
+        Raise(std::string("The series server refused to ") + what + " at", reason);
+    }
+    return last;
+}
+
+std::optional<TNumbering> TPgSeries::LockRow() {
+    TResult row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE",
+                       {FOptions.seriesName}, true);
+    if (PQntuples(row.get()) == 0) {
+        if (!FOptions.newSeries) return std::nullopt;
+        Exec(
+            "create the series",
+            "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
+            "ON CONFLICT (name) DO NOTHING",
+            {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
+        row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE",
+                   {FOptions.seriesName}, true);
+        if (PQntuples(row.get()) == 0) return std::nullopt;
+    }
+    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    if (!prefix) Raise("The series " + FOptions.seriesName + " at", "its prefix holds a character past ISO 8859-1");
+    return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
+}
+
+void TPgSeries::Journal(const TJournalEntry& e) {
+    Exec("write the journal", "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $2, $3, $4)",
+         {FOptions.seriesName, e.run, ResultName(e.result), JournalLine(e)});
+}
+
+TNumbering TPgSeries::Current() {
+    EnsureConnected();
+    TResult row =
+        Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
+    if (PQntuples(row.get()) == 0) {
+        if (FOptions.newSeries) return *FOptions.newSeries;
+        Raise("There is no series " + FOptions.seriesName + " at", "it was never made (start it with a new series)");
+    }
+    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    if (!prefix) Raise("The series " + FOptions.seriesName + " at", "its prefix holds a character past ISO 8859-1");
+    return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
+}
+
+TReservation TPgSeries::Reserve(const TPlanner& planner) {
+    EnsureConnected();
+    TReservation r;
+    try {
+        Exec("start a transaction", "BEGIN");
+        const std::optional<TNumbering> stored = LockRow();
+        if (!stored)
+            Raise("There is no series " + FOptions.seriesName + " at",
+                  "it was never made (start it with a new series)");
+        r.plan = planner(*stored);
+        r.plan.start = *stored;
+        CheckPrefix(r.plan.next);
+        r.run = NewRunId();
+        TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
+        e.plan = r.plan;
+        r.time = e.time;
+        Exec("reserve the block",
+             "WITH moved AS (UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1) "
+             "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $4, 'reserved', $5)",
+             {FOptions.seriesName, Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
+              JournalLine(e)});
+        TResult done = Exec("commit the reservation", "COMMIT");
+        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
+            Raise("The series server did not commit the reservation at", PQcmdStatus(done.get()));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    return r;
+}
+
+bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
+    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
+    const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
+    if (!givesBack && handOver.result != TJournalResult::Sent)
+        throw vcl::Exception(
+            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+    EnsureConnected();
+    TJournalEntry e = NewJournalEntry(r.run, handOver.result);
+    e.job = handOver.job;
+    e.file = handOver.file;
+    e.reason = handOver.reason;
+    if (!givesBack || r.reprint) {
+        Journal(e);
+        r.finished = true;
+        return false;
+    }
+    try {
+        Exec("start a transaction", "BEGIN");
+        const std::optional<TNumbering> stored = LockRow();
+        // Only a series that stands where this run left it goes back.
+        if (stored && *stored == r.plan.next) {
+            if (r.plan.next != r.plan.start)
+                Exec("give the block back",
+                     "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
+                     {FOptions.seriesName, Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
+            e.takenBack = true;
+        }
+        Journal(e);
+        TResult done = Exec("commit the report", "COMMIT");
+        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
+            Raise("The series server did not commit the report at", PQcmdStatus(done.get()));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    r.finished = true;
+    return e.takenBack;
+}
+
+TReservation TPgSeries::Reprint(const TRunPlan& plan, const std::string& of) {
+    EnsureConnected();
+    TReservation r;
+    r.run = NewRunId();
+    r.reprint = true;
+    r.plan = plan;
+    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reprint);
+    e.plan = plan;
+    e.of = of;
+    r.time = e.time;
+    Journal(e);
+    return r;
+}
+
+bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
+    CheckPrefix(wanted);
+    EnsureConnected();
+    try {
+        Exec("start a transaction", "BEGIN");
+        const std::optional<TNumbering> stored = LockRow();
+        if (!stored)
+            Raise("There is no series " + FOptions.seriesName + " at",
+                  "it was never made (start it with a new series)");
+        if (*stored != seen) {
+            Rollback();
+            return false;
+        }
+        Exec("set the numbering", "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
+             {FOptions.seriesName, Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
+        TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
+        e.plan.start = seen;
+        e.plan.next = wanted;
+        Journal(e);
+        TResult done = Exec("commit the numbering", "COMMIT");
+        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
+            Raise("The series server did not commit the numbering at", PQcmdStatus(done.get()));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    return true;
+}
+
+std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
+    EnsureConnected();
+    TResult rows =
+        Exec("read the journal",
+             "SELECT entry FROM vantrel_journal WHERE series = $1 AND run IN ("
+             "SELECT run FROM vantrel_journal WHERE series = $1 AND result IN ('reserved', 'reprint', 'set') "
+             "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",
+             {FOptions.seriesName, std::to_string(count)});
+    std::vector<TJournalEntry> entries;
+    for (int i = 0; i < PQntuples(rows.get()); ++i)
+        if (auto e = ParseJournalLine(PQgetvalue(rows.get(), i, 0))) entries.push_back(std::move(*e));
+    return MergeRuns(entries, count);
+}
+
+} // namespace app

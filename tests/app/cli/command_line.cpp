@@ -23,6 +23,18 @@ using clitest::RunVantrel;
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_ASAN)
+// The address sanitizer slows the start of every process.
+constexpr int SecondMs = 3000;
+#else
+constexpr int SecondMs = 1000;
+#endif
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -287,7 +299,7 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
         QElapsedTimer clock;
         clock.start();
         const clitest::Outcome o = RunVantrel({"print", "--settings", c.file, "--dry-run"}, dir.path(), 10000);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), SecondMs);
         EXPECT_EQ(o.exitCode, 1) << o.err;
         EXPECT_EQ(o.err.rfind("vantrel: ", 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;

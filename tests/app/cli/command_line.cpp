@@ -404,6 +404,25 @@ TEST(CommandLine, ADryRunGivesUpOnASilentScheduler) {
     EXPECT_NE(o.out.find("labels: 72 on 1 sheet\n"), std::string::npos) << o.out;
 }
 
+// Qt's words about the session go; its warnings and errors about the work stay.
+TEST(CommandLine, QtNoiseIsDroppedAndRealWarningsKept) {
+    const struct {
+        QtMsgType type;
+        const char* message;
+        bool noise;
+    } cases[] = {
+        {QtWarningMsg, "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", true},
+        {QtWarningMsg, "QStandardPaths: wrong permissions on runtime directory /run/user/0, 0755 instead of 0700",
+         true},
+        {QtWarningMsg, "This plugin does not support propagateSizeHints()", true},
+        {QtDebugMsg, "anything", true},
+        {QtWarningMsg, "QPainter::begin: Paint device returned engine == 0, type: 3", false},
+        {QtWarningMsg, "QImage: out of memory, returning null image", false},
+        {QtCriticalMsg, "QStandardPaths: anything critical", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::cli::IsQtNoise(c.type, c.message), c.noise) << c.message;
+}
+
 TEST(CommandLine, OutOfMemoryIsNamed) {
     testing::internal::CaptureStderr();
     const int status = app::cli::ReportFailures(nullptr, []() -> int { throw std::bad_alloc(); });

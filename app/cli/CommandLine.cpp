@@ -105,7 +105,7 @@ const char* const NoDisplayMessage = "vantrel: no display (neither DISPLAY nor W
 
 namespace {
 
-constexpr TCommand kCommands[] = {
+const TCommand kCommands[] = {
     {"print", PrintUsage, RunPrint, PrintOptions},
     {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
     {"templates", nullptr, RunTemplates},

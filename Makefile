@@ -1,4 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
+# JOBS bounds the build and the tests alike (`make test JOBS=6` on a shared machine).
 JOBS ?= $(shell nproc)
 
 .PHONY: run test test-default test-asan format-check deps
@@ -6,10 +7,12 @@ JOBS ?= $(shell nproc)
 deps:
 	@bash scripts/install-deps.sh
 
+# The window of the desktop menu: its series in the user's data folder, and
+# started from the home folder, so nothing is written into the repository.
 run: deps
 	cmake --preset default
-	cmake --build --preset default --target vantrel
-	cd "$(CURDIR)" && ./build/default/app/vantrel
+	cmake --build --preset default -j $(JOBS) --target vantrel
+	cd "$$HOME" && "$(CURDIR)/build/default/app/vantrel" --user-series
 
 test: deps format-check test-default test-asan
 
@@ -19,10 +22,10 @@ format-check:
 
 test-default:
 	cmake --preset default
-	cmake --build --preset default
+	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
 test-asan:
 	cmake --preset asan
-	cmake --build --preset asan
+	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)

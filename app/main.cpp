@@ -1,37 +1,59 @@
-// Starts the application and its one window; the program ends when the
-// window has closed.
+// Starts the window, or runs a command of the command line; the program
+// ends when the window has closed or the command is done.
 #include "app/cli/CommandLine.h"
+#include "app/settings/SettingsFile.h"
+#include "app/settings/SettingsLocation.h"
 #include "app/window/BarCodeForm.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include <string>
+#include <cstdio>
+#include <new>
 
 namespace {
-// A command (print, symbol, or a word that is none), --help or --version;
-// other options, such as Qt's own -style or -platform, go to the window.
-bool IsCommandLine(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string first = argv[1];
-    return first.empty() || first[0] != '-' || first == "--help" || first == "-h" || first == "--version";
-}
-} // namespace
 
-int main(int argc, char** argv) {
-    if (IsCommandLine(argc, argv)) return app::RunCommandLine(argc, argv);
-    QApplication application(argc, argv);
+QString SettingsPathOf(const app::cli::TWindowStart& start) {
+    if (!start.userSeries) return QString::fromLatin1(app::SettingsFileName);
+    app::MakeUserSeriesFolder();
+    return app::UserSeriesSettingsPath();
+}
+
+int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication application(argc, argv);
     try {
-        auto* form = new app::TBarCodeForm();
+        auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         return application.exec();
+    } catch (const std::bad_alloc&) {
+        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+                              QString::fromLatin1(app::ErrorBoxText("Out of memory").c_str()));
+        return app::cli::ExitFailed;
     } catch (const std::exception& e) {
         // Raised before or after the event loop: shown, and the program ends normally.
         QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
                               QString::fromLatin1(app::ErrorBoxText(e.what()).c_str()));
         return 0;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<app::cli::TWindowStart> window = app::cli::WindowStartOf(argc, argv);
+    if (!window) return app::RunCommandLine(argc, argv);
+    // Qt would abort with its plugin message; the command line needs no display.
+    if (!app::cli::HasDisplay(*window)) {
+        std::fputs(app::cli::NoDisplayMessage, stderr);
+        return app::cli::ExitFailed;
+    }
+    try {
+        return RunWindow(argc, argv, *window);
+    } catch (const std::bad_alloc&) {
+        std::fputs("vantrel: out of memory\n", stderr);
+        return app::cli::ExitFailed;
     }
 }

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing need.
-# Only missing packages are installed; as root directly, otherwise via sudo.
+# Only missing packages are installed, as root directly, otherwise via sudo;
+# with everything there it runs nothing. Names are real packages, never
+# virtual ones (those are never "installed", so apt would run every time).
 set -euo pipefail
 
 PACKAGES=(
   # build
-  g++ clang cmake ninja-build make pkg-config
+  g++ clang clang-format git cmake ninja-build make pkg-config
   # program
-  qt6-base-dev libqt6svg6-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
+  qt6-base-dev qt6-svg-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev postgresql strace
+  # tests of the installed files: desktop entry, AppStream metainfo, man page
+  desktop-file-utils appstream man-db
   # benchmarks
   libbenchmark-dev barcode python3
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
 
+mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
@@ -32,3 +39,11 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# A name that apt accepted but dpkg does not list as installed is a virtual
+# one (apt picked a provider): the list must name the real package.
+mapfile -t still < <(missing_packages)
+if [ ${#still[@]} -ne 0 ]; then
+  echo "install-deps.sh: not installed under these names (virtual or unknown packages): ${still[*]}" >&2
+  exit 1
+fi

@@ -2,10 +2,15 @@
 
 #include "platform/SysUtils.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <unistd.h>
 
 #ifndef VANTREL_VERSION
@@ -15,44 +20,73 @@
 namespace app {
 namespace cli {
 
-const char* const MainUsage = "Usage: vantrel                    open the window\n"
-                              "       vantrel print [OPTIONS]    print sheets of labels without the window\n"
-                              "       vantrel symbol [OPTIONS]   write one symbol to a file or its pattern to stdout\n"
-                              "       vantrel templates [SEARCH] list the label sheets of the label database\n"
-                              "       vantrel --help | --version\n"
-                              "Run 'vantrel print --help' or 'vantrel symbol --help' for the options.\n";
+const char* const MainUsage = "Usage: vantrel [--user-series]     open the window\n"
+                              "       vantrel print [OPTIONS]     print sheets of labels without the window\n"
+                              "       vantrel symbol [OPTIONS]    write one symbol to a file or its pattern to stdout\n"
+                              "       vantrel templates [SEARCH]  list the label sheets of the label database\n"
+                              "       vantrel --help | --version | --bash-completion\n"
+                              "Without a command the window opens on the settings file Vantrel.cfg of the\n"
+                              "current folder; with --user-series, as the desktop menu starts it, on the one\n"
+                              "in the user's data folder (usually ~/.local/share/Vantrel). The commands need\n"
+                              "no display. Exit status: 0 success, 1 the run failed (its message on stderr),\n"
+                              "2 usage error.\n"
+                              "  --user-series          the settings file of the user's data folder\n"
+                              "  -h, --help             this text\n"
+                              "  --version              the program's version\n"
+                              "  --bash-completion      the bash completion script\n"
+                              "Run 'vantrel COMMAND --help' for the options of a command.\n";
 
 const char* const PrintUsage =
-    "Usage: vantrel print [--settings FILE] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
+    "Usage: vantrel print [--settings FILE | --user-series] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
     "Prints as the window's \"&Print\" does, then stores where the numbering stopped\n"
-    "back into the settings file (default Vantrel.cfg in the current directory).\n"
+    "back into the settings file (default Vantrel.cfg in the current folder). A\n"
+    "line on stderr tells how many labels went where, the next where the series\n"
+    "goes on and in which file.\n"
     "  --settings FILE        settings file to read and update\n"
+    "  --user-series          the settings file of the user's data folder, which\n"
+    "                         the window of the desktop menu uses\n"
     "  --sheets N             number of sheets\n"
-    "  --pdf FILE             write a PDF file instead of printing\n"
+    "  --pdf FILE             write a PDF file instead of printing; - for stdout\n"
     "  --printer QUEUE        print to this queue instead of the default printer\n"
+    "  --cups-timeout SECONDS\n"
+    "                         give up when the print scheduler (CUPS_SERVER, or\n"
+    "                         the one CUPS is set up for) does not answer for this\n"
+    "                         long (default 30, or VANTREL_CUPS_TIMEOUT)\n"
     "Overrides for this run:\n"
     "  --prefix TEXT          initial string\n"
     "  --value N              initial value\n"
     "  --increment N          increment\n"
     "  --length N             digit count, 2 to 9\n"
-    "  --format NAME          \"Code 128\", \"EAN128\", \"Code 39\" or \"Code 93\"\n"
+    "  --format NAME          Code128, EAN128, Code39 or Code93 (case, spaces,\n"
+    "                         hyphens and underscores do not count: \"Code 128\")\n"
     "  --paper NAME           A3, A4, A5, A6, B5, C5, Letter or Legal\n"
-    "  --rows N, --cols N     cells down and across\n"
-    "  --cell-width MM, --cell-height MM\n"
+    "  --rows N               cells down\n"
+    "  --cols N               cells across\n"
+    "  --cell-width MM        cell width\n"
+    "  --cell-height MM       cell height\n"
     "  --margins TOP,LEFT     top and left margin in mm\n"
     "  --bar-height MM        bar height in whole mm\n"
     "  --no-text              no caption under the bars\n"
-    "  --dpi N                the resolution to draw for (default: the queue's, or 600 for a PDF)\n"
-    "  --centre               the symbol centred in its cell (default: at its left edge)\n"
-    "  --bar-width-reduction N  dots taken off every bar for printers whose ink spreads (default 0)\n"
-    "  --dry-run              show the first and last label and the next number; write nothing\n"
-    "  --quiet                no progress on stderr\n";
+    "  --dpi N                the resolution to draw for (default: the queue's, or\n"
+    "                         600 for a PDF)\n"
+    "  --centre               the symbol centred in its cell (default: at its left\n"
+    "                         edge)\n"
+    "  --bar-width-reduction N\n"
+    "                         dots taken off every bar for printers whose ink\n"
+    "                         spreads (default 0)\n"
+    "Other options:\n"
+    "  --dry-run              show the first and last label and the next number;\n"
+    "                         write nothing\n"
+    "  -q, --quiet            no progress and no summary on stderr\n"
+    "  -h, --help             this text\n";
 
 const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [OPTIONS] (-o FILE | --pattern)\n"
-                                "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension), or prints\n"
-                                "its bar pattern and width in pixels.\n"
-                                "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\", ...,\n"
-                                "                         case-insensitive) or its number 0 to 22\n"
+                                "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension or\n"
+                                "--file-type; SVG and PDF as vectors), or prints its bar pattern and width in\n"
+                                "pixels.\n"
+                                "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\",\n"
+                                "                         ...; case, spaces, hyphens and underscores do not\n"
+                                "                         count) or its number 0 to 22\n"
                                 "  --text TEXT            the data\n"
                                 "  --checksum             add the optional check character\n"
                                 "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
@@ -61,13 +95,177 @@ const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [
                                 "  --angle DEG            rotation, counter-clockwise (default 0)\n"
                                 "  --caption WHAT         code, type or both\n"
                                 "  --quiet-zone N         blank modules around the symbol in files (default 10)\n"
-                                "  -o, --output FILE      file to write\n"
-                                "  --pattern              print the bar pattern and the width instead\n";
+                                "  -o, --output FILE      file to write; - for stdout (PNG unless --file-type)\n"
+                                "  --file-type TYPE       bmp, png, svg or pdf, whatever the file's name\n"
+                                "  --pattern              print the bar pattern and the width instead\n"
+                                "  -h, --help             this text\n";
+
+const char* const NoDisplayMessage = "vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set) for the window; "
+                                     "the command line needs none: vantrel print, vantrel symbol (vantrel --help)\n";
+
+namespace {
+
+const TCommand kCommands[] = {
+    {"print", PrintUsage, RunPrint, PrintOptions},
+    {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
+    {"templates", nullptr, RunTemplates},
+};
+
+constexpr OptionSpec kTopLevelOptions[] = {
+    {"--user-series", false},     {"--help", false}, {"-h", false, "--help"}, {"--version", false},
+    {"--bash-completion", false},
+};
+
+// Qt's own options of the window, which QApplication takes from the
+// arguments: 0 not one of them, 1 a flag, 2 it takes a value. "-style"
+// and "--style" both count, as for Qt.
+int QtOptionArity(std::string_view arg) {
+    if (arg.rfind("--", 0) == 0) arg.remove_prefix(1);
+    if (arg.size() < 2 || arg[0] != '-') return 0;
+    arg.remove_prefix(1);
+    if (const auto eq = arg.find('='); eq != std::string_view::npos) arg = arg.substr(0, eq);
+    static constexpr std::string_view withValue[] = {
+        "platform",    "platformpluginpath", "platformtheme", "plugin",  "qmljsdebugger", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",      "style",
+        "stylesheet"};
+    static constexpr std::string_view flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    if (std::find(std::begin(withValue), std::end(withValue), arg) != std::end(withValue)) return 2;
+    if (std::find(std::begin(flags), std::end(flags), arg) != std::end(flags)) return 1;
+    return 0;
+}
+
+bool HasInlineValue(std::string_view arg) { return arg.find('=') != std::string_view::npos; }
+
+// Optimal string alignment distance: insertions, deletions, substitutions
+// and swaps of neighbours, the usual slips of typing.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::string_view WithoutDashes(std::string_view s) {
+    while (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    return s;
+}
+
+void PrintError(const std::string& message, const char* usage) {
+    std::string text = "vantrel: " + message + "\n";
+    if (usage) {
+        const std::string_view all(usage);
+        text += std::string(all.substr(0, all.find('\n'))) + "\n";
+    }
+    std::fputs(text.c_str(), stderr);
+}
+
+void QtMessageFilter(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    const QByteArray text = message.toLocal8Bit();
+    if (IsQtNoise(type, std::string_view(text.constData(), static_cast<std::size_t>(text.size())))) return;
+    std::fprintf(stderr, "vantrel: %s\n", text.constData());
+    if (type == QtFatalMsg) std::abort();
+}
+
+// The top level: options before any command.
+int RunTopLevel(std::span<const std::string> args) {
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        // Qt's options belong to the window and take nothing from here.
+        if (const int arity = QtOptionArity(args[i])) {
+            if (arity == 2 && !HasInlineValue(args[i]) && ++i == args.size())
+                throw UsageError("option '" + args[i - 1] + "' needs a value");
+            continue;
+        }
+        own.push_back(args[i]);
+    }
+    for (const std::string& arg : own) {
+        const std::string name = arg.substr(0, arg.find('='));
+        const auto& known = TopLevelOptions();
+        if (std::any_of(known.begin(), known.end(), [&](const OptionSpec& s) { return s.name == name; })) continue;
+        for (const TCommand& command : Commands()) {
+            if (!command.options) continue;
+            const auto options = command.options();
+            if (std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) { return s.name == name; }))
+                throw UsageError("unknown option '" + name + "' (an option of 'vantrel " + std::string(command.name) +
+                                 "')");
+        }
+        std::vector<std::string_view> commands;
+        for (const TCommand& command : Commands()) commands.push_back(command.name);
+        if (name.size() < 2 || name[0] != '-') {
+            if (std::find(commands.begin(), commands.end(), arg) != commands.end())
+                throw UsageError("the command '" + arg + "' comes first, its options after it");
+            throw UsageError("unknown command '" + arg + "'" + Suggestion(arg, commands));
+        }
+        std::vector<std::string_view> names = commands;
+        for (const OptionSpec& s : known) names.push_back(s.name);
+        throw UsageError("unknown option '" + name + "'" + Suggestion(name, names));
+    }
+    const Options options = ParseOptions(own, TopLevelOptions());
+    if (options.Has("--help")) {
+        std::fputs(MainUsage, stdout);
+    } else if (options.Has("--version")) {
+        std::printf("vantrel %s\n", VANTREL_VERSION);
+    } else if (options.Has("--bash-completion")) {
+        std::fputs(BashCompletion().c_str(), stdout);
+    } else {
+        throw UsageError("--user-series opens the window; give no command with it");
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+std::span<const TCommand> Commands() { return kCommands; }
+std::span<const OptionSpec> TopLevelOptions() { return kTopLevelOptions; }
 
 std::optional<std::string> Options::Value(const std::string& name) const {
     const auto it = values.find(name);
     if (it == values.end()) return std::nullopt;
     return it->second;
+}
+
+std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names) {
+    const std::string_view body = WithoutDashes(typed);
+    // Longer names allow more slips; a name that shares too little is no
+    // suggestion ("-x" is not a slip of "-h").
+    const std::size_t allowed = std::max<std::size_t>(1, body.size() / 3);
+    std::string_view best;
+    std::size_t bestDistance = allowed + 1;
+    for (const std::string_view name : names) {
+        const std::size_t distance = EditDistance(body, WithoutDashes(name));
+        if (distance < bestDistance && distance < body.size()) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean " + std::string(best) + "?)";
+}
+
+std::string CompactName(std::string_view name) {
+    std::string compact;
+    for (const char c : name)
+        if (c != ' ') compact += c;
+    return compact;
+}
+
+bool SameSymbologyName(std::string_view typed, std::string_view name) {
+    auto key = [](std::string_view s) {
+        std::string k;
+        for (const char c : s) {
+            if (c == ' ' || c == '-' || c == '_') continue;
+            k += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        return k;
+    };
+    return key(typed) == key(name);
 }
 
 Options ParseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs) {
@@ -84,7 +282,11 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& s : specs)
             if (s.name == name) spec = &s;
-        if (!spec) throw UsageError("unknown option '" + name + "'");
+        if (!spec) {
+            std::vector<std::string_view> names;
+            for (const OptionSpec& s : specs) names.push_back(s.name);
+            throw UsageError("unknown option '" + name + "'" + Suggestion(name, names));
+        }
         const std::string key(spec->alias.empty() ? spec->name : spec->alias);
         if (options.Has(key)) throw UsageError("option '" + key + "' given twice");
         if (!spec->takesValue) {
@@ -128,6 +330,52 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     return application;
 }
 
+bool IsQtNoise(int type, std::string_view message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return true;
+    if (type != QtWarningMsg) return false;
+    // About the session the command happens to run in, not about its work:
+    // the runtime folder of a desktop session, and window features the
+    // offscreen platform lacks.
+    return message.rfind("QStandardPaths: ", 0) == 0 || message.find("This plugin does not support") == 0;
+}
+
+void InstallQtMessageFilter() { qInstallMessageHandler(QtMessageFilter); }
+
+int ReportFailures(const char* usage, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const UsageError& e) {
+        // The message and the command's usage line; the full text is under --help.
+        PrintError(e.what(), usage);
+        return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        PrintError("out of memory", nullptr);
+        return ExitFailed;
+    } catch (const std::exception& e) {
+        // The system's own message, as the window's error box shows it.
+        PrintError(e.what(), nullptr);
+        return ExitFailed;
+    }
+}
+
+void WriteStandardOutput(const QByteArray& bytes) {
+    std::fflush(stdout);
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw vcl::EFileError(vcl::Format("Cannot write to standard output: %s", std::strerror(errno)));
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void RefuseTerminalOutput(const char* option) {
+    if (isatty(STDOUT_FILENO) == 1)
+        throw UsageError(std::string(option) + " -: standard output is a terminal; send it to a file or a pipe");
+}
+
 ProgressReport::ProgressReport(bool quiet, std::string unit)
     : FQuiet(quiet), FTerminal(isatty(STDERR_FILENO) == 1), FUnit(std::move(unit)) {}
 
@@ -159,42 +407,48 @@ void ProgressReport::Finish() {
     FShown = false;
 }
 
+std::optional<TWindowStart> WindowStartOf(int argc, char** argv) {
+    TWindowStart start;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--user-series") {
+            start.userSeries = true;
+            continue;
+        }
+        const int arity = QtOptionArity(arg);
+        if (arity == 0) return std::nullopt;
+        const std::string_view body = WithoutDashes(arg);
+        if (body.substr(0, body.find('=')) == "platform") start.platformChosen = true;
+        if (arity == 2 && !HasInlineValue(arg)) {
+            if (i + 1 >= argc) return std::nullopt; // Qt's option without its value: a usage error
+            ++i;
+        }
+    }
+    return start;
+}
+
+bool HasDisplay(const TWindowStart& start) {
+    return start.platformChosen || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace cli
 
 int RunCommandLine(int argc, char** argv) {
+    cli::InstallQtMessageFilter();
+    // The name under which Qt finds the user's folders (--user-series).
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string& command = args.at(0);
-    const std::span<const std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h") {
-        std::fputs(cli::MainUsage, stdout);
-        return cli::ExitOk;
-    }
-    if (command == "--version") {
-        std::printf("vantrel %s\n", VANTREL_VERSION);
-        return cli::ExitOk;
-    }
-    const char* usage = cli::MainUsage;
-    try {
-        if (command == "print") {
-            usage = cli::PrintUsage;
-            return cli::RunPrint(rest);
-        }
-        if (command == "symbol") {
-            usage = cli::SymbolUsage;
-            return cli::RunSymbol(rest);
-        }
-        if (command == "templates") return cli::RunTemplates(rest);
-        throw cli::UsageError("unknown command '" + command + "'");
-    } catch (const cli::UsageError& e) {
-        // The message and the command's usage line; the full text is under --help.
-        const std::string text(usage);
-        std::fprintf(stderr, "vantrel: %s\n%s\n", e.what(), text.substr(0, text.find('\n')).c_str());
+    if (args.empty()) {
+        cli::PrintError("no command", cli::MainUsage);
         return cli::ExitUsage;
-    } catch (const std::exception& e) {
-        // The system's own message, as the window's error box shows it.
-        std::fprintf(stderr, "%s\n", e.what());
-        return cli::ExitFailed;
     }
+    for (const cli::TCommand& command : cli::Commands()) {
+        if (args[0] != command.name) continue;
+        const std::span<const std::string> rest(args.begin() + 1, args.end());
+        return cli::ReportFailures(command.usage ? command.usage : cli::MainUsage, [&] { return command.run(rest); });
+    }
+    return cli::ReportFailures(cli::MainUsage, [&] { return cli::RunTopLevel(args); });
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,12 +17,13 @@
 #include "app/settings/SheetSettings.h"
 #include "platform/Graphics.h"
 
+class QByteArray;
 class QGuiApplication;
 
 namespace app {
 
-// Entry for any invocation with arguments. Exit status: 0 success, 1 the run
-// or the symbol failed, 2 usage error.
+// Entry for any invocation that is not the window's (see WindowStartOf).
+// Exit status: 0 success, 1 the run or the symbol failed, 2 usage error.
 int RunCommandLine(int argc, char** argv);
 
 namespace cli {
@@ -36,11 +38,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the shell completes after an option that takes a value.
+enum class TValueKind : std::uint8_t { Text, File, Queue };
+
 struct OptionSpec {
     std::string_view name; // "--sheets", or a short alias such as "-o"
     bool takesValue;
     std::string_view alias = {}; // the long name a short one stands for
+    TValueKind kind = TValueKind::Text;
+    // The values the option accepts, as the shell offers them; null when any.
+    std::vector<std::string> (*choices)() = nullptr;
 };
+
+// A command of the command line. A new one is a row of Commands().
+struct TCommand {
+    std::string_view name;
+    // Its --help text, whose first line follows a usage error; null for a
+    // command that prints its own usage.
+    const char* usage;
+    int (*run)(std::span<const std::string> args);
+    // Its options, for the completion; null when it has only -h, --help.
+    std::span<const OptionSpec> (*options)() = nullptr;
+};
+
+std::span<const TCommand> Commands();
+// Before any command: --help, --version, --user-series, ...
+std::span<const OptionSpec> TopLevelOptions();
 
 // Options as given; a value may follow as the next argument or after '='.
 struct Options {
@@ -51,9 +74,22 @@ struct Options {
     std::optional<std::string> Value(const std::string& name) const;
 };
 
-// Raises UsageError for an unknown option, a missing value, a value given to
-// a flag, a repeated option or a stray argument.
+// Raises UsageError for an unknown option (with the closest name as a
+// suggestion), a missing value, a value given to a flag, a repeated option
+// or a stray argument.
 Options ParseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// " (did you mean --sheets?)" when one of the names is a likely typing
+// error for typed (a few letters added, dropped, changed or swapped);
+// empty otherwise.
+std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names);
+
+// The one matching of symbology names on the command line: case, spaces,
+// hyphens and underscores do not count, so "code128" is "Code 128" and
+// "upc-e0" is "UPC_E0".
+bool SameSymbologyName(std::string_view typed, std::string_view name);
+// The same names as the shell offers them: without spaces.
+std::string CompactName(std::string_view name);
 
 // Option values through the platform's conversions, so a bad number reads
 // as it does in the window; a failure becomes a UsageError naming the option.
@@ -65,8 +101,28 @@ double FloatValue(const Options& options, const std::string& name);
 // a platform.
 std::unique_ptr<QGuiApplication> StartApplication();
 
+// Qt's messages during a command: its warnings about the environment (such
+// as "QStandardPaths: XDG_RUNTIME_DIR not set") and its debug output are
+// dropped, anything else goes to stderr after "vantrel: ".
+void InstallQtMessageFilter();
+// True for a Qt message the filter drops.
+bool IsQtNoise(int type, std::string_view message);
+
+// Runs a command and reports what escapes it on stderr, each line after
+// "vantrel: ": a usage error with the usage line (exit 2), running out of
+// memory as "out of memory", any other failure by its message (exit 1).
+int ReportFailures(const char* usage, const std::function<int()>& run);
+
+// Writes bytes to standard output, which "-" names for a file argument.
+// Raises vcl::EFileError naming the cause when they do not all get there.
+void WriteStandardOutput(const QByteArray& bytes);
+// Raises UsageError when standard output is a terminal, which binary
+// output would only garble.
+void RefuseTerminalOutput(const char* option);
+
 // Progress of a long run on stderr: a bar on a terminal, a line per tenth
-// otherwise, nothing when quiet.
+// otherwise, nothing when quiet. The bar's line is always ended, by Finish
+// or when the report goes, so what follows starts a line of its own.
 class ProgressReport {
 public:
     ProgressReport(bool quiet, std::string unit);
@@ -83,13 +139,32 @@ private:
     bool FShown = false;
 };
 
+// What the arguments of the program ask of the window.
+struct TWindowStart {
+    bool userSeries = false;     // --user-series: the series of the user's data folder
+    bool platformChosen = false; // Qt's -platform option
+};
+// The window's start when the arguments are the window's: none,
+// --user-series, or Qt's own options (-style NAME, -platform NAME, ...).
+// Nothing when they are a command line, good or bad, for RunCommandLine.
+std::optional<TWindowStart> WindowStartOf(int argc, char** argv);
+// Whether the window can be shown: a display, or a platform chosen through
+// QT_QPA_PLATFORM or -platform. Qt would abort without one.
+bool HasDisplay(const TWindowStart& start);
+extern const char* const NoDisplayMessage;
+
 extern const char* const MainUsage;
 extern const char* const PrintUsage;
 extern const char* const SymbolUsage;
 
 int RunPrint(std::span<const std::string> args);
+std::span<const OptionSpec> PrintOptions();
 
 int RunSymbol(std::span<const std::string> args);
+std::span<const OptionSpec> SymbolOptions();
+
+// The bash completion script: commands, options and the values they take.
+std::string BashCompletion();
 
 int RunTemplates(std::span<const std::string> args);
 

@@ -4,12 +4,16 @@
 
 #include "app/runs/LabelRun.h"
 #include "app/settings/SettingsFile.h"
+#include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
+#include "app/sheet/CupsLookup.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cstdio>
@@ -19,29 +23,50 @@ namespace app::cli {
 
 namespace {
 
+std::vector<std::string> Compact(std::span<const char* const> items) {
+    std::vector<std::string> names;
+    for (const char* item : items) names.push_back(CompactName(item));
+    return names;
+}
+std::vector<std::string> FormatNames() { return Compact(FormatItems); }
+std::vector<std::string> PaperNames() { return Compact(PaperItems); }
+
 constexpr OptionSpec kPrintOptions[] = {
-    {"--settings", true},    {"--sheets", true},      {"--pdf", true},          {"--printer", true},
-    {"--prefix", true},      {"--value", true},       {"--increment", true},    {"--length", true},
-    {"--format", true},      {"--paper", true},       {"--rows", true},         {"--cols", true},
-    {"--cell-width", true},  {"--cell-height", true}, {"--margins", true},      {"--bar-height", true},
-    {"--no-text", false},    {"--dpi", true},         {"--centre", false},      {"--bar-width-reduction", true},
-    {"--dry-run", false},    {"--quiet", false},      {"-q", false, "--quiet"}, {"--help", false},
+    {"--settings", true, {}, TValueKind::File},
+    {"--user-series", false},
+    {"--sheets", true},
+    {"--pdf", true, {}, TValueKind::File},
+    {"--printer", true, {}, TValueKind::Queue},
+    {"--cups-timeout", true},
+    {"--prefix", true},
+    {"--value", true},
+    {"--increment", true},
+    {"--length", true},
+    {"--format", true, {}, TValueKind::Text, FormatNames},
+    {"--paper", true, {}, TValueKind::Text, PaperNames},
+    {"--rows", true},
+    {"--cols", true},
+    {"--cell-width", true},
+    {"--cell-height", true},
+    {"--margins", true},
+    {"--bar-height", true},
+    {"--no-text", false},
+    {"--dpi", true},
+    {"--centre", false},
+    {"--bar-width-reduction", true},
+    {"--dry-run", false},
+    {"--quiet", false},
+    {"-q", false, "--quiet"},
+    {"--help", false},
     {"-h", false, "--help"},
 };
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
-
+// The item a name stands for. Formats are symbologies, matched as every
+// symbology name is; papers the same way, so both read alike.
 template <std::size_t N>
 int ItemOf(const std::array<const char*, N>& items, const std::string& text, const char* option) {
     for (std::size_t i = 0; i < N; ++i)
-        if (SameIgnoringCase(text, items[i])) return static_cast<int>(i);
+        if (SameSymbologyName(text, items[i])) return static_cast<int>(i);
     std::string known;
     for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
     throw UsageError(std::string(option) + ": '" + text + "' is not one of " + known);
@@ -126,7 +151,23 @@ DryRunResult DryRun(const SheetSettings& settings) {
     return result;
 }
 
+std::string Plural(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
+std::string Summary(const DryRunResult& run, int sheets, const std::string& destination) {
+    std::string labels = Plural(run.labels, "label", "labels");
+    if (run.labels == 1) labels += ", " + run.first + ",";
+    if (run.labels > 1) labels += ", " + run.first + " to " + run.last + ",";
+    return labels + " on " + Plural(sheets, "sheet", "sheets") + " to " + destination;
+}
+
+std::string AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString(); }
+
 } // namespace
+
+std::span<const OptionSpec> PrintOptions() { return kPrintOptions; }
 
 int RunPrint(std::span<const std::string> args) {
     const Options options = ParseOptions(args, kPrintOptions);
@@ -135,22 +176,39 @@ int RunPrint(std::span<const std::string> args) {
         return ExitOk;
     }
     if (options.Has("--pdf") && options.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
+    if (options.Has("--settings") && options.Has("--user-series"))
+        throw UsageError("--settings and --user-series exclude each other");
+    const bool dryRun = options.Has("--dry-run");
+    const bool quiet = options.Has("--quiet");
     TZrPrintTarget target;
+    bool toStandardOutput = false;
     if (const auto pdf = options.Value("--pdf")) {
         if (pdf->empty()) throw UsageError("--pdf needs a file name");
+        toStandardOutput = *pdf == "-";
+        if (toStandardOutput && !dryRun) RefuseTerminalOutput("--pdf");
         target = {TZrPrintTarget::PdfFile, *pdf};
     } else if (const auto queue = options.Value("--printer")) {
         if (queue->empty()) throw UsageError("--printer needs a queue name");
         target = {TZrPrintTarget::Queue, *queue};
     }
-    const QString path = QString::fromLocal8Bit(options.Value("--settings").value_or(SettingsFileName).c_str());
+    if (options.Has("--cups-timeout")) {
+        const std::int32_t seconds = IntValue(options, "--cups-timeout");
+        if (seconds < 1 || seconds > MaxCupsTimeout)
+            throw UsageError(vcl::Format("--cups-timeout must be 1 to %d seconds", MaxCupsTimeout));
+        // The print job asks the environment, as it does for any caller.
+        qputenv("VANTREL_CUPS_TIMEOUT", QByteArray::number(seconds));
+    }
+    const QString path = options.Has("--user-series")
+                             ? UserSeriesSettingsPath()
+                             : QString::fromLocal8Bit(options.Value("--settings").value_or(SettingsFileName).c_str());
 
     // The file as it is: what it holds is written back unchanged but for the
     // numbering, its font record byte for byte.
     SheetSettings stored{};
     std::optional<vcl::TFont> storedFont;
     QByteArray storedBytes;
-    if (ReadSettingsFile(path, stored, storedFont)) {
+    const bool fileRead = ReadSettingsFile(path, stored, storedFont);
+    if (fileRead) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) storedBytes = file.read(SettingsFileSize);
     } else {
@@ -160,6 +218,31 @@ int RunPrint(std::span<const std::string> args) {
 
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
+
+    // An absurd count stops here, before Qt starts.
+    const DryRunResult expected = DryRun(settings);
+    std::string destination;
+    std::optional<QTemporaryDir> spool;
+    if (!dryRun) {
+        if (options.Has("--user-series")) MakeUserSeriesFolder();
+        if (toStandardOutput) {
+            // The job's file is made in a folder of its own and copied out
+            // once complete, so a failed run sends nothing.
+            spool.emplace();
+            if (!spool->isValid())
+                throw vcl::EFileError(
+                    vcl::Format("Cannot make a temporary folder: %s", spool->errorString().toLocal8Bit().constData()));
+            target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            destination = "standard output";
+        } else if (target.kind == TZrPrintTarget::PdfFile) {
+            destination = target.name;
+        } else {
+            // The queue by the name the spooler knows, the default one
+            // included; an unreachable scheduler is named before anything else.
+            target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
+            destination = "queue " + target.name;
+        }
+    }
 
     const auto application = StartApplication();
     // The window's barcode component and document, as their design sets them.
@@ -194,22 +277,23 @@ int RunPrint(std::span<const std::string> args) {
     run.PrepareRun(settings);
     TRunReport problems;
 
-    if (options.Has("--dry-run")) {
+    if (dryRun) {
         run.CheckRun(font, problems);
         for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
-        const DryRunResult r = DryRun(settings);
-        if (r.labels == 0) {
+        if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
-            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", r.labels, settings.pageNo,
-                        settings.pageNo == 1 ? "" : "s", r.first.c_str(), r.last.c_str());
+            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", expected.labels, settings.pageNo,
+                        settings.pageNo == 1 ? "" : "s", expected.first.c_str(), expected.last.c_str());
         }
-        std::printf("next initial string: %s\nnext initial value: %d\n", r.nextPrefix.c_str(), r.nextNumber);
+        std::printf("next initial string: %s\nnext initial value: %d\nsettings file: %s%s\n",
+                    expected.nextPrefix.c_str(), expected.nextNumber, AbsolutePath(path).c_str(),
+                    fileRead ? "" : " (none yet: the window's defaults)");
         return ExitOk;
     }
 
     TZrPrintJob job(target, document, dpi);
-    ProgressReport report(options.Has("--quiet"), "sheets");
+    ProgressReport report(quiet, "sheets");
     const int sheets = settings.pageNo;
     run.PrintRun(
         document, job, font,
@@ -221,6 +305,13 @@ int RunPrint(std::span<const std::string> args) {
     report.Finish();
     for (const std::string& line : problems.Lines()) std::fprintf(stderr, "vantrel: warning: %s\n", line.c_str());
     job.Finish();
+    if (toStandardOutput) {
+        QFile file(QString::fromLocal8Bit(target.name.c_str()));
+        if (!file.open(QIODevice::ReadOnly))
+            throw vcl::EFileError(
+                vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
+        WriteStandardOutput(file.readAll());
+    }
 
     // Only after the job went out: the next print starts where this one stopped.
     stored.SetPrefix(run.WorkPrefix());
@@ -230,6 +321,13 @@ int RunPrint(std::span<const std::string> args) {
         std::memcpy(bytes.data() + sizeof(SheetSettings), storedBytes.constData() + sizeof(SheetSettings),
                     sizeof(LOGFONTA));
     WriteFileReplacing(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "the settings file");
+
+    if (!quiet) {
+        const std::string next =
+            TSerialNumbering(run.WorkPrefix(), run.RunningNumber(), settings.increment, settings.length).Take();
+        std::fprintf(stderr, "%s\nnext label %s, kept in %s\n", Summary(expected, sheets, destination).c_str(),
+                     next.c_str(), AbsolutePath(path).c_str());
+    }
     return ExitOk;
 }
 

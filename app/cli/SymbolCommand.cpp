@@ -23,10 +23,30 @@ namespace app::cli {
 
 namespace {
 
+std::vector<std::string> TypeNames() {
+    std::vector<std::string> names;
+    for (const barcode::TBCdata& row : barcode::BCdata) names.push_back(CompactName(row.Name));
+    return names;
+}
+std::vector<std::string> CaptionNames() { return {"code", "type", "both"}; }
+std::vector<std::string> FileTypeNames() { return {"bmp", "png", "svg", "pdf"}; }
+
 constexpr OptionSpec kSymbolOptions[] = {
-    {"--type", true},   {"--text", true},     {"--checksum", false}, {"--modul", true},       {"--ratio", true},
-    {"--height", true}, {"--angle", true},    {"--caption", true},   {"--quiet-zone", true},  {"-o", true, "--output"},
-    {"--output", true}, {"--pattern", false}, {"--help", false},     {"-h", false, "--help"},
+    {"--type", true, {}, TValueKind::Text, TypeNames},
+    {"--text", true},
+    {"--checksum", false},
+    {"--modul", true},
+    {"--ratio", true},
+    {"--height", true},
+    {"--angle", true},
+    {"--caption", true, {}, TValueKind::Text, CaptionNames},
+    {"--quiet-zone", true},
+    {"-o", true, "--output", TValueKind::File},
+    {"--output", true, {}, TValueKind::File},
+    {"--file-type", true, {}, TValueKind::Text, FileTypeNames},
+    {"--pattern", false},
+    {"--help", false},
+    {"-h", false, "--help"},
 };
 
 // The largest bitmap a symbol file may need; beyond it the options are
@@ -41,9 +61,8 @@ std::string Lower(std::string s) {
 }
 
 barcode::TBarcodeType TypeOfName(const std::string& name) {
-    const std::string wanted = Lower(name);
     for (int i = 0; i < barcode::BarcodeTypeCount; ++i)
-        if (Lower(barcode::BCdata[static_cast<std::size_t>(i)].Name) == wanted)
+        if (SameSymbologyName(name, barcode::BCdata[static_cast<std::size_t>(i)].Name))
             return static_cast<barcode::TBarcodeType>(i);
     std::int32_t value = 0;
     if (vcl::TryStrToInt(name, value) && value >= 0 && value < barcode::BarcodeTypeCount)
@@ -63,13 +82,25 @@ barcode::TBarcodeOption CaptionOf(const std::string& text) {
 
 enum class FileKind { Bmp, Png, Svg, Pdf };
 
-FileKind KindOfFile(const std::string& path) {
+FileKind KindOfName(const std::string& name) {
+    const std::string kind = Lower(name);
+    if (kind == "bmp") return FileKind::Bmp;
+    if (kind == "png") return FileKind::Png;
+    if (kind == "svg") return FileKind::Svg;
+    if (kind == "pdf") return FileKind::Pdf;
+    throw UsageError("--file-type: '" + name + "' is not bmp, png, svg or pdf");
+}
+
+// By --file-type, else by the file's extension; standard output gets PNG.
+FileKind KindOfFile(const std::string& path, const std::optional<std::string>& fileType) {
+    if (fileType) return KindOfName(*fileType);
+    if (path == "-") return FileKind::Png;
     const QString suffix = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower();
     if (suffix == "bmp") return FileKind::Bmp;
     if (suffix == "png") return FileKind::Png;
     if (suffix == "svg") return FileKind::Svg;
     if (suffix == "pdf") return FileKind::Pdf;
-    throw UsageError("'" + path + "': the file name must end in .bmp, .png, .svg or .pdf");
+    throw UsageError("'" + path + "': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)");
 }
 
 // Everything the drawing touched, in canvas pixels, inclusive.
@@ -151,10 +182,15 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
     }
     }
     buffer.close();
-    WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(), "the symbol file");
+    if (path == "-")
+        WriteStandardOutput(buffer.data());
+    else
+        WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(), "the symbol file");
 }
 
 } // namespace
+
+std::span<const OptionSpec> SymbolOptions() { return kSymbolOptions; }
 
 int RunSymbol(std::span<const std::string> args) {
     const Options options = ParseOptions(args, kSymbolOptions);
@@ -175,7 +211,10 @@ int RunSymbol(std::span<const std::string> args) {
     if (height < 1 || height > MaxImageSide) throw UsageError(vcl::Format("--height must be 1 to %lld", MaxImageSide));
     const int quietZone = options.Has("--quiet-zone") ? IntValue(options, "--quiet-zone") : 10;
     if (quietZone < 0 || quietZone > 1000) throw UsageError("--quiet-zone must be 0 to 1000");
-    const FileKind kind = output ? KindOfFile(*output) : FileKind::Png;
+    if (toPattern && options.Has("--file-type")) throw UsageError("--file-type is for -o FILE");
+    if (output && output->empty()) throw UsageError("-o needs a file name, or - for stdout");
+    const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
+    if (output == "-") RefuseTerminalOutput("-o");
 
     barcode::TKvBarcode bc;
     bc.SetTyp(typ);

@@ -1,5 +1,6 @@
 #include "app/sheet/PrintJob.h"
 
+#include "app/sheet/CupsLookup.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/SysUtils.h"
@@ -15,7 +16,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -23,7 +27,130 @@ namespace {
 
 constexpr double PointsPerMm = 72.0 / 25.4;
 
-// The destination as the spooler names it, "queue" or "queue/instance".
+// Where the scheduler is, as CUPS is set up to reach it: a socket's path,
+// or a host and its port.
+std::string SchedulerName() {
+    const std::string server = cupsServer();
+    if (server.empty() || server[0] == '/' || server.find(':') != std::string::npos) return server;
+    return server + ":" + std::to_string(ippPort());
+}
+
+// The reason libcups gives for its last failure, never empty.
+std::string LastErrorText() {
+    const char* text = cupsLastErrorString();
+    if (text && *text) return text;
+    return ippErrorString(cupsLastError());
+}
+
+// libcups reports every failed connection as "Host is down"; a connection
+// of our own finds the cause: "No such file or directory" for a socket that
+// is not there, "Connection refused" for a scheduler that has stopped.
+std::string ConnectFailure(int timeoutMs) {
+    const std::string port = std::to_string(ippPort());
+    http_addrlist_t* list = httpAddrGetList(cupsServer(), AF_UNSPEC, port.c_str());
+    if (!list) return LastErrorText();
+    int error = 0;
+    for (http_addrlist_t* a = list; a; a = a->next) {
+        const int fd = ::socket(a->addr.addr.sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        error = ::connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            socklen_t size = sizeof error;
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                error = ETIMEDOUT;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        }
+        ::close(fd);
+        if (error == 0) break;
+    }
+    httpAddrFreeList(list);
+    // Reachable by now: the scheduler has just come up, and libcups's own
+    // words are all there is.
+    return error ? std::strerror(error) : LastErrorText();
+}
+
+// One connection to the scheduler for the requests of a lookup or a
+// hand-over. A scheduler that takes the connection but never answers is
+// given up after the timeout, instead of holding the run in silence.
+class TSchedulerConnection {
+public:
+    TSchedulerConnection() : FTimeout(CupsTimeoutSeconds()), FServer(SchedulerName()) {
+        FHttp =
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, FTimeout * 1000, nullptr);
+        if (!FHttp)
+            throw vcl::EPrinter(vcl::Format("Cannot reach the print scheduler at %s: %s", FServer.c_str(),
+                                            ConnectFailure(FTimeout * 1000).c_str()));
+        httpSetTimeout(FHttp, FTimeout, &TSchedulerConnection::GiveUp, this);
+    }
+    ~TSchedulerConnection() { httpClose(FHttp); }
+    TSchedulerConnection(const TSchedulerConnection&) = delete;
+    TSchedulerConnection& operator=(const TSchedulerConnection&) = delete;
+
+    http_t* Http() const { return FHttp; }
+
+    // A request that any scheduler answers. Once it has answered, the
+    // lookups of libcups, which on a failure try further connections of
+    // their own without this timeout, have no reason to fail that way.
+    void RaiseUnlessAnswering() const {
+        ipp_t* response = cupsDoRequest(FHttp, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        if (response) {
+            ippDelete(response);
+            return;
+        }
+        RaiseIfUnanswered();
+    }
+
+    // After a failed request: raises when the cause was the scheduler going
+    // silent or away rather than the request's own answer.
+    void RaiseIfUnanswered() const {
+        if (FTimedOut)
+            throw vcl::EPrinter(
+                vcl::Format("The print scheduler at %s did not answer within %d s", FServer.c_str(), FTimeout));
+        const int error = httpError(FHttp);
+        if (error == EPIPE || error == ECONNRESET)
+            throw vcl::EPrinter(
+                vcl::Format("The print scheduler at %s closed the connection unanswered", FServer.c_str()));
+        if (error != 0 || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            throw vcl::EPrinter(vcl::Format("Cannot reach the print scheduler at %s: %s", FServer.c_str(),
+                                            error ? std::strerror(error) : LastErrorText().c_str()));
+    }
+
+private:
+    static int GiveUp(http_t*, void* self) {
+        static_cast<TSchedulerConnection*>(self)->FTimedOut = true;
+        return 0;
+    }
+
+    int FTimeout;
+    std::string FServer;
+    http_t* FHttp = nullptr;
+    bool FTimedOut = false;
+};
+
+// Qt names some failed writes "Unknown error" (a write past the file size
+// limit under an ignored SIGXFSZ among them); errno still has the cause.
+std::string WriteFailure(const QFileDevice& file, int error) {
+    return error ? std::strerror(error) : file.errorString().toStdString();
+}
+
+} // namespace
+
+int CupsTimeoutSeconds() {
+    const QByteArray text = qgetenv("VANTREL_CUPS_TIMEOUT");
+    if (text.isEmpty()) return DefaultCupsTimeout;
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds < 1 || seconds > MaxCupsTimeout)
+        throw vcl::EPrinter(vcl::Format("VANTREL_CUPS_TIMEOUT must be a whole number of seconds, 1 to %d, not \"%s\"",
+                                        MaxCupsTimeout, text.constData()));
+    return seconds;
+}
+
 std::string ResolvePrinter(const TZrPrintTarget& target) {
     const bool named = target.kind != TZrPrintTarget::DefaultPrinter;
     std::string queue = target.name, instance;
@@ -32,9 +159,12 @@ std::string ResolvePrinter(const TZrPrintTarget& target) {
         queue.resize(slash);
     }
     if (named && queue.empty()) throw vcl::EPrinter("There is no printer named \"\"");
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, named ? queue.c_str() : nullptr,
+    const TSchedulerConnection scheduler;
+    scheduler.RaiseUnlessAnswering();
+    cups_dest_t* dest = cupsGetNamedDest(scheduler.Http(), named ? queue.c_str() : nullptr,
                                          named && !instance.empty() ? instance.c_str() : nullptr);
     if (!dest) {
+        scheduler.RaiseIfUnanswered();
         if (!named) throw vcl::EPrinter("There is no default printer currently selected");
         throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", target.name.c_str()));
     }
@@ -43,6 +173,8 @@ std::string ResolvePrinter(const TZrPrintTarget& target) {
     cupsFreeDests(1, dest);
     return name;
 }
+
+namespace {
 
 // The media keyword the spooler knows for each size; others go as custom.
 const char* MediaName(TZrPaperSize paper) {
@@ -86,9 +218,10 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
                                           FFile.errorString().toStdString().c_str()));
     FWriter = std::make_unique<TZrPdfWriter>(
         [this](std::string_view bytes) {
+            errno = 0;
             if (FFile.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
                 throw vcl::EFileError(
-                    vcl::Format("Cannot write the print job: %s", FFile.errorString().toStdString().c_str()));
+                    vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
         },
         FTitle, points(widthMm), points(heightMm));
 }
@@ -106,8 +239,9 @@ void TZrPrintJob::AddPage(const TZrPage& page) {
 void TZrPrintJob::Finish() {
     FWriter->Finish();
     FWriter.reset();
+    errno = 0;
     if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
-        throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", FFile.errorString().toStdString().c_str()));
+        throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
     FFile.close();
     const std::string path = FFile.fileName().toStdString();
 
@@ -127,6 +261,7 @@ void TZrPrintJob::Finish() {
     // made as a PDF first and handed to the spooler here, as one job.
     std::string dest = FPrinter;
     if (const auto slash = dest.find('/'); slash != std::string::npos) dest.resize(slash);
+    const TSchedulerConnection scheduler;
     cups_option_t* options = nullptr;
     int count = 0;
     char media[64];
@@ -138,10 +273,14 @@ void TZrPrintJob::Finish() {
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);
-    const int job = cupsPrintFile(dest.c_str(), path.c_str(), FTitle.c_str(), count, options);
+    const int job = cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options);
     cupsFreeOptions(count, options);
-    if (job <= 0)
-        throw vcl::EPrinter(vcl::Format("Printing on \"%s\" failed: %s", dest.c_str(), cupsLastErrorString()));
+    if (job <= 0) {
+        scheduler.RaiseIfUnanswered();
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", dest.c_str()));
+        throw vcl::EPrinter(vcl::Format("The queue \"%s\" refused the job: %s", dest.c_str(), LastErrorText().c_str()));
+    }
 }
 
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
@@ -158,12 +297,22 @@ std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
         queue.resize(slash);
     }
     const bool named = target.kind == TZrPrintTarget::Queue;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, named ? queue.c_str() : nullptr,
+    // A scheduler that cannot be reached or does not answer within the
+    // timeout tells no resolution; the job's own lookup names the cause.
+    std::optional<TSchedulerConnection> scheduler;
+    try {
+        scheduler.emplace();
+        scheduler->RaiseUnlessAnswering();
+    } catch (const vcl::EPrinter&) {
+        return std::nullopt;
+    }
+    http_t* http = scheduler->Http();
+    cups_dest_t* dest = cupsGetNamedDest(http, named ? queue.c_str() : nullptr,
                                          named && !instance.empty() ? instance.c_str() : nullptr);
     if (!dest) return std::nullopt;
     std::optional<double> dpi;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+        if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
             int y = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
             const int x = ippGetResolution(a, 0, &y, &units);

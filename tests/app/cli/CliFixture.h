@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,10 +25,14 @@ struct Outcome {
     std::string err;
 };
 
-inline Outcome RunVantrel(const QStringList& args, const QString& workDir, int timeoutMs = 300000) {
+// Runs program (the built vantrel unless told otherwise) in workDir, with
+// the test's environment or the one given.
+inline Outcome RunProgram(const QString& program, const QStringList& args, const QString& workDir,
+                          const QProcessEnvironment& env, int timeoutMs) {
     QProcess child;
     child.setWorkingDirectory(workDir);
-    child.start(QStringLiteral(VANTREL_BINARY), args);
+    child.setProcessEnvironment(env);
+    child.start(program, args);
     Outcome o;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {
         child.kill();
@@ -38,6 +43,25 @@ inline Outcome RunVantrel(const QStringList& args, const QString& workDir, int t
     o.err = child.readAllStandardError().toStdString();
     if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
     return o;
+}
+
+inline Outcome RunVantrel(const QStringList& args, const QString& workDir, int timeoutMs = 300000) {
+    return RunProgram(QStringLiteral(VANTREL_BINARY), args, workDir, QProcessEnvironment::systemEnvironment(),
+                      timeoutMs);
+}
+
+inline Outcome RunVantrel(const QStringList& args, const QString& workDir, const QProcessEnvironment& env,
+                          int timeoutMs = 300000) {
+    return RunProgram(QStringLiteral(VANTREL_BINARY), args, workDir, env, timeoutMs);
+}
+
+// The test's environment with some variables set and others removed.
+inline QProcessEnvironment Environment(const std::vector<std::pair<QString, QString>>& set,
+                                       const QStringList& unset = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : set) env.insert(name, value);
+    for (const QString& name : unset) env.remove(name);
+    return env;
 }
 
 inline QByteArray ReadAll(const QString& path) {

@@ -8,6 +8,7 @@
 #include "tests/support/PrivateCups.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -133,10 +134,13 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     QTemporaryDir dir;
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string cfgPath = QFileInfo(dir.filePath("Vantrel.cfg")).absoluteFilePath().toStdString();
     EXPECT_EQ(o.out, "warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone lacks "
                      "2.5 mm inside the cell (centring the symbol or wider cells keep it) (and 143 more labels)\n"
                      "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
-                     "next initial string: KORVA-\nnext initial value: 154\n");
+                     "next initial string: KORVA-\nnext initial value: 154\n"
+                     "settings file: " +
+                         cfgPath + " (none yet: the window's defaults)\n");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     // From a file, with the overflow and Code 39's capitals.
@@ -150,7 +154,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // 9990, 9993, 9996, 9999, then 1, 4, ... : 68 more labels end at 202.
     EXPECT_EQ(o.out, "labels: 72 on 1 sheet\nfirst: AB-9990\nlast: BB-0202\n"
-                     "next initial string: BB-\nnext initial value: 205\n");
+                     "next initial string: BB-\nnext initial value: 205\nsettings file: " +
+                         cfgPath + "\n");
     EXPECT_EQ(clitest::ReadAll(cfg), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
 }
@@ -166,7 +171,7 @@ TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
 
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf"}, dir.path());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_NE(o.err.find("TKvBarcode:Code93 bad Data <"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("vantrel: TKvBarcode:Code93 bad Data <", 0), 0u) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
     EXPECT_EQ(clitest::ReadAll(cfg), before);
 }
@@ -240,10 +245,15 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     clitest::Outcome o =
         RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("\n8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n"), std::string::npos)
+        << o.err;
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    // Not a terminal: a line per tenth of the run.
-    EXPECT_NE(o.err.find("12/12 sheets"), std::string::npos) << o.err;
+    // Not a terminal: a line per tenth of the run; the default queue by its name.
+    EXPECT_NE(o.err.find("12/12 sheets\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\n12 labels, KORVA-0018 to KORVA-0029, on 12 sheets to queue vantrel-cli\n"),
+              std::string::npos)
+        << o.err;
     ASSERT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
     EXPECT_EQ(cups->SubmittedJobCount() - before, 2);
 
@@ -271,7 +281,26 @@ TEST_F(PrintToQueue, AMissingQueueFailsAndKeepsTheNumbering) {
     QTemporaryDir dir;
     const clitest::Outcome o = RunVantrel({"print", "--printer", "no-such-queue"}, dir.path());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err, "vantrel: There is no printer named \"no-such-queue\"\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
+    EXPECT_EQ(cups->StoredJobs().size(), 0u);
+}
+
+// A queue that takes no jobs: the scheduler's refusal, named as such, and
+// the numbering stays where it was.
+TEST_F(PrintToQueue, ARefusedJobIsNamed) {
+    QTemporaryDir dir;
+    auto admin = [](const char* tool) {
+        QProcess p;
+        p.start(QString::fromLatin1(tool), {QString::fromLatin1(Queue)});
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(admin("/usr/sbin/cupsreject"));
+    const clitest::Outcome o = RunVantrel({"print", "--printer", Queue, "--centre", "-q"}, dir.path());
+    EXPECT_TRUE(admin("/usr/sbin/cupsaccept"));
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err.rfind("vantrel: The queue \"vantrel-cli\" refused the job: ", 0), 0u) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
     EXPECT_EQ(cups->StoredJobs().size(), 0u);
 }

@@ -1,0 +1,23 @@
+// The print scheduler as the print job reaches it: the destination lookup,
+// with the time a scheduler may take to answer.
+#pragma once
+
+#include "app/sheet/PrintJob.h"
+
+#include <string>
+
+namespace app {
+
+// The seconds a request may wait for the scheduler's answer:
+// VANTREL_CUPS_TIMEOUT when set, 30 otherwise.
+inline constexpr int DefaultCupsTimeout = 30;
+inline constexpr int MaxCupsTimeout = 86400;
+int CupsTimeoutSeconds();
+
+// The destination as the spooler names it, "queue" or "queue/instance".
+// Raises vcl::EPrinter naming the cause: the scheduler cannot be reached or
+// does not answer (and where it is), or the queue does not exist ("There is
+// no printer named \"q\"", "There is no default printer currently selected").
+std::string ResolvePrinter(const TZrPrintTarget& target);
+
+} // namespace app

@@ -1,0 +1,119 @@
+// The installed files as a fresh prefix gets them from cmake --install: the
+// desktop entry and the AppStream metainfo pass their validators, the man
+// page renders every command and option, the icons have their sizes and the
+// bash completion completes.
+#include "tests/app/cli/CliFixture.h"
+
+#include "app/cli/CommandLine.h"
+
+#include <QImageReader>
+
+using clitest::Outcome;
+using clitest::RunProgram;
+
+namespace {
+
+Outcome RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+    return RunProgram(program, args, QDir::tempPath(), env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env,
+                      120000);
+}
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FPrefix.isValid());
+        const Outcome o = RunTool(QStringLiteral(VANTREL_CMAKE),
+                                  {"--install", QStringLiteral(VANTREL_BUILD_DIR), "--prefix", FPrefix.path()});
+        ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
+    }
+    QString File(const char* path) const { return FPrefix.filePath(QString::fromLatin1(path)); }
+
+    QTemporaryDir FPrefix;
+};
+
+TEST_F(Installed, DesktopEntryAndMetainfoValidate) {
+    // Hints count too: two main categories are only a hint.
+    const Outcome desktop =
+        RunTool(QStringLiteral("desktop-file-validate"), {File("share/applications/vantrel.desktop")});
+    EXPECT_EQ(desktop.exitCode, 0);
+    EXPECT_EQ(desktop.out + desktop.err, "");
+
+    const QString metainfo = File("share/metainfo/org.vantrel.Vantrel.metainfo.xml");
+    ASSERT_TRUE(QFile::exists(metainfo));
+    const Outcome alone = RunTool(QStringLiteral("appstreamcli"), {"validate", "--no-net", "--strict", metainfo});
+    EXPECT_EQ(alone.exitCode, 0) << alone.out << alone.err;
+    // With the desktop entry it launches, in the tree as installed.
+    const Outcome tree =
+        RunTool(QStringLiteral("appstreamcli"), {"validate-tree", "--no-net", "--strict", FPrefix.path()});
+    EXPECT_EQ(tree.exitCode, 0) << tree.out << tree.err;
+}
+
+TEST_F(Installed, ManPageRendersEveryCommandAndOption) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MANWIDTH", "100");
+    const Outcome man =
+        RunTool(QStringLiteral("man"), {"--warnings", "-P", "cat", "-l", File("share/man/man1/vantrel.1")}, env);
+    ASSERT_EQ(man.exitCode, 0) << man.err;
+    EXPECT_EQ(man.err, "") << "groff warnings";
+    // man marks line-end hyphenation and may shift spacing: compare words.
+    const QString text = QString::fromStdString(man.out).simplified();
+    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS"})
+        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+    auto expectListed = [&](std::span<const app::cli::OptionSpec> options) {
+        for (const app::cli::OptionSpec& o : options)
+            EXPECT_TRUE(text.contains(QString::fromLatin1(o.name.data(), qsizetype(o.name.size())))) << o.name;
+    };
+    expectListed(app::cli::TopLevelOptions());
+    for (const app::cli::TCommand& command : app::cli::Commands()) {
+        SCOPED_TRACE(std::string(command.name));
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("vantrel %1").arg(QLatin1String(command.name.data(), qsizetype(command.name.size())))));
+        if (command.options) expectListed(command.options());
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("-q, --quiet no progress and no summary on stderr")));
+}
+
+TEST_F(Installed, IconsAtEverySizeBesideTheSvg) {
+    EXPECT_TRUE(QFile::exists(File("share/icons/hicolor/scalable/apps/vantrel.svg")));
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon(FPrefix.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/vantrel.png").arg(size)));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_TRUE(icon.hasAlphaChannel());
+        // Drawn, not blank: the corner is clear and the middle is not.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_GT(qAlpha(icon.pixel(size / 2, size / 2)), 0);
+    }
+}
+
+TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
+    const QString script = File("share/bash-completion/completions/vantrel");
+    // Completes the words given, the last one under the cursor.
+    auto complete = [&](const QString& words) {
+        const QString program = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                               "_vantrel; printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                    .arg(script, words);
+        const Outcome o = RunTool(QStringLiteral("bash"), {"-c", program});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        return QString::fromStdString(o.out).split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates"}));
+    EXPECT_EQ(complete("vantrel --u"), QStringList{"--user-series"});
+    EXPECT_EQ(complete("vantrel print --she"), QStringList{"--sheets"});
+    EXPECT_EQ(complete("vantrel print --format co"), (QStringList{"Code128", "Code39", "Code93"}));
+    EXPECT_EQ(complete("vantrel print --paper = le"), (QStringList{"Letter", "Legal"}));
+    EXPECT_EQ(complete("vantrel symbol --type upc"),
+              (QStringList{"UPC_A", "UPC_E0", "UPC_E1", "UPCSupp2", "UPCSupp5"}));
+    EXPECT_EQ(complete("vantrel symbol --file-type ''"), (QStringList{"bmp", "png", "svg", "pdf"}));
+    EXPECT_EQ(complete("vantrel print --sheets ''"), QStringList{});
+    // What it offers, the command takes.
+    QTemporaryDir dir;
+    for (const QString& name : complete("vantrel symbol --type ''")) {
+        const Outcome o =
+            clitest::RunVantrel({"symbol", "--type", name, "--text", "12", "--pattern"}, dir.path(), 30000);
+        EXPECT_NE(o.exitCode, 2) << name.toStdString() << ": " << o.err;
+    }
+}
+
+} // namespace

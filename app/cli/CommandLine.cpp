@@ -256,18 +256,6 @@ std::string CompactName(std::string_view name) {
     return compact;
 }
 
-bool SameSymbologyName(std::string_view typed, std::string_view name) {
-    auto key = [](std::string_view s) {
-        std::string k;
-        for (const char c : s) {
-            if (c == ' ' || c == '-' || c == '_') continue;
-            k += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        }
-        return k;
-    };
-    return key(typed) == key(name);
-}
-
 Options ParseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -84,11 +84,7 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
 // empty otherwise.
 std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names);
 
-// The one matching of symbology names on the command line: case, spaces,
-// hyphens and underscores do not count, so "code128" is "Code 128" and
-// "upc-e0" is "UPC_E0".
-bool SameSymbologyName(std::string_view typed, std::string_view name);
-// The same names as the shell offers them: without spaces.
+// Names as the shell offers them: without spaces.
 std::string CompactName(std::string_view name);
 
 // Option values through the platform's conversions, so a bad number reads

@@ -28,7 +28,11 @@ std::vector<std::string> Compact(std::span<const char* const> items) {
     for (const char* item : items) names.push_back(CompactName(item));
     return names;
 }
-std::vector<std::string> FormatNames() { return Compact(FormatItems); }
+std::vector<std::string> FormatNames() {
+    std::vector<std::string> names;
+    for (const TSheetFormat& format : SheetFormats()) names.push_back(CompactName(format.item));
+    return names;
+}
 std::vector<std::string> PaperNames() { return Compact(PaperItems); }
 
 constexpr OptionSpec kPrintOptions[] = {
@@ -61,12 +65,11 @@ constexpr OptionSpec kPrintOptions[] = {
     {"-h", false, "--help"},
 };
 
-// The item a name stands for. Formats are symbologies, matched as every
-// symbology name is; papers the same way, so both read alike.
+// The paper a name stands for, matched as symbology names are, so both read alike.
 template <std::size_t N>
 int ItemOf(const std::array<const char*, N>& items, const std::string& text, const char* option) {
     for (std::size_t i = 0; i < N; ++i)
-        if (SameSymbologyName(text, items[i])) return static_cast<int>(i);
+        if (barcode::SymbologyNameKey(text) == barcode::SymbologyNameKey(items[i])) return static_cast<int>(i);
     std::string known;
     for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
     throw UsageError(std::string(option) + ": '" + text + "' is not one of " + known);

@@ -25,7 +25,7 @@ namespace {
 
 std::vector<std::string> TypeNames() {
     std::vector<std::string> names;
-    for (const barcode::TBCdata& row : barcode::BCdata) names.push_back(CompactName(row.Name));
+    for (const barcode::TSymbologyName& n : barcode::SymbologyNames()) names.push_back(CompactName(n.Name));
     return names;
 }
 std::vector<std::string> CaptionNames() { return {"code", "type", "both"}; }
@@ -61,9 +61,7 @@ std::string Lower(std::string s) {
 }
 
 barcode::TBarcodeType TypeOfName(const std::string& name) {
-    for (int i = 0; i < barcode::BarcodeTypeCount; ++i)
-        if (SameSymbologyName(name, barcode::BCdata[static_cast<std::size_t>(i)].Name))
-            return static_cast<barcode::TBarcodeType>(i);
+    if (const std::optional<barcode::TBarcodeType> typ = barcode::BarcodeTypeOfName(name)) return *typ;
     std::int32_t value = 0;
     if (vcl::TryStrToInt(name, value) && value >= 0 && value < barcode::BarcodeTypeCount)
         return static_cast<barcode::TBarcodeType>(value);

@@ -199,8 +199,8 @@ void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm) {
         const double side = std::min({2.5 * pxPerMm, cell.width() / 4, cell.height() / 4});
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(240, 150, 0));
-        painter.drawPolygon(QPolygonF({cell.topRight(), cell.topRight() - QPointF(side, 0),
-                                       cell.topRight() + QPointF(0, side)}));
+        painter.drawPolygon(
+            QPolygonF({cell.topRight(), cell.topRight() - QPointF(side, 0), cell.topRight() + QPointF(0, side)}));
         painter.setBrush(Qt::NoBrush);
     }
     painter.restore();

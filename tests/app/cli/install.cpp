@@ -101,10 +101,12 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
     EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates"}));
     EXPECT_EQ(complete("vantrel --u"), QStringList{"--user-series"});
     EXPECT_EQ(complete("vantrel print --she"), QStringList{"--sheets"});
-    EXPECT_EQ(complete("vantrel print --format co"), (QStringList{"Code128", "Code39", "Code93"}));
+    EXPECT_EQ(complete("vantrel print --format co"),
+              (QStringList{"Code128", "Code39", "Code93", "Code39Extended", "Code128A", "Code128C", "Code93Extended",
+                           "Codabar"}));
     EXPECT_EQ(complete("vantrel print --paper = le"), (QStringList{"Letter", "Legal"}));
     EXPECT_EQ(complete("vantrel symbol --type upc"),
-              (QStringList{"UPC_A", "UPC_E0", "UPC_E1", "UPCSupp2", "UPCSupp5"}));
+              (QStringList{"UPC-A", "UPC-E0", "UPC-E", "UPC-E1", "UPCSupp2", "UPCSupp5"}));
     EXPECT_EQ(complete("vantrel symbol --file-type ''"), (QStringList{"bmp", "png", "svg", "pdf"}));
     EXPECT_EQ(complete("vantrel print --sheets ''"), QStringList{});
     // What it offers, the command takes.

@@ -138,6 +138,28 @@ void TLabelRun::SetList(std::optional<std::vector<TListRow>> rows, std::string n
     FListNext = 0;
 }
 
+TRunOutline TLabelRun::Outline() const {
+    TRunOutline outline;
+    outline.labels = LabelCount();
+    outline.nextPrefix = FNumbering.Prefix();
+    outline.nextNumber = FNumbering.Number();
+    if (outline.labels == 0) return outline;
+    if (FList) {
+        outline.first = FList->front().Text;
+        outline.last = FList->back().Text;
+        return outline;
+    }
+    TSerialNumbering numbering = FNumbering;
+    outline.first = numbering.Take();
+    numbering.Advance();
+    numbering.Skip(outline.labels - 2);
+    outline.last = outline.labels == 1 ? outline.first : numbering.Take();
+    if (outline.labels > 1) numbering.Advance();
+    outline.nextPrefix = numbering.Prefix();
+    outline.nextNumber = numbering.Number();
+    return outline;
+}
+
 int TLabelRun::SheetCount() const {
     if (!FList) return FSettings.pageNo;
     const std::int64_t perSheet = LabelsPerSheet();
@@ -184,6 +206,9 @@ std::string TLabelProblem::Message() const {
         return vcl::Format("%s: its symbol's quiet zone lacks %.1f mm inside the cell (centring the symbol or wider "
                            "cells keep it)",
                            label.c_str(), byMm);
+    case RepeatsSerial:
+        return vcl::Format("Label %lld (%s) would repeat a serial: %s; nothing is printed",
+                           static_cast<long long>(this->label), where.c_str(), why.c_str());
     case NotCarried:
         if (line > 0)
             return vcl::Format("Line %d of %s (%s): %s; nothing is printed", line, list.c_str(), where.c_str(),
@@ -346,6 +371,8 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
 
 std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
                                                  const TSheetCell& cell) {
+    // Asked before the text is taken: taking it starts the numbers over.
+    const std::string repeats = FList ? std::string() : FNumbering.WhyNextRepeats();
     text = NextLabelText();
     std::optional<std::string> why;
     try {
@@ -356,6 +383,9 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::stri
         throw vcl::Exception(
             vcl::Format("Line %d of %s: %s", (*FList)[FListNext].Line, FListName.c_str(), e.Message().c_str()));
     }
+    if (!repeats.empty())
+        return TLabelProblem{
+            TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};
     if (why) {
         TLabelProblem problem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label, {}, 0};
         if (FList) {
@@ -375,18 +405,22 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
         throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
 
     std::string text;
-    const std::optional<TLabelProblem> notCarried = MakeNext(symbol, text, labelNumber, sheet, cell);
+    const std::optional<TLabelProblem> refused = MakeNext(symbol, text, labelNumber, sheet, cell);
     const int symbolWidth = symbol.Width();
     const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
     const int content = symbol.ContentHeight();
 
-    const std::int64_t labelLeft = Units(cell.label.left), labelTop = Units(cell.label.top);
+    // Where the printer puts the label when told to put it here.
+    const double scale = FCalibration.scalePercent / 100;
+    const std::int64_t labelLeft = Units(cell.label.left * scale + FCalibration.offsetXMm);
+    const std::int64_t labelTop = Units(cell.label.top * scale + FCalibration.offsetYMm);
     std::int64_t width = FCell.width, height = FCell.height;
     if (FDotsPerInch > 0) {
         // The cell's far edges are snapped themselves, so that cells tile
         // the sheet without a gap or an overlap of a dot.
-        width = Units(cell.label.Right()) - labelLeft;
-        height = std::max<std::int64_t>(Units(cell.label.Bottom()) - labelTop, std::int64_t{top} + content);
+        width = Units(cell.label.Right()) - Units(cell.label.left);
+        height =
+            std::max<std::int64_t>(Units(cell.label.Bottom()) - Units(cell.label.top), std::int64_t{top} + content);
     }
     if (left + symbolWidth > width) width = std::int64_t{left} + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
     CheckBitmapSize(width, height);
@@ -400,9 +434,10 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
     if (FDotsPerInch > 0)
         document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
     else
-        document.Canvas().Draw(cell.label.left, cell.label.top, std::move(label), 1.0, TZrMeasurement::ZrMillimeters);
-    std::optional<TLabelProblem> problem =
-        notCarried ? notCarried : SymbolProblem(layout, i, sheet, text, symbol, left, top);
+        document.Canvas().Draw(cell.label.left * scale + FCalibration.offsetXMm,
+                               cell.label.top * scale + FCalibration.offsetYMm, std::move(label), 1.0,
+                               TZrMeasurement::ZrMillimeters);
+    std::optional<TLabelProblem> problem = refused ? refused : SymbolProblem(layout, i, sheet, text, symbol, left, top);
     Advance();
     return problem;
 }

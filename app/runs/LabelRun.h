@@ -64,6 +64,25 @@ private:
     mutable QImage FBitmap;
 };
 
+// A printer's correction: it prints this much off and this much too large.
+// Applied to where labels go on the paper (each still on whole dots, so
+// the symbols keep their modules); the checks measure the uncorrected sheet.
+struct TCalibration {
+    double offsetXMm = 0, offsetYMm = 0;
+    double scalePercent = 100;
+    bool operator==(const TCalibration&) const = default;
+};
+
+// What a print run of the current settings will do, worked out without
+// drawing: its labels, the first and last text, and where the series
+// stands after it.
+struct TRunOutline {
+    std::int64_t labels = 0;
+    std::string first, last;
+    std::string nextPrefix;
+    std::int32_t nextNumber = 0;
+};
+
 // Called after every label; return false to cancel the run.
 using RunProgress = std::function<bool(int sheetsDone, int sheetsTotal, int labelsDone)>;
 
@@ -77,12 +96,13 @@ struct TLabelProblem {
         PastCell,          // the symbol runs past its cell, onto no other label
         QuietZone,         // the symbol's quiet zones do not fit inside its cell
         NotCarried,        // the bars would not carry the label's text
+        RepeatsSerial,     // the series cannot go on without a serial it gave before
     };
     Kind kind;
     int sheet = 0, row = 0, column = 0; // from 0
     std::string text;                   // the label's text; empty for a cell
     double byMm = 0;                    // how far it is off
-    std::string why;                    // NotCarried: what the bars would lose
+    std::string why;                    // NotCarried: what the bars would lose; RepeatsSerial: why
     std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
     std::string list;                   // the list a label's text came from, and its line there
     int line = 0;
@@ -133,6 +153,8 @@ public:
     void SetStartLabel(int label) { FStartLabel = label; }
     // What the 2D and GS1 symbols of libzint's formats carry and how big.
     void SetZintDesign(const TZintDesign& design) { FZintDesign = design; }
+    // The printer's correction (print runs to a queue; none by default).
+    void SetCalibration(const TCalibration& calibration) { FCalibration = calibration; }
     // Labels from a list instead of the series: one a row, as many sheets
     // as they fill; the series stays where it is. name is the list's for
     // messages ("items.csv"). None goes back to the series.
@@ -153,6 +175,9 @@ public:
     std::int64_t LabelCount() const;
     // The sheets a print run prints: pageNo, or as many as the list fills.
     int SheetCount() const;
+    // The print run after PrepareRun as it will number; raises for an
+    // absurd count. Leaves the run's numbering where it is.
+    TRunOutline Outline() const;
 
     // The print run's checks without drawing, after PrepareRun: the sheet's
     // (no labels, cells off the paper, bars and caption too high, before
@@ -232,6 +257,7 @@ private:
     int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;
+    TCalibration FCalibration;
     TZintDesign FZintDesign;
     std::optional<std::vector<TListRow>> FList;
     std::string FListName;

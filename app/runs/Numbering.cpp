@@ -60,6 +60,19 @@ std::string TSerialNumbering::Take() {
     return FPrefix + FormatNumber(FNumber, FPadWidth);
 }
 
+std::string TSerialNumbering::WhyNextRepeats() const {
+    if (!Overflows(FNumber)) return {};
+    if (FPrefix.empty())
+        return vcl::Format("the number %d has outgrown its digits and there is no initial string to advance, so the "
+                           "numbers would start again",
+                           FNumber);
+    if (static_cast<unsigned char>(FPrefix[0]) == 0xFF)
+        return vcl::Format("the number %d has outgrown its digits and the first character of \"%s\" is the last "
+                           "there is, so the initial string cannot advance",
+                           FNumber, FPrefix.c_str());
+    return {};
+}
+
 void TSerialNumbering::Advance() { FNumber = vcl::WrapAdd32(FNumber, FIncrement); }
 
 void TSerialNumbering::Skip(std::int64_t labels) {

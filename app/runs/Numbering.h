@@ -23,6 +23,11 @@ public:
     void Advance();
     // As Take and Advance labels times, without making the texts.
     void Skip(std::int64_t labels);
+    // Why the next Take would give a text the series gave before, or ""
+    // when it gives a new one: its number has outgrown the digit count and
+    // the prefix cannot advance (there is none, or its first character is
+    // ISO 8859-1's last), so the series would start its numbers over.
+    std::string WhyNextRepeats() const;
 
     // The state: what the next label starts from.
     const std::string& Prefix() const { return FPrefix; }

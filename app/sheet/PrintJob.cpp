@@ -3,6 +3,7 @@
 #include "app/sheet/CupsLookup.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
+#include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
 
 #include <QDir>
@@ -200,30 +201,28 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     auto points = [dotsPerInch](double mm) {
         return dotsPerInch > 0 ? std::round(mm / 25.4 * dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
     };
-    QString pattern;
-    if (target.kind == TZrPrintTarget::PdfFile) {
-        if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
-        // Beside the target, so that the final rename stays on one file system.
-        const QFileInfo fi(QString::fromStdString(target.name));
-        pattern = fi.absolutePath() + "/." + fi.fileName() + ".XXXXXX.part";
-    } else {
-        FPrinter = ResolvePrinter(target);
-        pattern = QDir::tempPath() + "/vantrel-job-XXXXXX.pdf";
-    }
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
-    FFile.setFileTemplate(pattern);
-    if (!FFile.open())
-        throw vcl::EFileError(vcl::Format("Cannot create a file beside \"%s\": %s", target.name.c_str(),
-                                          FFile.errorString().toStdString().c_str()));
-    FWriter = std::make_unique<TZrPdfWriter>(
-        [this](std::string_view bytes) {
+    TZrPdfWriter::Sink sink;
+    if (target.kind == TZrPrintTarget::PdfFile) {
+        if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
+        // Written beside the file and put in its place whole, on Finish.
+        FReplace = std::make_unique<vcl::TFileReplace>(target.name, "the PDF file");
+        sink = [this](std::string_view bytes) { FReplace->Write(bytes); };
+    } else {
+        FPrinter = ResolvePrinter(target);
+        FFile.setFileTemplate(QDir::tempPath() + "/vantrel-job-XXXXXX.pdf");
+        if (!FFile.open())
+            throw vcl::EFileError(
+                vcl::Format("Cannot create the print job's file: %s", FFile.errorString().toStdString().c_str()));
+        sink = [this](std::string_view bytes) {
             errno = 0;
             if (FFile.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
                 throw vcl::EFileError(
                     vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
-        },
-        FTitle, points(widthMm), points(heightMm));
+        };
+    }
+    FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm));
 }
 
 // FFile removes the partial PDF.
@@ -236,26 +235,18 @@ void TZrPrintJob::AddPage(const TZrPage& page) {
     FWriter->EndPage();
 }
 
-void TZrPrintJob::Finish() {
+int TZrPrintJob::Finish() {
     FWriter->Finish();
     FWriter.reset();
+    if (FReplace) {
+        FReplace->Commit();
+        return 0;
+    }
     errno = 0;
     if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
         throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
     FFile.close();
     const std::string path = FFile.fileName().toStdString();
-
-    if (FTarget.kind == TZrPrintTarget::PdfFile) {
-        // The temporary file is private; the finished one gets the usual mode.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(path.c_str(), 0666 & ~mask);
-        // rename() replaces an existing file in one step.
-        if (std::rename(path.c_str(), FTarget.name.c_str()) != 0)
-            throw vcl::EFileError(vcl::Format("Cannot write \"%s\": %s", FTarget.name.c_str(), std::strerror(errno)));
-        FFile.setAutoRemove(false);
-        return;
-    }
 
     // Qt's CUPS engine submits a job even when it is aborted, so the job is
     // made as a PDF first and handed to the spooler here, as one job.
@@ -281,6 +272,7 @@ void TZrPrintJob::Finish() {
             throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", dest.c_str()));
         throw vcl::EPrinter(vcl::Format("The queue \"%s\" refused the job: %s", dest.c_str(), LastErrorText().c_str()));
     }
+    return job;
 }
 
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {

@@ -4,6 +4,8 @@
 
 #include "app/sheet/Document.h"
 
+#include "platform/FileReplace.h"
+
 #include <QTemporaryFile>
 
 #include <memory>
@@ -36,8 +38,9 @@ public:
     TZrPrintJob& operator=(const TZrPrintJob&) = delete;
 
     void AddPage(const TZrPage& page);
-    // Submits the pages as one job, or moves the PDF into place.
-    void Finish();
+    // Submits the pages as one job, or moves the PDF into place; returns
+    // the spooler's job number (0 for a file).
+    int Finish();
 
 private:
     TZrPrintTarget FTarget;
@@ -46,7 +49,8 @@ private:
     TZrPaperSize FPaper;
     double FWidthMm;
     double FHeightMm;
-    QTemporaryFile FFile;
+    QTemporaryFile FFile;                      // a queue's job before the hand-over
+    std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
 };
 

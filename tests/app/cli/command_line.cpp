@@ -339,7 +339,8 @@ TEST(CommandLine, FileSizeLimitIsNamed) {
                              "out.pdf", "--sheets", "50", "--centre", "-q"},
                             dir.path(), QProcessEnvironment::systemEnvironment(), 300000);
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "vantrel: Cannot write the print job: File too large\n");
+    EXPECT_EQ(o.err, "vantrel: Cannot write the PDF file \"" + QDir(dir.path()).filePath("out.pdf").toStdString() +
+                         "\": File too large\n");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 

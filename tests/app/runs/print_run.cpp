@@ -7,8 +7,10 @@
 #include "tests/support/PrintedSheets.h"
 
 #include <QDir>
+
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace app;
 using namespace labelrun_test;
@@ -56,7 +58,7 @@ struct LabelPrintTest : LabelRunTest {
 
     // A job that did not finish leaves no partial file beside its target.
     bool PartialFilesLeft() const {
-        return !QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty();
+        return !QDir(dir.path()).entryList({".run.pdf.*"}, QDir::Files | QDir::Hidden).isEmpty();
     }
 };
 
@@ -189,6 +191,60 @@ TEST_F(LabelPrintTest, ALabelWhoseBarsWouldNotCarryItsTextStopsTheRunBeforeAnyth
         EXPECT_FALSE(QFileInfo::exists(pdf));
         EXPECT_FALSE(PartialFilesLeft());
     }
+}
+
+TEST_F(LabelPrintTest, ASeriesThatCannotGoOnStopsBeforeItsFirstRepeat) {
+    const struct {
+        const char* prefix;
+        int value;
+        const char* message;
+    } cases[] = {
+        // No initial string to advance: after 9999 the numbers would start again at 0001.
+        {"", 9998,
+         "Label 3 (sheet 1, row 1, column 3) would repeat a serial: the number 10000 has outgrown its "
+         "digits and there is no initial string to advance"},
+        // The first character cannot advance past ISO 8859-1's last (a QR Code carries it).
+        {"\xFF-", 9999, "Label 2 (sheet 1, row 1, column 2) would repeat a serial: the number 10000 has outgrown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        sheet.codeFormat = static_cast<std::int16_t>(*c.prefix ? FormatOfName("QR Code").value() : 0);
+        sheet.SetPrefix(c.prefix);
+        sheet.value = c.value;
+        try {
+            Print(collect);
+            ADD_FAILURE() << "printed";
+        } catch (const vcl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+TEST_F(LabelPrintTest, ACalibrationMovesEveryLabelOnWholeDotsAndTheOutlineTellsTheRun) {
+    run.SetDotsPerInch(300);
+    run.PrepareRun(sheet);
+    const TRunOutline outline = run.Outline();
+    EXPECT_EQ(outline.labels, 72);
+    EXPECT_EQ(outline.first, "KORVA-0010");
+    EXPECT_EQ(outline.last, "KORVA-0081");
+    EXPECT_EQ(outline.nextNumber, 82);
+    EXPECT_EQ(run.RunningNumber(), 10) << "the outline leaves the numbering where it was";
+
+    auto firstLeft = [&](const TCalibration& calibration) {
+        run.SetCalibration(calibration);
+        run.PrepareRun(sheet);
+        placed.clear();
+        EXPECT_TRUE(PrintTo(target, collect));
+        return std::pair(placed[0].leftMm, placed[5].topMm);
+    };
+    const auto plain = firstLeft({});
+    const auto moved = firstLeft({1.5, -0.8, 100});
+    const double dot = 25.4 / 300;
+    // 1.5 mm and -0.8 mm are 17.7 and -9.4 dots: moved by whole dots, within half a dot.
+    EXPECT_NEAR(moved.first - plain.first, 1.5, dot / 2 + 1e-9);
+    EXPECT_NEAR(moved.second - plain.second, -0.8, dot / 2 + 1e-9);
+    EXPECT_NEAR(std::fmod(moved.first / dot + 1e-6, 1.0), 0.0, 1e-5);
 }
 
 TEST_F(LabelPrintTest, EngineErrorEndsTheRunAndPrintsNothing) {

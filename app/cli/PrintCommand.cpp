@@ -222,7 +222,8 @@ int RunPrint(std::span<const std::string> args) {
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
 
-    // An absurd count stops here, before Qt starts.
+    // Cells off the paper and an absurd count stop here, before Qt starts.
+    CheckGridOnPaper(settings);
     const DryRunResult expected = DryRun(settings);
     std::string destination;
     std::optional<QTemporaryDir> spool;

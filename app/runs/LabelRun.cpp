@@ -196,7 +196,10 @@ std::string TLabelProblem::Message() const {
     const std::string where = vcl::Format("sheet %d, row %d, column %d", sheet + 1, row + 1, column + 1);
     const std::string label = text.empty() ? "The cell at " + where : "The label \"" + text + "\" (" + where + ")";
     switch (kind) {
-    case CellOffPaper: return vcl::Format("%s lies %.1f mm off the paper", label.c_str(), byMm);
+    case CellOffPaper:
+        // A damaged file's lengths can be astronomic: no one reads their digits.
+        if (!(byMm < 1e6)) return label + " lies far off the paper";
+        return vcl::Format("%s lies %.1f mm off the paper", label.c_str(), byMm);
     case OverlapsNeighbour: return vcl::Format("%s: its symbol runs %.1f mm into the next label", label.c_str(), byMm);
     case LeavesPaper: return vcl::Format("%s runs %.1f mm off the paper", label.c_str(), byMm);
     case IntoNextRow:
@@ -443,10 +446,10 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
 }
 
 void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
-    const std::int64_t labels = LabelCount();
     // Refused from the grid's size before a cell is made: a sheet of
     // millions of cells far beyond the paper.
-    if (!FTemplate && labels > 0) CheckGridOnPaper();
+    if (!FTemplate) CheckGridOnPaper(FSettings);
+    const std::int64_t labels = LabelCount();
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
     const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
@@ -468,8 +471,8 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     }
 }
 
-void TLabelRun::CheckGridOnPaper() const {
-    const SheetSettings& s = FSettings;
+void CheckGridOnPaper(const SheetSettings& s) {
+    if (s.row <= 0 || s.col <= 0) return;
     // The grid's far edges, in doubles: no count or length can overflow them.
     const double right = s.leftMargin + double(s.col) * s.cellWidth;
     const double bottom = s.topMargin + double(s.row) * s.cellHeight;
@@ -524,9 +527,9 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
     const int sheets = SheetCount();
     // Before anything is placed: an absurd count, cells too small for any
     // label, then what CheckSheet refuses.
+    if (!FTemplate && FSettings.pageNo > 0) CheckGridOnPaper(FSettings);
     const std::int64_t labels = LabelCount();
     if (labels > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
-    if (!FTemplate && labels > 0) CheckGridOnPaper();
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
     const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);

@@ -30,7 +30,7 @@ namespace app {
 int MmToPx(double mm);
 
 // The most labels one run may number; more is surely a mistyped count.
-inline constexpr std::int64_t MaxLabelsPerRun = 10'000'000;
+inline constexpr std::int64_t MaxLabelsPerRun = 1'000'000;
 
 // The labels of a run of sheets of cellsPerSheet cells whose first sheet
 // starts at cell firstCell (from 0), computed without overflow; raises for
@@ -39,6 +39,9 @@ std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std:
 // The labels a print run of these settings' grid places: every cell of
 // every sheet.
 std::int64_t PrintLabelCount(const SheetSettings& settings);
+// Refuses a grid whose cells lie partly or wholly off its paper, from its
+// size alone: before a cell of it is made or a label counted, however many.
+void CheckGridOnPaper(const SheetSettings& settings);
 
 // The resolution a print to target draws its labels for: the one asked
 // for, or the queue's default, or the user's choice for PDF files (600 dpi
@@ -210,9 +213,6 @@ private:
     std::size_t FirstCell(int sheet) const;
     // Refuses a run that would waste stock before any label is measured.
     void CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const;
-    // Refuses a grid whose far cells lie off the paper from its size alone,
-    // before any cell of it is made.
-    void CheckGridOnPaper() const;
     // Millimetres of one unit the labels are drawn in.
     double UnitMm() const;
     // A length in units: snapped to whole dots with a resolution set.

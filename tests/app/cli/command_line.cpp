@@ -290,7 +290,7 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"text.cfg", "labels a run may print"},
+        {"text.cfg", "lies far off the paper"},
         {"sheets.cfg", "2147483647 sheets"},
         {"cells.cfg", "off the paper"},
     };

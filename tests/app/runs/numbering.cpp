@@ -66,8 +66,8 @@ TEST(Numbering, LabelCountsAreComputedWithoutOverflowAndAbsurdOnesRefused) {
         {5, 18, -4, 0},
         {MaxInt, MaxInt, MaxInt, -1},
         {1, MaxInt, 2, -1},
-        {1000, 100, 100, 10'000'000},
-        {1001, 100, 100, -1},
+        {100, 100, 100, 1'000'000},
+        {101, 100, 100, -1},
     };
     for (const auto& c : cases) {
         s.pageNo = c.sheets;
@@ -80,7 +80,7 @@ TEST(Numbering, LabelCountsAreComputedWithoutOverflowAndAbsurdOnesRefused) {
                 PrintLabelCount(s);
                 ADD_FAILURE() << c.sheets << " x " << c.rows << " x " << c.cols << " accepted";
             } catch (const vcl::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find("more than the 10000000 labels a run may print"),
+                EXPECT_NE(std::string(e.what()).find("more than the 1000000 labels a run may print"),
                           std::string::npos)
                     << e.what();
             }

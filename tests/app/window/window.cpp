@@ -442,7 +442,7 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     auto form = NewForm();
     const QString pdf = Dir() + "/long.pdf";
     form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
-    SetText(*form, "pageNo", "100000"); // far more than a test waits for: only Cancel ends it
+    SetText(*form, "pageNo", "13000"); // far more than a test waits for: only Cancel ends it
     QString seenLabel;
     QTimer poll;
     QElapsedTimer clock;
@@ -458,7 +458,7 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     poll.stop();
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
-    EXPECT_TRUE(seenLabel.contains(" of 100000, ")) << seenLabel.toStdString();
+    EXPECT_TRUE(seenLabel.contains(" of 13000, ")) << seenLabel.toStdString();
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(QFile::exists(pdf)); // a cancelled print writes nothing
     EXPECT_EQ(Text(*form, "value"), "10");

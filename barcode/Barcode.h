@@ -238,6 +238,11 @@ public:
     // that has both makes the pattern only once.
     void DrawBarcode(TCanvas& canvas);
     void DrawBarcode(TCanvas& canvas, const std::string& pattern, int width);
+    // The same symbol unturned (Angle is not read): its elements as boxes,
+    // the spaces in one FillBoxes and the bars in another (no two overlap,
+    // so no pixel depends on the order), then the caption. What a page
+    // takes without a polygon for every element.
+    void DrawUpright(TCanvas& canvas, const std::string& pattern, int width);
     int GetCanvasWidth();
     int GetCanvasHeight();
 
@@ -284,6 +289,12 @@ protected:
     std::string EncodeFullAscii(bool code93, TEncoder encoder);
     // UPC-E in number system 0 or 1.
     std::string UpcE(bool numberSystem1);
+    // Calls f(left, right, height, kind) for each element of the pattern in
+    // order, unturned: the columns it covers from the symbol's left edge
+    // (both included) after the bar width reduction, and its height.
+    template <class F> void ForEachElement(const std::string& pattern, F&& f) const;
+    // The canvas state around a drawing: the caller gets its own back.
+    template <class F> void Drawing(TCanvas& canvas, F&& draw);
 
     // Fields; encoders may write FText directly, as their rules say.
     int FHeight = 0;

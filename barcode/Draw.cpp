@@ -1,5 +1,5 @@
-// Drawing a symbol: one filled polygon per element, turned by Angle, then
-// the caption.
+// Drawing a symbol: one filled polygon per element, turned by Angle, or
+// its elements as boxes, unturned; then the caption.
 #include "Barcode.h"
 
 #include "platform/SysUtils.h"
@@ -68,37 +68,51 @@ void TKvBarcode::DrawBarcode(TCanvas& canvas) {
     DrawBarcode(canvas, pattern, PatternWidth(pattern));
 }
 
-void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int width) {
+template <class F> void TKvBarcode::Drawing(TCanvas& canvas, F&& draw) {
     const TFont font = canvas.Font();
     const vcl::TPen pen = canvas.Pen();
     const vcl::TBrush brush = canvas.Brush();
-    DoLines(pattern, width, canvas);
-    if (FShowText != bcoNone) DrawText(canvas, width);
+    draw();
     canvas.Font().Assign(font);
     canvas.Pen().Assign(pen);
     canvas.Brush().Assign(brush);
 }
 
-void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas) {
-    const Turn t = TurnOf(FAngle);
-    const TPoint off = Offset(width, FHeight, t);
-    const TPoint origin{vcl::WrapAdd32(FLeft, off.x), vcl::WrapAdd32(FTop, off.y)};
+void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int width) {
+    Drawing(canvas, [&] {
+        DoLines(pattern, width, canvas);
+        if (FShowText != bcoNone) DrawText(canvas, width);
+    });
+}
+
+void TKvBarcode::DrawUpright(TCanvas& canvas, const std::string& pattern, int width) {
+    Drawing(canvas, [&] {
+        std::vector<vcl::TRect> boxes;
+        boxes.reserve(pattern.size());
+        for (const bool bars : {false, true}) {
+            boxes.clear();
+            ForEachElement(pattern, [&](int left, int right, int height, TBarLineType kind) {
+                if ((kind != white) == bars)
+                    boxes.push_back({vcl::WrapAdd32(FLeft, left), FTop, vcl::WrapAdd32(FLeft, right),
+                                     vcl::WrapAdd32(FTop, height)});
+            });
+            canvas.FillBoxes(boxes, bars ? FColorBar : FColor);
+        }
+        if (FShowText != bcoNone) DrawText(canvas, width);
+    });
+}
+
+template <class F> void TKvBarcode::ForEachElement(const std::string& pattern, F&& f) const {
     // Height is the caller's: two fifths of it are taken in 64 bits.
     const int half = static_cast<int>(std::int64_t{FHeight} * 2 / 5);
-    canvas.Pen().Width = 1;
     int x = 0;
     // Pixels the bar reduction took off the last bar, which the space after
     // it paints: every element keeps its place.
     int cut = 0;
-    std::vector<TPoint> corners(4);
     for (char c : pattern) {
         int w = 0;
         TBarLineType kind{};
         OneBarProps(c, w, kind);
-        const TColor color = kind == white ? FColor : FColorBar;
-        canvas.Pen().Color = color;
-        canvas.Brush().Color = color;
-        const int h = kind == black_half ? half : FHeight;
         int left = x, drawn = w;
         if (kind == white) {
             left -= cut;
@@ -108,14 +122,28 @@ void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas)
             cut = std::clamp(FBarWidthReduction, 0, std::max(w - 1, 0));
             drawn -= cut;
         }
-        const TPoint raw[4] = {{left, 0}, {left, h}, {left + drawn - 1, h}, {left + drawn - 1, 0}};
+        f(left, left + drawn - 1, kind == black_half ? half : FHeight, kind);
+        x += w;
+    }
+}
+
+void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas) {
+    const Turn t = TurnOf(FAngle);
+    const TPoint off = Offset(width, FHeight, t);
+    const TPoint origin{vcl::WrapAdd32(FLeft, off.x), vcl::WrapAdd32(FTop, off.y)};
+    canvas.Pen().Width = 1;
+    std::vector<TPoint> corners(4);
+    ForEachElement(pattern, [&](int left, int right, int h, TBarLineType kind) {
+        const TColor color = kind == white ? FColor : FColorBar;
+        canvas.Pen().Color = color;
+        canvas.Brush().Color = color;
+        const TPoint raw[4] = {{left, 0}, {left, h}, {right, h}, {right, 0}};
         for (int i = 0; i < 4; ++i) {
             const TPoint p = Rotate(raw[i], t);
             corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};
         }
         canvas.Polygon(corners);
-        x += w;
-    }
+    });
 }
 
 void TKvBarcode::DrawText(TCanvas& canvas, int width) {

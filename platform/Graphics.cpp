@@ -29,6 +29,20 @@ std::optional<TBoxCover> BoxCoverOf(std::span<const TPoint> points, TColor pen, 
     return cover;
 }
 
+void TCanvas::FillBoxes(std::span<const TRect> boxes, TColor color) {
+    const TPen pen = FPen;
+    const TBrush brush = FBrush;
+    FPen.Color = color;
+    FPen.Width = 1;
+    FBrush.Color = color;
+    for (const TRect& b : boxes) {
+        const TPoint corners[4] = {{b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
+        Polygon(corners);
+    }
+    FPen = pen;
+    FBrush = brush;
+}
+
 int TFont::Size() const { return -MulDiv(Height, 72, FontPixelsPerInch); }
 
 void TFont::SetSize(int points) { Height = -MulDiv(points, FontPixelsPerInch, 72); }

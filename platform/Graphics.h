@@ -89,6 +89,11 @@ public:
     TBrush& Brush() { return FBrush; }
 
     virtual void Polygon(std::span<const TPoint> points) = 0;
+    // Boxes filled in one colour. This default draws each as the polygon of
+    // its corners, pen (1 wide) and brush in the colour, and leaves the pen
+    // and brush as they were; a canvas that records or writes pages takes
+    // the boxes as they are.
+    virtual void FillBoxes(std::span<const TRect> boxes, TColor color);
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual int TextWidth(const std::string& text) = 0;
     virtual int TextHeight(const std::string& text) = 0;

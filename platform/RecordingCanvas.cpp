@@ -12,6 +12,13 @@ void RecordingCanvas::Polygon(std::span<const TPoint> points) {
         PolygonCall{first, static_cast<std::uint32_t>(points.size()), Pen().Color, Pen().Width, Brush().Color});
 }
 
+void RecordingCanvas::FillBoxes(std::span<const TRect> boxes, TColor color) {
+    if (boxes.empty()) return;
+    const auto first = static_cast<std::uint32_t>(FBoxes.size());
+    FBoxes.insert(FBoxes.end(), boxes.begin(), boxes.end());
+    FCalls.emplace_back(BoxesCall{first, static_cast<std::uint32_t>(boxes.size()), color});
+}
+
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
     // Only a width the caller already asked for: a recording measures no more than a real canvas.
     const bool measured = FMeasuredWidth >= 0 && text == FMeasuredText && Font() == FMeasuredFont;
@@ -34,6 +41,7 @@ int RecordingCanvas::TextHeight(const std::string& text) { return FHeight ? FHei
 void RecordingCanvas::Clear() {
     FCalls.clear();
     FPoints.clear();
+    FBoxes.clear();
 }
 
 } // namespace vcl

@@ -22,6 +22,13 @@ struct PolygonCall {
     TColor brushColor;
 };
 
+// Boxes of one colour (FillBoxes), their rectangles in the recording (BoxesOf).
+struct BoxesCall {
+    std::uint32_t first;
+    std::uint32_t count;
+    TColor color;
+};
+
 struct TextCall {
     int x;
     int y;
@@ -34,7 +41,7 @@ struct TextCall {
     int width = -1;
 };
 
-using CanvasCall = std::variant<PolygonCall, TextCall>;
+using CanvasCall = std::variant<PolygonCall, BoxesCall, TextCall>;
 
 class RecordingCanvas : public TCanvas {
 public:
@@ -44,6 +51,7 @@ public:
     explicit RecordingCanvas(Measure width = {}, Measure height = {});
 
     void Polygon(std::span<const TPoint> points) override;
+    void FillBoxes(std::span<const TRect> boxes, TColor color) override;
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) override;
     int TextHeight(const std::string& text) override;
@@ -52,11 +60,15 @@ public:
     std::span<const TPoint> PointsOf(const PolygonCall& call) const {
         return std::span<const TPoint>(FPoints).subspan(call.first, call.count);
     }
+    std::span<const TRect> BoxesOf(const BoxesCall& call) const {
+        return std::span<const TRect>(FBoxes).subspan(call.first, call.count);
+    }
     void Clear();
 
 private:
     std::vector<CanvasCall> FCalls;
     std::vector<TPoint> FPoints;
+    std::vector<TRect> FBoxes;
     Measure FWidth;
     Measure FHeight;
     // The last text measured: a caption is measured, then written.

@@ -118,6 +118,8 @@ Box BoundsOf(const vcl::RecordingCanvas& recording) {
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* polygon = std::get_if<vcl::PolygonCall>(&call)) {
             for (const vcl::TPoint& p : recording.PointsOf(*polygon)) box.Add(p.x, p.y);
+        } else if (const auto* boxes = std::get_if<vcl::BoxesCall>(&call)) {
+            for (const vcl::TRect& r : recording.BoxesOf(*boxes)) box.Add(r.left, r.top), box.Add(r.right, r.bottom);
         } else {
             const auto& text = std::get<vcl::TextCall>(call);
             box.Add(text.x, text.y);
@@ -168,7 +170,7 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
         TZrPdfWriter pdf([&buffer](std::string_view bytes) { buffer.write(bytes.data(), qint64(bytes.size())); },
                          "Vantrel symbol", width * PointsPerPixel, height * PointsPerPixel);
         pdf.BeginPage();
-        TPdfOutput output(pdf);
+        TPdfOutput output(pdf.Page());
         output.BeginGraphic(PointsPerPixel, PointsPerPixel, 0, 0, std::nullopt);
         const QRectF ground(0, 0, width, height);
         output.FillRects(std::span(&ground, 1), vcl::clWhite);

@@ -45,7 +45,8 @@ public:
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         FBarcode.SetLeft(left);
         FBarcode.SetTop(top);
-        FBarcode.DrawBarcode(canvas, FPattern, FWidth);
+        // Labels stand upright: their bars go onto the page as boxes.
+        FBarcode.DrawUpright(canvas, FPattern, FWidth);
     }
 
 private:

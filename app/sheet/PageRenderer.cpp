@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace app {
@@ -34,6 +35,25 @@ public:
         FBatchColor = color;
         FBatch.push_back(r);
         if (!white) Painted(r);
+    }
+
+    void Boxes(const vcl::BoxesCall& b, std::span<const vcl::TRect> boxes) {
+        if (boxes.empty()) return;
+        vcl::TRect bounds = boxes.front();
+        for (const vcl::TRect& r : boxes) {
+            bounds.left = std::min(bounds.left, r.left);
+            bounds.top = std::min(bounds.top, r.top);
+            bounds.right = std::max(bounds.right, r.right);
+            bounds.bottom = std::max(bounds.bottom, r.bottom);
+        }
+        const QRectF area = vcl::ToQRectF(bounds);
+        const bool white = SameRgb(b.color, vcl::clWhite);
+        if (white && FWhite == TWhiteElements::OverInkOnly && !OverPainted(area)) return;
+        Flush();
+        FOutput.FillBoxes(boxes, b.color);
+        // Their bounds stand for them: a white element later over the gaps
+        // between them is kept, which changes nothing.
+        if (!white) Painted(area);
     }
 
     void Polygon(const vcl::PolygonCall& p, std::span<const vcl::TPoint> points) {
@@ -111,6 +131,11 @@ void TPainterOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color)
     FPainter.drawRects(rects.data(), static_cast<int>(rects.size()));
 }
 
+void TPainterOutput::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
+    FPainter.setBrush(vcl::ToQColor(color));
+    for (const vcl::TRect& b : boxes) FPainter.drawRect(vcl::ToQRectF(b));
+}
+
 void TPainterOutput::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
     QPolygon polygon;
     for (const vcl::TPoint& pt : points) polygon << QPoint(pt.x, pt.y);
@@ -141,6 +166,8 @@ void TPdfOutput::EndGraphic() { FPdf.Restore(); }
 
 void TPdfOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color) { FPdf.FillRects(rects, color); }
 
+void TPdfOutput::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) { FPdf.FillBoxes(boxes, color); }
+
 void TPdfOutput::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
     FPdf.FillPolygon(points, pen, brush);
 }
@@ -156,7 +183,9 @@ void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& outpu
     {
         LeanReplay replay(output, recording.Calls().size(), white);
         for (const vcl::CanvasCall& call : recording.Calls()) {
-            if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
+            if (const auto* b = std::get_if<vcl::BoxesCall>(&call))
+                replay.Boxes(*b, recording.BoxesOf(*b));
+            else if (const auto* p = std::get_if<vcl::PolygonCall>(&call))
                 replay.Polygon(*p, recording.PointsOf(*p));
             else
                 replay.Text(std::get<vcl::TextCall>(call));
@@ -165,12 +194,43 @@ void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& outpu
     if (shifted) output.EndGraphic();
 }
 
-void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output) {
+namespace {
+
+// Whether everything the recording draws lies inside its w x h units. A
+// caption is given its font's height on either side: glyphs may reach past
+// their advances.
+bool DrawsInside(const vcl::RecordingCanvas& recording, int w, int h) {
+    auto inside = [w, h](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+        return left >= 0 && top >= 0 && right < w && bottom < h;
+    };
+    for (const vcl::CanvasCall& call : recording.Calls()) {
+        if (const auto* b = std::get_if<vcl::BoxesCall>(&call)) {
+            for (const vcl::TRect& r : recording.BoxesOf(*b))
+                if (!inside(r.left, r.top, r.right, r.bottom)) return false;
+        } else if (const auto* p = std::get_if<vcl::PolygonCall>(&call)) {
+            for (const vcl::TPoint& pt : recording.PointsOf(*p))
+                if (!inside(pt.x, pt.y, pt.x, pt.y)) return false;
+        } else {
+            const auto& t = std::get<vcl::TextCall>(call);
+            if (t.width < 0) return false;
+            const std::int64_t height = vcl::QtMetricsOf(t.font).height();
+            if (!inside(std::int64_t{t.x} - height, t.y, std::int64_t{t.x} + t.width + height, t.y + height))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output, bool overDrawing) {
     const int w = graphic.PixelWidth(), h = graphic.PixelHeight();
     if (w <= 0 || h <= 0 || target.isEmpty()) return;
     const QRectF ground(0, 0, w, h);
-    output.BeginGraphic(target.width() / w, target.height() / h, target.x(), target.y(), ground);
-    output.FillRects(std::span(&ground, 1), vcl::clWhite);
+    std::optional<QRectF> clip;
+    if (!DrawsInside(graphic.Recording(), w, h)) clip = ground;
+    output.BeginGraphic(target.width() / w, target.height() / h, target.x(), target.y(), clip);
+    if (overDrawing) output.FillRects(std::span(&ground, 1), vcl::clWhite);
     RenderRecording(graphic.Recording(), output);
     output.EndGraphic();
 }
@@ -207,11 +267,17 @@ void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm) {
 }
 
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm) {
-    for (const TZrPlaced& o : page.objects)
-        RenderGraphic(
-            *o.graphic,
-            QRectF(o.leftMm * unitsPerMm, o.topMm * unitsPerMm, o.widthMm * unitsPerMm, o.heightMm * unitsPerMm),
-            output);
+    std::vector<QRectF> drawn;
+    drawn.reserve(page.objects.size());
+    for (const TZrPlaced& o : page.objects) {
+        const QRectF target(o.leftMm * unitsPerMm, o.topMm * unitsPerMm, o.widthMm * unitsPerMm,
+                            o.heightMm * unitsPerMm);
+        // Cells that only touch may meet a rounding's width apart.
+        const QRectF inner = target.adjusted(1e-6, 1e-6, -1e-6, -1e-6);
+        const bool over = std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& d) { return d.intersects(inner); });
+        RenderGraphic(*o.graphic, target, output, over);
+        drawn.push_back(target);
+    }
 }
 
 } // namespace app

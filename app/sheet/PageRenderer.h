@@ -16,7 +16,7 @@ class QPainter;
 
 namespace app {
 
-class TZrPdfWriter;
+class TPdfPage;
 
 // What the renderer paints on. Coordinates are the output's own units, or a
 // graphic's units between BeginGraphic and EndGraphic.
@@ -28,6 +28,8 @@ public:
     virtual void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) = 0;
     virtual void EndGraphic() = 0;
     virtual void FillRects(std::span<const QRectF> rects, vcl::TColor color) = 0;
+    // Boxes of whole units, both ends included.
+    virtual void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) = 0;
     // Filled with brush and outlined with the thinnest line in pen.
     virtual void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) = 0;
     // The text's baseline starts at baseline; width is what it was laid out at.
@@ -42,6 +44,7 @@ public:
     void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
     void EndGraphic() override;
     void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
+    void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) override;
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) override;
     void Text(const vcl::TextCall& text, QPointF baseline, double width) override;
 
@@ -51,18 +54,19 @@ private:
     bool FHaveFont = false;
 };
 
-// The open page of a PDF, in points.
+// A page of a PDF, in its drawing units.
 class TPdfOutput final : public TRenderOutput {
 public:
-    explicit TPdfOutput(TZrPdfWriter& pdf) : FPdf(pdf) {}
+    explicit TPdfOutput(TPdfPage& pdf) : FPdf(pdf) {}
     void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
     void EndGraphic() override;
     void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
+    void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) override;
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) override;
     void Text(const vcl::TextCall& text, QPointF baseline, double width) override;
 
 private:
-    TZrPdfWriter& FPdf;
+    TPdfPage& FPdf;
 };
 
 // Which white elements a replay paints. Sheets drop those that only cover
@@ -73,8 +77,11 @@ enum class TWhiteElements { OverInkOnly, All };
 // A recording in its own units, shifted by (dx, dy).
 void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& output, int dx = 0, int dy = 0,
                      TWhiteElements white = TWhiteElements::OverInkOnly);
-// A graphic on its white ground into target (output units), cut at its edges.
-void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output);
+// A graphic on its white ground into target (output units), cut at its
+// edges. Over nothing drawn before (overDrawing false) the ground is the
+// paper's own and is left out, as is the cut when nothing reaches the edges.
+void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output,
+                   bool overDrawing = true);
 // Every graphic of page, at unitsPerMm output units per millimetre, the
 // paper's top-left corner at the output's origin.
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);

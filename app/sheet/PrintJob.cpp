@@ -222,18 +222,27 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
                     vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
         };
     }
-    FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm));
+    // Drawn in the resolution's dots, so that a label placed on them sits
+    // at whole numbers.
+    FUnitsPerMm = dotsPerInch > 0 ? dotsPerInch / 25.4 : PointsPerMm;
+    FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm),
+                                             PointsPerMm / FUnitsPerMm);
 }
 
 // FFile removes the partial PDF.
 TZrPrintJob::~TZrPrintJob() = default;
 
-void TZrPrintJob::AddPage(const TZrPage& page) {
-    FWriter->BeginPage();
-    TPdfOutput output(*FWriter);
-    RenderPage(page, output, PointsPerMm);
-    FWriter->EndPage();
+void TZrPrintJob::AddPage(const TZrPage& page) { AddRenderedPage(RenderedPage(page)); }
+
+TPdfPage TZrPrintJob::RenderedPage(const TZrPage& page) const {
+    TPdfPage pdf = FWriter->NewPage();
+    TPdfOutput output(pdf);
+    RenderPage(page, output, FUnitsPerMm);
+    pdf.Close();
+    return pdf;
 }
+
+void TZrPrintJob::AddRenderedPage(TPdfPage page) { FWriter->AddPage(std::move(page)); }
 
 int TZrPrintJob::Finish() {
     FWriter->Finish();

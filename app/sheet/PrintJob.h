@@ -14,6 +14,7 @@
 
 namespace app {
 
+class TPdfPage;
 class TZrPdfWriter;
 
 // Where a print job goes: the default printer, a named queue, or a PDF file.
@@ -38,6 +39,10 @@ public:
     TZrPrintJob& operator=(const TZrPrintJob&) = delete;
 
     void AddPage(const TZrPage& page);
+    // The same in two steps: a page rendered and compressed, on any thread
+    // (several at once), then added to the job in its order.
+    TPdfPage RenderedPage(const TZrPage& page) const;
+    void AddRenderedPage(TPdfPage page);
     // Submits the pages as one job, or moves the PDF into place; returns
     // the spooler's job number (0 for a file).
     int Finish();
@@ -49,7 +54,8 @@ private:
     TZrPaperSize FPaper;
     double FWidthMm;
     double FHeightMm;
-    QTemporaryFile FFile;                      // a queue's job before the hand-over
+    double FUnitsPerMm;                          // of the pages' drawing: dots with a resolution, else points
+    QTemporaryFile FFile;                        // a queue's job before the hand-over
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
 };

@@ -2,10 +2,21 @@
 
 #include "QtText.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace vcl {
 
@@ -70,30 +81,124 @@ void QtCanvas::Polygon(std::span<const TPoint> points) {
 
 namespace {
 
-// A font and its metrics, kept for the last font used: labels measure and
-// write their captions in one font thousands of times.
+// Characters whose advance in a text is the sum of their own and their
+// neighbours' pair adjustments: printable Latin-1 without the soft hyphen,
+// which shaping skips over (its neighbours kern through it).
+bool Plain(unsigned char c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c != 0xAD); }
+
+// The advances Qt's layout gives a font's characters and their pairs, in
+// 64ths of a pixel (Qt's own fixed point): a text of plain characters whose
+// pairs shaping leaves as they are (no ligature) measures as their sum,
+// exactly as Qt would measure it, without shaping each caption again.
+class AdvanceTable {
+public:
+    explicit AdvanceTable(const QFont& font) : FFont(font), FMetrics(font) {}
+
+    std::optional<int> Width(std::string_view text) {
+        std::int64_t sum = 0;
+        int previous = -1;
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (!Plain(c)) return std::nullopt;
+            sum += Single(c);
+            if (previous >= 0) {
+                const int adjust = Pair(static_cast<unsigned char>(previous), c);
+                if (adjust == Shaped) return std::nullopt;
+                sum += adjust;
+            }
+            previous = c;
+        }
+        // QFixed's rounding: half up.
+        return static_cast<int>((sum + 32) >> 6);
+    }
+
+private:
+    static constexpr int Unknown = std::numeric_limits<int>::min();
+    static constexpr int Shaped = Unknown + 1;
+
+    int Advance64(const QString& s) const { return static_cast<int>(std::lround(FMetrics.horizontalAdvance(s) * 64)); }
+
+    int Single(unsigned char c) {
+        int& a = FSingle[c];
+        if (a == Unknown) a = Advance64(QString(QChar(c)));
+        return a;
+    }
+
+    int Pair(unsigned char a, unsigned char b) {
+        if (FPair.empty()) FPair.assign(256 * 256, Unknown);
+        int& adjust = FPair[a * 256u + b];
+        if (adjust != Unknown) return adjust;
+        const QString pair = QString(QChar(a)) + QChar(b);
+        adjust = Ligated(pair) ? Shaped : Advance64(pair) - Single(a) - Single(b);
+        return adjust;
+    }
+
+    // Whether shaping turns the two characters into other glyphs than
+    // their own (a ligature such as "ff"): then no sum measures them.
+    bool Ligated(const QString& pair) const {
+        QTextLayout layout(pair, FFont);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1) return true;
+        const QList<quint32> shaped = runs[0].glyphIndexes();
+        return shaped != runs[0].rawFont().glyphIndexesForString(pair);
+    }
+
+    QFont FFont;
+    QFontMetricsF FMetrics;
+    std::array<int, 256> FSingle = [] {
+        std::array<int, 256> unknown;
+        unknown.fill(Unknown);
+        return unknown;
+    }();
+    std::vector<int> FPair; // 256 x 256 once a pair is asked for
+};
+
+// A font, its metrics and its advances, kept for the last font used:
+// labels measure and write their captions in one font thousands of times.
 struct FontCache {
     TFont font;
     QFont qfont;
     QFontMetrics metrics;
+    AdvanceTable advances;
 };
 
-const FontCache& CachedFont(const TFont& font) {
-    // Never destroyed: the metrics must not outlive the application's font
-    // database at exit, and one cache entry is all there is.
-    static FontCache* cache = nullptr;
-    if (!cache || !(cache->font == font)) {
-        const QFont q = ToQFont(font);
-        delete cache;
-        cache = new FontCache{font, q, QFontMetrics(q)};
+// One cache a thread: Qt's fonts may be used on any thread, each through
+// its own objects. The main thread's is never destroyed: its metrics must
+// not outlive the application's font database at exit.
+class ThreadFontCache {
+public:
+    ~ThreadFontCache() {
+        if (!FMainThread) delete FCache;
     }
-    return *cache;
+    FontCache& Get(const TFont& font) {
+        if (!FCache || !(FCache->font == font)) {
+            const QFont q = ToQFont(font);
+            delete FCache;
+            FCache = new FontCache{font, q, QFontMetrics(q), AdvanceTable(q)};
+            FMainThread = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+        }
+        return *FCache;
+    }
+
+private:
+    FontCache* FCache = nullptr;
+    bool FMainThread = false;
+};
+
+FontCache& CachedFont(const TFont& font) {
+    thread_local ThreadFontCache cache;
+    return cache.Get(font);
 }
 
 } // namespace
 
 int QtTextWidth(const TFont& font, const std::string& text) {
-    return CachedFont(font).metrics.horizontalAdvance(FromLatin1(text));
+    FontCache& cached = CachedFont(font);
+    if (const std::optional<int> width = cached.advances.Width(text)) return *width;
+    return cached.metrics.horizontalAdvance(FromLatin1(text));
 }
 
 int QtTextHeight(const TFont& font) { return CachedFont(font).metrics.height(); }

@@ -20,13 +20,14 @@ QRectF ToQRectF(const TRect& box);
 
 // Text measured in a font exactly as QtCanvas measures it, without a canvas
 // (a recording that must place captions where a bitmap would have them).
+// Safe on any thread.
 int QtTextWidth(const TFont& font, const std::string& text);
 int QtTextHeight(const TFont& font);
 // A recording that measures its texts as QtCanvas does, so a caption it
 // records lands where a bitmap of the label has it.
 RecordingCanvas QtMeasuredRecording();
-// The Qt font and metrics of a font, kept for the last font asked for: the
-// references stay valid until another font is asked for.
+// The Qt font and metrics of a font, kept for the last font asked for on
+// this thread: the references stay valid until it asks for another.
 const QFont& QtFontOf(const TFont& font);
 const QFontMetrics& QtMetricsOf(const TFont& font);
 

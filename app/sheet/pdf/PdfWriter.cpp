@@ -24,9 +24,14 @@ namespace {
 // number short and within what PDF readers accept.
 constexpr double MaxCoordinate = 1e9;
 
-// Page content repeats itself label after label: the fastest level already
-// compresses it tenfold, and the default level would cost twice the time.
-constexpr int CompressionLevel = 1;
+// Page content repeats itself label after label: the fast levels already
+// compress it tenfold. Level 3 makes a sheet's stream a sixth smaller than
+// level 1 for a tenth more time; level 4 and up take twice as long.
+constexpr int CompressionLevel = 3;
+
+// The bytes of a page's operators before the first grows the buffer: a
+// sheet of 72 labels takes about 50 KB.
+constexpr std::size_t PageReserve = 64 << 10;
 
 // Bytes gathered before they go to the device.
 constexpr std::size_t WriteChunk = 1 << 20;
@@ -123,32 +128,260 @@ constexpr std::string_view Latin1ToUnicode =
 
 bool Invisible(unsigned char code) { return code < 32 || (code >= 127 && code < 160); }
 
-} // namespace
+// Fonts that differ only in size are one font of the document.
+bool SameFace(const vcl::TFont& a, const vcl::TFont& b) {
+    return a.Name == b.Name && a.Bold == b.Bold && a.Italic == b.Italic &&
+           (a.Pitch == vcl::TFontPitch::fpFixed) == (b.Pitch == vcl::TFontPitch::fpFixed);
+}
 
-// One font of the document: its glyphs in units of a thousandth of the em.
-struct TZrPdfWriter::Font {
-    std::string resource;
-    int object = 0;
-    QRawFont raw; // at 1000 pixels
-    std::array<bool, 256> known{};
-    std::array<bool, 256> used{};
+// The face Qt picks for a font, measured at 1000 pixels: a thousandth of
+// the em is the unit of the glyphs.
+struct FaceMetrics {
+    vcl::TFont font;
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};
     double underlinePos = 0, strikeOutPos = 0, lineWidth = 0; // fractions of the em
-
-    void Learn(unsigned char code) {
-        known[code] = true;
-        if (Invisible(code) || !raw.isValid()) return;
-        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar::fromLatin1(char(code))));
-        if (glyphs.size() != 1) return;
-        glyph[code] = glyphs[0];
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-        if (advances.size() == 1) advance[code] = advances[0].x();
-    }
 };
 
-TZrPdfWriter::TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt)
-    : FSink(std::move(sink)), FTitle(title), FWidthPt(widthPt), FHeightPt(heightPt) {
+QRawFont RawFontOf(const vcl::TFont& font) {
+    QRawFont raw = QRawFont::fromFont(vcl::QtFontOf(font));
+    if (raw.isValid()) raw.setPixelSize(1000);
+    return raw;
+}
+
+// Each thread measures the faces it writes with through its own Qt objects,
+// and keeps only the numbers.
+const FaceMetrics& FaceOf(const vcl::TFont& font) {
+    thread_local std::vector<std::unique_ptr<FaceMetrics>> faces;
+    for (const std::unique_ptr<FaceMetrics>& f : faces)
+        if (SameFace(f->font, font)) return *f;
+    auto f = std::make_unique<FaceMetrics>();
+    f->font = font;
+    const QRawFont raw = RawFontOf(font);
+    if (raw.isValid())
+        for (int code = 0; code < 256; ++code) {
+            if (Invisible(static_cast<unsigned char>(code))) continue;
+            const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar::fromLatin1(char(code))));
+            if (glyphs.size() != 1) continue;
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+            f->glyph[static_cast<std::size_t>(code)] = glyphs[0];
+            if (advances.size() == 1) f->advance[static_cast<std::size_t>(code)] = advances[0].x();
+        }
+    QFont big = vcl::QtFontOf(font);
+    big.setPixelSize(1000);
+    const QFontMetricsF fm(big);
+    f->underlinePos = fm.underlinePos() / 1000;
+    f->strikeOutPos = fm.strikeOutPos() / 1000;
+    f->lineWidth = fm.lineWidth() / 1000;
+    faces.push_back(std::move(f));
+    return *faces.back();
+}
+
+// The date of the document: now, or SOURCE_DATE_EPOCH's.
+std::string CreationDate() {
+    QDateTime when = QDateTime::currentDateTimeUtc();
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    if (ok && epoch >= 0 && epoch < 253402300800) when = QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC);
+    return when.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+}
+
+} // namespace
+
+TPdfPage::TPdfPage(double heightPt, double unitPt) {
+    FContent.reserve(PageReserve);
+    // y downwards from the top-left corner, as the pages are laid out, in
+    // drawing units.
+    AppendPreciseNumber(FContent, unitPt);
+    FContent += "0 0 ";
+    AppendPreciseNumber(FContent, -unitPt);
+    FContent += "0 ";
+    AppendNumber(FContent, heightPt);
+    FContent += "cm\n";
+}
+
+void TPdfPage::Save() {
+    FContent += "q\n";
+    FFillStack.push_back(FFill);
+}
+
+void TPdfPage::Restore() {
+    if (FFillStack.empty()) return; // an unmatched Q would damage the page
+    FContent += "Q\n";
+    FFill = FFillStack.back();
+    FFillStack.pop_back();
+}
+
+void TPdfPage::Transform(double sx, double sy, double dx, double dy) {
+    // Every coordinate after it passes through these numbers: written to ten
+    // decimals, a label drawn on a printer's dots keeps its edges
+    // on them (four decimals would move an edge 500 dots away by a tenth of
+    // a dot, and a rasteriser that paints every touched dot widens the bar).
+    AppendPreciseNumber(FContent, sx);
+    FContent += "0 0 ";
+    AppendPreciseNumber(FContent, sy);
+    AppendPreciseNumber(FContent, dx);
+    AppendPreciseNumber(FContent, dy);
+    FContent += "cm\n";
+}
+
+void TPdfPage::ClipRect(const QRectF& r) {
+    AppendNumber(FContent, r.x());
+    AppendNumber(FContent, r.y());
+    AppendNumber(FContent, r.width());
+    AppendNumber(FContent, r.height());
+    FContent += "re W n\n";
+}
+
+void TPdfPage::SetFill(vcl::TColor color) {
+    color &= 0xFFFFFF;
+    if (color == FFill) return;
+    FFill = color;
+    AppendColor(FContent, color);
+    FContent += "rg\n";
+}
+
+void TPdfPage::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
+    if (rects.empty()) return;
+    SetFill(color);
+    for (const QRectF& r : rects) {
+        AppendNumber(FContent, r.x());
+        AppendNumber(FContent, r.y());
+        AppendNumber(FContent, r.width());
+        AppendNumber(FContent, r.height());
+        FContent += "re\n";
+    }
+    FContent += "f\n";
+}
+
+void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
+    if (boxes.empty()) return;
+    SetFill(color);
+    const vcl::TRect& first = boxes.front();
+    const bool row = boxes.size() > 1 && std::all_of(boxes.begin(), boxes.end(), [&](const vcl::TRect& b) {
+                         return b.top == first.top && b.bottom == first.bottom;
+                     });
+    // 64-bit: boxes from the far ends of the int range do not overflow.
+    auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
+    if (row) {
+        // A row of bars: one scale gives them their top and height, and each
+        // is its left edge and width, a third of the bytes.
+        FContent += "q 1 0 0 ";
+        AppendInt(FContent, extent(first.top, first.bottom));
+        FContent += " 0 ";
+        AppendInt(FContent, first.top);
+        FContent += " cm\n";
+        for (const vcl::TRect& b : boxes) {
+            AppendInt(FContent, b.left);
+            FContent += " 0 ";
+            AppendInt(FContent, extent(b.left, b.right));
+            FContent += " 1 re\n";
+        }
+        FContent += "f Q\n";
+        return;
+    }
+    for (const vcl::TRect& b : boxes) {
+        AppendInt(FContent, b.left);
+        FContent += ' ';
+        AppendInt(FContent, b.top);
+        FContent += ' ';
+        AppendInt(FContent, extent(b.left, b.right));
+        FContent += ' ';
+        AppendInt(FContent, extent(b.top, b.bottom));
+        FContent += " re\n";
+    }
+    FContent += "f\n";
+}
+
+void TPdfPage::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
+    if (points.empty()) return;
+    SetFill(brush);
+    FContent += "0 w ";
+    AppendColor(FContent, pen);
+    FContent += "RG\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        AppendNumber(FContent, points[i].x);
+        AppendNumber(FContent, points[i].y);
+        FContent += i == 0 ? "m\n" : "l\n";
+    }
+    FContent += "h B*\n";
+}
+
+TPdfPage::FontUse& TPdfPage::UseFont(const vcl::TFont& font, std::size_t& index) {
+    for (index = 0; index < FFonts.size(); ++index)
+        if (SameFace(FFonts[index].font, font)) return FFonts[index];
+    FFonts.push_back({font, {}});
+    return FFonts.back();
+}
+
+void TPdfPage::Text(const vcl::TFont& font, QPointF baseline, std::string_view latin1, vcl::TColor color,
+                    double width) {
+    if (latin1.empty()) return;
+    std::size_t index = 0;
+    FontUse& use = UseFont(font, index);
+    const FaceMetrics& face = FaceOf(font);
+    const double size = vcl::QtFontOf(font).pixelSize();
+    double advance = 0;
+    for (const char ch : latin1) {
+        const auto code = static_cast<unsigned char>(ch);
+        use.used[code] = true;
+        advance += face.advance[code];
+    }
+    SetFill(color);
+    FContent += "BT /F";
+    AppendInt(FContent, static_cast<long long>(index + 1));
+    FContent += ' ';
+    AppendNumber(FContent, size);
+    // The text matrix turns the glyphs upright again on the y-down page.
+    FContent += "Tf ";
+    const double natural = advance * size / 1000;
+    const double spacing = width >= 0 && latin1.size() > 1 ? (width - natural) / double(latin1.size() - 1) : 0;
+    if (spacing != 0) {
+        AppendNumber(FContent, spacing);
+        FContent += "Tc ";
+    }
+    FContent += "1 0 0 -1 ";
+    AppendNumber(FContent, baseline.x());
+    AppendNumber(FContent, baseline.y());
+    FContent += "Tm ";
+    AppendLiteral(FContent, latin1);
+    FContent += spacing != 0 ? " Tj 0 Tc ET\n" : " Tj ET\n";
+
+    const double lineLength = width >= 0 ? width : natural;
+    const double line = std::max(face.lineWidth * size, 0.0);
+    if (font.Underline) {
+        const QRectF r(baseline.x(), baseline.y() + face.underlinePos * size - line / 2, lineLength, line);
+        FillRects(std::span(&r, 1), color);
+    }
+    if (font.StrikeOut) {
+        const QRectF r(baseline.x(), baseline.y() - face.strikeOutPos * size - line / 2, lineLength, line);
+        FillRects(std::span(&r, 1), color);
+    }
+}
+
+void TPdfPage::Close() {
+    if (FClosed) return;
+    while (!FFillStack.empty()) Restore();
+    uLongf size = compressBound(static_cast<uLong>(FContent.size()));
+    FCompressed.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(FCompressed.data()), &size, reinterpret_cast<const Bytef*>(FContent.data()),
+                  static_cast<uLong>(FContent.size()), CompressionLevel) != Z_OK)
+        throw vcl::EFileError("Cannot compress the print job");
+    FCompressed.resize(size);
+    FCompressed.shrink_to_fit();
+    std::string().swap(FContent);
+    FClosed = true;
+}
+
+// One font of the document: which of its characters any page showed.
+struct TZrPdfWriter::Font {
+    vcl::TFont font;
+    int object = 0;
+    std::array<bool, 256> used{};
+};
+
+TZrPdfWriter::TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt, double unitPt)
+    : FSink(std::move(sink)), FTitle(title), FWidthPt(widthPt), FHeightPt(heightPt), FUnitPt(unitPt) {
     FObjectOffsets.push_back(0);
     Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     const int catalog = NewObject();
@@ -188,192 +421,73 @@ void TZrPdfWriter::Flush() {
     FOut.clear();
 }
 
-void TZrPdfWriter::WriteStream(int object, std::string_view dictionary, std::string_view data, bool compress) {
-    std::string_view body = data;
-    if (compress) {
-        uLongf size = compressBound(static_cast<uLong>(data.size()));
-        FScratch.resize(size);
-        if (compress2(reinterpret_cast<Bytef*>(FScratch.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                      static_cast<uLong>(data.size()), CompressionLevel) != Z_OK)
-            throw vcl::EFileError("Cannot compress the print job");
-        body = std::string_view(FScratch.data(), size);
-    }
+void TZrPdfWriter::WriteStream(int object, std::string_view dictionary, std::string_view data, bool compressed) {
     BeginObject(object);
     std::string head = "<< ";
     head += dictionary;
-    if (compress) head += " /Filter /FlateDecode";
+    if (compressed) head += " /Filter /FlateDecode";
     head += " /Length ";
-    AppendInt(head, static_cast<long long>(body.size()));
+    AppendInt(head, static_cast<long long>(data.size()));
     head += " >>\nstream\n";
     Put(head);
-    Put(body);
+    Put(data);
     Put("\nendstream\nendobj\n");
 }
 
 void TZrPdfWriter::BeginPage() {
-    if (FPageOpen) EndPage();
-    FPageOpen = true;
-    FContent.clear();
-    FFillStack.clear();
-    FFill = vcl::clBlack;
-    // y downwards from the top-left corner, as the pages are laid out.
-    FContent += "1 0 0 -1 0 ";
-    AppendNumber(FContent, FHeightPt);
-    FContent += "cm\n";
+    if (FOpenPage) EndPage();
+    FOpenPage.emplace(NewPage());
 }
 
 void TZrPdfWriter::EndPage() {
-    if (!FPageOpen) return;
-    FPageOpen = false;
-    while (!FFillStack.empty()) Restore();
+    if (!FOpenPage) return;
+    TPdfPage page = std::move(*FOpenPage);
+    FOpenPage.reset();
+    AddPage(std::move(page));
+}
+
+void TZrPdfWriter::AddPage(TPdfPage page) {
+    page.Close();
+    // The page's fonts by the document's names.
+    std::vector<std::size_t> names;
+    bool ownNames = true;
+    for (const TPdfPage::FontUse& use : page.FFonts) {
+        std::size_t k = 0;
+        while (k < FFonts.size() && !SameFace(FFonts[k]->font, use.font)) ++k;
+        if (k == FFonts.size()) {
+            FFonts.push_back(std::make_unique<Font>());
+            FFonts.back()->font = use.font;
+            FFonts.back()->object = NewObject();
+        }
+        for (std::size_t c = 0; c < 256; ++c) FFonts[k]->used[c] = FFonts[k]->used[c] || use.used[c];
+        ownNames = ownNames && k == names.size();
+        names.push_back(k);
+    }
+    int resources = 0; // 0: the page tree's, where the names are the document's
+    if (!ownNames) {
+        auto [it, added] = FRenamedResources.try_emplace(names, 0);
+        if (added) it->second = NewObject();
+        resources = it->second;
+    }
+
     const int content = NewObject();
-    WriteStream(content, "", FContent, true);
-    const int page = NewObject();
-    BeginObject(page);
+    WriteStream(content, "", page.FCompressed, true);
+    const int object = NewObject();
+    BeginObject(object);
+    // The paper and the fonts come from the page tree.
     std::string s = "<< /Type /Page /Parent ";
     AppendInt(s, FPagesObject);
-    s += " 0 R /MediaBox [0 0 ";
-    AppendNumber(s, FWidthPt);
-    AppendNumber(s, FHeightPt);
-    s += "] /Resources ";
-    AppendInt(s, FResourcesObject);
     s += " 0 R /Contents ";
     AppendInt(s, content);
-    s += " 0 R >>\nendobj\n";
+    s += " 0 R";
+    if (resources) {
+        s += " /Resources ";
+        AppendInt(s, resources);
+        s += " 0 R";
+    }
+    s += " >>\nendobj\n";
     Put(s);
-    FPageObjects.push_back(page);
-}
-
-void TZrPdfWriter::Save() {
-    FContent += "q\n";
-    FFillStack.push_back(FFill);
-}
-
-void TZrPdfWriter::Restore() {
-    if (FFillStack.empty()) return; // an unmatched Q would damage the page
-    FContent += "Q\n";
-    FFill = FFillStack.back();
-    FFillStack.pop_back();
-}
-
-void TZrPdfWriter::Transform(double sx, double sy, double dx, double dy) {
-    // Every coordinate after it passes through these numbers: written to ten
-    // decimals, a label drawn on a printer's dots keeps its edges
-    // on them (four decimals would move an edge 500 dots away by a tenth of
-    // a dot, and a rasteriser that paints every touched dot widens the bar).
-    AppendPreciseNumber(FContent, sx);
-    FContent += "0 0 ";
-    AppendPreciseNumber(FContent, sy);
-    AppendPreciseNumber(FContent, dx);
-    AppendPreciseNumber(FContent, dy);
-    FContent += "cm\n";
-}
-
-void TZrPdfWriter::ClipRect(const QRectF& r) {
-    AppendNumber(FContent, r.x());
-    AppendNumber(FContent, r.y());
-    AppendNumber(FContent, r.width());
-    AppendNumber(FContent, r.height());
-    FContent += "re W n\n";
-}
-
-void TZrPdfWriter::SetFill(vcl::TColor color) {
-    color &= 0xFFFFFF;
-    if (color == FFill) return;
-    FFill = color;
-    AppendColor(FContent, color);
-    FContent += "rg\n";
-}
-
-void TZrPdfWriter::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
-    if (rects.empty()) return;
-    SetFill(color);
-    for (const QRectF& r : rects) {
-        AppendNumber(FContent, r.x());
-        AppendNumber(FContent, r.y());
-        AppendNumber(FContent, r.width());
-        AppendNumber(FContent, r.height());
-        FContent += "re\n";
-    }
-    FContent += "f\n";
-}
-
-void TZrPdfWriter::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
-    if (points.empty()) return;
-    SetFill(brush);
-    FContent += "0 w ";
-    AppendColor(FContent, pen);
-    FContent += "RG\n";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        AppendNumber(FContent, points[i].x);
-        AppendNumber(FContent, points[i].y);
-        FContent += i == 0 ? "m\n" : "l\n";
-    }
-    FContent += "h B*\n";
-}
-
-TZrPdfWriter::Font& TZrPdfWriter::FontFor(const vcl::TFont& font) {
-    FontKey key{font.Name, font.Bold, font.Italic, font.Pitch == vcl::TFontPitch::fpFixed};
-    auto it = FFonts.find(key);
-    if (it != FFonts.end()) return *it->second;
-    auto f = std::make_unique<Font>();
-    // The face Qt picks for the font at its own size, scaled to 1000 pixels.
-    const QFont& q = vcl::QtFontOf(font);
-    f->raw = QRawFont::fromFont(q);
-    if (f->raw.isValid()) f->raw.setPixelSize(1000);
-    QFont big = q;
-    big.setPixelSize(1000);
-    const QFontMetricsF fm(big);
-    f->underlinePos = fm.underlinePos() / 1000;
-    f->strikeOutPos = fm.strikeOutPos() / 1000;
-    f->lineWidth = fm.lineWidth() / 1000;
-    f->resource = "F" + std::to_string(FFonts.size() + 1);
-    f->object = NewObject();
-    return *FFonts.emplace(std::move(key), std::move(f)).first->second;
-}
-
-void TZrPdfWriter::Text(const vcl::TFont& font, QPointF baseline, std::string_view latin1, vcl::TColor color,
-                        double width) {
-    if (latin1.empty()) return;
-    Font& f = FontFor(font);
-    const double size = vcl::QtFontOf(font).pixelSize();
-    double advance = 0;
-    for (const char ch : latin1) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (!f.known[code]) f.Learn(code);
-        f.used[code] = true;
-        advance += f.advance[code];
-    }
-    SetFill(color);
-    FContent += "BT /";
-    FContent += f.resource;
-    FContent += ' ';
-    AppendNumber(FContent, size);
-    // The text matrix turns the glyphs upright again on the y-down page.
-    FContent += "Tf ";
-    const double natural = advance * size / 1000;
-    const double spacing = width >= 0 && latin1.size() > 1 ? (width - natural) / double(latin1.size() - 1) : 0;
-    if (spacing != 0) {
-        AppendNumber(FContent, spacing);
-        FContent += "Tc ";
-    }
-    FContent += "1 0 0 -1 ";
-    AppendNumber(FContent, baseline.x());
-    AppendNumber(FContent, baseline.y());
-    FContent += "Tm ";
-    AppendLiteral(FContent, latin1);
-    FContent += spacing != 0 ? " Tj 0 Tc ET\n" : " Tj ET\n";
-
-    const double lineLength = width >= 0 ? width : natural;
-    const double line = std::max(f.lineWidth * size, 0.0);
-    if (font.Underline) {
-        const QRectF r(baseline.x(), baseline.y() + f.underlinePos * size - line / 2, lineLength, line);
-        FillRects(std::span(&r, 1), color);
-    }
-    if (font.StrikeOut) {
-        const QRectF r(baseline.x(), baseline.y() - f.strikeOutPos * size - line / 2, lineLength, line);
-        FillRects(std::span(&r, 1), color);
-    }
+    FPageObjects.push_back(object);
 }
 
 void TZrPdfWriter::WriteFont(const Font& f) {
@@ -382,21 +496,23 @@ void TZrPdfWriter::WriteFont(const Font& f) {
         if (f.used[static_cast<std::size_t>(c)]) first = std::min(first, c), last = std::max(last, c);
     if (last < 0) first = last = 32; // a font that showed only empty texts
 
+    const FaceMetrics& face = FaceOf(f.font);
+    const QRawFont raw = RawFontOf(f.font);
     std::string procs = "<<";
     std::string differences = "[";
     std::string widths = "[";
     QRectF box;
     for (int c = first; c <= last; ++c) {
         const auto code = static_cast<std::size_t>(c);
-        AppendNumber(widths, f.used[code] ? std::round(f.advance[code] * 10) / 10 : 0);
+        AppendNumber(widths, f.used[code] ? std::round(face.advance[code] * 10) / 10 : 0);
         if (!f.used[code]) continue;
         QPainterPath path;
-        if (!Invisible(static_cast<unsigned char>(c)) && f.raw.isValid()) path = f.raw.pathForGlyph(f.glyph[code]);
+        if (!Invisible(static_cast<unsigned char>(c)) && raw.isValid()) path = raw.pathForGlyph(face.glyph[code]);
         const QRectF bounds = path.boundingRect();
         box = box.united(bounds);
         // Glyph space has y upwards; Qt's outlines have it downwards.
         std::string proc;
-        AppendNumber(proc, std::round(f.advance[code] * 10) / 10);
+        AppendNumber(proc, std::round(face.advance[code] * 10) / 10);
         proc += "0 ";
         AppendNumber(proc, std::floor(bounds.left()));
         AppendNumber(proc, std::floor(-bounds.bottom()));
@@ -469,26 +585,39 @@ void TZrPdfWriter::WriteFont(const Font& f) {
 void TZrPdfWriter::Finish() {
     if (FFinished) return;
     EndPage();
-    if (FPageObjects.empty()) {
-        BeginPage();
-        EndPage();
-    }
-    for (const auto& [key, font] : FFonts) WriteFont(*font);
+    if (FPageObjects.empty()) AddPage(NewPage());
+    for (const std::unique_ptr<Font>& font : FFonts) WriteFont(*font);
 
+    // A font dictionary of the document's names, and one for each page
+    // that named its fonts otherwise.
+    auto fontDictionary = [this](auto&& fontOfName, std::size_t names) {
+        std::string s = "<< /ProcSet [/PDF /Text] /Font <<";
+        for (std::size_t i = 0; i < names; ++i) {
+            s += " /F";
+            AppendInt(s, static_cast<long long>(i + 1));
+            s += ' ';
+            AppendInt(s, FFonts[fontOfName(i)]->object);
+            s += " 0 R";
+        }
+        s += " >> >>\nendobj\n";
+        return s;
+    };
     BeginObject(FResourcesObject);
-    std::string s = "<< /ProcSet [/PDF /Text] /Font <<";
-    for (const auto& [key, font] : FFonts) {
-        s += " /" + font->resource + ' ';
-        AppendInt(s, font->object);
-        s += " 0 R";
+    Put(fontDictionary([](std::size_t i) { return i; }, FFonts.size()));
+    for (const auto& [names, object] : FRenamedResources) {
+        BeginObject(object);
+        Put(fontDictionary([&names](std::size_t i) { return names[i]; }, names.size()));
     }
-    s += " >> >>\nendobj\n";
-    Put(s);
 
     BeginObject(FPagesObject);
-    s = "<< /Type /Pages /Count ";
+    std::string s = "<< /Type /Pages /Count ";
     AppendInt(s, PageCount());
-    s += " /Kids [";
+    s += " /MediaBox [0 0 ";
+    AppendNumber(s, FWidthPt);
+    AppendNumber(s, FHeightPt);
+    s += "] /Resources ";
+    AppendInt(s, FResourcesObject);
+    s += " 0 R /Kids [";
     Put(s);
     std::string kids;
     for (const int page : FPageObjects) {
@@ -504,7 +633,7 @@ void TZrPdfWriter::Finish() {
     s = "<< /Title ";
     AppendTextString(s, FTitle);
     s += " /Creator (Vantrel) /Producer (Vantrel) /CreationDate (D:";
-    s += QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    s += CreationDate();
     s += "Z) >>\nendobj\n";
     Put(s);
 

@@ -1,8 +1,9 @@
 // A lean PDF writer for print jobs and symbol files: filled rectangles and
-// polygons and text, nothing else. Each page is compressed and written as
-// soon as it ends, so a long job holds one page at a time. Glyphs travel as
-// outlines in Type 3 fonts: every font format Qt can load prints the same,
-// and the text stays searchable.
+// polygons and text, nothing else. A page is made apart from the document
+// (TPdfPage) and compressed when it ends, then written in its place, so a
+// long job holds only the pages in hand and several threads can make pages
+// at once. Glyphs travel as outlines in Type 3 fonts: every font format Qt
+// can load prints the same, and the text stays searchable.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -10,10 +11,12 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,27 +24,15 @@
 
 namespace app {
 
-class TZrPdfWriter {
+// The operators of one page. Coordinates are drawing units from the page's
+// top-left corner, y downwards, until a Transform. One thread draws a page;
+// other threads may draw other pages meanwhile.
+class TPdfPage {
 public:
-    // Receives the document's bytes in order, in large pieces; raises when
-    // they cannot be written.
-    using Sink = std::function<void(std::string_view bytes)>;
+    // A page heightPt points high, drawn in units of unitPt points.
+    TPdfPage(double heightPt, double unitPt);
 
-    // Pages of widthPt x heightPt points. Drawing coordinates are points from
-    // the page's top-left corner, y downwards, until a Transform.
-    TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt);
-    ~TZrPdfWriter();
-    TZrPdfWriter(const TZrPdfWriter&) = delete;
-    TZrPdfWriter& operator=(const TZrPdfWriter&) = delete;
-
-    void BeginPage();
-    void EndPage();
-    // Writes the fonts, the page tree and the cross-reference; a document
-    // without pages gets one empty page, as a PDF must have one.
-    void Finish();
-    int PageCount() const { return static_cast<int>(FPageObjects.size()); }
-
-    // The graphics state of the current page.
+    // The graphics state.
     void Save();
     void Restore();
     // Later coordinates are scaled by (sx, sy), then moved by (dx, dy).
@@ -49,31 +40,79 @@ public:
     void ClipRect(const QRectF& r);
 
     void FillRects(std::span<const QRectF> rects, vcl::TColor color);
+    // Boxes of whole units, both ends included.
+    void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color);
     // Filled with brush and outlined with the thinnest line in pen.
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush);
-    // Latin-1 text in font (its Height in pixels of the current coordinates)
+    // Latin-1 text in font (its Height in units of the current coordinates)
     // with its baseline starting at baseline; underline and strike-out drawn.
     // Given a width (what the screen measured, its advances hinted), the
     // spacing between characters makes the text that wide, so it keeps the
     // place it was laid out for.
     void Text(const vcl::TFont& font, QPointF baseline, std::string_view latin1, vcl::TColor color, double width = -1);
 
+    // Ends the page: every Save restored, the operators compressed. Nothing
+    // is drawn after it.
+    void Close();
+
+private:
+    friend class TZrPdfWriter;
+    // The fonts a page uses, named /F1, /F2... on it in the order of first use.
+    struct FontUse {
+        vcl::TFont font;
+        std::array<bool, 256> used{};
+    };
+    FontUse& UseFont(const vcl::TFont& font, std::size_t& index);
+    void SetFill(vcl::TColor color);
+
+    std::string FContent;
+    std::vector<vcl::TColor> FFillStack;
+    vcl::TColor FFill = vcl::clBlack;
+    std::vector<FontUse> FFonts;
+    std::string FCompressed;
+    bool FClosed = false;
+};
+
+class TZrPdfWriter {
+public:
+    // Receives the document's bytes in order, in large pieces; raises when
+    // they cannot be written.
+    using Sink = std::function<void(std::string_view bytes)>;
+
+    // Pages of widthPt x heightPt points, drawn in units of unitPt points
+    // (a printer's dot, say, so that every position on its dots is a whole
+    // number).
+    TZrPdfWriter(Sink sink, const std::string& title, double widthPt, double heightPt, double unitPt = 1);
+    ~TZrPdfWriter();
+    TZrPdfWriter(const TZrPdfWriter&) = delete;
+    TZrPdfWriter& operator=(const TZrPdfWriter&) = delete;
+
+    // A page of this document, to be drawn on any thread and added in order.
+    TPdfPage NewPage() const { return TPdfPage(FHeightPt, FUnitPt); }
+    // Writes the page after those added before; closes it first if need be.
+    void AddPage(TPdfPage page);
+
+    // The writer's own open page, for drawing on this thread: BeginPage
+    // opens it, EndPage adds it.
+    void BeginPage();
+    TPdfPage& Page() { return *FOpenPage; }
+    void EndPage();
+
+    // Writes the fonts, the page tree and the cross-reference; a document
+    // without pages gets one empty page, as a PDF must have one. Its date is
+    // SOURCE_DATE_EPOCH's when that is set (the same job, the same bytes).
+    void Finish();
+    int PageCount() const { return static_cast<int>(FPageObjects.size()); }
+
 private:
     struct Font;
-    struct FontKey {
-        std::string name;
-        bool bold, italic, fixed;
-        auto operator<=>(const FontKey&) const = default;
-    };
 
     int NewObject();
     void BeginObject(int object);
-    void WriteStream(int object, std::string_view dictionary, std::string_view data, bool compress);
+    void WriteStream(int object, std::string_view dictionary, std::string_view data, bool compressed);
     void Put(std::string_view bytes);
     void Flush();
-    Font& FontFor(const vcl::TFont& font);
     void WriteFont(const Font& font);
-    void SetFill(vcl::TColor color);
 
     Sink FSink;
     std::string FOut; // written to the device in large pieces
@@ -82,15 +121,15 @@ private:
     std::string FTitle;
     double FWidthPt;
     double FHeightPt;
+    double FUnitPt;
     int FPagesObject;
-    int FResourcesObject;
+    int FResourcesObject; // every font, under its document-wide name
     std::vector<int> FPageObjects;
-    std::string FContent; // the open page's operators
-    bool FPageOpen = false;
-    std::vector<vcl::TColor> FFillStack;
-    vcl::TColor FFill = vcl::clBlack;
-    std::map<FontKey, std::unique_ptr<Font>> FFonts;
-    std::string FScratch; // compressed stream data
+    std::optional<TPdfPage> FOpenPage;
+    std::vector<std::unique_ptr<Font>> FFonts;
+    // Pages whose names of fonts are not the document's own (their /F1 is
+    // the document's /F2, say) share a resource object for each such naming.
+    std::map<std::vector<std::size_t>, int> FRenamedResources;
     bool FFinished = false;
 };
 

@@ -97,7 +97,7 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         TZrPdfWriter pdf([&file](std::string_view bytes) { file.write(bytes.data(), qint64(bytes.size())); },
                          "\xC3\x89tiquettes (1)", A4WidthPt, A4HeightPt);
         pdf.BeginPage();
-        TPdfOutput output(pdf);
+        TPdfOutput output(pdf.Page());
         RenderPage(page, output, 72 / 25.4);
         pdf.EndPage();
         pdf.BeginPage(); // an empty second page
@@ -194,7 +194,7 @@ TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
         TZrPdfWriter pdf(full, "full", A4WidthPt, A4HeightPt);
         for (int i = 0; i < 3; ++i) {
             pdf.BeginPage();
-            TPdfOutput output(pdf);
+            TPdfOutput output(pdf.Page());
             RenderPage(page, output, 72 / 25.4);
             pdf.EndPage();
         }

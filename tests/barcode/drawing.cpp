@@ -434,3 +434,72 @@ TEST(DrawBarcode, GivesTheCanvasBackItsFontPenAndBrush) {
     EXPECT_EQ(canvas.Pen(), pen);
     EXPECT_EQ(canvas.Brush(), brush);
 }
+
+// A canvas that takes boxes as TCanvas does by default: one polygon each.
+class PolygonsOnly : public RecordingCanvas {
+public:
+    using RecordingCanvas::RecordingCanvas;
+    void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) override { TCanvas::FillBoxes(boxes, color); }
+};
+
+// Upright, the elements come as boxes, spaces before bars; as polygons (the
+// default FillBoxes) they are exactly DrawBarcode's at angle 0, caption and
+// canvas state included; recorded, each box is its polygon's.
+TEST(DrawUpright, DrawsTheAngleZeroElementsAsBoxes) {
+    const struct {
+        TBarcodeType type;
+        const char* text;
+        int modul, reduction;
+    } cases[] = {{bcCode128B, "Ab1", 3, 2},
+                 {bcCodePostNet, "12345", 2, 0},
+                 {bcCodeEAN13, "400638133393", 1, 0},
+                 {bcCode39, "AB", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TKvBarcode bc;
+        bc.SetTyp(c.type);
+        bc.SetText(c.text);
+        bc.SetModul(c.modul);
+        bc.SetBarWidthReduction(c.reduction);
+        bc.SetHeight(20);
+        bc.SetLeft(7);
+        bc.SetTop(4);
+        bc.SetShowText(bcoCode);
+        bc.SetShowTextPosition(stpBottomCenter);
+        bc.SetColor(Gap);
+        bc.SetColorBar(Bar);
+        const std::string pattern = bc.MakeData();
+        const int width = bc.PatternWidth(pattern);
+
+        RecordingCanvas plain(Fixed(30)), boxes(Fixed(30));
+        PolygonsOnly polygons(Fixed(30));
+        polygons.Pen().Color = 0x00ABCDEF;
+        const vcl::TPen pen = polygons.Pen();
+        bc.DrawBarcode(plain, pattern, width);
+        bc.DrawUpright(polygons, pattern, width);
+        bc.DrawUpright(boxes, pattern, width);
+        EXPECT_EQ(polygons.Pen(), pen);
+
+        std::vector<std::string> want = Described(plain), got = Described(polygons);
+        EXPECT_EQ(got.back(), want.back()) << "the caption comes last, where it was";
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want);
+
+        std::vector<std::string> recorded;
+        bool barsSeen = false;
+        for (const auto& call : boxes.Calls())
+            if (const auto* b = std::get_if<vcl::BoxesCall>(&call)) {
+                EXPECT_FALSE(barsSeen && b->color == Gap) << "spaces before bars";
+                barsSeen = barsSeen || b->color == Bar;
+                for (const vcl::TRect& r : boxes.BoxesOf(*b))
+                    recorded.push_back(
+                        std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.left) + "," +
+                        std::to_string(r.bottom) + " " + std::to_string(r.right) + "," + std::to_string(r.bottom) +
+                        " " + std::to_string(r.right) + "," + std::to_string(r.top) + " " + std::to_string(b->color));
+            }
+        recorded.push_back(Described(boxes).back());
+        std::sort(recorded.begin(), recorded.end());
+        EXPECT_EQ(recorded, want);
+    }
+}

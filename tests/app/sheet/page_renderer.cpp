@@ -126,4 +126,21 @@ TEST(PageRenderer, ReplayedRecordingPaintsWhatTheQtCanvasPaints) {
     EXPECT_TRUE(direct == replayed);
 }
 
+// A graphic over another keeps its white ground, which covers what lies
+// below it; a drawing that reaches past its graphic's edge is cut there.
+TEST(PageRenderer, GroundCoversWhatLiesBelowAndEdgesCut) {
+    TZrDocument page;
+    auto place = [&](int xPx, int yPx, std::shared_ptr<TZrRecordedGraphic> g) {
+        page.Canvas().Draw(xPx, yPx, std::move(g), 1.0, TZrMeasurement::ZrPixels);
+    };
+    place(0, 0, Recorded({Rect(0, 0, 19, 14, vcl::clBlack)}, 20, 15));
+    place(10, 0, Recorded({}, 20, 15));                                  // over the right half of the first
+    place(0, 30, Recorded({Rect(15, 0, 29, 14, vcl::clBlack)}, 20, 15)); // ten columns past its edge
+    const QImage image = RenderOnWhite(page.Page(0), TZrDocument::ScreenPpi() / 25.4, 40, 50);
+    for (int x = 0; x < 40; ++x) {
+        EXPECT_EQ(Dark(image, x, 7), x < 10) << "column " << x << " of the covered bar";
+        EXPECT_EQ(Dark(image, x, 37), x >= 15 && x < 20) << "column " << x << " of the cut bar";
+    }
+}
+
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace app;
 
@@ -215,6 +217,73 @@ TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {
     const testsupport::ToolRun info = testsupport::RunTool("pdfinfo", {file.fileName()});
     EXPECT_EQ(info.err, "");
     EXPECT_NE(info.out.find("Pages:           1"), std::string::npos) << info.out;
+}
+
+// Pages drawn on threads of their own name their fonts in their own order
+// of use; the document gives each page its fonts by those names, and the
+// same pages give the same bytes whichever thread drew them.
+TEST(PdfWriter, PagesFromOtherThreadsKeepTheirFontsAndTheirBytes) {
+    vcl::TFont sans, mono;
+    sans.Name = "Liberation Sans";
+    mono.Name = "Liberation Mono";
+    auto draw = [](TPdfPage& page, const std::vector<std::pair<vcl::TFont, std::string>>& texts) {
+        double y = 100;
+        for (const auto& [font, text] : texts) page.Text(font, QPointF(72, y += 40), text, vcl::clBlack);
+    };
+    const std::vector<std::vector<std::pair<vcl::TFont, std::string>>> pages = {
+        {{sans, "Sans first"}}, {{mono, "iiii first"}, {sans, "then sans"}}};
+
+    auto document = [&](bool threads) {
+        qputenv("SOURCE_DATE_EPOCH", "1800000000");
+        std::string bytes;
+        TZrPdfWriter pdf([&bytes](std::string_view b) { bytes += b; }, "fonts", A4WidthPt, A4HeightPt);
+        std::vector<TPdfPage> made;
+        for (std::size_t i = 0; i < pages.size(); ++i) made.push_back(pdf.NewPage());
+        if (threads) {
+            std::vector<std::thread> drawing;
+            for (std::size_t i = 0; i < pages.size(); ++i)
+                drawing.emplace_back([&, i] {
+                    draw(made[i], pages[i]);
+                    made[i].Close();
+                });
+            for (std::thread& t : drawing) t.join();
+        } else {
+            for (std::size_t i = 0; i < pages.size(); ++i) draw(made[i], pages[i]);
+        }
+        for (TPdfPage& page : made) pdf.AddPage(std::move(page));
+        pdf.Finish();
+        qunsetenv("SOURCE_DATE_EPOCH");
+        return bytes;
+    };
+    const std::string here = document(false), threaded = document(true);
+    EXPECT_TRUE(here == threaded) << "the same pages, other bytes";
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("fonts.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(threaded.data(), qint64(threaded.size()));
+    file.close();
+    const testsupport::ToolRun info = testsupport::RunTool("pdfinfo", {"-isodates", file.fileName()});
+    EXPECT_EQ(info.err, "") << "poppler found faults in the file";
+    EXPECT_NE(info.out.find("CreationDate:    2027-01-15T08:00:00Z"), std::string::npos) << info.out;
+    for (const char* p : {"1", "2"}) {
+        const testsupport::ToolRun text =
+            testsupport::RunTool("pdftotext", {"-f", p, "-l", p, "-layout", file.fileName(), "-"});
+        EXPECT_EQ(text.err, "");
+        const std::string want = std::string(p) == "1" ? "Sans first" : "iiii first";
+        EXPECT_NE(text.out.find(want), std::string::npos) << text.out;
+    }
+    // In its own font: four monospaced i are 2.4 em wide (11 pixels to the
+    // em), in the sans face under another page's name they would be 0.9.
+    const testsupport::ToolRun words =
+        testsupport::RunTool("pdftotext", {"-f", "2", "-l", "2", "-bbox", file.fileName(), "-"});
+    double xMin = 0, xMax = 0;
+    const std::size_t at = words.out.find("<word xMin=");
+    ASSERT_NE(at, std::string::npos) << words.out;
+    ASSERT_EQ(std::sscanf(words.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &xMin, &xMax), 2);
+    EXPECT_NEAR(xMax - xMin, 2.4 * 11, 0.5) << words.out;
+    const testsupport::ToolRun fonts = testsupport::RunTool("pdffonts", {"-l", "2", file.fileName()});
+    EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 4) << "two fonts:\n" << fonts.out;
 }
 
 } // namespace

@@ -87,17 +87,16 @@ void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int wi
 
 void TKvBarcode::DrawUpright(TCanvas& canvas, const std::string& pattern, int width) {
     Drawing(canvas, [&] {
-        std::vector<vcl::TRect> boxes;
-        boxes.reserve(pattern.size());
-        for (const bool bars : {false, true}) {
-            boxes.clear();
-            ForEachElement(pattern, [&](int left, int right, int height, TBarLineType kind) {
-                if ((kind != white) == bars)
-                    boxes.push_back({vcl::WrapAdd32(FLeft, left), FTop, vcl::WrapAdd32(FLeft, right),
-                                     vcl::WrapAdd32(FTop, height)});
-            });
-            canvas.FillBoxes(boxes, bars ? FColorBar : FColor);
-        }
+        std::vector<vcl::TRect> spaces, bars;
+        spaces.reserve(pattern.size());
+        bars.reserve(pattern.size());
+        ForEachElement(pattern, [&](int left, int right, int height, TBarLineType kind) {
+            (kind == white ? spaces : bars)
+                .push_back(
+                    {vcl::WrapAdd32(FLeft, left), FTop, vcl::WrapAdd32(FLeft, right), vcl::WrapAdd32(FTop, height)});
+        });
+        canvas.FillBoxes(spaces, FColor);
+        canvas.FillBoxes(bars, FColorBar);
         if (FShowText != bcoNone) DrawText(canvas, width);
     });
 }

@@ -75,6 +75,8 @@ const char* const PrintUsage =
     "                         dots taken off every bar for printers whose ink\n"
     "                         spreads (default 0)\n"
     "Other options:\n"
+    "  --jobs N               threads that make the sheets, 1 to 256 (default: one\n"
+    "                         for each CPU); the output is the same with any number\n"
     "  --dry-run              show the first and last label and the next number;\n"
     "                         write nothing\n"
     "  -q, --quiet            no progress and no summary on stderr\n"

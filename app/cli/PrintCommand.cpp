@@ -58,6 +58,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--dpi", true},
     {"--centre", false},
     {"--bar-width-reduction", true},
+    {"--jobs", true},
     {"--dry-run", false},
     {"--quiet", false},
     {"-q", false, "--quiet"},
@@ -278,6 +279,11 @@ int RunPrint(std::span<const std::string> args) {
         if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
     }
     run.SetBarWidthReduction(reduction);
+    if (options.Has("--jobs")) {
+        const int jobs = IntValue(options, "--jobs");
+        if (jobs < 1 || jobs > 256) throw UsageError("--jobs must be 1 to 256");
+        run.SetThreads(jobs);
+    }
     run.PrepareRun(settings);
     TRunReport problems;
 

@@ -2,18 +2,25 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/sheet/PageRenderer.h"
+#include "app/sheet/pdf/PdfWriter.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace app {
@@ -111,45 +118,84 @@ void TLabelRun::PrepareRun(const SheetSettings& settings) {
     else
         FBarcode.SetHeight(vcl::WrapMul32(settings.barHeight, 1123) / 297);
     if (const auto typ = SymbologyOfFormat(settings.codeFormat)) FBarcode.SetTyp(*typ);
-    FNumbering = TSerialNumbering(settings.Prefix(), settings.value, settings.increment, settings.length);
-    FListNext = 0;
+    FNext = {TSerialNumbering(settings.Prefix(), settings.value, settings.increment, settings.length), 0};
     FCell.height = ToInt(Units(FTemplate ? FTemplate->height : settings.cellHeight));
 }
 
-std::string TLabelRun::NextLabelText() { return FList ? (*FList).at(FListNext).Text : FNumbering.Take(); }
+std::string TLabelRun::NextLabelText() { return FList ? (*FList).at(FNext.listNext).Text : FNext.numbering.Take(); }
 
-void TLabelRun::Advance() {
+void TLabelRun::Advance(TCursor& cursor) const {
     if (FList)
-        ++FListNext;
+        ++cursor.listNext;
     else
-        FNumbering.Advance();
+        cursor.numbering.Advance();
 }
 
-void TLabelRun::Skip(std::int64_t labels) {
+void TLabelRun::Skip(TCursor& cursor, std::int64_t labels) const {
     if (FList)
-        FListNext += static_cast<std::size_t>(std::max<std::int64_t>(labels, 0));
+        cursor.listNext += static_cast<std::size_t>(std::max<std::int64_t>(labels, 0));
     else
-        FNumbering.Skip(labels);
+        cursor.numbering.Skip(labels);
 }
 
 void TLabelRun::SetList(std::optional<std::vector<TListRow>> rows, std::string name) {
     FList = std::move(rows);
     FListName = std::move(name);
-    FListNext = 0;
+    FNext.listNext = 0;
 }
+
+struct TLabelRun::TMaker {
+    TCursor next;
+    std::unique_ptr<barcode::TKvBarcode> component; // another thread's own
+    std::unique_ptr<TLabelSymbol> symbol;           // over it, or over the run's
+    int cellWidth = 0;
+    std::shared_ptr<const TZrRecordedGraphic> last;
+};
+
+TLabelRun::TMaker TLabelRun::NewMaker(const vcl::TFont& captionFont, bool ownComponent) {
+    TMaker maker;
+    maker.next = FNext;
+    maker.cellWidth = FCell.width;
+    barcode::TKvBarcode* component = &FBarcode;
+    if (ownComponent) {
+        maker.component = std::make_unique<barcode::TKvBarcode>();
+        // Assign leaves the caption's font and place as they were.
+        maker.component->Assign(&FBarcode);
+        maker.component->SetShowTextFont(FBarcode.ShowTextFont());
+        maker.component->SetShowTextPosition(FBarcode.ShowTextPosition());
+        maker.component->SetOnChange({});
+        component = maker.component.get();
+    }
+    maker.symbol = NewSymbol(*component, captionFont);
+    return maker;
+}
+
+void TLabelRun::Keep(TMaker& maker) {
+    FNext = maker.next;
+    FCell.width = maker.cellWidth;
+    if (maker.last) FCell.SetLabel(std::move(maker.last));
+}
+
+// However a run ends, an error included, the run stands where its labels
+// left off: after the last label made, a failed one's overflow applied.
+struct TLabelRun::TKeepOnExit {
+    TLabelRun& run;
+    TMaker& maker;
+    ~TKeepOnExit() { run.Keep(maker); }
+};
 
 TRunOutline TLabelRun::Outline() const {
     TRunOutline outline;
     outline.labels = LabelCount();
-    outline.nextPrefix = FNumbering.Prefix();
-    outline.nextNumber = FNumbering.Number();
+    outline.nextPrefix = FNext.numbering.Prefix();
+    outline.nextNumber = FNext.numbering.Number();
     if (outline.labels == 0) return outline;
     if (FList) {
         outline.first = FList->front().Text;
         outline.last = FList->back().Text;
         return outline;
     }
-    TSerialNumbering numbering = FNumbering;
+    TSerialNumbering numbering = FNext.numbering;
     outline.first = numbering.Take();
     numbering.Advance();
     numbering.Skip(outline.labels - 2);
@@ -262,17 +308,18 @@ double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
     return std::max(std::round(symbol.NominalModuleMm() / dot), 1.0) * dot;
 }
 
-std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(const vcl::TFont& captionFont) {
+std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& component,
+                                                   const vcl::TFont& captionFont) const {
     TSymbolGeometry g;
     g.unitMm = UnitMm();
     // The pixel geometry draws with the component's own module.
-    g.modul = FDotsPerInch > 0 ? ModulDots() : FBarcode.Modul();
-    g.barHeight = FBarcode.Height();
-    g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : FBarcode.BarWidthReduction();
+    g.modul = FDotsPerInch > 0 ? ModulDots() : component.Modul();
+    g.barHeight = component.Height();
+    g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
     g.captionFont = CaptionFont(captionFont);
-    g.showCaption = FBarcode.ShowText() != barcode::bcoNone;
+    g.showCaption = component.ShowText() != barcode::bcoNone;
     if (const zint::TZintSymbology* z = ZintOfFormat(FSettings.codeFormat)) return ZintSymbol(*z, FZintDesign, g);
-    return EngineSymbol(FBarcode, g);
+    return EngineSymbol(component, g);
 }
 
 int TLabelRun::ModulDots() const {
@@ -372,19 +419,20 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     return problem;
 }
 
-std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
-                                                 const TSheetCell& cell) {
+std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
+                                                 const TSheetCell& cell) const {
+    TCursor& next = maker.next;
     // Asked before the text is taken: taking it starts the numbers over.
-    const std::string repeats = FList ? std::string() : FNumbering.WhyNextRepeats();
-    text = NextLabelText();
+    const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
+    text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
     std::optional<std::string> why;
     try {
-        why = symbol.Make(text);
+        why = maker.symbol->Make(text);
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;
         throw vcl::Exception(
-            vcl::Format("Line %d of %s: %s", (*FList)[FListNext].Line, FListName.c_str(), e.Message().c_str()));
+            vcl::Format("Line %d of %s: %s", (*FList)[next.listNext].Line, FListName.c_str(), e.Message().c_str()));
     }
     if (!repeats.empty())
         return TLabelProblem{
@@ -393,22 +441,22 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TLabelSymbol& symbol, std::stri
         TLabelProblem problem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label, {}, 0};
         if (FList) {
             problem.list = FListName;
-            problem.line = (*FList)[FListNext].Line;
+            problem.line = (*FList)[next.listNext].Line;
         }
         return problem;
     }
     return std::nullopt;
 }
 
-std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabelSymbol& symbol,
-                                                   const TSheetLayout& layout, std::size_t i, int sheet,
-                                                   std::int64_t labelNumber) {
+std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
+                                                   std::size_t i, int sheet, std::int64_t labelNumber) const {
     const TSheetCell& cell = layout.cells[i];
     if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
         throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
 
     std::string text;
-    const std::optional<TLabelProblem> refused = MakeNext(symbol, text, labelNumber, sheet, cell);
+    const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
+    const TLabelSymbol& symbol = *maker.symbol;
     const int symbolWidth = symbol.Width();
     const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
     const int content = symbol.ContentHeight();
@@ -417,7 +465,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
     const double scale = FCalibration.scalePercent / 100;
     const std::int64_t labelLeft = Units(cell.label.left * scale + FCalibration.offsetXMm);
     const std::int64_t labelTop = Units(cell.label.top * scale + FCalibration.offsetYMm);
-    std::int64_t width = FCell.width, height = FCell.height;
+    std::int64_t width = maker.cellWidth, height = FCell.height;
     if (FDotsPerInch > 0) {
         // The cell's far edges are snapped themselves, so that cells tile
         // the sheet without a gap or an overlap of a dot.
@@ -427,13 +475,13 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
     }
     if (left + symbolWidth > width) width = std::int64_t{left} + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
     CheckBitmapSize(width, height);
-    FCell.width = static_cast<int>(width);
+    maker.cellWidth = static_cast<int>(width);
 
     // Drawn once, into the recording that the page and the cell bitmap share.
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    symbol.Draw(recording, left, top);
-    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), FCell.width, ToInt(height));
-    FCell.SetLabel(label);
+    maker.symbol->Draw(recording, left, top);
+    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), maker.cellWidth, ToInt(height));
+    maker.last = label;
     if (FDotsPerInch > 0)
         document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
     else
@@ -441,7 +489,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TZrDocument& document, TLabel
                                cell.label.top * scale + FCalibration.offsetYMm, std::move(label), 1.0,
                                TZrMeasurement::ZrMillimeters);
     std::optional<TLabelProblem> problem = refused ? refused : SymbolProblem(layout, i, sheet, text, symbol, left, top);
-    Advance();
+    Advance(maker.next);
     return problem;
 }
 
@@ -452,21 +500,22 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     const std::int64_t labels = LabelCount();
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
-    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
+    TMaker maker = NewMaker(captionFont, false);
+    const TKeepOnExit keep{*this, maker};
+    const TLabelSymbol& symbol = *maker.symbol;
     std::size_t i = FirstCell(0);
     int sheet = 0;
     std::string text;
     for (std::int64_t n = 0; n < labels; ++n) {
         const TSheetCell& cell = layout.cells[i];
-        std::optional<TLabelProblem> problem = MakeNext(*symbol, text, n + 1, sheet, cell);
+        std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
         if (!problem)
-            problem =
-                SymbolProblem(layout, i, sheet, text, *symbol, SymbolLeft(cell, symbol->Width()), SymbolTop(cell));
+            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol.Width()), SymbolTop(cell));
         if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);
         }
-        Advance();
+        Advance(maker.next);
         if (++i == layout.cells.size()) i = 0, ++sheet;
     }
 }
@@ -497,8 +546,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     if (LabelsPerSheet() > 0) CheckBitmapSize(width, FCell.height);
 
     // The sheets before it take their numbers as the print run takes them.
-    const std::int64_t before = sheet > 0 ? sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) : 0;
-    Skip(before);
+    const std::int64_t before = LabelsBefore(sheet);
     const std::int64_t labels = FList ? LabelCount() - before : LabelsPerSheet();
     document.Clear();
     if (layout.outlined)
@@ -506,12 +554,14 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
             document.Canvas().Outline({cell.label.left, cell.label.top, cell.label.width, cell.label.height,
                                        layout.round, layout.cornerRadius});
     FCell.width = width;
-    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
+    TMaker maker = NewMaker(captionFont, false);
+    const TKeepOnExit keep{*this, maker};
+    Skip(maker.next, before);
     int placed = 0;
     // The run's number of its first label, from 1, as the print would count.
     std::int64_t label = sheet * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0)) + 1;
     for (std::size_t i = FirstCell(sheet); i < layout.cells.size() && placed < labels; ++i, ++label) {
-        if (const std::optional<TLabelProblem> problem = PlaceLabel(document, *symbol, layout, i, sheet, label)) {
+        if (const std::optional<TLabelProblem> problem = PlaceLabel(maker, document, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
             document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
             if (problems) problems->push_back(*problem);
@@ -521,6 +571,46 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     }
     return true;
 }
+
+std::int64_t TLabelRun::LabelsBefore(int p) const {
+    return p <= 0 ? 0 : p * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0));
+}
+
+// A sheet of a print run as it was made: its labels' problems, in their
+// order, up to the first refused, and how many labels it placed.
+struct TLabelRun::TSheetMade {
+    std::vector<TLabelProblem> problems;
+    int labels = 0;
+};
+
+bool TLabelRun::MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayout& layout, int p,
+                          std::int64_t firstLabel, TSheetMade& made, const std::function<bool(int)>& progress) const {
+    document.Clear();
+    const std::int64_t labels = LabelCount();
+    std::int64_t label = firstLabel;
+    for (std::size_t i = FirstCell(p); i < layout.cells.size() && label <= labels; ++i, ++label) {
+        const std::optional<TLabelProblem> problem = PlaceLabel(maker, document, layout, i, p, label);
+        ++made.labels;
+        if (problem) {
+            made.problems.push_back(*problem);
+            if (problem->Refused()) return true;
+        }
+        if (progress && !progress(made.labels)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A made sheet's problems into the report; a refusal ends the run.
+void Report(const std::vector<TLabelProblem>& problems, TRunReport* report) {
+    for (const TLabelProblem& problem : problems) {
+        if (problem.Refused()) Refuse(problem);
+        if (report) report->Add(problem);
+    }
+}
+
+} // namespace
 
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
@@ -532,23 +622,143 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
     if (labels > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
     const TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
-    const std::unique_ptr<TLabelSymbol> symbol = NewSymbol(captionFont);
 
-    int placed = 0;
+    // Without a resolution a label's cell may grow from label to label: the
+    // labels are made in their order, on this thread. Past eight threads the
+    // job's writing bounds the run and each thread costs about a megabyte.
+    const int machine = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int threads = FDotsPerInch > 0 ? std::clamp(FThreads > 0 ? FThreads : machine, 1, std::max(sheets, 1)) : 1;
+    if (threads > 1) return PrintInParallel(threads, job, layout, captionFont, progress, report);
+
+    TMaker maker = NewMaker(captionFont, false);
+    const TKeepOnExit keep{*this, maker};
     for (int p = 0; p < sheets; ++p) {
         // A sheet at a time: each goes into the job and out of memory.
-        document.Clear();
-        for (std::size_t i = FirstCell(p); i < layout.cells.size() && placed < labels; ++i) {
-            if (const std::optional<TLabelProblem> problem =
-                    PlaceLabel(document, *symbol, layout, i, p, std::int64_t{placed} + 1)) {
-                if (problem->Refused()) Refuse(*problem);
-                if (report) report->Add(*problem);
-            }
-            ++placed;
-            const bool sheetDone = i + 1 == layout.cells.size() || placed == labels;
-            if (progress && !progress(p + (sheetDone ? 1 : 0), sheets, placed)) return false;
-        }
+        const std::int64_t first = LabelsBefore(p) + 1;
+        const int onSheet = static_cast<int>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(layout.cells.size() - FirstCell(p)), labels - first + 1));
+        TSheetMade made;
+        const bool going = MakeSheet(maker, document, layout, p, first, made, [&](int placed) {
+            return !progress || progress(p + (placed == onSheet ? 1 : 0), sheets, static_cast<int>(first - 1 + placed));
+        });
+        Report(made.problems, report);
+        if (!going) return false;
         job.AddPage(document.Page(0));
+    }
+    return true;
+}
+
+namespace {
+
+// While sheets are made on several threads, memory a sheet frees stays with
+// the allocator for the next one: handed back to the system and taken again
+// for every sheet, it changed the address space under every thread (each
+// change stops them all) and took a quarter of their time.
+struct KeepFreedMemory {
+    static constexpr int DefaultTrimThreshold = 128 * 1024; // glibc's
+    KeepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 256 << 20); }
+    ~KeepFreedMemory() { mallopt(M_TRIM_THRESHOLD, DefaultTrimThreshold); }
+};
+
+} // namespace
+
+bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayout& layout,
+                                const vcl::TFont& captionFont, const RunProgress& progress, TRunReport* report) {
+    const int sheets = SheetCount();
+    const std::int64_t labels = LabelCount();
+    // Sheets are made ahead of the one the job takes next by at most this
+    // many, so memory stays flat however long the run.
+    const int ahead = 2 * threads + 2;
+    struct Slot {
+        bool ready = false;
+        TSheetMade made;
+        std::optional<TPdfPage> page;
+        std::exception_ptr error;
+        // Where the sheet's labels left the run.
+        TCursor next;
+        std::shared_ptr<const TZrRecordedGraphic> last;
+        int cellWidth = 0;
+    };
+    std::vector<Slot> inHand(static_cast<std::size_t>(ahead));
+    std::mutex mutex;
+    // A slot was taken (a worker may go on), and a sheet was made.
+    std::condition_variable room, madeOne;
+    int handedOut = 0, taken = 0;
+    bool stop = false;
+    TCursor next = FNext; // where the next sheet handed out starts
+
+    const KeepFreedMemory keepFreed;
+    // Made here: the symbols measure their captions as this thread does.
+    std::vector<TMaker> makers;
+    for (int k = 0; k < threads; ++k) makers.push_back(NewMaker(captionFont, true));
+
+    auto work = [&](TMaker& maker) {
+        TZrDocument document;
+        for (;;) {
+            int p = 0;
+            {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return stop || handedOut == sheets || handedOut - taken < ahead; });
+                if (stop || handedOut == sheets) return;
+                p = handedOut++;
+                maker.next = next;
+                Skip(next, std::min(LabelsBefore(p + 1), labels) - LabelsBefore(p));
+            }
+            Slot slot;
+            try {
+                MakeSheet(maker, document, layout, p, LabelsBefore(p) + 1, slot.made);
+                const bool refused = !slot.made.problems.empty() && slot.made.problems.back().Refused();
+                if (!refused) slot.page.emplace(job.RenderedPage(document.Page(0)));
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            slot.next = maker.next;
+            slot.last = maker.last;
+            slot.cellWidth = maker.cellWidth;
+            slot.ready = true;
+            {
+                std::lock_guard lock(mutex);
+                inHand[static_cast<std::size_t>(p % ahead)] = std::move(slot);
+            }
+            madeOne.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    // However the run ends, the workers stop after the sheet in hand.
+    struct Join {
+        std::vector<std::thread>& workers;
+        std::mutex& mutex;
+        std::condition_variable& room;
+        bool& stop;
+        ~Join() {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            room.notify_all();
+            for (std::thread& t : workers) t.join();
+        }
+    } join{workers, mutex, room, stop};
+    for (TMaker& maker : makers) workers.emplace_back(work, std::ref(maker));
+
+    Slot slot;
+    for (int p = 0; p < sheets; ++p) {
+        {
+            std::unique_lock lock(mutex);
+            Slot& mine = inHand[static_cast<std::size_t>(p % ahead)];
+            madeOne.wait(lock, [&] { return mine.ready; });
+            slot = std::move(mine);
+            mine = Slot{};
+            ++taken;
+        }
+        room.notify_one();
+        FNext = slot.next;
+        FCell.width = slot.cellWidth;
+        if (slot.last) FCell.SetLabel(std::move(slot.last));
+        if (slot.error) std::rethrow_exception(slot.error);
+        Report(slot.made.problems, report);
+        if (progress && !progress(p + 1, sheets, static_cast<int>(LabelsBefore(p) + slot.made.labels))) return false;
+        job.AddRenderedPage(std::move(*slot.page));
     }
     return true;
 }

@@ -86,7 +86,8 @@ struct TRunOutline {
     std::int32_t nextNumber = 0;
 };
 
-// Called after every label; return false to cancel the run.
+// Called after every label (after every sheet when a print run makes its
+// sheets on several threads); return false to cancel the run.
 using RunProgress = std::function<bool(int sheetsDone, int sheetsTotal, int labelsDone)>;
 
 // A label that does not sit well on its sheet.
@@ -162,6 +163,10 @@ public:
     // as they fill; the series stays where it is. name is the list's for
     // messages ("items.csv"). None goes back to the series.
     void SetList(std::optional<std::vector<TListRow>> rows, std::string name = {});
+    // The threads a print run with a resolution makes its sheets on: 0 (the
+    // default) as many as the machine has, 1 the calling thread alone. The
+    // job is the same to the byte however many there are.
+    void SetThreads(int threads) { FThreads = threads; }
 
     // Bar height, symbology, number format, first number, cell height.
     void PrepareRun(const SheetSettings& settings);
@@ -169,8 +174,8 @@ public:
     // advance the prefix and restart the number).
     std::string NextLabelText();
 
-    const std::string& WorkPrefix() const { return FNumbering.Prefix(); }
-    std::int32_t RunningNumber() const { return FNumbering.Number(); }
+    const std::string& WorkPrefix() const { return FNext.numbering.Prefix(); }
+    std::int32_t RunningNumber() const { return FNext.numbering.Number(); }
     // The labels a print run places on each sheet.
     std::int64_t LabelsPerSheet() const;
     // The labels a print run numbers: pageNo sheets' (the start label's
@@ -198,14 +203,31 @@ public:
     bool PreviewRun(TZrDocument& document, const vcl::TFont& captionFont, const RunProgress& progress = {},
                     int sheet = 0, std::vector<TLabelProblem>* problems = nullptr);
     // The print run after PrepareRun: pageNo sheets, every cell, each sheet
-    // made in the document and added to job. Raises before anything is
+    // made in a document (this one on the calling thread, a thread's own
+    // otherwise) and added to job in order. Raises before anything is
     // placed for the sheet's refusals and at the first label a print must
-    // refuse; the warnings go into report. Returns false when cancelled.
-    // The job goes out only when the caller finishes it.
+    // refuse; the warnings go into report, in the labels' order. Returns
+    // false when cancelled. The job goes out only when the caller finishes it.
     bool PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                   const RunProgress& progress = {}, TRunReport* report = nullptr);
 
 private:
+    // Where the labels stand: the next number of the series, or the next
+    // row of the list.
+    struct TCursor {
+        TSerialNumbering numbering;
+        std::size_t listNext = 0;
+    };
+    // What making labels changes label by label: where they stand, the
+    // symbol, the cell width reached, the last label. A worker thread has
+    // its own, over a component of its own.
+    struct TMaker;
+    // A maker from where the run stands; ownComponent for another thread.
+    TMaker NewMaker(const vcl::TFont& captionFont, bool ownComponent);
+    // The run stands where the maker left off, its cell holds the last label.
+    void Keep(TMaker& maker);
+    struct TKeepOnExit;
+
     // The layout of a print, or of a preview (only the cells that fit).
     TSheetLayout Layout(bool fittingOnly) const;
     // The cells of a sheet that take labels: the first sheet starts at the
@@ -224,15 +246,15 @@ private:
     int ModulDots() const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
-    // The symbol of the run's format, for its geometry and caption.
-    std::unique_ptr<TLabelSymbol> NewSymbol(const vcl::TFont& captionFont);
-    // Past the label NextLabelText gave, and past labels more.
-    void Advance();
-    void Skip(std::int64_t labels);
+    // The symbol of the run's format over component, for its geometry and caption.
+    std::unique_ptr<TLabelSymbol> NewSymbol(barcode::TKvBarcode& component, const vcl::TFont& captionFont) const;
+    // Past the label the cursor's text was taken for, and past labels more.
+    void Advance(TCursor& cursor) const;
+    void Skip(TCursor& cursor, std::int64_t labels) const;
     // The next label's text, and its symbol made; the label's problem when
     // its bars would not carry the text.
-    std::optional<TLabelProblem> MakeNext(TLabelSymbol& symbol, std::string& text, std::int64_t label, int sheet,
-                                          const TSheetCell& cell);
+    std::optional<TLabelProblem> MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
+                                          const TSheetCell& cell) const;
     // Where the component's current symbol goes in cell, in units from the
     // label's corner: at the symbol area's left edge, or centred in it.
     int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
@@ -244,13 +266,24 @@ private:
                                                int top) const;
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
-    std::optional<TLabelProblem> PlaceLabel(TZrDocument& document, TLabelSymbol& symbol, const TSheetLayout& layout,
-                                            std::size_t i, int sheet, std::int64_t label);
+    std::optional<TLabelProblem> PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
+                                            std::size_t i, int sheet, std::int64_t label) const;
+    // Sheet p of a print run into the document, from where the maker stands:
+    // its labels, the problems of those up to the first refused. Returns
+    // false when progress cancels.
+    struct TSheetMade;
+    bool MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayout& layout, int p, std::int64_t firstLabel,
+                   TSheetMade& made, const std::function<bool(int placed)>& progress = {}) const;
+    // The labels of the sheets before sheet p (a list may end sooner).
+    std::int64_t LabelsBefore(int p) const;
+    // The sheets of a print run made on threads, added to job in order.
+    bool PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayout& layout, const vcl::TFont& captionFont,
+                         const RunProgress& progress, TRunReport* report);
 
     barcode::TKvBarcode& FBarcode;
     CellImage& FCell;
     SheetSettings FSettings{};
-    TSerialNumbering FNumbering;
+    TCursor FNext;
     double FDotsPerInch = 0;
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
@@ -261,7 +294,7 @@ private:
     TZintDesign FZintDesign;
     std::optional<std::vector<TListRow>> FList;
     std::string FListName;
-    std::size_t FListNext = 0; // the row the next label takes
+    int FThreads = 0;
 };
 
 } // namespace app

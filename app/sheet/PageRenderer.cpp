@@ -73,14 +73,13 @@ public:
     void Text(const vcl::TextCall& t) {
         Flush();
         // Measured as the cell bitmap measures it, so the caption keeps its place.
-        const QFontMetrics& fm = vcl::QtMetricsOf(t.font);
         const double width = t.width >= 0 ? t.width : vcl::QtTextWidth(t.font, t.text);
-        const QRectF cell(t.x, t.y, width, fm.height());
+        const QRectF cell(t.x, t.y, width, vcl::QtTextHeight(t.font));
         if (t.brushSolid) {
             Fill(cell, t.brushColor);
             Flush();
         }
-        FOutput.Text(t, QPointF(t.x, t.y + fm.ascent()), width);
+        FOutput.Text(t, QPointF(t.x, t.y + vcl::QtTextAscent(t.font)), width);
         Painted(cell);
     }
 
@@ -213,7 +212,7 @@ bool DrawsInside(const vcl::RecordingCanvas& recording, int w, int h) {
         } else {
             const auto& t = std::get<vcl::TextCall>(call);
             if (t.width < 0) return false;
-            const std::int64_t height = vcl::QtMetricsOf(t.font).height();
+            const std::int64_t height = vcl::QtTextHeight(t.font);
             if (!inside(std::int64_t{t.x} - height, t.y, std::int64_t{t.x} + t.width + height, t.y + height))
                 return false;
         }

@@ -163,6 +163,9 @@ struct FontCache {
     QFont qfont;
     QFontMetrics metrics;
     AdvanceTable advances;
+    // Asked of the metrics once: each asking looks the font engine up again.
+    int height = metrics.height();
+    int ascent = metrics.ascent();
 };
 
 // One cache a thread: Qt's fonts may be used on any thread, each through
@@ -201,15 +204,15 @@ int QtTextWidth(const TFont& font, const std::string& text) {
     return cached.metrics.horizontalAdvance(FromLatin1(text));
 }
 
-int QtTextHeight(const TFont& font) { return CachedFont(font).metrics.height(); }
+int QtTextHeight(const TFont& font) { return CachedFont(font).height; }
+
+int QtTextAscent(const TFont& font) { return CachedFont(font).ascent; }
 
 RecordingCanvas QtMeasuredRecording() {
     return RecordingCanvas(QtTextWidth, [](const TFont& font, const std::string&) { return QtTextHeight(font); });
 }
 
 const QFont& QtFontOf(const TFont& font) { return CachedFont(font).qfont; }
-
-const QFontMetrics& QtMetricsOf(const TFont& font) { return CachedFont(font).metrics; }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QString s = FromLatin1(text);

@@ -23,13 +23,13 @@ QRectF ToQRectF(const TRect& box);
 // Safe on any thread.
 int QtTextWidth(const TFont& font, const std::string& text);
 int QtTextHeight(const TFont& font);
+int QtTextAscent(const TFont& font);
 // A recording that measures its texts as QtCanvas does, so a caption it
 // records lands where a bitmap of the label has it.
 RecordingCanvas QtMeasuredRecording();
-// The Qt font and metrics of a font, kept for the last font asked for on
-// this thread: the references stay valid until it asks for another.
+// The Qt font of a font, kept for the last font asked for on this thread:
+// the reference stays valid until it asks for another.
 const QFont& QtFontOf(const TFont& font);
-const QFontMetrics& QtMetricsOf(const TFont& font);
 
 class QtCanvas : public TCanvas {
 public:

@@ -33,6 +33,19 @@ constexpr int CompressionLevel = 3;
 // sheet of 72 labels takes about 50 KB.
 constexpr std::size_t PageReserve = 64 << 10;
 
+// A thread's buffers for the pages it draws, kept from page to page: freeing
+// and taking them again for every page makes the allocator give memory back
+// to the system and take it again, which stops every other thread (their
+// address space changes under them).
+struct PageBuffers {
+    std::string content;    // a closed page's, for the next page to draw in
+    std::string compressed; // the compressor's output, before it is copied
+};
+PageBuffers& ThreadPageBuffers() {
+    thread_local PageBuffers buffers;
+    return buffers;
+}
+
 // Bytes gathered before they go to the device.
 constexpr std::size_t WriteChunk = 1 << 20;
 
@@ -189,6 +202,8 @@ std::string CreationDate() {
 } // namespace
 
 TPdfPage::TPdfPage(double heightPt, double unitPt) {
+    FContent.swap(ThreadPageBuffers().content);
+    FContent.clear();
     FContent.reserve(PageReserve);
     // y downwards from the top-left corner, as the pages are laid out, in
     // drawing units.
@@ -362,13 +377,15 @@ void TPdfPage::Text(const vcl::TFont& font, QPointF baseline, std::string_view l
 void TPdfPage::Close() {
     if (FClosed) return;
     while (!FFillStack.empty()) Restore();
+    PageBuffers& buffers = ThreadPageBuffers();
     uLongf size = compressBound(static_cast<uLong>(FContent.size()));
-    FCompressed.resize(size);
-    if (compress2(reinterpret_cast<Bytef*>(FCompressed.data()), &size, reinterpret_cast<const Bytef*>(FContent.data()),
-                  static_cast<uLong>(FContent.size()), CompressionLevel) != Z_OK)
+    buffers.compressed.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(buffers.compressed.data()), &size,
+                  reinterpret_cast<const Bytef*>(FContent.data()), static_cast<uLong>(FContent.size()),
+                  CompressionLevel) != Z_OK)
         throw vcl::EFileError("Cannot compress the print job");
-    FCompressed.resize(size);
-    FCompressed.shrink_to_fit();
+    FCompressed.assign(buffers.compressed, 0, size);
+    FContent.swap(buffers.content);
     std::string().swap(FContent);
     FClosed = true;
 }

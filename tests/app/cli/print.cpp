@@ -5,6 +5,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/settings/SettingsFile.h"
 #include "app/window/BarCodeForm.h"
+#include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,39 @@ TEST(PrintCommand, TwoDefaultSheetsDecodeAndTheNextRunStartsAt0154) {
     const clitest::Outcome next = RunVantrel({"print", "--dry-run"}, dir.path());
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_NE(next.out.find("first: KORVA-0154\n"), std::string::npos) << next.out;
+}
+
+// However many threads make the sheets, the job is the same to the byte,
+// an overflow of the prefix on the way, and so are the warnings and where
+// the series goes on.
+TEST(PrintCommand, OneThreadOrEightMakeTheSameBytes) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
+    std::vector<QByteArray> pdfs, settings;
+    std::vector<std::string> warnings;
+    for (const char* jobs : {"1", "8"}) {
+        const QString pdf = QString("jobs-%1.pdf").arg(jobs), cfg = QString("jobs-%1.cfg").arg(jobs);
+        const clitest::Outcome o = RunVantrel(
+            {"print", "--settings", cfg, "--pdf", pdf, "--sheets", "30", "--value", "9000", "--jobs", jobs, "--quiet"},
+            dir.path(), env);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        QFile file(dir.filePath(pdf)), record(dir.filePath(cfg));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly) && record.open(QIODevice::ReadOnly));
+        pdfs.push_back(file.readAll());
+        settings.push_back(record.readAll());
+        warnings.push_back(o.err);
+    }
+    EXPECT_GT(pdfs[0].size(), 30 * 1000);
+    EXPECT_TRUE(pdfs[0] == pdfs[1]) << pdfs[0].size() << " and " << pdfs[1].size() << " bytes";
+    EXPECT_EQ(warnings[0], warnings[1]);
+    EXPECT_TRUE(settings[0] == settings[1]);
+    EXPECT_EQ(ReadRecord(dir.filePath("jobs-8.cfg")).Prefix(), "LORVA-");
+    // The last sheet, past the overflow, reads back.
+    const testsupport::ToolRun last =
+        testsupport::RunTool("pdftoppm", {"-r", "300", "-f", "30", "-l", "30", "-singlefile", "-png",
+                                          dir.filePath("jobs-8.pdf"), dir.filePath("last")});
+    ASSERT_EQ(last.exitCode, 0) << last.err;
+    EXPECT_EQ(Sorted(clitest::DecodedTexts(QImage(dir.filePath("last.png")))), Labels("LORVA-", 1089, 1160));
 }
 
 TEST(PrintCommand, OverflowLeavesTheAdvancedPrefixInTheFile) {

@@ -318,3 +318,71 @@ TEST_F(LabelPrintTest, MissingPrinterAndBadCellsStopBeforeAnythingIsPlaced) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(run.RunningNumber(), 10);
 }
+
+// On several threads a run ends as on one: a refusal, an engine error or a
+// cancel at the same label with the same words, nothing printed, the run
+// standing where its labels left it, the warnings counted alike.
+TEST_F(LabelPrintTest, SheetsOnThreadsEndAsOnOneThread) {
+    struct Outcome {
+        bool done = false;
+        std::string error;
+        std::vector<std::string> warnings;
+        std::string prefix;
+        std::int32_t number = 0;
+        bool printed = false;
+        std::vector<int> progress; // the labels done at each whole sheet
+        bool operator==(const Outcome&) const = default;
+    };
+    const struct {
+        const char* what;
+        const char* prefix;
+        int value, format, cancelAtSheet;
+    } cases[] = {
+        {"printed", "KORVA-", 10, 0, 0},
+        {"cancelled", "KORVA-", 10, 0, 3},
+        {"repeats", "", 9000, 0, 0},        // no prefix to advance: the 1000th label repeats
+        {"engine error", "9-", 9500, 3, 0}, // ':' after the overflow is no Code 93 data
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Outcome> outcomes;
+        for (const int threads : {1, 4}) {
+            QFile::remove(pdf);
+            sheet.SetPrefix(c.prefix);
+            sheet.value = c.value;
+            sheet.codeFormat = static_cast<std::int16_t>(c.format);
+            sheet.pageNo = 20;
+            run.SetDotsPerInch(300);
+            run.SetThreads(threads);
+            run.PrepareRun(sheet);
+            Outcome o;
+            TRunReport report;
+            try {
+                TZrPrintJob job(target, document, 300);
+                o.done = run.PrintRun(
+                    document, job, font,
+                    [&](int sheetsDone, int, int labels) {
+                        if (labels == sheetsDone * 72) o.progress.push_back(labels);
+                        return c.cancelAtSheet == 0 || sheetsDone < c.cancelAtSheet;
+                    },
+                    &report);
+                if (o.done) job.Finish();
+            } catch (const vcl::Exception& e) {
+                o.error = e.what();
+            }
+            o.warnings = report.Lines();
+            o.prefix = run.WorkPrefix();
+            o.number = run.RunningNumber();
+            o.printed = QFileInfo::exists(pdf);
+            outcomes.push_back(o);
+        }
+        EXPECT_TRUE(outcomes[0] == outcomes[1])
+            << "one thread: " << outcomes[0].error << " at " << outcomes[0].prefix << outcomes[0].number
+            << "; four: " << outcomes[1].error << " at " << outcomes[1].prefix << outcomes[1].number;
+        const std::string what = c.what;
+        EXPECT_EQ(outcomes[1].printed, what == "printed");
+        EXPECT_EQ(outcomes[1].error.empty(), what == "printed" || what == "cancelled") << outcomes[1].error;
+        EXPECT_EQ(outcomes[1].warnings.size(), 1u) << "the quiet zone, counted once";
+        EXPECT_FALSE(PartialFilesLeft());
+    }
+}

@@ -1,9 +1,10 @@
-// Label runs: the preview run of the default sheet (Google Benchmark), and
-// print runs of many sheets into a PDF file, each in a child process of its
-// own so that its peak memory is its alone.
+// Label runs: the window's preview of the default sheet, painted (Google
+// Benchmark), and print runs of many sheets into a PDF file, each in a child
+// process of its own so that its peak memory is its alone.
 //
 //   bench_label_runs                      both parts
 //   bench_label_runs --print-child N PDF  one print run of N sheets (internal)
+#include "app/preview/ZrPreview.h"
 #include "app/runs/LabelRun.h"
 
 #include <QApplication>
@@ -38,16 +39,27 @@ struct Setup {
     }
 };
 
-void BM_PreviewRunDefaultSheet(benchmark::State& state) {
+// The window's preview of the default sheet at 100 %: drawn on the screen's
+// pixels with the print's checks, then the view painted as it is shown.
+void BM_PreviewDefaultSheetPainted(benchmark::State& state) {
     Setup s;
+    app::TZrPreview preview;
+    preview.resize(900, 1200);
+    preview.SetZoom(100);
+    preview.SetPaperSize(app::TZrPaperSize::A4);
+    QImage screen(preview.size(), QImage::Format_RGB32);
+    s.run.SetDotsPerInch(preview.DrawingDotsPerInch());
+    s.run.SetCheckDotsPerInch(600);
     for (auto _ : state) {
         s.run.PrepareRun(s.sheet);
-        s.run.PreviewRun(s.document, s.font);
+        s.run.PreviewRun(preview.Document(), s.font);
+        preview.UpdatePreview();
+        preview.render(&screen);
     }
-    if (s.document.Page(0).objects.size() != 72) state.SkipWithError("not 72 labels");
+    if (preview.Page(0).objects.size() != 72) state.SkipWithError("not 72 labels");
     state.SetItemsProcessed(state.iterations() * 72);
 }
-BENCHMARK(BM_PreviewRunDefaultSheet)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreviewDefaultSheetPainted)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 int PrintChild(int sheets, const char* pdf) {
     Setup s;

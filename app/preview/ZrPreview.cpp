@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace app {
 
 TZrPreview::TZrPreview(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::OpenHandCursor);
+    // paintEvent covers every pixel: Qt need not clear them first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FDocument.SetOnChange([this] {
         // A new paper starts the view at its top-left corner again.
         if (FDocument.PaperSize() != FShownPaper) {
@@ -74,18 +77,20 @@ const QImage& TZrPreview::PageImage() {
     pxPerMm = std::min(pxPerMm, MaxImageSide / std::max(wMm, hMm));
     const int w = std::max(1, static_cast<int>(std::lround(wMm * pxPerMm)));
     const int h = std::max(1, static_cast<int>(std::lround(hMm * pxPerMm)));
-    FPageImage = QImage(w, h, QImage::Format_RGB32);
-    FPageImage.fill(Qt::white);
+    // The last drawing's image is drawn on again: a new one of megabytes
+    // would have its memory faulted in page by page.
+    if (FDrawing.size() != QSize(w, h)) FDrawing = QImage(w, h, QImage::Format_RGB32);
+    FDrawing.fill(Qt::white);
     {
-        QPainter painter(&FPageImage);
+        QPainter painter(&FDrawing);
         painter.setClipRect(0, 0, w, h);
         TPainterOutput output(painter);
         RenderPage(Page(CurrentPage()), output, pxPerMm);
         PaintOverlay(Page(CurrentPage()), painter, pxPerMm);
     }
-    if (k > 1)
-        FPageImage =
-            FPageImage.scaled(std::max(1, w / k), std::max(1, h / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    FPageImage =
+        k > 1 ? FDrawing.scaled(std::max(1, w / k), std::max(1, h / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              : FDrawing;
     // Painted pixel for pixel, so that what lies on the dot grid stays there.
     FPageImage.setDevicePixelRatio(devicePixelRatioF());
     FPageImageValid = true;
@@ -118,9 +123,13 @@ void TZrPreview::ClampPan() {
 void TZrPreview::paintEvent(QPaintEvent* event) {
     ClampPan();
     QPainter painter(this);
-    painter.fillRect(event->rect(), QColor(128, 128, 128));
     const QRect page = PageRect();
-    painter.fillRect(page.translated(ShadowOffset, ShadowOffset), QColor(64, 64, 64));
+    // The grey and the shadow around the paper, not under it: the page
+    // image covers that.
+    const QRegion around = QRegion(event->rect()).subtracted(page);
+    for (const QRect& r : around) painter.fillRect(r, QColor(128, 128, 128));
+    for (const QRect& r : around.intersected(page.translated(ShadowOffset, ShadowOffset)))
+        painter.fillRect(r, QColor(64, 64, 64));
     painter.drawImage(page.topLeft(), PageImage());
     painter.setPen(QColor(40, 40, 40));
     painter.drawRect(page.adjusted(-1, -1, 0, 0));

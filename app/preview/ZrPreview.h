@@ -87,6 +87,7 @@ private:
     int FMinZoom = 10;
     int FMaxZoom = 200;
     QImage FPageImage;
+    QImage FDrawing; // the page drawn at the drawing's resolution
     bool FPageImageValid = false;
     QPoint FPan;       // offset of the page within the view, when it is larger
     QPoint FDragStart; // last mouse position of a pan

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -116,10 +117,23 @@ TPainterOutput::TPainterOutput(QPainter& painter) : FPainter(painter) {
     FPainter.setPen(Qt::NoPen);
 }
 
+namespace {
+
+// Whole within what a placement on whole pixels leaves of rounding.
+bool NearlyWhole(double v, double tolerance) { return std::abs(v - std::round(v)) < tolerance; }
+
+} // namespace
+
 void TPainterOutput::BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) {
     FPainter.save();
-    FPainter.translate(dx, dy);
-    FPainter.scale(sx, sy);
+    if (NearlyWhole(dx, 1e-6) && NearlyWhole(dy, 1e-6) && std::abs(sx - 1) < 1e-9 && std::abs(sy - 1) < 1e-9) {
+        // A graphic drawn on the output's own pixels: Qt fills its boxes
+        // straight into the image only when no scale is set.
+        FPainter.translate(std::round(dx), std::round(dy));
+    } else {
+        FPainter.translate(dx, dy);
+        FPainter.scale(sx, sy);
+    }
     if (clip) FPainter.setClipRect(*clip, Qt::IntersectClip);
 }
 
@@ -131,8 +145,10 @@ void TPainterOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color)
 }
 
 void TPainterOutput::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
+    FRects.clear();
+    for (const vcl::TRect& b : boxes) FRects.push_back(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)));
     FPainter.setBrush(vcl::ToQColor(color));
-    for (const vcl::TRect& b : boxes) FPainter.drawRect(vcl::ToQRectF(b));
+    FPainter.drawRects(FRects.data(), static_cast<int>(FRects.size()));
 }
 
 void TPainterOutput::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {

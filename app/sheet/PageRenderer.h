@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 class QPainter;
 
@@ -50,6 +51,7 @@ public:
 
 private:
     QPainter& FPainter;
+    std::vector<QRect> FRects; // a batch of boxes, kept for the next
     vcl::TFont FFont;
     bool FHaveFont = false;
 };

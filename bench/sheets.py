@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Sheets benchmark: `vantrel print --pdf` of SHEETS A4 sheets x 72 Code 128
-labels beside GNU barcode's table mode fed the same label texts on stdin
-(PostScript out). The two alternate, RUNS times each; the medians, their ratio,
-each one's peak memory (the child's own ru_maxrss from wait4) and output size
-are printed. Figures of this machine at this moment: it is shared and noisy."""
+labels, on every thread it takes and on one, beside the same 72,000 label
+texts through GNU barcode's table mode (PostScript, and that PostScript made
+PDF by ps2pdf) and through zint's batch mode (one SVG file a label). In each
+round every program runs once, the order turning from round to round; the
+medians and their ratios to GNU barcode's PostScript are printed. Peak memory
+is each child's own, as GNU time measures it (-f %M), and then vantrel's for
+100 and 10,000 sheets. Figures of this machine at this moment: it is shared
+and noisy."""
 
 import argparse
 import os
@@ -15,73 +19,101 @@ import tempfile
 import time
 
 LABELS_PER_SHEET = 72  # the window's defaults: 4 columns x 18 rows on A4
+GNU_TIME = "/usr/bin/time"
 
 
-def measure(argv, cwd, stdin_bytes=None):
-    """Runs argv; returns (seconds, peak resident MiB) of that child alone."""
-    stdin = subprocess.PIPE if stdin_bytes is not None else subprocess.DEVNULL
-    start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=cwd, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if stdin_bytes is not None:
-        child.stdin.write(stdin_bytes)
-        child.stdin.close()
-    err = child.stderr.read()
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        sys.exit(f"{argv[0]} failed ({child.returncode}): {err.decode(errors='replace')}")
-    return seconds, usage.ru_maxrss / 1024.0  # ru_maxrss is KiB on Linux
+def measure(steps, cwd):
+    """Runs each (argv, stdin path or None) in turn; returns (seconds, peak
+    resident MiB of the largest child)."""
+    peak_kib = 0
+    seconds = 0.0
+    with tempfile.NamedTemporaryFile(mode="r", prefix="peak-") as peak:
+        for argv, stdin_path in steps:
+            stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+            start = time.perf_counter()
+            done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak.name] + argv, cwd=cwd, stdin=stdin,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            seconds += time.perf_counter() - start
+            if stdin_path:
+                stdin.close()
+            if done.returncode != 0:
+                sys.exit(f"{argv[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+            peak.seek(0)
+            peak_kib = max(peak_kib, int(peak.read().split()[-1]))
+    return seconds, peak_kib / 1024.0
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vantrel", default=os.path.join(here, "..", "build", "default", "app", "vantrel"))
-    parser.add_argument("--barcode", default=shutil.which("barcode") or "barcode")
     parser.add_argument("--sheets", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     if not os.access(args.vantrel, os.X_OK):
         sys.exit(f"no vantrel binary at {args.vantrel} (build it, or pass --vantrel)")
+    for tool in ("barcode", "ps2pdf", "zint"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is not installed (scripts/install-deps.sh installs it)")
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"GNU time is not at {GNU_TIME} (scripts/install-deps.sh installs it)")
 
     count = args.sheets * LABELS_PER_SHEET
-    # Six digits, so 72,000 numbers from 10 on never outgrow the digit count
-    # and both programs print exactly the same texts.
-    texts = "".join(f"KORVA-{n:06d}\n" for n in range(10, 10 + count)).encode()
-
-    ours, theirs = [], []
     with tempfile.TemporaryDirectory(prefix="vantrel-bench-") as work:
-        pdf = os.path.join(work, "sheets.pdf")
-        ps = os.path.join(work, "sheets.ps")
+#Six digits, so the numbers from 10 on never outgrow the digit count
+#and every program gets exactly the same texts.
+        texts = os.path.join(work, "texts.txt")
+        with open(texts, "w") as f:
+            f.writelines(f"KORVA-{n:06d}\n" for n in range(10, 10 + count))
+        svg = os.path.join(work, "svg")
+
+        def vantrel(sheets, *extra):
+            cfg = os.path.join(work, "Vantrel.cfg")
+            if os.path.exists(cfg):
+                os.remove(cfg)  # every run starts from the defaults
+            return [([args.vantrel, "print", "--pdf", "sheets.pdf", "--sheets", str(sheets), "--length", "6",
+                      "--quiet", *extra], None)]
+
+        def zint():
+            shutil.rmtree(svg, ignore_errors=True)
+            os.mkdir(svg)
+            return [(["zint", "-b", "20", "--batch", "--filetype=svg", "-o", "svg/label~~~~~~.svg", "-i", texts],
+                     None)]
+
+        gnu_ps = [(["barcode", "-e", "128b", "-t", "4x18+10+15", "-p", "a4", "-o", "sheets.ps"], texts)]
+        programs = [
+            ("vantrel print --pdf", lambda: vantrel(args.sheets)),
+            ("vantrel print --pdf --jobs 1", lambda: vantrel(args.sheets, "--jobs", "1")),
+            ("GNU barcode -t 4x18 (PostScript)", lambda: gnu_ps),
+            ("GNU barcode, then ps2pdf (PDF)", lambda: gnu_ps + [(["ps2pdf", "sheets.ps", "gnu.pdf"], None)]),
+            ("zint --batch (an SVG a label)", zint),
+        ]
+        results = {name: [] for name, _ in programs}
         for run in range(args.runs):
-            def vantrel():
-                cfg = os.path.join(work, "Vantrel.cfg")
-                if os.path.exists(cfg):
-                    os.remove(cfg)  # every run starts from the defaults
-                ours.append(measure([args.vantrel, "print", "--pdf", pdf, "--sheets", str(args.sheets),
-                                     "--length", "6", "--quiet"], work))
+            turn = run % len(programs)
+            for name, steps in programs[turn:] + programs[:turn]:
+                results[name].append(measure(steps(), work))
+        sizes = {
+            "vantrel print --pdf": os.path.getsize(os.path.join(work, "sheets.pdf")),
+            "GNU barcode -t 4x18 (PostScript)": os.path.getsize(os.path.join(work, "sheets.ps")),
+            "GNU barcode, then ps2pdf (PDF)": os.path.getsize(os.path.join(work, "gnu.pdf")),
+            "zint --batch (an SVG a label)": sum(e.stat().st_size for e in os.scandir(svg)),
+        }
+        sizes["vantrel print --pdf --jobs 1"] = sizes["vantrel print --pdf"]
+        flat = {sheets: max(measure(vantrel(sheets), work)[1] for _ in range(3)) for sheets in (100, 10000)}
 
-            def gnu():
-                theirs.append(measure([args.barcode, "-e", "128b", "-t", "4x18+10+15", "-p", "a4", "-o", ps],
-                                      work, texts))
-
-            # Alternating, and which goes first alternates too.
-            for step in ((vantrel, gnu) if run % 2 == 0 else (gnu, vantrel)):
-                step()
-        pdf_size, ps_size = os.path.getsize(pdf), os.path.getsize(ps)
-
-    t_ours = statistics.median(s for s, _ in ours)
-    t_theirs = statistics.median(s for s, _ in theirs)
-    m_ours = max(m for _, m in ours)
-    m_theirs = max(m for _, m in theirs)
+    medians = {name: statistics.median(s for s, _ in r) for name, r in results.items()}
+    base = medians["GNU barcode -t 4x18 (PostScript)"]
     print(f"Sheets: {args.sheets} A4 sheets x {LABELS_PER_SHEET} Code 128 labels ({count:,} labels), "
-          f"{args.runs} alternating runs, medians")
-    print(f"{'program':<34} {'median s':>9} {'peak MiB':>9} {'output':>12}")
-    print(f"{'vantrel print --pdf':<34} {t_ours:9.2f} {m_ours:9.1f} {pdf_size / 1e6:9.1f} MB")
-    print(f"{'GNU barcode -t 4x18 (PostScript)':<34} {t_theirs:9.2f} {m_theirs:9.1f} {ps_size / 1e6:9.1f} MB")
-    print(f"time ratio vantrel / GNU barcode: {t_ours / t_theirs:.2f} "
-          f"(goal <= 0.50); vantrel peak {m_ours:.1f} MiB (goal < 100)")
+          f"{args.runs} rounds, medians; vantrel on {os.cpu_count()} CPUs")
+    print(f"{'program':<34} {'median s':>9} {'vs GNU PS':>9} {'peak MiB':>9} {'output':>10}")
+    for name, r in results.items():
+        print(f"{name:<34} {medians[name]:9.3f} {medians[name] / base:9.3f} {max(m for _, m in r):9.1f} "
+              f"{sizes[name] / 1e6:7.2f} MB")
+    ours = results["vantrel print --pdf"]
+    print(f"vantrel's peak memory: {flat[100]:.1f} MiB for 100 sheets, {max(m for _, m in ours):.1f} MiB for "
+          f"{args.sheets}, {flat[10000]:.1f} MiB for 10,000")
+    print(f"goals: <= 0.05 on 4 or more cores, <= 0.15 with --jobs 1, <= 40 MiB, <= 2.5 MB of PDF")
 
 
 if __name__ == "__main__":

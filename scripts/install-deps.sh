@@ -12,11 +12,12 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
-  libclang-rt-14-dev postgresql strace
+  libclang-rt-14-dev postgresql strace ghostscript
   # tests of the installed files: desktop entry, AppStream metainfo, man page
   desktop-file-utils appstream man-db
-  # benchmarks
-  libbenchmark-dev barcode python3
+  # benchmarks: the peers beside us (GNU barcode, its PostScript through
+  # ps2pdf, zint's batch mode), each child's peak memory through GNU time
+  libbenchmark-dev barcode python3 zint time
 )
 
 missing_packages() {

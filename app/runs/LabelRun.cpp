@@ -278,6 +278,18 @@ void TRunReport::Add(const TLabelProblem& problem) {
     FCounts.push_back(1);
 }
 
+void TRunReport::Merge(const TRunReport& later) {
+    for (std::size_t k = 0; k < later.FFirst.size(); ++k) {
+        std::size_t i = 0;
+        while (i < FFirst.size() && FFirst[i].kind != later.FFirst[k].kind) ++i;
+        if (i == FFirst.size()) {
+            FFirst.push_back(later.FFirst[k]);
+            FCounts.push_back(0);
+        }
+        FCounts[i] += later.FCounts[k];
+    }
+}
+
 std::vector<std::string> TRunReport::Lines() const {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < FFirst.size(); ++i) {
@@ -576,10 +588,11 @@ std::int64_t TLabelRun::LabelsBefore(int p) const {
     return p <= 0 ? 0 : p * LabelsPerSheet() - static_cast<std::int64_t>(FirstCell(0));
 }
 
-// A sheet of a print run as it was made: its labels' problems, in their
-// order, up to the first refused, and how many labels it placed.
+// A sheet of a print run as it was made: its labels' warnings, up to the
+// first label refused, and how many labels it placed.
 struct TLabelRun::TSheetMade {
-    std::vector<TLabelProblem> problems;
+    TRunReport warnings;
+    std::optional<TLabelProblem> refused;
     int labels = 0;
 };
 
@@ -591,10 +604,11 @@ bool TLabelRun::MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayo
     for (std::size_t i = FirstCell(p); i < layout.cells.size() && label <= labels; ++i, ++label) {
         const std::optional<TLabelProblem> problem = PlaceLabel(maker, document, layout, i, p, label);
         ++made.labels;
-        if (problem) {
-            made.problems.push_back(*problem);
-            if (problem->Refused()) return true;
+        if (problem && problem->Refused()) {
+            made.refused = problem;
+            return true;
         }
+        if (problem) made.warnings.Add(*problem);
         if (progress && !progress(made.labels)) return false;
     }
     return true;
@@ -602,12 +616,10 @@ bool TLabelRun::MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayo
 
 namespace {
 
-// A made sheet's problems into the report; a refusal ends the run.
-void Report(const std::vector<TLabelProblem>& problems, TRunReport* report) {
-    for (const TLabelProblem& problem : problems) {
-        if (problem.Refused()) Refuse(problem);
-        if (report) report->Add(problem);
-    }
+// A made sheet's warnings into the report; a refusal ends the run.
+void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refused, TRunReport* report) {
+    if (report) report->Merge(warnings);
+    if (refused) Refuse(*refused);
 }
 
 } // namespace
@@ -641,7 +653,7 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
         const bool going = MakeSheet(maker, document, layout, p, first, made, [&](int placed) {
             return !progress || progress(p + (placed == onSheet ? 1 : 0), sheets, static_cast<int>(first - 1 + placed));
         });
-        Report(made.problems, report);
+        Report(made.warnings, made.refused, report);
         if (!going) return false;
         job.AddPage(document.Page(0));
     }
@@ -707,8 +719,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             Slot slot;
             try {
                 MakeSheet(maker, document, layout, p, LabelsBefore(p) + 1, slot.made);
-                const bool refused = !slot.made.problems.empty() && slot.made.problems.back().Refused();
-                if (!refused) slot.page.emplace(job.RenderedPage(document.Page(0)));
+                if (!slot.made.refused) slot.page.emplace(job.RenderedPage(document.Page(0)));
             } catch (...) {
                 slot.error = std::current_exception();
             }
@@ -756,7 +767,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
         FCell.width = slot.cellWidth;
         if (slot.last) FCell.SetLabel(std::move(slot.last));
         if (slot.error) std::rethrow_exception(slot.error);
-        Report(slot.made.problems, report);
+        Report(slot.made.warnings, slot.made.refused, report);
         if (progress && !progress(p + 1, sheets, static_cast<int>(LabelsBefore(p) + slot.made.labels))) return false;
         job.AddRenderedPage(std::move(*slot.page));
     }

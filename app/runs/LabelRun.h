@@ -122,6 +122,8 @@ struct TLabelProblem {
 class TRunReport {
 public:
     void Add(const TLabelProblem& problem);
+    // The warnings of labels after this report's, added as if one by one.
+    void Merge(const TRunReport& later);
     bool Empty() const { return FFirst.empty(); }
     // One line a kind: "<the first label's message> (and 71 more labels)".
     std::vector<std::string> Lines() const;

@@ -288,8 +288,10 @@ void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm) {
         const QRectF target(o.leftMm * unitsPerMm, o.topMm * unitsPerMm, o.widthMm * unitsPerMm,
                             o.heightMm * unitsPerMm);
         // Cells that only touch may meet a rounding's width apart.
-        const QRectF inner = target.adjusted(1e-6, 1e-6, -1e-6, -1e-6);
-        const bool over = std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& d) { return d.intersects(inner); });
+        const QRectF in = target.adjusted(1e-6, 1e-6, -1e-6, -1e-6);
+        const bool over = std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& d) {
+            return d.left() < in.right() && in.left() < d.right() && d.top() < in.bottom() && in.top() < d.bottom();
+        });
         RenderGraphic(*o.graphic, target, output, over);
         drawn.push_back(target);
     }

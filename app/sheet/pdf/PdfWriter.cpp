@@ -37,9 +37,34 @@ constexpr std::size_t PageReserve = 64 << 10;
 // and taking them again for every page makes the allocator give memory back
 // to the system and take it again, which stops every other thread (their
 // address space changes under them).
-struct PageBuffers {
-    std::string content;    // a closed page's, for the next page to draw in
-    std::string compressed; // the compressor's output, before it is copied
+// The compressor's state (a quarter of a megabyte) likewise: set up once a
+// thread and reset for each page.
+class PageBuffers {
+public:
+    std::string content; // a closed page's, for the next page to draw in
+
+    PageBuffers() {
+        if (deflateInit(&FStream, CompressionLevel) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
+    }
+    ~PageBuffers() { deflateEnd(&FStream); }
+    PageBuffers(const PageBuffers&) = delete;
+    PageBuffers& operator=(const PageBuffers&) = delete;
+
+    // data compressed, as compress2 would give it.
+    void Compress(std::string_view data, std::string& out) {
+        if (deflateReset(&FStream) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
+        FOut.resize(deflateBound(&FStream, static_cast<uLong>(data.size())));
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        FStream.avail_in = static_cast<uInt>(data.size());
+        FStream.next_out = reinterpret_cast<Bytef*>(FOut.data());
+        FStream.avail_out = static_cast<uInt>(FOut.size());
+        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END) throw vcl::EFileError("Cannot compress the print job");
+        out.assign(FOut, 0, FStream.total_out);
+    }
+
+private:
+    z_stream FStream{};
+    std::string FOut;
 };
 PageBuffers& ThreadPageBuffers() {
     thread_local PageBuffers buffers;
@@ -48,6 +73,11 @@ PageBuffers& ThreadPageBuffers() {
 
 // Bytes gathered before they go to the device.
 constexpr std::size_t WriteChunk = 1 << 20;
+
+void AppendInt(std::string& out, long long v) {
+    char buf[24];
+    out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+}
 
 void AppendNumber(std::string& out, double v) {
     char buf[48];
@@ -64,25 +94,30 @@ void AppendNumber(std::string& out, double v) {
         if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') buf[0] = '0', end = buf + 1;
     }
     *end++ = ' ';
-    out.append(buf, end);
+    out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 void AppendPreciseNumber(std::string& out, double v) {
     if (!(v == v)) v = 0;
     v = std::clamp(v, -MaxCoordinate, MaxCoordinate);
+    // A whole number within the ten decimals (labels placed on whole dots)
+    // is written as one, without formatting its decimals first.
+    if (const double whole = std::round(v); std::abs(v - whole) < 5e-11) {
+        AppendInt(out, static_cast<long long>(whole));
+        out += ' ';
+        return;
+    }
     char buf[48];
     // %g would write an exponent for small numbers, which PDF does not know.
     char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10).ptr;
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
     *end++ = ' ';
-    out.append(buf, end);
+    out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
-void AppendInt(std::string& out, long long v) {
-    char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+// Writes v at p and returns where it ends; room for 20 characters.
+char* PutInt(char* p, std::int64_t v) { return std::to_chars(p, p + 20, v).ptr; }
 
 // "r g b " of a colour, each component a fraction of 255.
 void AppendColor(std::string& out, vcl::TColor c) {
@@ -278,6 +313,8 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
                      });
     // 64-bit: boxes from the far ends of the int range do not overflow.
     auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
+    // One append a box: its numbers written straight into a line.
+    char line[96];
     if (row) {
         // A row of bars: one scale gives them their top and height, and each
         // is its left edge and width, a third of the bytes.
@@ -287,23 +324,25 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
         AppendInt(FContent, first.top);
         FContent += " cm\n";
         for (const vcl::TRect& b : boxes) {
-            AppendInt(FContent, b.left);
-            FContent += " 0 ";
-            AppendInt(FContent, extent(b.left, b.right));
-            FContent += " 1 re\n";
+            char* p = PutInt(line, b.left);
+            p = std::copy_n(" 0 ", 3, p);
+            p = PutInt(p, extent(b.left, b.right));
+            p = std::copy_n(" 1 re\n", 6, p);
+            FContent.append(line, static_cast<std::size_t>(p - line));
         }
         FContent += "f Q\n";
         return;
     }
     for (const vcl::TRect& b : boxes) {
-        AppendInt(FContent, b.left);
-        FContent += ' ';
-        AppendInt(FContent, b.top);
-        FContent += ' ';
-        AppendInt(FContent, extent(b.left, b.right));
-        FContent += ' ';
-        AppendInt(FContent, extent(b.top, b.bottom));
-        FContent += " re\n";
+        char* p = PutInt(line, b.left);
+        *p++ = ' ';
+        p = PutInt(p, b.top);
+        *p++ = ' ';
+        p = PutInt(p, extent(b.left, b.right));
+        *p++ = ' ';
+        p = PutInt(p, extent(b.top, b.bottom));
+        p = std::copy_n(" re\n", 4, p);
+        FContent.append(line, static_cast<std::size_t>(p - line));
     }
     FContent += "f\n";
 }
@@ -378,13 +417,7 @@ void TPdfPage::Close() {
     if (FClosed) return;
     while (!FFillStack.empty()) Restore();
     PageBuffers& buffers = ThreadPageBuffers();
-    uLongf size = compressBound(static_cast<uLong>(FContent.size()));
-    buffers.compressed.resize(size);
-    if (compress2(reinterpret_cast<Bytef*>(buffers.compressed.data()), &size,
-                  reinterpret_cast<const Bytef*>(FContent.data()), static_cast<uLong>(FContent.size()),
-                  CompressionLevel) != Z_OK)
-        throw vcl::EFileError("Cannot compress the print job");
-    FCompressed.assign(buffers.compressed, 0, size);
+    buffers.Compress(FContent, FCompressed);
     FContent.swap(buffers.content);
     std::string().swap(FContent);
     FClosed = true;

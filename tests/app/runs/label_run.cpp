@@ -387,3 +387,34 @@ TEST_F(LabelRunTest, EngineErrorEndsThePreviewAtThatLabel) {
     }
     EXPECT_EQ(LabelTexts(document.Page(0)), (std::vector<std::string>{"9-9998", "9-9999"}));
 }
+
+// Reports of consecutive sheets merged in their order say what one report
+// of every label says: each kind's first label and how many share it.
+TEST(RunReport, SheetsMergedInOrderReportAsLabelByLabel) {
+    using K = TLabelProblem::Kind;
+    const K kinds[] = {K::QuietZone, K::QuietZone, K::PastCell, K::QuietZone, K::PastCell, K::PastCell, K::QuietZone};
+    TRunReport whole, merged, sheet;
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const TLabelProblem p{kinds[i],
+                              static_cast<int>(i / 3),
+                              0,
+                              static_cast<int>(i % 3),
+                              "L" + std::to_string(i),
+                              1.5,
+                              {},
+                              static_cast<std::int64_t>(i + 1),
+                              {},
+                              0};
+        whole.Add(p);
+        sheet.Add(p);
+        if (i % 3 == 2 || i + 1 == std::size(kinds)) {
+            merged.Merge(sheet);
+            sheet = TRunReport();
+        }
+    }
+    EXPECT_EQ(merged.Lines(), whole.Lines());
+    ASSERT_EQ(whole.Lines().size(), 2u);
+    EXPECT_NE(whole.Lines()[0].find("\"L0\" (sheet 1, row 1, column 1)"), std::string::npos) << whole.Lines()[0];
+    EXPECT_NE(whole.Lines()[0].find("(and 3 more labels)"), std::string::npos) << whole.Lines()[0];
+    EXPECT_NE(whole.Lines()[1].find("\"L2\""), std::string::npos) << whole.Lines()[1];
+}

@@ -679,8 +679,11 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
     const int sheets = SheetCount();
     const std::int64_t labels = LabelCount();
     // Sheets are made ahead of the one the job takes next by at most this
-    // many, so memory stays flat however long the run.
-    const int ahead = 2 * threads + 2;
+    // many (a few kilobytes each once compressed), so memory stays flat
+    // however long the run. Far enough that a thread the system holds back
+    // for a while on a busy machine does not hold the others up: with two
+    // sheets a thread, such stalls took half the run.
+    const int ahead = 64 * threads;
     struct Slot {
         bool ready = false;
         TSheetMade made;

@@ -66,9 +66,12 @@ int PrintChild(int sheets, const char* pdf) {
     s.sheet.pageNo = sheets;
     s.run.PrepareRun(s.sheet);
     s.run.PreviewRun(s.document, s.font);
+    // As vantrel print draws a PDF file: on 600 dpi, on every thread it takes.
+    constexpr double Dpi = 600;
+    s.run.SetDotsPerInch(Dpi);
     s.run.PrepareRun(s.sheet);
     const auto start = std::chrono::steady_clock::now();
-    app::TZrPrintJob job({app::TZrPrintTarget::PdfFile, pdf}, s.document);
+    app::TZrPrintJob job({app::TZrPrintTarget::PdfFile, pdf}, s.document, Dpi);
     const bool done = s.run.PrintRun(s.document, job, s.font);
     if (done) job.Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

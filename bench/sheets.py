@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Sheets benchmark: `vantrel print --pdf` of SHEETS A4 sheets x 72 Code 128
-labels, on every thread it takes and on one, beside the same 72,000 label
-texts through GNU barcode's table mode (PostScript, and that PostScript made
-PDF by ps2pdf) and through zint's batch mode (one SVG file a label). In each
-round every program runs once, the order turning from round to round; the
-medians and their ratios to GNU barcode's PostScript are printed. Peak memory
-is each child's own, as GNU time measures it (-f %M), and then vantrel's for
-100 and 10,000 sheets. Figures of this machine at this moment: it is shared
-and noisy."""
+labels, on every thread it takes and on one, and the same sheets as QR codes,
+beside the same label texts through GNU barcode's table mode (PostScript, and
+that PostScript made PDF by ps2pdf) and through zint's batch mode (one SVG
+file a label). In each round every program runs once, the order turning from
+round to round; the medians and their ratios to GNU barcode's PostScript are
+printed. Peak memory is each child's own, as GNU time measures it (-f %M),
+and then vantrel's for 100 and 10,000 sheets. Figures of this machine at this
+moment: it is shared and noisy."""
 
 import argparse
 import os
@@ -71,8 +71,9 @@ def main():
             cfg = os.path.join(work, "Vantrel.cfg")
             if os.path.exists(cfg):
                 os.remove(cfg)  # every run starts from the defaults
-            return [([args.vantrel, "print", "--pdf", "sheets.pdf", "--sheets", str(sheets), "--length", "6",
-                      "--quiet", *extra], None)]
+            pdf = "qr.pdf" if "QR Code" in extra else "sheets.pdf"
+            return [([args.vantrel, "print", "--pdf", pdf, "--sheets", str(sheets), "--length", "6", "--quiet",
+                      *extra], None)]
 
         def zint():
             shutil.rmtree(svg, ignore_errors=True)
@@ -84,6 +85,7 @@ def main():
         programs = [
             ("vantrel print --pdf", lambda: vantrel(args.sheets)),
             ("vantrel print --pdf --jobs 1", lambda: vantrel(args.sheets, "--jobs", "1")),
+            ("vantrel, QR Code instead", lambda: vantrel(args.sheets, "--format", "QR Code")),
             ("GNU barcode -t 4x18 (PostScript)", lambda: gnu_ps),
             ("GNU barcode, then ps2pdf (PDF)", lambda: gnu_ps + [(["ps2pdf", "sheets.ps", "gnu.pdf"], None)]),
             ("zint --batch (an SVG a label)", zint),
@@ -100,6 +102,7 @@ def main():
             "zint --batch (an SVG a label)": sum(e.stat().st_size for e in os.scandir(svg)),
         }
         sizes["vantrel print --pdf --jobs 1"] = sizes["vantrel print --pdf"]
+        sizes["vantrel, QR Code instead"] = os.path.getsize(os.path.join(work, "qr.pdf"))
         flat = {sheets: max(measure(vantrel(sheets), work)[1] for _ in range(3)) for sheets in (100, 10000)}
 
     medians = {name: statistics.median(s for s, _ in r) for name, r in results.items()}

@@ -126,8 +126,14 @@ void CheckModule(int module) {
         throw Exception(Format("Module of %d units is out of range (1 to %d)", module, MaxModuleUnits));
 }
 
-// modules x module canvas units, rounded to the unit grid.
-std::int64_t Units(double modules, int module) { return vcl::RoundHalfEven(modules * module); }
+// modules x module canvas units, rounded to the unit grid. Most are whole
+// already (libzint places modules on whole module units): those need no
+// rounding, which costs a fifth of a sheet of QR codes.
+std::int64_t Units(double modules, int module) {
+    const double units = modules * module;
+    if (units == std::floor(units) && std::abs(units) < 9e15) return static_cast<std::int64_t>(units);
+    return vcl::RoundHalfEven(units);
+}
 
 int ToInt(std::int64_t v) {
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())

@@ -1,11 +1,14 @@
 #!/bin/sh
 # Runs every benchmark and prints a short table: the engine beside libzint
-# (bench_engine, text to modules), then the sheets beside GNU barcode (sheets.py).
+# (bench_engine, text to modules), the window's preview of the default sheet
+# with its painting (bench_label_runs), then the sheets beside GNU barcode and
+# zint (sheets.py).
 # Usage: bench/run-all.sh [BUILD_DIR]   (default build/default; built first)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/default}
-cmake --build "$build" -j4 --target vantrel bench_engine >/dev/null 2>&1 || { echo "build of vantrel and bench_engine in $build failed" >&2; exit 1; }
+cmake --build "$build" -j4 --target vantrel bench_engine bench_label_runs >/dev/null 2>&1 ||
+  { echo "build of vantrel and the benchmarks in $build failed" >&2; exit 1; }
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -31,6 +34,16 @@ for symbology, r in rows.items():
     print(f"{symbology:<10} {ours or 0:12,.0f} {theirs or 0:12,.0f} {ratio}")
 for symbology, check in checks.items():
     print(f"{symbology}: {check}")
+PY
+echo
+# Its print runs in-process follow its own table.
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_label_runs" --benchmark_out="$json" --benchmark_out_format=json \
+    2>/dev/null
+python3 - "$json" <<'PY'
+import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        print(f"Preview of the default sheet, run and painted at 100 %: {b['real_time']:.2f} ms (median of 10; goal < 4)")
 PY
 echo
 python3 "$here/sheets.py" --vantrel "$build/app/vantrel"

@@ -207,7 +207,7 @@ TRunOutline TLabelRun::Outline() const {
 }
 
 int TLabelRun::SheetCount() const {
-    if (!FList) return FSettings.pageNo;
+    if (!FList) return std::max(FSettings.pageNo, 0);
     const std::int64_t perSheet = LabelsPerSheet();
     if (perSheet <= 0) return 0;
     const auto cells = static_cast<std::int64_t>(FList->size() + FirstCell(0));
@@ -220,7 +220,7 @@ std::int64_t TLabelRun::LabelsPerSheet() const {
 }
 
 std::size_t TLabelRun::FirstCell(int sheet) const {
-    return sheet == 0 ? static_cast<std::size_t>(std::max(FStartLabel - 1, 0)) : 0;
+    return sheet == 0 ? static_cast<std::size_t>(std::max<std::int64_t>(std::int64_t{FStartLabel} - 1, 0)) : 0;
 }
 
 std::int64_t TLabelRun::LabelCount() const {

@@ -654,8 +654,9 @@ void TZrPdfWriter::Finish() {
     };
     BeginObject(FResourcesObject);
     Put(fontDictionary([](std::size_t i) { return i; }, FFonts.size()));
-    for (const auto& [names, object] : FRenamedResources) {
-        BeginObject(object);
+    for (const auto& renamed : FRenamedResources) {
+        const std::vector<std::size_t>& names = renamed.first;
+        BeginObject(renamed.second);
         Put(fontDictionary([&names](std::size_t i) { return names[i]; }, names.size()));
     }
 

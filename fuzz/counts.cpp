@@ -9,32 +9,17 @@
 // Aborts on anything thrown other than a vcl::Exception, and when a count
 // the run gives lies outside 0 to the most labels a run may print.
 #include "app/runs/LabelRun.h"
-#include "platform/SysUtils.h"
+#include "fuzz/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+using fuzzchecks::Check;
+using fuzzchecks::Guarded;
+
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
-template <typename Step> void Guarded(const char* what, Step step) {
-    try {
-        step();
-    } catch (const vcl::Exception&) {
-        // An absurd count or a sheet off its paper: the run's own refusal.
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s threw a foreign exception: %s\n", what, e.what());
-        std::abort();
-    }
-}
 
 bool Possible(std::int64_t labels) { return labels >= 0 && labels <= app::MaxLabelsPerRun; }
 

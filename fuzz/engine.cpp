@@ -18,6 +18,7 @@
 // when a second run on the text the first left measures otherwise, or when
 // anything other than a vcl::Exception is thrown.
 #include "barcode/Barcode.h"
+#include "fuzz/FuzzChecks.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 
@@ -27,25 +28,13 @@
 #include <cstring>
 #include <string>
 
+using fuzzchecks::Guarded;
+
 namespace {
 
 constexpr std::size_t HeaderSize = 28;
 
 bool InAlphabet(char c) { return (c >= '0' && c <= '3') || (c >= '5' && c <= '8') || (c >= 'A' && c <= 'D'); }
-
-template <typename Step> void Guarded(const char* what, Step step) {
-    try {
-        step();
-    } catch (const vcl::Exception&) {
-        // The engine's own failures are expected for bad input.
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s threw a foreign exception: %s\n", what, e.what());
-        std::abort();
-    } catch (...) {
-        std::fprintf(stderr, "%s threw a foreign exception\n", what);
-        std::abort();
-    }
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 // encode back to the same bytes, or when a new numbering changes a byte
 // outside its own fields or does not read back.
 #include "app/settings/SettingsFile.h"
+#include "fuzz/FuzzChecks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,16 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using fuzzchecks::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

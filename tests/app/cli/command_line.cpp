@@ -121,7 +121,7 @@ TEST(CommandLine, MistakesAndTheirMessages) {
         {{"symbol", "--type", "code-39 extended", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
         // Failures of the engine, their texts as the window shows them.
         {{"symbol", "--type", "EAN13", "--text", "12a", "-o", "x.png"}, 1, "vantrel: Barcode must be numeric", nullptr},
-        {{"symbol", "--type", "Code93", "--text", "A\xe9", "--pattern"},
+        {{"symbol", "--type", "Code93", "--text", QString::fromLatin1("A\xe9"), "--pattern"},
          1,
          "vantrel: TKvBarcode:Code93 bad Data <",
          nullptr},

@@ -8,6 +8,8 @@
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/ZxingDecode.h"
 
+#include <QSettings>
+
 #include <zbar.h>
 
 using clitest::RunVantrel;
@@ -174,4 +176,26 @@ TEST(CarriedOnTheCommandLine, AnIso88591PrefixReachesBarsAndCaptions) {
                                               "Gr\u00f6\u00dfe-0013"}));
     const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", dir.filePath("qr.pdf"), "-"});
     EXPECT_NE(text.out.find("Gr\u00f6\u00dfe-0013"), std::string::npos) << text.out;
+}
+
+// A text of the user's settings file that labels would carry is converted
+// as the arguments are: a character beyond ISO 8859-1 is named.
+TEST(CarriedOnTheCommandLine, TheContentOfTheUserSettingsIsConvertedToo) {
+    QTemporaryDir dir;
+    {
+        QSettings ini(dir.filePath("config/vantrel/vantrel.conf"), QSettings::IniFormat);
+        ini.setValue("symbol/content", QString::fromUtf8("https://example.com/\u2603/{serial}"));
+    }
+    const QProcessEnvironment env = clitest::Environment({{"XDG_CONFIG_HOME", dir.filePath("config")}});
+    clitest::Outcome o = RunVantrel({"print", "--format", "QR Code", "--dry-run"}, dir.path(), env);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err.rfind("vantrel: The content of the user settings holds the character U+2603, which is not in ISO "
+                          "8859-1: labels cannot carry it\n",
+                          0),
+              0u)
+        << o.err;
+    // Symbologies that take no content do not read it, and an option stands over it.
+    EXPECT_EQ(RunVantrel({"print", "--dry-run"}, dir.path(), env).exitCode, 0);
+    o = RunVantrel({"print", "--format", "QR Code", "--content", "x{serial}", "--dry-run"}, dir.path(), env);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
 }

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -1005,14 +1004,11 @@ void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
 
 void TBarCodeForm::calibrationClick() {
     if (FRunning) return;
-    std::vector<std::string> queues;
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) queues.push_back(name.toStdString());
-    std::string queue = PrintTarget.kind == TZrPrintTarget::Queue ? PrintTarget.name : std::string();
-    if (queue.empty()) queue = QPrinterInfo::defaultPrinterName().toStdString();
-    if (queue.empty() && !queues.empty()) queue = queues.front();
+    // The queue Print sends to when it is named; the dialog knows the default one.
+    const std::string queue = PrintTarget.kind == TZrPrintTarget::Queue ? PrintTarget.name : std::string();
     const auto stored = [](const std::string& q) { return CalibrationOfQueue(LoadUserSettings(), q); };
     const std::optional<TCalibrationChoice> chosen =
-        FHooks.askCalibration(this, queues, {queue, stored(queue), false}, stored);
+        FHooks.askCalibration(this, {queue, queue.empty() ? TPrinterCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
     if (!IsValidCalibration(chosen->calibration))
         throw vcl::Exception(vcl::Format("A calibration of %g, %g mm and %g %% is more than a printer needs",

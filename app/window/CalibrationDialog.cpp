@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,7 +32,7 @@ QDoubleSpinBox* Number(QWidget* parent, const char* name, double low, double hig
 } // namespace
 
 std::optional<TCalibrationChoice>
-AskCalibration(QWidget* parent, const std::vector<std::string>& queues, const TCalibrationChoice& initial,
+AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
                const std::function<TPrinterCalibration(const std::string& queue)>& stored) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Printer Calibration"));
@@ -48,7 +49,7 @@ AskCalibration(QWidget* parent, const std::vector<std::string>& queues, const TC
     auto* queue = new QComboBox(&dialog);
     queue->setObjectName(QStringLiteral("calibrationQueue"));
     queue->setEditable(true);
-    for (const std::string& q : queues) queue->addItem(QString::fromStdString(q));
+    queue->addItems(QPrinterInfo::availablePrinterNames());
     auto* offsetX = Number(&dialog, "offsetX", -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm, " mm");
     auto* offsetY = Number(&dialog, "offsetY", -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm, " mm");
     auto* scale = Number(&dialog, "scale", MinCalibrationScale, MaxCalibrationScale, " %");
@@ -62,8 +63,10 @@ AskCalibration(QWidget* parent, const std::vector<std::string>& queues, const TC
         offsetY->setValue(c.offsetYMm);
         scale->setValue(c.scalePercent);
     };
-    queue->setCurrentText(QString::fromStdString(initial.queue));
-    show(initial.calibration);
+    const QString first =
+        initial.queue.empty() ? QPrinterInfo::defaultPrinterName() : QString::fromStdString(initial.queue);
+    queue->setCurrentText(first);
+    show(initial.queue.empty() ? stored(first.toStdString()) : initial.calibration);
     QObject::connect(queue, &QComboBox::currentTextChanged, &dialog,
                      [&](const QString& name) { show(stored(name.toStdString())); });
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QWidget;
 
@@ -20,10 +19,11 @@ struct TCalibrationChoice {
     bool printPage = false;
 };
 
-// The dialog on initial; choosing another queue shows what stored holds
-// for it. None when the user cancels.
+// The dialog on initial, which offers the queues the desktop knows (the
+// default one when initial names none); choosing a queue shows what stored
+// holds for it. None when the user cancels.
 std::optional<TCalibrationChoice>
-AskCalibration(QWidget* parent, const std::vector<std::string>& queues, const TCalibrationChoice& initial,
+AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
                const std::function<TPrinterCalibration(const std::string& queue)>& stored);
 
 } // namespace app

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -37,9 +36,10 @@ struct TFormHooks {
     std::function<std::optional<TPrintChoice>(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,
                                               const TPrintSummary& summary)>
         askPrint;
-    // A queue's calibration, or none when the user cancels.
+    // A queue's calibration (initially the queue of initial, the default one
+    // when it names none), or none when the user cancels.
     std::function<std::optional<TCalibrationChoice>(
-        QWidget* parent, const std::vector<std::string>& queues, const TCalibrationChoice& initial,
+        QWidget* parent, const TCalibrationChoice& initial,
         const std::function<TPrinterCalibration(const std::string& queue)>& stored)>
         askCalibration;
     // The list file of the labels, or none when the user cancels.

@@ -63,11 +63,9 @@ protected:
             if (printSheets || printStartLabel) printSummary = summary(choice.sheets, choice.startLabel);
             return choice;
         };
-        hooks.askCalibration = [this](QWidget*, const std::vector<std::string>& queues,
-                                      const app::TCalibrationChoice& initial,
+        hooks.askCalibration = [this](QWidget*, const app::TCalibrationChoice& initial,
                                       const std::function<app::TPrinterCalibration(const std::string&)>& stored) {
             ++calibrationDialogs;
-            calibrationQueues = queues;
             calibrationInitial = initial;
             if (calibration) calibrationStored = stored(calibration->queue);
             return calibration;
@@ -112,7 +110,6 @@ protected:
     std::string printSummary;
     std::optional<app::TCalibrationChoice> calibration;
     int calibrationDialogs = 0;
-    std::vector<std::string> calibrationQueues;
     app::TCalibrationChoice calibrationInitial;
     app::TPrinterCalibration calibrationStored;
     std::optional<QString> listFileName;

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -183,8 +185,7 @@ TEST_F(WindowPrint, AQueuesCalibrationMovesItsPrintsOnly) {
     calibration = app::TCalibrationChoice{Queue, {1.5, -0.8, 100}, true};
     form->findChild<QAction*>("actionCalibration")->trigger();
     ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(calibrationInitial.queue, Queue) << "the default queue comes first";
-    EXPECT_NE(std::find(calibrationQueues.begin(), calibrationQueues.end(), Queue), calibrationQueues.end());
+    EXPECT_EQ(calibrationInitial.queue, "") << "Print sends to the default queue, which the dialog names";
     EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TPrinterCalibration{1.5, -0.8, 100}));
     // The calibration page went to the queue.
     ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
@@ -263,4 +264,43 @@ TEST_F(WindowPrint, TheDesktopsPrintDialogGainsTheLabelsTab) {
     EXPECT_EQ(chosen->startLabel, 2);
     EXPECT_EQ(chosen->target.kind, app::TZrPrintTarget::Queue);
     EXPECT_EQ(chosen->target.name, Queue);
+}
+
+// The real calibration dialog: the scheduler's queues, the default one
+// first with what is kept for it, and the page asked for.
+TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
+    const app::TFormHooks real = app::WithRealDialogs({});
+    bool hung = false;
+    QStringList offered;
+    double shownX = 0;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* queue = dialog->findChild<QComboBox*>("calibrationQueue");
+        for (int i = 0; queue && i < queue->count(); ++i) offered << queue->itemText(i);
+        shownX = dialog->findChild<QDoubleSpinBox*>("offsetX")->value();
+        dialog->findChild<QDoubleSpinBox*>("offsetY")->setValue(-0.8);
+        dialog->findChild<QDoubleSpinBox*>("scale")->setValue(100.5);
+        dialog->findChild<QPushButton*>("printCalibrationPage")->click();
+    });
+    QTimer::singleShot(5000, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            hung = true;
+            dialog->reject();
+        }
+    });
+    std::vector<std::string> asked;
+    const std::optional<app::TCalibrationChoice> chosen =
+        real.askCalibration(nullptr, {}, [&](const std::string& queue) {
+            asked.push_back(queue);
+            return app::TPrinterCalibration{1.25, 0, 100};
+        });
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(offered.contains(Queue));
+    EXPECT_EQ(asked.front(), Queue) << "the default queue first";
+    EXPECT_DOUBLE_EQ(shownX, 1.25);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->queue, Queue);
+    EXPECT_EQ(chosen->calibration, (app::TPrinterCalibration{1.25, -0.8, 100.5}));
+    EXPECT_TRUE(chosen->printPage);
 }

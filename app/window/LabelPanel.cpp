@@ -95,7 +95,8 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FTemplate->addItem(QString::fromLatin1(CustomGridItem), -1);
     const std::vector<templates::TLabelTemplate>& all = FTemplates.Templates();
     for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
-    FTemplate->lineEdit()->setPlaceholderText(QStringLiteral("L7651, Avery 5160, ..."));
+    FTemplate->lineEdit()->setPlaceholderText(QString::fromLatin1(CustomGridItem) +
+                                              QStringLiteral(": type L7651, Avery 5160, \u2026"));
     FTemplate->setToolTip(QStringLiteral("Type a part, a brand or a word of the description"));
     FCompletions = new QStandardItemModel(this);
     FCompleter = new QCompleter(FCompletions, this);
@@ -268,7 +269,8 @@ void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
         for (int i = 1; i < FTemplate->count(); ++i)
             if (&FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
     FTemplate->setCurrentIndex(item);
-    FTemplate->lineEdit()->setText(FTemplate->itemText(item));
+    // The window's own grid shows as the hint, so that typing starts a search.
+    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemText(item));
 }
 
 void TLabelPanel::ShowLabelsPerSheet(long long labels) {

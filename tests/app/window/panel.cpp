@@ -178,7 +178,8 @@ TEST_F(FormTest, TemplatePickerFillsTheGridAndAnEditDropsTheTemplate) {
     // An edit of the grid: the cells are the user's again.
     SetText(*form, "cellWidth", "70");
     EXPECT_EQ(form->Template(), nullptr);
-    EXPECT_EQ(picker->currentText().toStdString(), app::CustomGridItem);
+    EXPECT_EQ(picker->currentText().toStdString(), "") << "the window's own grid shows as the hint";
+    EXPECT_EQ(picker->lineEdit()->placeholderText().toStdString().rfind(app::CustomGridItem, 0), 0u);
     EXPECT_NE(StatusText(*form).find("no longer applies"), std::string::npos) << StatusText(*form);
     form->refreshClick();
     EXPECT_TRUE(form->Preview().Page(0).outlines.empty());

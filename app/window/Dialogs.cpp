@@ -112,9 +112,11 @@ bool AskQuitWithoutSaving(QWidget* parent, const QString& message) {
 }
 
 void ShowAbout(QWidget* parent) {
-    QMessageBox::about(parent, QStringLiteral("About Vantrel"),
-                       QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
-                                      "codes: Code 128, EAN128, Code 39 and Code 93.</p>"));
+    QMessageBox::about(
+        parent, QStringLiteral("About Vantrel"),
+        QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
+                       "codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 "
+                       "symbols; on bought label sheets, from a list file too.</p>"));
 }
 
 } // namespace

@@ -365,6 +365,16 @@ TEST_F(FormTest, ContentOfA2DSymbolIsMadeFromItsSerial) {
 // dots, a bar 2 and a space 4 with one dot of reduction.
 TEST_F(FormTest, PdfResolutionAndBarWidthReductionShapeTheBars) {
     auto form = NewForm();
+    // The preview's first label, element by element: the print's dots never reach it.
+    auto elements = [&] {
+        std::vector<vcl::TPoint> points;
+        const auto& recording = form->Preview().Page(0).objects.at(0).graphic->Recording();
+        for (const vcl::CanvasCall& call : recording.Calls())
+            if (const auto* polygon = std::get_if<vcl::PolygonCall>(&call))
+                for (const vcl::TPoint& p : recording.PointsOf(*polygon)) points.push_back(p);
+        return points;
+    };
+    const std::vector<vcl::TPoint> previewed = elements();
     Child<QSpinBox>(*form, "pdfDpi")->setValue(300);
     for (int reduction : {0, 1}) {
         SCOPED_TRACE(reduction);
@@ -382,6 +392,10 @@ TEST_F(FormTest, PdfResolutionAndBarWidthReductionShapeTheBars) {
         const int r = reduction;
         EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + 6),
                   (std::vector<int>{6 - r, 3 + r, 3 - r, 6 + r, 3 - r, 12 + r}));
+        // The same first label again: the print moved the numbering on.
+        SetText(*form, "value", "10");
+        form->refreshClick();
+        EXPECT_EQ(elements(), previewed) << "the print's bar width reduction stayed in the preview";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/SysUtils.h"
+#include "platform/qt/QtText.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ const char* const MainUsage = "Usage: vantrel [--user-series]     open the windo
                               "       vantrel print [OPTIONS]     print sheets of labels without the window\n"
                               "       vantrel symbol [OPTIONS]    write one symbol to a file or its pattern to stdout\n"
                               "       vantrel templates [SEARCH]  list the label sheets of the label database\n"
+                              "       vantrel calibrate [OPTIONS] print the page that measures a printer's offsets\n"
                               "       vantrel --help | --version | --bash-completion\n"
                               "Without a command the window opens on the settings file Vantrel.cfg of the\n"
                               "current folder; with --user-series, as the desktop menu starts it, on the one\n"
@@ -41,7 +43,11 @@ const char* const PrintUsage =
     "Prints as the window's \"&Print\" does, then stores where the numbering stopped\n"
     "back into the settings file (default Vantrel.cfg in the current folder). A\n"
     "line on stderr tells how many labels went where, the next where the series\n"
-    "goes on and in which file.\n"
+    "goes on and in which file. Texts of labels are taken in the locale's encoding\n"
+    "and must be ISO 8859-1 characters. The user's settings of the window (the\n"
+    "resolution of PDF files, the bar width reduction, centring, the content,\n"
+    "module and level of libzint's symbols, the template the settings file still\n"
+    "shows, each queue's calibration) hold unless an option says otherwise.\n"
     "  --settings FILE        settings file to read and update\n"
     "  --user-series          the settings file of the user's data folder, which\n"
     "                         the window of the desktop menu uses\n"
@@ -57,8 +63,17 @@ const char* const PrintUsage =
     "  --value N              initial value\n"
     "  --increment N          increment\n"
     "  --length N             digit count, 2 to 9\n"
-    "  --format NAME          Code128, EAN128, Code39 or Code93 (case, spaces,\n"
-    "                         hyphens and underscores do not count: \"Code 128\")\n"
+    "  --format NAME          the symbology, by any of its names (case, spaces,\n"
+    "                         hyphens and underscores do not count): Code 128,\n"
+    "                         EAN128, Code 39, Code 93, Interleaved 2 of 5,\n"
+    "                         Industrial 2 of 5, Matrix 2 of 5, Code 39 Extended,\n"
+    "                         Code 128 A, Code 128 C, Code 93 Extended, MSI,\n"
+    "                         PostNet, Codabar, EAN-8, EAN-13, UPC-A, UPC-E0,\n"
+    "                         UPC-E1, UPC Supp2, UPC Supp5, EAN-128 A, EAN-128 C,\n"
+    "                         and through libzint QR Code, Micro QR, Data Matrix,\n"
+    "                         GS1 DataMatrix, PDF417, Aztec, GS1-128, GS1 DataBar\n"
+    "                         Omnidirectional, GS1 DataBar Limited, GS1 DataBar\n"
+    "                         Expanded, ITF-14\n"
     "  --paper NAME           A3, A4, A5, A6, B5, C5, Letter or Legal\n"
     "  --rows N               cells down\n"
     "  --cols N               cells across\n"
@@ -67,16 +82,40 @@ const char* const PrintUsage =
     "  --margins TOP,LEFT     top and left margin in mm\n"
     "  --bar-height MM        bar height in whole mm\n"
     "  --no-text              no caption under the bars\n"
+    "  --template NAME        the labels of a bought sheet (\"Avery L7651\"; vantrel\n"
+    "                         templates lists them) instead of the grid: its paper,\n"
+    "                         its labels, the symbol inside each label's margin\n"
+    "  --start-label N        the label of the first sheet that takes the first\n"
+    "                         number (default 1): those before it stay blank\n"
     "  --dpi N                the resolution to draw for (default: the queue's, or\n"
-    "                         600 for a PDF)\n"
+    "                         the user's resolution of PDF files, 600 unless set)\n"
     "  --centre               the symbol centred in its cell (default: at its left\n"
     "                         edge)\n"
     "  --bar-width-reduction N\n"
     "                         dots taken off every bar for printers whose ink\n"
     "                         spreads (default 0)\n"
+    "  --offset X,Y           the printer's calibration: labels this many mm\n"
+    "                         further right and down (default: the queue's own)\n"
+    "  --scale P              the printer's calibration: the labels' places this\n"
+    "                         many per cent of their size (default: the queue's)\n"
+    "  --calibrate-pdf        apply --offset and --scale to a PDF file too\n"
+    "Symbols of libzint's symbologies:\n"
+    "  --content TEXT         what each symbol carries, {serial} standing for the\n"
+    "                         label's text (\"https://example.com/a/{serial}\"); the\n"
+    "                         caption stays the label's text\n"
+    "  --module-size MM       the module of 2D symbols (default 0.5)\n"
+    "  --ecc LEVEL            the error-correction level: L, M, Q or H for QR Code,\n"
+    "                         0 to 8 for PDF417, 10%, 23%, 36% or 50% for Aztec\n"
+    "Labels from a list instead of the serial numbers:\n"
+    "  --data FILE            one label a line of a UTF-8 text file, or one column\n"
+    "                         of a CSV file; - for standard input. As many sheets\n"
+    "                         as the rows fill; the series stays where it is\n"
+    "  --column NAME|N        the CSV column, by its header's name or its number\n"
+    "                         from 1\n"
     "Other options:\n"
     "  --jobs N               threads that make the sheets, 1 to 256 (default: one\n"
-    "                         for each CPU); the output is the same with any number\n"
+    "                         for each CPU, at most 8); the output is the same\n"
+    "                         with any number\n"
     "  --dry-run              show the first and last label and the next number;\n"
     "                         write nothing\n"
     "  -q, --quiet            no progress and no summary on stderr\n"
@@ -85,22 +124,50 @@ const char* const PrintUsage =
 const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [OPTIONS] (-o FILE | --pattern)\n"
                                 "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension or\n"
                                 "--file-type; SVG and PDF as vectors), or prints its bar pattern and width in\n"
-                                "pixels.\n"
+                                "pixels. A text whose bars would not carry it (characters lost or changed, a\n"
+                                "wrong check digit) is refused, as sheets refuse it.\n"
                                 "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\",\n"
                                 "                         ...; case, spaces, hyphens and underscores do not\n"
-                                "                         count) or its number 0 to 22\n"
-                                "  --text TEXT            the data\n"
+                                "                         count) or its number 0 to 22; or one of libzint's:\n"
+                                "                         QR Code, Micro QR, Data Matrix, GS1 DataMatrix,\n"
+                                "                         PDF417, Aztec, GS1-128, GS1 DataBar Omnidirectional,\n"
+                                "                         GS1 DataBar Limited, GS1 DataBar Expanded, ITF-14\n"
+                                "  --text TEXT            the data, in the locale's encoding; ISO 8859-1\n"
+                                "                         characters only\n"
                                 "  --checksum             add the optional check character\n"
                                 "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
                                 "  --ratio R              wide-to-narrow ratio (default 2)\n"
                                 "  --height PX            bar height in pixels (default 50)\n"
                                 "  --angle DEG            rotation, counter-clockwise (default 0)\n"
-                                "  --caption WHAT         code, type or both\n"
-                                "  --quiet-zone N         blank modules around the symbol in files (default 10)\n"
+                                "  --caption WHAT         code, type or both (libzint's symbologies: code)\n"
+                                "  --ecc LEVEL            libzint's error-correction level (see vantrel print)\n"
+                                "  --quiet-zone N         blank modules around the symbol in files (default 10;\n"
+                                "                         libzint's symbologies: the standard's own)\n"
                                 "  -o, --output FILE      file to write; - for stdout (PNG unless --file-type)\n"
                                 "  --file-type TYPE       bmp, png, svg or pdf, whatever the file's name\n"
-                                "  --pattern              print the bar pattern and the width instead\n"
+                                "  --pattern              print the bar pattern and the width instead (the\n"
+                                "                         engine's 23 symbologies)\n"
                                 "  -h, --help             this text\n";
+
+const char* const CalibrateUsage =
+    "Usage: vantrel calibrate [--printer QUEUE] [--offset X,Y] [--scale P] [--save] [OPTIONS]\n"
+    "Prints a page with rulers along its edges, a grid and a cross 20 mm from\n"
+    "both edges of each corner, with the queue's calibration (or the one given)\n"
+    "applied, so that a ruler on the printed page shows how far off the printer\n"
+    "puts what it is told. The page says how to turn what is measured into the\n"
+    "calibration; --save keeps it for the queue, for every print to it from the\n"
+    "window and from vantrel print (never for the preview or PDF files).\n"
+    "  --printer QUEUE        the queue (default: the default printer)\n"
+    "  --paper NAME           A3, A4, A5, A6, B5, C5, Letter or Legal (default A4)\n"
+    "  --offset X,Y           print this many mm further right and down\n"
+    "  --scale P              print the places this many per cent of their size\n"
+    "  --save                 keep --offset and --scale as the queue's calibration\n"
+    "  --dpi N                the resolution to draw for (default: the queue's)\n"
+    "  --cups-timeout SECONDS\n"
+    "                         give up when the print scheduler does not answer for\n"
+    "                         this long (default 30, or VANTREL_CUPS_TIMEOUT)\n"
+    "  -q, --quiet            no line on stderr about what was printed\n"
+    "  -h, --help             this text\n";
 
 const char* const NoDisplayMessage = "vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set) for the window; "
                                      "the command line needs none: vantrel print, vantrel symbol (vantrel --help)\n";
@@ -111,6 +178,7 @@ const TCommand kCommands[] = {
     {"print", PrintUsage, RunPrint, PrintOptions},
     {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
     {"templates", nullptr, RunTemplates},
+    {"calibrate", CalibrateUsage, RunCalibrate, CalibrateOptions},
 };
 
 constexpr OptionSpec kTopLevelOptions[] = {
@@ -309,6 +377,36 @@ double FloatValue(const Options& options, const std::string& name) {
     }
 }
 
+std::pair<double, double> PairValue(const Options& options, const std::string& name, const char* parts) {
+    const std::string text = options.Value(name).value();
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) throw UsageError(name + " takes " + parts);
+    Options both;
+    both.values[name] = text.substr(0, comma);
+    const double first = FloatValue(both, name);
+    both.values[name] = text.substr(comma + 1);
+    return {first, FloatValue(both, name)};
+}
+
+std::string LabelText(const QString& text, const std::string& what) {
+    try {
+        return vcl::ToLatin1(text, what);
+    } catch (const vcl::EConvertError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+std::string LabelTextValue(const Options& options, const std::string& name) {
+    const std::string given = options.Value(name).value();
+    const QString text = QString::fromLocal8Bit(given.data(), static_cast<qsizetype>(given.size()));
+    // Bytes that are no text of the locale's encoding have no character to name.
+    if (text.contains(QChar::ReplacementCharacter) && text.toLocal8Bit() != QByteArray::fromStdString(given))
+        throw UsageError(name + ": the argument is not valid text in the locale's encoding");
+    return LabelText(text, name);
+}
+
+std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
+
 std::unique_ptr<QGuiApplication> StartApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps references to both for the application's lifetime.
@@ -341,9 +439,12 @@ int ReportFailures(const char* usage, const std::function<int()>& run) {
     } catch (const std::bad_alloc&) {
         PrintError("out of memory", nullptr);
         return ExitFailed;
+    } catch (const vcl::EFileError& e) {
+        PrintError(e.what(), nullptr);
+        return ExitFailed;
     } catch (const std::exception& e) {
         // The system's own message, as the window's error box shows it.
-        PrintError(e.what(), nullptr);
+        PrintError(ForTerminal(e.what()), nullptr);
         return ExitFailed;
     }
 }

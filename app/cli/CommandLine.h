@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/settings/SheetSettings.h"
@@ -19,6 +20,7 @@
 
 class QByteArray;
 class QGuiApplication;
+class QString;
 
 namespace app {
 
@@ -91,6 +93,19 @@ std::string CompactName(std::string_view name);
 // as it does in the window; a failure becomes a UsageError naming the option.
 std::int32_t IntValue(const Options& options, const std::string& name);
 double FloatValue(const Options& options, const std::string& name);
+// "X,Y" as two numbers; a UsageError naming the option otherwise.
+std::pair<double, double> PairValue(const Options& options, const std::string& name, const char* parts);
+
+// Texts cross into labels as ISO 8859-1: an argument, given in the locale's
+// encoding, is converted; a character outside ISO 8859-1 is a UsageError
+// naming the option and the character.
+std::string LabelTextValue(const Options& options, const std::string& name);
+// The same for a text of the user's settings file, named by what.
+std::string LabelText(const QString& text, const std::string& what);
+
+// A text of the engine or the runs (ISO 8859-1, as every label text and
+// message of theirs) in the locale's encoding, for the terminal.
+std::string ForTerminal(std::string_view latin1);
 
 // The application object of a headless command (fonts and screens, no
 // widgets): QT_QPA_PLATFORM becomes offscreen unless the environment chose
@@ -107,6 +122,9 @@ bool IsQtNoise(int type, std::string_view message);
 // Runs a command and reports what escapes it on stderr, each line after
 // "vantrel: ": a usage error with the usage line (exit 2), running out of
 // memory as "out of memory", any other failure by its message (exit 1).
+// Usage errors quote the arguments and file errors name files as the
+// system gives them, in the locale's encoding; every other message is the
+// engine's or the runs' ISO 8859-1 text and is converted for the terminal.
 int ReportFailures(const char* usage, const std::function<int()>& run);
 
 // Writes bytes to standard output, which "-" names for a file argument.
@@ -152,6 +170,7 @@ extern const char* const NoDisplayMessage;
 extern const char* const MainUsage;
 extern const char* const PrintUsage;
 extern const char* const SymbolUsage;
+extern const char* const CalibrateUsage;
 
 int RunPrint(std::span<const std::string> args);
 std::span<const OptionSpec> PrintOptions();
@@ -163,6 +182,9 @@ std::span<const OptionSpec> SymbolOptions();
 std::string BashCompletion();
 
 int RunTemplates(std::span<const std::string> args);
+
+int RunCalibrate(std::span<const std::string> args);
+std::span<const OptionSpec> CalibrateOptions();
 
 } // namespace cli
 } // namespace app

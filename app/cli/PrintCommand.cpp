@@ -3,21 +3,27 @@
 #include "CommandLine.h"
 
 #include "app/runs/LabelRun.h"
+#include "app/runs/RunChoices.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
+#include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/qt/QtText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 namespace app::cli {
 
@@ -55,9 +61,19 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--margins", true},
     {"--bar-height", true},
     {"--no-text", false},
+    {"--template", true},
+    {"--start-label", true},
     {"--dpi", true},
     {"--centre", false},
     {"--bar-width-reduction", true},
+    {"--offset", true},
+    {"--scale", true},
+    {"--calibrate-pdf", false},
+    {"--content", true},
+    {"--module-size", true},
+    {"--ecc", true},
+    {"--data", true, {}, TValueKind::File},
+    {"--column", true},
     {"--jobs", true},
     {"--dry-run", false},
     {"--quiet", false},
@@ -99,7 +115,7 @@ double LengthValue(const Options& options, const std::string& name) {
 // as collecting the boxes would store them.
 void ApplyOverrides(const Options& o, SheetSettings& s) {
     if (o.Has("--sheets")) s.pageNo = CountValue(o, "--sheets");
-    if (o.Has("--prefix")) s.SetPrefix(*o.Value("--prefix"));
+    if (o.Has("--prefix")) s.SetPrefix(LabelTextValue(o, "--prefix"));
     if (o.Has("--value")) s.value = IntValue(o, "--value");
     if (o.Has("--increment")) s.increment = IntValue(o, "--increment");
     if (o.Has("--length")) {
@@ -112,16 +128,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");
     if (o.Has("--cell-width")) s.cellWidth = LengthValue(o, "--cell-width");
     if (o.Has("--cell-height")) s.cellHeight = LengthValue(o, "--cell-height");
-    if (o.Has("--margins")) {
-        const std::string text = *o.Value("--margins");
-        const auto comma = text.find(',');
-        if (comma == std::string::npos) throw UsageError("--margins takes TOP,LEFT");
-        Options parts;
-        parts.values["--margins TOP"] = text.substr(0, comma);
-        parts.values["--margins LEFT"] = text.substr(comma + 1);
-        s.topMargin = FloatValue(parts, "--margins TOP");
-        s.leftMargin = FloatValue(parts, "--margins LEFT");
-    }
+    if (o.Has("--margins")) std::tie(s.topMargin, s.leftMargin) = PairValue(o, "--margins", "TOP,LEFT");
     if (o.Has("--bar-height")) {
         s.barHeight = IntValue(o, "--bar-height");
         if (s.barHeight < 1) throw UsageError("--bar-height must be at least 1");
@@ -131,40 +138,151 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
     s.SetPrefix(PrefixForFormat(s.Prefix(), s.codeFormat));
 }
 
-struct DryRunResult {
-    long long labels = 0;
-    std::string first, last, nextPrefix;
-    std::int32_t nextNumber = 0;
+// "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
+std::string Summary(const TRunOutline& run, int sheets, const std::string& destination) {
+    return ForTerminal(RunSummary(run, sheets)) + " to " + destination;
+}
+
+// What a run takes beyond the record, from the options and the user's
+// settings.
+struct TRunOptions {
+    std::optional<templates::TLabelTemplate> sheet;
+    int startLabel = 1;
+    // --offset and --scale over the queue's own calibration.
+    std::optional<std::pair<double, double>> offset;
+    std::optional<double> scale;
+    bool calibratePdf = false;
+    TZintDesign design;
+    std::optional<std::vector<TListRow>> list;
+    std::string listName;
 };
 
-// The numbering of a print run without drawing: the texts the run would
-// make for its first and last label, and where it leaves the series.
-DryRunResult DryRun(const SheetSettings& settings) {
-    DryRunResult result;
-    result.labels = PrintLabelCount(settings);
-    TSerialNumbering numbering(settings.Prefix(), settings.value, settings.increment, settings.length);
-    if (result.labels > 0) {
-        result.first = numbering.Take();
-        numbering.Advance();
-        numbering.Skip(result.labels - 2);
-        result.last = result.labels == 1 ? result.first : numbering.Take();
-        if (result.labels > 1) numbering.Advance();
+const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
+const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets"};
+
+// The template by its name, or the database's closest names in the message.
+templates::TLabelTemplate FindTemplate(const std::string& name) {
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    if (const templates::TLabelTemplate* t = db.Find(name)) return *t;
+    std::string near;
+    const std::vector<const templates::TLabelTemplate*> found = db.Search(name);
+    for (std::size_t i = 0; i < found.size() && i < 5; ++i) near += (i ? ", " : " (like ") + found[i]->Name();
+    if (!near.empty()) near += ")";
+    throw UsageError("--template: no template is named '" + name + "'" + near + "; vantrel templates lists them all");
+}
+
+// The options of the run that the record does not hold; the template's
+// grid goes into the record as the window shows it.
+TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSettings& s) {
+    TRunOptions r;
+    if (o.Has("--template")) {
+        for (const char* grid : GridOptions)
+            if (o.Has(grid)) throw UsageError(std::string("--template and ") + grid + " exclude each other");
+        r.sheet = FindTemplate(*o.Value("--template"));
+    } else if (!user.templateName.empty() && std::none_of(std::begin(GridOptions), std::end(GridOptions),
+                                                          [&](const char* grid) { return o.Has(grid); })) {
+        // The window's template, while the settings file still shows it.
+        const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+        if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
     }
-    result.nextPrefix = numbering.Prefix();
-    result.nextNumber = numbering.Number();
-    return result;
+    if (r.sheet) ShowTemplate(*r.sheet, s);
+    if (o.Has("--start-label")) {
+        r.startLabel = IntValue(o, "--start-label");
+        if (r.startLabel < 1) throw UsageError("--start-label must be at least 1");
+    }
+
+    if (o.Has("--offset")) {
+        r.offset = PairValue(o, "--offset", "X,Y");
+        if (std::abs(r.offset->first) > MaxCalibrationOffsetMm || std::abs(r.offset->second) > MaxCalibrationOffsetMm)
+            throw UsageError(
+                vcl::Format("--offset must be -%g to %g mm each way", MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
+    }
+    if (o.Has("--scale")) {
+        r.scale = FloatValue(o, "--scale");
+        if (!(*r.scale >= MinCalibrationScale && *r.scale <= MaxCalibrationScale))
+            throw UsageError(
+                vcl::Format("--scale must be %g to %g per cent", MinCalibrationScale, MaxCalibrationScale));
+    }
+    r.calibratePdf = o.Has("--calibrate-pdf");
+    if (r.calibratePdf && !o.Has("--pdf")) throw UsageError("--calibrate-pdf is for --pdf FILE");
+    if (r.calibratePdf && !r.offset && !r.scale) throw UsageError("--calibrate-pdf needs --offset or --scale");
+    if (o.Has("--pdf") && !r.calibratePdf && (r.offset || r.scale))
+        throw UsageError("--offset and --scale apply to a PDF file only with --calibrate-pdf");
+
+    const zint::TZintSymbology* zint = ZintOfFormat(s.codeFormat);
+    for (const char* option : {"--content", "--module-size", "--ecc"})
+        if (o.Has(option) && !zint)
+            throw UsageError(std::string(option) + " is for libzint's symbologies (--format \"QR Code\", ...)");
+    double module = user.moduleMm;
+    if (o.Has("--module-size")) {
+        module = FloatValue(o, "--module-size");
+        if (!zint->TwoD)
+            throw UsageError(std::string("--module-size is for 2D symbols; ") + zint->Name + " is not one");
+        if (!(module >= zint::MinModuleMm && module <= zint::MaxModuleMm))
+            throw UsageError(vcl::Format("--module-size must be %g to %g mm", zint::MinModuleMm, zint::MaxModuleMm));
+    }
+    std::string ecc = user.ecc;
+    if (o.Has("--ecc")) {
+        try {
+            ecc = zint::FindZintEcc(*zint, *o.Value("--ecc")).Name;
+        } catch (const vcl::Exception& e) {
+            throw UsageError("--ecc: " + e.Message());
+        }
+    }
+    if (zint) {
+        const std::string content = o.Has("--content") ? LabelTextValue(o, "--content")
+                                                       : LabelText(user.content, "The content of the user settings");
+        r.design = ZintDesignOf(s.codeFormat, vcl::FromLatin1(content), module, ecc, "--content");
+    }
+
+    if (o.Has("--column") && !o.Has("--data")) throw UsageError("--column is for --data FILE");
+    if (const auto data = o.Value("--data")) {
+        for (const char* series : SeriesOptions)
+            if (o.Has(series)) throw UsageError(std::string("--data and ") + series + " exclude each other");
+        if (data->empty()) throw UsageError("--data needs a file name, or - for standard input");
+        const QString path = QString::fromLocal8Bit(data->c_str());
+        TListOptions list;
+        if (const auto column = o.Value("--column")) list.Column = QString::fromLocal8Bit(column->c_str());
+        r.list = ReadLabelList(path, list);
+        r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
+    }
+    return r;
 }
 
-std::string Plural(long long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
-std::string Summary(const DryRunResult& run, int sheets, const std::string& destination) {
-    std::string labels = Plural(run.labels, "label", "labels");
-    if (run.labels == 1) labels += ", " + run.first + ",";
-    if (run.labels > 1) labels += ", " + run.first + " to " + run.last + ",";
-    return labels + " on " + Plural(sheets, "sheet", "sheets") + " to " + destination;
+// The run as the options and the user's settings set it up for target.
+void SetUpRun(const Options& o, const TRunOptions& r, const TUserSettings& user, const TZrPrintTarget& target,
+              TLabelRun& run) {
+    // The labels are drawn on the dots of the resolution they print at.
+    std::optional<double> askedDpi;
+    if (o.Has("--dpi")) {
+        askedDpi = IntValue(o, "--dpi");
+        if (*askedDpi < 72 || *askedDpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+    }
+    run.SetDotsPerInch(PrintDotsPerInch(target, askedDpi));
+    run.SetCentred(o.Has("--centre") || user.centreSymbol);
+    int reduction = user.barWidthReduction;
+    if (o.Has("--bar-width-reduction")) {
+        reduction = IntValue(o, "--bar-width-reduction");
+        if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
+    }
+    run.SetBarWidthReduction(reduction);
+    if (o.Has("--jobs")) {
+        const int jobs = IntValue(o, "--jobs");
+        if (jobs < 1 || jobs > 256) throw UsageError("--jobs must be 1 to 256");
+        run.SetThreads(jobs);
+    }
+    run.SetTemplate(r.sheet);
+    run.SetStartLabel(r.startLabel);
+    // A queue's own correction, or the one given; a PDF file only when asked.
+    TPrinterCalibration calibration;
+    if (target.kind == TZrPrintTarget::Queue) calibration = CalibrationOfQueue(user, target.name);
+    if (target.kind == TZrPrintTarget::Queue || r.calibratePdf) {
+        if (r.offset) std::tie(calibration.offsetXMm, calibration.offsetYMm) = *r.offset;
+        if (r.scale) calibration.scalePercent = *r.scale;
+    }
+    run.SetCalibration(RunCalibration(calibration));
+    run.SetZintDesign(r.design);
+    run.SetList(r.list, r.listName);
 }
 
 std::string AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString(); }
@@ -222,10 +340,12 @@ int RunPrint(std::span<const std::string> args) {
 
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
+    const TUserSettings user = LoadUserSettings();
+    const TRunOptions runOptions = ReadRunOptions(options, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
-    CheckGridOnPaper(settings);
-    const DryRunResult expected = DryRun(settings);
+    if (!runOptions.sheet) CheckGridOnPaper(settings);
+    if (!runOptions.list) PrintLabelCount(settings);
     std::string destination;
     std::optional<QTemporaryDir> spool;
     if (!dryRun) {
@@ -261,50 +381,32 @@ int RunPrint(std::span<const std::string> args) {
         settings.pageWidth = document.PageWidth().GetAsMm();
     }
 
-    // The labels are drawn on the dots of the resolution they print at.
-    std::optional<double> askedDpi;
-    if (options.Has("--dpi")) {
-        askedDpi = IntValue(options, "--dpi");
-        if (*askedDpi < 72 || *askedDpi > 4800) throw UsageError("--dpi must be 72 to 4800");
-    }
-    const double dpi = PrintDotsPerInch(target, askedDpi);
     CellImage cell;
     TLabelRun run(bc, cell);
-    run.SetDotsPerInch(dpi);
-    const TUserSettings user = LoadUserSettings();
-    run.SetCentred(options.Has("--centre") || user.centreSymbol);
-    int reduction = user.barWidthReduction;
-    if (options.Has("--bar-width-reduction")) {
-        reduction = IntValue(options, "--bar-width-reduction");
-        if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
-    }
-    run.SetBarWidthReduction(reduction);
-    if (options.Has("--jobs")) {
-        const int jobs = IntValue(options, "--jobs");
-        if (jobs < 1 || jobs > 256) throw UsageError("--jobs must be 1 to 256");
-        run.SetThreads(jobs);
-    }
+    SetUpRun(options, runOptions, user, target, run);
     run.PrepareRun(settings);
+    const TRunOutline expected = run.Outline();
+    const int sheets = run.SheetCount();
     TRunReport problems;
 
     if (dryRun) {
         run.CheckRun(font, problems);
-        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
-            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", expected.labels, settings.pageNo,
-                        settings.pageNo == 1 ? "" : "s", expected.first.c_str(), expected.last.c_str());
+            std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", static_cast<long long>(expected.labels),
+                        sheets, sheets == 1 ? "" : "s", ForTerminal(expected.first).c_str(),
+                        ForTerminal(expected.last).c_str());
         }
         std::printf("next initial string: %s\nnext initial value: %d\nsettings file: %s%s\n",
-                    expected.nextPrefix.c_str(), expected.nextNumber, AbsolutePath(path).c_str(),
+                    ForTerminal(expected.nextPrefix).c_str(), expected.nextNumber, AbsolutePath(path).c_str(),
                     fileRead ? "" : " (none yet: the window's defaults)");
         return ExitOk;
     }
 
-    TZrPrintJob job(target, document, dpi);
+    TZrPrintJob job(target, document, run.DotsPerInch());
     ProgressReport report(quiet, "sheets");
-    const int sheets = settings.pageNo;
     run.PrintRun(
         document, job, font,
         [&](int sheetsDone, int, int) {
@@ -313,7 +415,8 @@ int RunPrint(std::span<const std::string> args) {
         },
         &problems);
     report.Finish();
-    for (const std::string& line : problems.Lines()) std::fprintf(stderr, "vantrel: warning: %s\n", line.c_str());
+    for (const std::string& line : problems.Lines())
+        std::fprintf(stderr, "vantrel: warning: %s\n", ForTerminal(line).c_str());
     job.Finish();
     if (toStandardOutput) {
         QFile file(QString::fromLocal8Bit(target.name.c_str()));
@@ -336,7 +439,7 @@ int RunPrint(std::span<const std::string> args) {
         const std::string next =
             TSerialNumbering(run.WorkPrefix(), run.RunningNumber(), settings.increment, settings.length).Take();
         std::fprintf(stderr, "%s\nnext label %s, kept in %s\n", Summary(expected, sheets, destination).c_str(),
-                     next.c_str(), AbsolutePath(path).c_str());
+                     ForTerminal(next).c_str(), AbsolutePath(path).c_str());
     }
     return ExitOk;
 }

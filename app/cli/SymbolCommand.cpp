@@ -1,6 +1,7 @@
 // vantrel symbol: one symbol of any type, as a file or as its bar pattern.
 #include "CommandLine.h"
 
+#include "app/runs/LabelDesign.h"
 #include "app/settings/SettingsFile.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
@@ -8,6 +9,7 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
+#include "zint/ZintSymbol.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -26,6 +28,7 @@ namespace {
 std::vector<std::string> TypeNames() {
     std::vector<std::string> names;
     for (const barcode::TSymbologyName& n : barcode::SymbologyNames()) names.push_back(CompactName(n.Name));
+    for (const zint::TZintSymbology& z : zint::ZintSymbologies()) names.push_back(CompactName(z.Name));
     return names;
 }
 std::vector<std::string> CaptionNames() { return {"code", "type", "both"}; }
@@ -40,6 +43,7 @@ constexpr OptionSpec kSymbolOptions[] = {
     {"--height", true},
     {"--angle", true},
     {"--caption", true, {}, TValueKind::Text, CaptionNames},
+    {"--ecc", true},
     {"--quiet-zone", true},
     {"-o", true, "--output", TValueKind::File},
     {"--output", true, {}, TValueKind::File},
@@ -60,13 +64,24 @@ std::string Lower(std::string s) {
     return s;
 }
 
-barcode::TBarcodeType TypeOfName(const std::string& name) {
-    if (const std::optional<barcode::TBarcodeType> typ = barcode::BarcodeTypeOfName(name)) return *typ;
+// One of the engine's 23, or one that libzint makes.
+struct TSymbolType {
+    barcode::TBarcodeType engine = barcode::bcCode128B;
+    const zint::TZintSymbology* zint = nullptr;
+};
+
+TSymbolType TypeOfName(const std::string& name) {
+    if (const std::optional<barcode::TBarcodeType> typ = barcode::BarcodeTypeOfName(name)) return {*typ, nullptr};
     std::int32_t value = 0;
     if (vcl::TryStrToInt(name, value) && value >= 0 && value < barcode::BarcodeTypeCount)
-        return static_cast<barcode::TBarcodeType>(value);
+        return {static_cast<barcode::TBarcodeType>(value), nullptr};
+    // The sheet's names too ("QR Code"); "Code 128" is no single symbology here.
+    const std::optional<int> format = FormatOfName(name);
+    if (const zint::TZintSymbology* z = format ? ZintOfFormat(*format) : zint::FindZintSymbology(name))
+        return {barcode::bcCode128B, z};
     std::string known;
     for (const barcode::TBCdata& row : barcode::BCdata) known += std::string(known.empty() ? "" : ", ") + row.Name;
+    for (const zint::TZintSymbology& z : zint::ZintSymbologies()) known += std::string(", ") + z.Name;
     throw UsageError("unknown symbology '" + name + "' (one of: " + known + ", or 0 to 22)");
 }
 
@@ -188,6 +203,66 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
         WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(), "the symbol file");
 }
 
+// A symbol libzint makes, at modul canvas units a module, with the
+// standard's quiet zones or --quiet-zone modules around it.
+int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, const std::string& text, int modul,
+                    int height, const std::string& output, FileKind kind) {
+    for (const char* engineOnly : {"--checksum", "--ratio", "--angle"})
+        if (options.Has(engineOnly))
+            throw UsageError(std::string(engineOnly) + " is for the engine's 23 symbologies, not " + sym.Name);
+    bool showText = false;
+    if (const auto caption = options.Value("--caption")) {
+        if (CaptionOf(*caption) != barcode::bcoCode)
+            throw UsageError(std::string("--caption: ") + sym.Name + " shows its text (code) or nothing");
+        showText = true;
+    }
+    zint::TZintOptions zintOptions;
+    if (const auto ecc = options.Value("--ecc")) {
+        try {
+            zintOptions.Ecc = zint::FindZintEcc(sym, *ecc).Name;
+        } catch (const vcl::Exception& e) {
+            throw UsageError("--ecc: " + e.Message());
+        }
+    }
+    // Linear symbols take --height; a 2D symbol's rows are its own.
+    if (!sym.TwoD && options.Has("--height")) zintOptions.BarHeight = double(height) / modul;
+    const zint::TZintSymbol symbol = zint::EncodeZint(text, sym, zintOptions);
+
+    const auto application = StartApplication();
+    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
+    vcl::TFont font;
+    font.Name = "Arial";
+    font.Height = -11 * modul;
+    recording.Font().Assign(font);
+    symbol.Draw(recording, 0, 0, modul, showText && !sym.TwoD);
+    if (showText && sym.TwoD) {
+        // The text centred under the symbol, as labels show it.
+        const zint::TZintSize size = symbol.Size(modul);
+        recording.Brush().Color = vcl::clWhite;
+        recording.TextOut((size.Width - recording.TextWidth(text)) / 2, size.Height + modul, text);
+    }
+    const Box box = BoundsOf(recording);
+    if (box.Empty()) throw vcl::Exception("The symbol has no elements to draw");
+    zint::TZintQuietZones quiet = symbol.QuietZones();
+    if (options.Has("--quiet-zone")) {
+        const int n = IntValue(options, "--quiet-zone");
+        quiet = {n, n, n, n};
+    }
+    // The quiet zones lie around the ink box; a caption below it may reach further.
+    const zint::TZintSize ink = symbol.Size(modul);
+    const long long left = std::min<long long>(box.left, 0) - static_cast<long long>(quiet.Left) * modul;
+    const long long top = std::min<long long>(box.top, 0) - static_cast<long long>(quiet.Top) * modul;
+    const long long right = std::max<long long>(box.right, ink.Width - 1) + static_cast<long long>(quiet.Right) * modul;
+    const long long bottom =
+        std::max<long long>(box.bottom, ink.Height - 1) + static_cast<long long>(quiet.Bottom) * modul;
+    const long long width = right - left + 1, imageHeight = bottom - top + 1;
+    if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
+        throw vcl::Exception(vcl::Format("A symbol of %lld x %lld pixels is too large to write", width, imageHeight));
+    WriteFile(output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight), static_cast<int>(-left),
+              static_cast<int>(-top));
+    return ExitOk;
+}
+
 } // namespace
 
 std::span<const OptionSpec> SymbolOptions() { return kSymbolOptions; }
@@ -204,7 +279,8 @@ int RunSymbol(std::span<const std::string> args) {
     const std::optional<std::string> output = options.Value("--output");
     if (toPattern == output.has_value()) throw UsageError("give either -o FILE or --pattern");
 
-    const barcode::TBarcodeType typ = TypeOfName(*options.Value("--type"));
+    const TSymbolType type = TypeOfName(*options.Value("--type"));
+    const std::string text = LabelTextValue(options, "--text");
     const int modul = options.Has("--modul") ? IntValue(options, "--modul") : 1;
     if (modul < 1 || modul > 49) throw UsageError("--modul must be 1 to 49");
     const int height = options.Has("--height") ? IntValue(options, "--height") : 50;
@@ -215,10 +291,16 @@ int RunSymbol(std::span<const std::string> args) {
     if (output && output->empty()) throw UsageError("-o needs a file name, or - for stdout");
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
+    if (type.zint) {
+        if (toPattern)
+            throw UsageError(std::string("--pattern is for the engine's 23 symbologies, not ") + type.zint->Name);
+        return WriteZintSymbol(options, *type.zint, text, modul, height, *output, kind);
+    }
+    if (options.Has("--ecc")) throw UsageError("--ecc is for libzint's symbologies");
 
     barcode::TKvBarcode bc;
-    bc.SetTyp(typ);
-    bc.SetText(*options.Value("--text"));
+    bc.SetTyp(type.engine);
+    bc.SetText(text);
     bc.SetCheckSum(options.Has("--checksum"));
     bc.SetModul(modul);
     if (options.Has("--ratio")) bc.SetRatio(FloatValue(options, "--ratio"));
@@ -232,15 +314,18 @@ int RunSymbol(std::span<const std::string> args) {
     font.Height = -11 * modul;
     bc.SetShowTextFont(font);
 
+    // An unencodable text raises here, before any file exists; bars that
+    // would read as something else are refused the same way.
+    const std::string pattern = bc.MakeData();
+    if (const barcode::TCarried carried = bc.WhatBarsCarry(); !carried.Carried) throw vcl::Exception(carried.Message);
     if (toPattern) {
-        const std::string pattern = bc.MakeData();
         std::printf("%s\n%d\n", pattern.c_str(), bc.GetWidth());
         return ExitOk;
     }
 
     const auto application = StartApplication();
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    bc.DrawBarcode(recording); // an unencodable text raises here, before any file exists
+    bc.DrawBarcode(recording, pattern, bc.PatternWidth(pattern));
     const Box box = BoundsOf(recording);
     if (box.Empty()) throw vcl::Exception("The symbol has no elements to draw");
     const long long margin = static_cast<long long>(quietZone) * bc.ModuleWidths()[0];

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -12,6 +14,10 @@ namespace {
 // Lowest and highest resolutions a label printer or an office printer has.
 constexpr int MinDpi = 72, MaxDpi = 4800;
 constexpr int MaxReduction = 10;
+// As many labels as a sheet may have cells.
+constexpr int MaxStartLabel = 100000;
+// libzint's bounds for a 2D module.
+constexpr double MinModuleMm = 0.05, MaxModuleMm = 25.4;
 
 int IntIn(const QSettings& ini, const char* key, int fallback, int low, int high) {
     bool ok = false;
@@ -19,14 +25,27 @@ int IntIn(const QSettings& ini, const char* key, int fallback, int low, int high
     return ok && value >= low && value <= high ? value : fallback;
 }
 
+double DoubleIn(const QSettings& ini, const QString& key, double fallback, double low, double high) {
+    bool ok = false;
+    const double value = ini.value(key).toDouble(&ok);
+    return ok && std::isfinite(value) && value >= low && value <= high ? value : fallback;
+}
+
 } // namespace
+
+bool IsValidCalibration(const TPrinterCalibration& c) {
+    auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
+    return within(c.offsetXMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
+           within(c.offsetYMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
+           within(c.scalePercent, MinCalibrationScale, MaxCalibrationScale);
+}
 
 QString UserSettingsPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vantrel/vantrel.conf";
 }
 
 TUserSettings LoadUserSettings() {
-    const QSettings ini(UserSettingsPath(), QSettings::IniFormat);
+    QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     TUserSettings s;
     s.pdfDpi = IntIn(ini, "print/pdf-dpi", s.pdfDpi, MinDpi, MaxDpi);
     s.barWidthReduction = IntIn(ini, "print/bar-width-reduction", s.barWidthReduction, 0, MaxReduction);
@@ -34,6 +53,26 @@ TUserSettings LoadUserSettings() {
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
+
+    s.templateName = ini.value("sheet/template").toString().toStdString();
+    s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
+    ini.beginGroup(QStringLiteral("calibration"));
+    for (const QString& queue : ini.childGroups()) {
+        TPrinterCalibration c;
+        c.offsetXMm = DoubleIn(ini, queue + "/offset-x", 0, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm);
+        c.offsetYMm = DoubleIn(ini, queue + "/offset-y", 0, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm);
+        c.scalePercent = DoubleIn(ini, queue + "/scale", 100, MinCalibrationScale, MaxCalibrationScale);
+        if (c != TPrinterCalibration{}) s.calibrations[queue.toStdString()] = c;
+    }
+    ini.endGroup();
+
+    s.content = ini.value("symbol/content").toString();
+    s.moduleMm = DoubleIn(ini, QStringLiteral("symbol/module-mm"), s.moduleMm, MinModuleMm, MaxModuleMm);
+    s.ecc = ini.value("symbol/ecc").toString().toStdString();
+
+    s.fromList = ini.value("labels/from-list", false).toBool();
+    s.listFile = ini.value("labels/file").toString();
+    s.listColumn = ini.value("labels/column").toString();
     return s;
 }
 
@@ -46,10 +85,34 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else
         ini.remove("window/caption-colour");
+
+    ini.setValue("sheet/template", QString::fromStdString(s.templateName));
+    ini.setValue("sheet/start-label", s.startLabel);
+    ini.remove("calibration");
+    for (const auto& [queue, c] : s.calibrations) {
+        if (c == TPrinterCalibration{}) continue;
+        const QString group = "calibration/" + QString::fromStdString(queue);
+        ini.setValue(group + "/offset-x", c.offsetXMm);
+        ini.setValue(group + "/offset-y", c.offsetYMm);
+        ini.setValue(group + "/scale", c.scalePercent);
+    }
+
+    ini.setValue("symbol/content", s.content);
+    ini.setValue("symbol/module-mm", s.moduleMm);
+    ini.setValue("symbol/ecc", QString::fromStdString(s.ecc));
+
+    ini.setValue("labels/from-list", s.fromList);
+    ini.setValue("labels/file", s.listFile);
+    ini.setValue("labels/column", s.listColumn);
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(
             vcl::Format("Cannot write the user settings \"%s\"", UserSettingsPath().toLocal8Bit().constData()));
+}
+
+TPrinterCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {
+    const auto it = s.calibrations.find(queue);
+    return it == s.calibrations.end() ? TPrinterCalibration{} : it->second;
 }
 
 } // namespace app

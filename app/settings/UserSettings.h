@@ -7,9 +7,26 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
+#include <string>
 
 namespace app {
+
+// A printer's correction, as the calibration page measures it: labels go
+// this much further right and down, their places on the sheet this much
+// larger.
+struct TPrinterCalibration {
+    double offsetXMm = 0, offsetYMm = 0;
+    double scalePercent = 100;
+    bool operator==(const TPrinterCalibration&) const = default;
+};
+
+// The bounds a calibration is held to: a printer further off than this
+// needs mending, not a correction.
+inline constexpr double MaxCalibrationOffsetMm = 50;
+inline constexpr double MinCalibrationScale = 80, MaxCalibrationScale = 120;
+bool IsValidCalibration(const TPrinterCalibration& calibration);
 
 struct TUserSettings {
     // The resolution a PDF file is printed for, in dots per inch; a queue
@@ -22,6 +39,28 @@ struct TUserSettings {
     bool centreSymbol = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
+
+    // The bought sheet the window's grid shows ("Avery L7651", UTF-8 as the
+    // label database names it); empty for the window's own grid.
+    std::string templateName;
+    // The label of the first sheet that takes the first number, from 1.
+    int startLabel = 1;
+    // By queue name; a queue without one prints as it is told.
+    std::map<std::string, TPrinterCalibration> calibrations;
+
+    // The symbols libzint makes: the content template as the user typed it
+    // (made ISO 8859-1 where it is used), the 2D module and the error
+    // correction's level by name (empty: libzint's default).
+    QString content;
+    double moduleMm = 0.5;
+    std::string ecc;
+
+    // Labels from a list file instead of the serial numbers: its path and
+    // the CSV column (a header name or a number from 1; empty: one label a
+    // line).
+    bool fromList = false;
+    QString listFile;
+    QString listColumn;
 };
 
 QString UserSettingsPath();
@@ -29,5 +68,8 @@ QString UserSettingsPath();
 TUserSettings LoadUserSettings();
 // Raises vcl::EFileError when the file cannot be written.
 void SaveUserSettings(const TUserSettings& settings);
+
+// The calibration stored for queue; none (the identity) when there is none.
+TPrinterCalibration CalibrationOfQueue(const TUserSettings& settings, const std::string& queue);
 
 } // namespace app

@@ -1,8 +1,12 @@
 #include "app/window/BarCodeForm.h"
 
+#include "app/runs/CalibrationPage.h"
+#include "app/runs/RunChoices.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
+#include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
+#include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -16,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
@@ -162,8 +167,20 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
     // The design defaults, then what the settings file holds.
     FBoxes.Show(DefaultSheetSettings());
     LoadSettings();
+    FUser = LoadUserSettings();
+    FPanel->SetFormat(FBoxes.codeFormat->currentIndex());
+    FPanel->Show(FUser);
     SetUpLabelBarcode(Barcode1, FBoxes.displayText->isChecked());
     Guarded([this] { pageSizeChange(); });
+    // The template the user chose last, while the grid still shows it.
+    if (const templates::TLabelTemplate* t = Templates().Find(FUser.templateName)) try {
+            SheetSettings shown = DefaultSheetSettings();
+            FBoxes.Collect(shown);
+            if (ShowsTemplate(*t, shown)) FTemplate = t;
+        } catch (const std::exception&) {
+            // A box that does not convert: the grid is not the template's.
+        }
+    FPanel->ShowTemplate(FTemplate);
     for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     // A first run that fails (a damaged settings file, say) shows its message
     // and leaves the window open, so the user can mend the box.
@@ -345,36 +362,46 @@ void TBarCodeForm::BuildControls() {
     print = Button(buttons, "print", "&Print", "print", 94, 8, 110);
     BitBtn1 = Button(buttons, "BitBtn1", "&Exit", "exit", 216, 8, 110);
 
+    // Beside the form of the first version, which keeps its size.
+    auto* dock = new QDockWidget(QStringLiteral("Labels and Printing"), this);
+    dock->setObjectName(QStringLiteral("labelDock"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    FPanel = new TLabelPanel(Templates(), dock);
+    FPanel->setObjectName(QStringLiteral("labelPanel"));
+    dock->setWidget(FPanel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+
     // Each box once, group by group, line by line; then the preview's
-    // buttons and the bottom strip.
-    const QList<QWidget*> order = {FBoxes.barcodeText,
-                                   fontButton,
-                                   BitBtn3,
-                                   FBoxes.value,
-                                   FBoxes.increment,
-                                   FBoxes.length,
-                                   FBoxes.barHeight,
-                                   FBoxes.codeFormat,
-                                   FBoxes.displayText,
-                                   FBoxes.pageSize,
-                                   FBoxes.pageHeight,
-                                   FBoxes.pageWidth,
-                                   FBoxes.pageNo,
-                                   FBoxes.topMargin,
-                                   FBoxes.leftMargin,
-                                   FBoxes.rightMargin,
-                                   FBoxes.bottomMargin,
-                                   FBoxes.cellHeight,
-                                   FBoxes.col,
-                                   FBoxes.cellWidth,
-                                   FBoxes.row,
-                                   refresh,
-                                   zoomIn,
-                                   zoomOut,
-                                   prevSheet,
-                                   nextSheet,
-                                   print,
-                                   BitBtn1};
+    // buttons, the panel and the bottom strip.
+    QList<QWidget*> order = {FBoxes.barcodeText,
+                             fontButton,
+                             BitBtn3,
+                             FBoxes.value,
+                             FBoxes.increment,
+                             FBoxes.length,
+                             FBoxes.barHeight,
+                             FBoxes.codeFormat,
+                             FBoxes.displayText,
+                             FBoxes.pageSize,
+                             FBoxes.pageHeight,
+                             FBoxes.pageWidth,
+                             FBoxes.pageNo,
+                             FBoxes.topMargin,
+                             FBoxes.leftMargin,
+                             FBoxes.rightMargin,
+                             FBoxes.bottomMargin,
+                             FBoxes.cellHeight,
+                             FBoxes.col,
+                             FBoxes.cellWidth,
+                             FBoxes.row,
+                             refresh,
+                             zoomIn,
+                             zoomOut,
+                             prevSheet,
+                             nextSheet};
+    for (QWidget* control : FPanel->TabOrder()) order << control;
+    order << print << BitBtn1;
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
 
@@ -409,8 +436,43 @@ void TBarCodeForm::BuildControls() {
         else
             connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, changed);
     }
-    connect(FBoxes.codeFormat, &QComboBox::currentIndexChanged, this, [this] { ScheduleLiveRefresh(); });
+    connect(FBoxes.codeFormat, &QComboBox::currentIndexChanged, this, [this](int item) {
+        FPanel->SetFormat(item);
+        ScheduleLiveRefresh();
+    });
     connect(FBoxes.displayText, &QCheckBox::toggled, this, [this] { ScheduleLiveRefresh(); });
+
+    // The panel: a template fills the grid; editing the grid makes it the user's own again.
+    connect(FPanel, &TLabelPanel::TemplateChosen, this, [this](const templates::TLabelTemplate* sheet) {
+        Guarded([this, sheet] {
+            try {
+                ChooseTemplate(sheet);
+            } catch (...) {
+                FPanel->ShowTemplate(FTemplate);
+                throw;
+            }
+        });
+    });
+    connect(FPanel, &TLabelPanel::NoTemplate, this, [this](const QString& text) {
+        FPanel->ShowTemplate(FTemplate);
+        ShowError("No template matches \"" + vcl::ToLatin1Lossy(text) +
+                  "\" (type a part such as L7651, or a brand and a part)");
+    });
+    for (QWidget* box : FBoxes.GridBoxes())
+        connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, [this] {
+            if (!FShowingTemplate && FTemplate) DropTemplate();
+        });
+    connect(FBoxes.pageSize, &QComboBox::activated, this, [this] {
+        if (FTemplate) DropTemplate();
+    });
+    connect(FPanel, &TLabelPanel::Changed, this, [this] { ScheduleLiveRefresh(); });
+    on(FPanel, &TLabelPanel::BrowseClicked, &TBarCodeForm::listBrowseClick);
+    on(FPanel, &TLabelPanel::CalibrateClicked, &TBarCodeForm::calibrationClick);
+}
+
+const templates::TTemplateDatabase& TBarCodeForm::Templates() {
+    static const templates::TTemplateDatabase database = templates::TTemplateDatabase::Load();
+    return database;
 }
 
 void TBarCodeForm::BuildActions() {
@@ -433,6 +495,9 @@ void TBarCodeForm::BuildActions() {
     QAction* exportPdf = action(file, "actionExportPdf", "Export PDF\u2026",
                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, "pdf", &TBarCodeForm::exportPdfClick);
     action(file, "actionSaveBarcode", "Save Barcode\u2026", {QKeySequence::Save}, "save", &TBarCodeForm::BitBtn3Click);
+    file->addSeparator();
+    action(file, "actionCalibration", "Printer Calibration\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+           nullptr, &TBarCodeForm::calibrationClick);
     file->addSeparator();
     action(file, "actionQuit", "Quit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
            &TBarCodeForm::BitBtn1Click);
@@ -504,6 +569,9 @@ void TBarCodeForm::SetBoxFont(const vcl::TFont& font) {
 }
 
 bool TBarCodeForm::MarkBox(QWidget* box) {
+    // The panel's boxes hold no numbers to mark; their message says what is wrong.
+    const std::vector<QWidget*> boxes = FBoxes.TextBoxes();
+    if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) return true;
     const std::optional<std::string> problem = FBoxes.Problem(box);
     const bool bad = problem.has_value();
     if (box->property("badBox").toBool() != bad || bad) {
@@ -537,14 +605,83 @@ bool TBarCodeForm::LoadSettings() {
 
 void TBarCodeForm::SaveSettings() {
     CollectSettings();
-    // The user's data folder may not exist before the first save.
+    // What the file holds now: a calibration kept meanwhile by vantrel calibrate stays.
+    TUserSettings user = LoadUserSettings();
+    FPanel->Collect(user);
+    // The user data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
     WriteSettingsFile(FSettingsPath, FSettings, FBoxFont);
-    TUserSettings user = LoadUserSettings();
-    if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) {
-        user.captionColour = FBoxFont.Color;
-        SaveUserSettings(user);
+    user.templateName = FTemplate ? FTemplate->Name() : std::string();
+    if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) user.captionColour = FBoxFont.Color;
+    SaveUserSettings(user);
+    FUser = user;
+}
+
+TUserSettings TBarCodeForm::CollectUser() const {
+    TUserSettings user = FUser;
+    FPanel->Collect(user);
+    return user;
+}
+
+std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings& user) {
+    if (!user.fromList) return std::nullopt;
+    if (user.listFile.trimmed().isEmpty())
+        throw EBadBox("No list file is chosen: type its name or browse for it", FPanel->ListFileBox());
+    const QFileInfo file(user.listFile);
+    TListCache& c = FListCache;
+    if (c.path != user.listFile || c.column != user.listColumn || c.size != file.size() ||
+        c.modified != file.lastModified() || c.size < 0) {
+        TListOptions options;
+        options.Column = user.listColumn.trimmed();
+        c.rows = ReadLabelList(user.listFile, options);
+        c.path = user.listFile;
+        c.column = user.listColumn;
+        c.size = file.size();
+        c.modified = file.lastModified();
     }
+    return c.rows;
+}
+
+void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
+    run.SetTemplate(FTemplate ? std::optional(*FTemplate) : std::nullopt);
+    run.SetStartLabel(user.startLabel);
+    run.SetCentred(user.centreSymbol);
+    run.SetZintDesign(
+        ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
+    run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));
+}
+
+void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
+    if (!sheet) {
+        DropTemplate();
+        return;
+    }
+    SheetSettings shown = FSettings;
+    ShowTemplate(*sheet, shown); // raises for labels that cannot print, or a paper the list lacks
+    FShowingTemplate = true;
+    FBoxes.ShowGrid(shown);
+    pageSizeChange();
+    FShowingTemplate = false;
+    FTemplate = sheet;
+    FPanel->ShowTemplate(sheet);
+    FPanel->ShowLabelsPerSheet(sheet->LabelCount());
+    for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
+    ScheduleLiveRefresh();
+    if (templates::GridFields(*sheet)->exact)
+        statusBar()->showMessage(QString::fromStdString(sheet->Name()) + QStringLiteral(": its labels fill the grid"));
+    else
+        statusBar()->showMessage(
+            QString::fromStdString(sheet->Name()) +
+            QStringLiteral(" has several layouts: it prints by its own, the fields show the first"));
+}
+
+void TBarCodeForm::DropTemplate() {
+    if (!FTemplate) return;
+    const QString name = QString::fromStdString(FTemplate->Name());
+    FTemplate = nullptr;
+    FPanel->ShowTemplate(nullptr);
+    ScheduleLiveRefresh();
+    statusBar()->showMessage(QStringLiteral("The grid is your own: %1 no longer applies").arg(name));
 }
 
 // --- Closing ------------------------------------------------------------------
@@ -616,13 +753,14 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Drawn on the screen's pixels at the zoom, so the bars come out
         // even as the print's do on its dots.
         FRun.SetDotsPerInch(ZrPreview1->DrawingDotsPerInch());
-        const TUserSettings user = LoadUserSettings();
+        const TUserSettings user = CollectUser();
         // Its marks say what a print at the user's resolution would refuse
         // (every printer's narrow module is within a few per cent of it).
         FRun.SetCheckDotsPerInch(user.pdfDpi);
-        FRun.SetCentred(user.centreSymbol);
+        SetUpRunChoices(FRun, user);
         FRun.PrepareRun(FSettings);
-        FSheetCount = std::max(1, FSettings.pageNo);
+        FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
+        FSheetCount = std::max(1, FRun.SheetCount());
         FSheet = std::clamp(FSheet, 0, FSheetCount - 1);
         BusyCursor busy;
         RunningFlag running(FRunning);
@@ -703,39 +841,96 @@ void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
     CollectSettings();
+    const TUserSettings user = CollectUser();
+    SetUpRunChoices(FRun, user);
     FRun.PrepareRun(FSettings);
+    std::string done;
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
         // Drawn on the dots of the target, then back to the preview's pixels.
-        const double dpi = PrintDotsPerInch(target);
+        const double dpi =
+            target.kind == TZrPrintTarget::PdfFile ? user.pdfDpi : DefaultDotsPerInch(target).value_or(user.pdfDpi);
         struct Resolution {
             TLabelRun& run;
-            ~Resolution() { run.SetDotsPerInch(0); }
+            ~Resolution() {
+                run.SetDotsPerInch(0);
+                run.SetCalibration({});
+                run.SetBarWidthReduction(0);
+            }
         } resolution{FRun};
         FRun.SetDotsPerInch(dpi);
         FRun.SetCheckDotsPerInch(0);
-        const TUserSettings user = LoadUserSettings();
-        FRun.SetCentred(user.centreSymbol);
         FRun.SetBarWidthReduction(user.barWidthReduction);
+        // A queue's own correction, read as it is kept now; never a PDF file's.
+        std::string destination = "the PDF file " + vcl::ToLatin1Lossy(QString::fromStdString(target.name));
+        if (target.kind != TZrPrintTarget::PdfFile) {
+            const std::string queue = target.kind == TZrPrintTarget::Queue ? target.name : ResolvePrinter(target);
+            FRun.SetCalibration(RunCalibration(CalibrationOfQueue(LoadUserSettings(), queue)));
+            destination = "queue " + queue;
+        }
         FRun.PrepareRun(FSettings);
+        const TRunOutline outline = FRun.Outline();
+        const int sheets = FRun.SheetCount();
         TZrPrintJob job(target, ZrPreview1->Document(), dpi);
-        if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {
+        TRunReport report;
+        if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true), &report)) {
             job.Finish();
             FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));
             FBoxes.value->setText(QString::number(FRun.RunningNumber()));
+            done = "Printed " + RunSummary(outline, sheets) + " to " + destination;
+            for (const std::string& line : report.Lines()) done += "; warning: " + line;
         }
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
     refreshClick();
+    if (!done.empty()) statusBar()->showMessage(vcl::FromLatin1(done));
 }
 
 void TBarCodeForm::printDialogClick() {
     if (FRunning) return;
-    const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this);
+    CollectSettings();
+    const TUserSettings user = CollectUser();
+    const std::optional<std::vector<TListRow>> rows = ListRows(user);
+    // What a choice would print, worked out as the print run numbers, without drawing.
+    const SheetSettings settings = FSettings;
+    const templates::TLabelTemplate* sheet = FTemplate;
+    const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
+    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) -> std::string {
+        try {
+            barcode::TKvBarcode bc;
+            CellImage cell;
+            TLabelRun run(bc, cell);
+            run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
+            run.SetStartLabel(startLabel);
+            run.SetList(rows, listName);
+            SheetSettings s = settings;
+            s.pageNo = sheets;
+            run.PrepareRun(s);
+            if (startLabel > run.LabelsPerSheet())
+                return vcl::Format("The start label %d is not on a sheet of %lld labels", startLabel,
+                                   static_cast<long long>(run.LabelsPerSheet()));
+            const TRunOutline outline = run.Outline();
+            if (outline.labels == 0) return "No labels to print";
+            std::string text = RunSummary(outline, run.SheetCount());
+            if (!rows)
+                text += "; the series goes on at " +
+                        TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length)
+                            .Take();
+            return text;
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    const std::optional<TPrintChoice> chosen =
+        FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, rows.has_value(), summary);
     if (!chosen) return;
-    TargetFor once(PrintTarget, *chosen);
+    if (!rows) FBoxes.pageNo->setText(QString::number(chosen->sheets));
+    TUserSettings startAt = user;
+    startAt.startLabel = chosen->startLabel;
+    FPanel->Show(startAt);
+    TargetFor once(PrintTarget, chosen->target);
     printClick();
 }
 
@@ -786,7 +981,7 @@ void TBarCodeForm::BitBtn3Click() {
     // the last one in the cell bitmap's own pixels, whatever the zoom.
     if (FRun.DotsPerInch() > 0) {
         TLabelRun plain(Barcode1, cellImage);
-        plain.SetCentred(LoadUserSettings().centreSymbol);
+        SetUpRunChoices(plain, CollectUser());
         plain.PrepareRun(FSettings);
         TZrDocument scratch;
         plain.PreviewRun(scratch, FBoxFont, {}, FSheet);
@@ -806,5 +1001,53 @@ void TBarCodeForm::BitBtn3Click() {
 void TBarCodeForm::BitBtn1Click() { close(); }
 
 void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
+
+void TBarCodeForm::calibrationClick() {
+    if (FRunning) return;
+    // The queue Print sends to when it is named; the dialog knows the default one.
+    const std::string queue = PrintTarget.kind == TZrPrintTarget::Queue ? PrintTarget.name : std::string();
+    const auto stored = [](const std::string& q) { return CalibrationOfQueue(LoadUserSettings(), q); };
+    const std::optional<TCalibrationChoice> chosen =
+        FHooks.askCalibration(this, {queue, queue.empty() ? TPrinterCalibration{} : stored(queue), false}, stored);
+    if (!chosen || chosen->queue.empty()) return;
+    if (!IsValidCalibration(chosen->calibration))
+        throw vcl::Exception(vcl::Format("A calibration of %g, %g mm and %g %% is more than a printer needs",
+                                         chosen->calibration.offsetXMm, chosen->calibration.offsetYMm,
+                                         chosen->calibration.scalePercent));
+    TUserSettings user = LoadUserSettings();
+    user.calibrations[chosen->queue] = chosen->calibration;
+    SaveUserSettings(user);
+    FUser.calibrations = user.calibrations;
+    const TPrinterCalibration& c = chosen->calibration;
+    statusBar()->showMessage(QStringLiteral("Queue %1 prints %2 mm right, %3 mm down, at %4 %%")
+                                 .arg(QString::fromStdString(chosen->queue))
+                                 .arg(c.offsetXMm)
+                                 .arg(c.offsetYMm)
+                                 .arg(c.scalePercent));
+    if (chosen->printPage) PrintCalibrationPage(chosen->queue, c);
+}
+
+void TBarCodeForm::PrintCalibrationPage(const std::string& queue, const TPrinterCalibration& calibration) {
+    const TZrPrintTarget target{TZrPrintTarget::Queue, queue};
+    TZrDocument document;
+    document.SetTitle("Vantrel calibration page");
+    document.SetPaperSize(PaperOfItem(FBoxes.pageSize->currentIndex()).value_or(TZrPaperSize::A4));
+    const double dpi = DefaultDotsPerInch(target).value_or(CollectUser().pdfDpi);
+    BusyCursor busy;
+    TZrPrintJob job(target, document, dpi);
+    job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), dpi,
+                                RunCalibration(calibration), "queue " + queue));
+    job.Finish();
+}
+
+void TBarCodeForm::listBrowseClick() {
+    const std::optional<QString> name = FHooks.askListFileName(this, FPanel->ListFileBox()->text());
+    if (!name || name->isEmpty()) return;
+    TUserSettings user = CollectUser();
+    user.fromList = true;
+    user.listFile = *name;
+    FPanel->Show(user);
+    ScheduleLiveRefresh();
+}
 
 } // namespace app

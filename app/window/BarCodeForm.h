@@ -5,11 +5,14 @@
 #include "app/preview/ZrPreview.h"
 #include "app/runs/LabelRun.h"
 #include "app/settings/SheetSettings.h"
+#include "app/settings/UserSettings.h"
+#include "app/templates/TemplateDatabase.h"
 #include "app/window/Dialogs.h"
 #include "app/window/SettingsBoxes.h"
 #include "barcode/Barcode.h"
 #include "platform/Graphics.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -17,11 +20,14 @@
 #include <string>
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace app {
+
+class TLabelPanel;
 
 class TBarCodeForm : public QMainWindow {
     Q_OBJECT
@@ -49,6 +55,9 @@ public:
     void previousSheetClick();
     void nextSheetClick();
     void aboutClick();
+    // Printer Calibration...: a queue's correction kept, and its page printed.
+    void calibrationClick();
+    void listBrowseClick();
 
     // Controls to record, file to record and controls, controls to file.
     void CollectSettings();
@@ -78,6 +87,13 @@ public:
     // The wait between the last edit and the live preview run.
     static constexpr int LiveDelayMs = 300;
 
+    // The bought sheet the run places its labels by (the fields show its
+    // first layout); null for the window's own grid.
+    const templates::TLabelTemplate* Template() const { return FTemplate; }
+    TLabelPanel& Panel() { return *FPanel; }
+    // The label database of the picker, read once for the process.
+    static const templates::TTemplateDatabase& Templates();
+
 protected:
     void closeEvent(class QCloseEvent* event) override;
 
@@ -97,6 +113,16 @@ private:
     // Marks box when its text does not convert; true when it does.
     bool MarkBox(QWidget* box);
     void UpdateSheetControls();
+    // The user's settings with the panel's values.
+    TUserSettings CollectUser() const;
+    // The run's choices beyond the record: template, start label, centring,
+    // libzint's design, the list.
+    void SetUpRunChoices(TLabelRun& run, const TUserSettings& user);
+    // The rows of the list file, read again only when the file or the column changed.
+    std::optional<std::vector<TListRow>> ListRows(const TUserSettings& user);
+    void ChooseTemplate(const templates::TLabelTemplate* sheet);
+    void DropTemplate();
+    void PrintCalibrationPage(const std::string& queue, const TPrinterCalibration& calibration);
 
     TFormHooks FHooks;
     QString FSettingsPath;
@@ -111,6 +137,17 @@ private:
     QTimer FLiveTimer;
     // The controls that hold the record; the others are the form's alone.
     TSettingsBoxes FBoxes;
+    TLabelPanel* FPanel = nullptr;
+    TUserSettings FUser;
+    const templates::TLabelTemplate* FTemplate = nullptr;
+    // While the form fills the grid's boxes itself, they keep the template.
+    bool FShowingTemplate = false;
+    struct TListCache {
+        QString path, column;
+        qint64 size = -1;
+        QDateTime modified;
+        std::vector<TListRow> rows;
+    } FListCache;
 
     QLabel* Image1 = nullptr;
     QPushButton* fontButton = nullptr;

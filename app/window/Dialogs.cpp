@@ -9,7 +9,6 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,15 +39,11 @@ std::optional<QString> AskPdfFileName(QWidget* parent) {
                        QStringLiteral("pdf"));
 }
 
-// The desktop's print dialog chooses only where the job goes; the job itself
-// is made by our own PDF writer and handed to CUPS as every print is.
-std::optional<TZrPrintTarget> AskPrintTarget(QWidget* parent) {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return PrintTargetOf(printer);
+std::optional<QString> AskListFileName(QWidget* parent, const QString& current) {
+    const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Labels From a List"), current,
+                                                      QStringLiteral("Lists (*.csv *.txt);;All files (*)"));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
 }
 
 QIcon Swatch(vcl::TColor colour) {
@@ -117,9 +112,11 @@ bool AskQuitWithoutSaving(QWidget* parent, const QString& message) {
 }
 
 void ShowAbout(QWidget* parent) {
-    QMessageBox::about(parent, QStringLiteral("About Vantrel"),
-                       QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
-                                      "codes: Code 128, EAN128, Code 39 and Code 93.</p>"));
+    QMessageBox::about(
+        parent, QStringLiteral("About Vantrel"),
+        QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
+                       "codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 "
+                       "symbols; on bought label sheets, from a list file too.</p>"));
 }
 
 } // namespace
@@ -128,7 +125,9 @@ TFormHooks WithRealDialogs(TFormHooks hooks) {
     if (!hooks.askBitmapFileName) hooks.askBitmapFileName = AskBitmapFileName;
     if (!hooks.askFont) hooks.askFont = AskFont;
     if (!hooks.showError) hooks.showError = ShowErrorBox;
-    if (!hooks.askPrintTarget) hooks.askPrintTarget = AskPrintTarget;
+    if (!hooks.askPrint) hooks.askPrint = AskPrint;
+    if (!hooks.askCalibration) hooks.askCalibration = AskCalibration;
+    if (!hooks.askListFileName) hooks.askListFileName = AskListFileName;
     if (!hooks.askPdfFileName) hooks.askPdfFileName = AskPdfFileName;
     if (!hooks.askQuitWithoutSaving) hooks.askQuitWithoutSaving = AskQuitWithoutSaving;
     if (!hooks.showAbout) hooks.showAbout = ShowAbout;

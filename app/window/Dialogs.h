@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/sheet/PrintJob.h"
+#include "app/window/CalibrationDialog.h"
+#include "app/window/PrintDialog.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -29,8 +31,19 @@ struct TFormHooks {
         askFont;
     // The error box.
     std::function<void(QWidget* parent, const QString& message)> showError;
-    // Where "Print..." sends the job (a queue or a PDF file), or none.
-    std::function<std::optional<TZrPrintTarget>(QWidget* parent)> askPrintTarget;
+    // Where "Print..." sends the job (a queue or a PDF file), its sheets and
+    // start label, or none; summary tells what a choice would print.
+    std::function<std::optional<TPrintChoice>(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,
+                                              const TPrintSummary& summary)>
+        askPrint;
+    // A queue's calibration (initially the queue of initial, the default one
+    // when it names none), or none when the user cancels.
+    std::function<std::optional<TCalibrationChoice>(
+        QWidget* parent, const TCalibrationChoice& initial,
+        const std::function<TPrinterCalibration(const std::string& queue)>& stored)>
+        askCalibration;
+    // The list file of the labels, or none when the user cancels.
+    std::function<std::optional<QString>(QWidget* parent, const QString& current)> askListFileName;
     // The PDF file for "Export PDF...", or none when the user cancels.
     std::function<std::optional<QString>(QWidget* parent)> askPdfFileName;
     // Closing with a box that does not convert: message says which; true

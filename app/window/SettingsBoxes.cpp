@@ -133,6 +133,22 @@ void TSettingsBoxes::Show(const SheetSettings& s) {
     if (const std::string prefix = s.Prefix(); !prefix.empty()) SetTextOf(barcodeText, prefix);
 }
 
+void TSettingsBoxes::ShowGrid(const SheetSettings& s) {
+    pageSize->setCurrentIndex(ItemOrNone(pageSize, s.pageSize));
+    SetFloatOf(topMargin, s.topMargin);
+    SetFloatOf(leftMargin, s.leftMargin);
+    SetFloatOf(rightMargin, s.rightMargin);
+    SetFloatOf(bottomMargin, s.bottomMargin);
+    SetFloatOf(cellHeight, s.cellHeight);
+    SetFloatOf(cellWidth, s.cellWidth);
+    SetIntOf(col, s.col);
+    SetIntOf(row, s.row);
+}
+
+std::vector<QWidget*> TSettingsBoxes::GridBoxes() const {
+    return {topMargin, leftMargin, cellHeight, cellWidth, col, row};
+}
+
 std::vector<QWidget*> TSettingsBoxes::TextBoxes() const {
     return {barcodeText, value,       increment,    barHeight,  pageHeight, pageWidth, pageNo, topMargin,
             leftMargin,  rightMargin, bottomMargin, cellHeight, cellWidth,  col,       row,    length};

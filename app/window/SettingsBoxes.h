@@ -66,6 +66,12 @@ struct TSettingsBoxes {
     // An empty stored prefix leaves the initial-string box as it is.
     void Show(const SheetSettings& record);
 
+    // The paper and the grid of record alone (the paper's size boxes are
+    // the form's to fill).
+    void ShowGrid(const SheetSettings& record);
+    // The boxes whose edit makes the grid the user's own.
+    std::vector<QWidget*> GridBoxes() const;
+
     // The boxes that hold typed text, in the order Collect reads them.
     std::vector<QWidget*> TextBoxes() const;
     // Why box's text does not convert (the message Collect would raise),

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace testsupport {
 
 ToolRun RunTool(const QString& program, const QStringList& args) {
@@ -87,6 +90,37 @@ bool IsBlankPage(const QImage& page) {
             if (line[x] < 128) return false;
     }
     return true;
+}
+
+QRect InkBox(const QImage& page, const QRect& area) {
+    const QRect within = area.intersected(page.rect());
+    // Only the area converted: a page at 600 dpi is 35 million dots.
+    const QImage g = page.copy(within).convertToFormat(QImage::Format_Grayscale8);
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = 0; y < g.height(); ++y) {
+        const uchar* line = g.constScanLine(y);
+        for (int x = 0; x < g.width(); ++x)
+            if (line[x] < 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(within.topLeft());
+}
+
+std::vector<Decoded> DecodeArea(const QImage& page, const QRect& area) {
+    const QImage crop = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    QImage padded(crop.width() + 200, crop.height() + 200, QImage::Format_Grayscale8);
+    padded.fill(Qt::white);
+    QPainter(&padded).drawImage(100, 100, crop);
+    return DecodeImage(padded);
+}
+
+QRect DotsOf(double leftMm, double topMm, double widthMm, double heightMm, int dpi) {
+    const double d = dpi / 25.4;
+    return QRect(QPoint(static_cast<int>(std::lround(leftMm * d)), static_cast<int>(std::lround(topMm * d))),
+                 QPoint(static_cast<int>(std::lround((leftMm + widthMm) * d)) - 1,
+                        static_cast<int>(std::lround((topMm + heightMm) * d)) - 1));
 }
 
 PdfInfo ReadPdfInfo(const QString& path) {

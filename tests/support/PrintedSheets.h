@@ -2,6 +2,8 @@
 // label of every cell of a grid decoded with zbar at its place.
 #pragma once
 
+#include "tests/support/SymbolDecode.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -29,6 +31,18 @@ std::vector<QImage> RasterisePdf(const QString& pdf, int dpi = 300);
 std::vector<QImage> RasterisePdfWithGhostscript(const QString& pdf, int dpi);
 
 bool IsBlankPage(const QImage& page);
+
+// The smallest rectangle holding every dark dot (grey below 128) of area on
+// page; an empty rectangle when there is none.
+QRect InkBox(const QImage& page, const QRect& area);
+
+// What zbar finds in area of page, the area set on a white ground with room
+// for quiet zones around it, so that nothing outside it is read.
+std::vector<Decoded> DecodeArea(const QImage& page, const QRect& area);
+
+// A rectangle in millimetres from the page's corner as the dots of a page
+// rasterised at dpi.
+QRect DotsOf(double leftMm, double topMm, double widthMm, double heightMm, int dpi);
 
 // The widths in dots of the bars and spaces that a scan across area's
 // middle row meets, from its first dark dot to its last (page in 8-bit grey).

@@ -4,6 +4,7 @@
 #include "tests/app/cli/CliFixture.h"
 
 #include "app/cli/CommandLine.h"
+#include "app/runs/LabelDesign.h"
 #include "app/settings/SettingsFile.h"
 
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ TEST(CommandLine, MistakesAndTheirMessages) {
         {{"symbol", "--type", "code-39 extended", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
         // Failures of the engine, their texts as the window shows them.
         {{"symbol", "--type", "EAN13", "--text", "12a", "-o", "x.png"}, 1, "vantrel: Barcode must be numeric", nullptr},
-        {{"symbol", "--type", "Code93", "--text", "A\xe9", "--pattern"},
+        {{"symbol", "--type", "Code93", "--text", QString::fromLatin1("A\xe9"), "--pattern"},
          1,
          "vantrel: TKvBarcode:Code93 bad Data <",
          nullptr},
@@ -172,6 +173,30 @@ TEST(CommandLine, EveryOptionIsInTheHelp) {
         EXPECT_NE(std::string(app::cli::MainUsage).find("vantrel " + std::string(command.name) + " "),
                   std::string::npos);
         if (command.usage && command.options) expectListed(command.usage, command.options());
+    }
+}
+
+// The help names every symbology a sheet offers and every one vantrel symbol
+// takes from libzint, so that none is there to be guessed.
+TEST(CommandLine, TheHelpNamesEverySymbology) {
+    auto words = [](std::string text) {
+        std::string joined;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' || text[i] == ' ') {
+                while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\n')) ++i;
+                joined += ' ';
+            } else {
+                joined += text[i];
+            }
+        }
+        return joined;
+    };
+    const std::string print = words(app::cli::PrintUsage), symbol = words(app::cli::SymbolUsage);
+    for (const app::TSheetFormat& format : app::SheetFormats()) {
+        EXPECT_NE(print.find(format.item), std::string::npos) << format.item;
+        if (format.zint) {
+            EXPECT_NE(symbol.find(format.item), std::string::npos) << format.item;
+        }
     }
 }
 

@@ -98,7 +98,7 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return QString::fromStdString(o.out).split('\n', Qt::SkipEmptyParts);
     };
-    EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates"}));
+    EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates", "calibrate"}));
     EXPECT_EQ(complete("vantrel --u"), QStringList{"--user-series"});
     EXPECT_EQ(complete("vantrel print --she"), QStringList{"--sheets"});
     EXPECT_EQ(complete("vantrel print --format co"),
@@ -113,7 +113,7 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
     QTemporaryDir dir;
     for (const QString& name : complete("vantrel symbol --type ''")) {
         const Outcome o =
-            clitest::RunVantrel({"symbol", "--type", name, "--text", "12", "--pattern"}, dir.path(), 30000);
+            clitest::RunVantrel({"symbol", "--type", name, "--text", "12", "-o", "x.png"}, dir.path(), 30000);
         EXPECT_NE(o.exitCode, 2) << name.toStdString() << ": " << o.err;
     }
 }

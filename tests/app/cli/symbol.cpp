@@ -3,6 +3,7 @@
 #include "tests/app/cli/CliFixture.h"
 
 #include "barcode/Barcode.h"
+#include "tests/support/ZxingDecode.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -46,8 +47,8 @@ const TypeCase kTypes[] = {
     {"EAN8", barcode::bcCodeEAN8, "55123457", "EAN-8", "55123457"},
     {"ean13", barcode::bcCodeEAN13, "5901234123457", "EAN-13", "5901234123457"},
     {"UPC_A", barcode::bcCodeUPC_A, "042100005264", "UPC-A", "042100005264"},
-    {"UPC_E0", barcode::bcCodeUPC_E0, "4250008", "UPC-E", "04250005"},
-    {"upc_e1", barcode::bcCodeUPC_E1, "1234500", nullptr, nullptr},
+    {"UPC_E0", barcode::bcCodeUPC_E0, "4250005", "UPC-E", "04250005"},
+    {"upc_e1", barcode::bcCodeUPC_E1, "1234502", nullptr, nullptr},
     {"UPC Supp2", barcode::bcCodeUPC_Supp2, "12", "EAN-2", "12"},
     {"UPC Supp5", barcode::bcCodeUPC_Supp5, "52495", "EAN-5", "52495"},
     {"EAN128A", barcode::bcCodeEAN128A, "KORVA-0010", "CODE-128", "KORVA-0010"},
@@ -240,4 +241,73 @@ TEST(SymbolCommand, BadArgumentsAreUsageErrors) {
     const clitest::Outcome version = RunVantrel({"--version"}, dir.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("vantrel ", 0), 0u) << version.out;
+}
+
+// libzint's symbologies by any of their names, drawn onto the same file
+// writers, read back by zbar or zxing-cpp; options of the engine's alone are
+// usage errors for them.
+TEST(SymbolCommand, LibzintsSymbologiesInEveryFormatReadBack) {
+    QTemporaryDir dir;
+    const struct {
+        const char* type;
+        const char* text;
+        const char* zxingFormat; // nullptr: read by zbar
+        const char* read;
+    } cases[] = {
+        {"qrcode", "https://example.com/a/KORVA-0010", "QRCode", "https://example.com/a/KORVA-0010"},
+        {"Data Matrix", "KORVA-0010", "DataMatrix", "KORVA-0010"},
+        {"PDF417", "KORVA-0010", "PDF417", "KORVA-0010"},
+        {"gs1-128", "(01)09501101530003(10)ABC123", nullptr, "010950110153000310ABC123"},
+    };
+    for (const auto& c : cases) {
+        for (const char* ext : {"png", "svg", "pdf"}) {
+            SCOPED_TRACE(std::string(c.type) + " " + ext);
+            const QString file = dir.filePath(QStringLiteral("z.%1").arg(ext));
+            const clitest::Outcome o =
+                RunVantrel({"symbol", "--type", c.type, "--text", c.text, "--modul", "3", "-o", file}, dir.path());
+            ASSERT_EQ(o.exitCode, 0) << o.err;
+            QImage image;
+            if (std::string(ext) == "svg") {
+                image = RenderSvg(file);
+            } else if (std::string(ext) == "pdf") {
+                const std::vector<QImage> pages = clitest::RasterisePdf(file, 192);
+                ASSERT_EQ(pages.size(), 1u);
+                image = pages[0];
+            } else {
+                image = QImage(file);
+            }
+            ASSERT_FALSE(image.isNull());
+            if (c.zxingFormat) {
+                const auto found = testsupport::ZxingDecodeImage(image.convertToFormat(QImage::Format_Grayscale8));
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_EQ(found[0].format, c.zxingFormat);
+                EXPECT_EQ(found[0].text, c.read);
+            } else {
+                const auto found = testsupport::DecodeImage(image);
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_TRUE(found[0].gs1);
+                EXPECT_EQ(found[0].data, c.read);
+            }
+        }
+    }
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } refused[] = {
+        {{"--type", "QR Code", "--text", "x", "--pattern"}, 2, "--pattern is for the engine's 23 symbologies"},
+        {{"--type", "QR Code", "--text", "x", "--angle", "90", "-o", "x.png"}, 2, "--angle is for the engine's"},
+        {{"--type", "QR Code", "--text", "x", "--ecc", "Z", "-o", "x.png"},
+         2,
+         "--ecc: QR Code has no error-correction"},
+        {{"--type", "EAN13", "--text", "x", "--ecc", "M", "-o", "x.png"}, 2, "--ecc is for libzint's symbologies"},
+        {{"--type", "GS1-128", "--text", "(01)09501101530004", "-o", "x.png"}, 1, "vantrel: GS1-128: "},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::Outcome o = RunVantrel(QStringList{"symbol"} + c.args, dir.path());
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+    }
 }

@@ -47,10 +47,30 @@ protected:
                                const std::function<void(const vcl::TFont&)>& apply) {
             return fontDialog ? fontDialog(initial, apply) : initial;
         };
-        hooks.askPrintTarget = [this](QWidget*) {
+        // The print dialog: its summary noted, the sheets and start label kept
+        // unless a test chooses them, the target the test's.
+        hooks.askPrint = [this](QWidget*, const app::TPrintChoice& initial, bool sheetsFixed,
+                                const app::TPrintSummary& summary) -> std::optional<app::TPrintChoice> {
             ++printDialogs;
-            return printTarget;
+            printInitial = initial;
+            printSheetsFixed = sheetsFixed;
+            printSummary = summary(initial.sheets, initial.startLabel);
+            if (!printTarget) return std::nullopt;
+            app::TPrintChoice choice = initial;
+            choice.target = *printTarget;
+            if (printSheets) choice.sheets = *printSheets;
+            if (printStartLabel) choice.startLabel = *printStartLabel;
+            if (printSheets || printStartLabel) printSummary = summary(choice.sheets, choice.startLabel);
+            return choice;
         };
+        hooks.askCalibration = [this](QWidget*, const app::TCalibrationChoice& initial,
+                                      const std::function<app::TPrinterCalibration(const std::string&)>& stored) {
+            ++calibrationDialogs;
+            calibrationInitial = initial;
+            if (calibration) calibrationStored = stored(calibration->queue);
+            return calibration;
+        };
+        hooks.askListFileName = [this](QWidget*, const QString&) { return listFileName; };
         hooks.askPdfFileName = [this](QWidget*) { return pdfName; };
         hooks.askQuitWithoutSaving = [this](QWidget*, const QString& message) {
             quitQuestions.push_back(message.toStdString());
@@ -83,7 +103,16 @@ protected:
     std::optional<QString> bitmapName;
     std::function<vcl::TFont(const vcl::TFont&, const std::function<void(const vcl::TFont&)>&)> fontDialog;
     std::optional<app::TZrPrintTarget> printTarget;
+    std::optional<int> printSheets, printStartLabel;
     int printDialogs = 0;
+    app::TPrintChoice printInitial;
+    bool printSheetsFixed = false;
+    std::string printSummary;
+    std::optional<app::TCalibrationChoice> calibration;
+    int calibrationDialogs = 0;
+    app::TCalibrationChoice calibrationInitial;
+    app::TPrinterCalibration calibrationStored;
+    std::optional<QString> listFileName;
     std::optional<QString> pdfName;
     std::vector<std::string> quitQuestions;
     bool quitWithoutSaving = false;

@@ -4,8 +4,18 @@
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 
+#include "app/settings/UserSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 
 using testsupport::PrivateCups;
 
@@ -94,3 +104,203 @@ TEST_F(WindowPrint, WithoutADefaultQueueNothingIsPrintedAndTheBoxesStay) {
 }
 
 } // namespace
+
+namespace {
+
+QString WriteJob(const QString& path, const std::string& data) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data.data(), static_cast<qint64>(data.size()));
+    return path;
+}
+
+} // namespace
+
+// Print... keeps the desktop's dialog, which only chooses: a queue gets one
+// job, a PDF file is written and no queue hears of it. The sheets and the
+// start label chosen there print, and the dialog says what will.
+TEST_F(WindowPrint, ThePrintDialogSendsOneJobToTheQueueOrTheFileChosen) {
+    auto form = NewForm();
+    printTarget = app::TZrPrintTarget{app::TZrPrintTarget::Queue, Queue};
+    printSheets = 2;
+    printStartLabel = 5;
+    form->findChild<QAction*>("actionPrintDialog")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(printInitial.sheets, 1);
+    EXPECT_EQ(printInitial.startLabel, 1);
+    EXPECT_FALSE(printSheetsFixed);
+    // Two sheets from label 5: 68 and 72 labels.
+    EXPECT_EQ(printSummary, "140 labels, KORVA-0010 to KORVA-0149, on 2 sheets; the series goes on at KORVA-0150");
+
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const auto jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::vector<QImage> pages = testsupport::RasterisePdf(WriteJob(Dir() + "/job.pdf", jobs[0].data), Dpi);
+    ASSERT_EQ(pages.size(), 2u);
+    // The first sheet: four blank cells, then the numbers from the first.
+    const std::vector<std::string> first = Series(10, 68);
+    for (int i = 0; i < 72; ++i) {
+        const double left = 10 + 50.0 * (i % 4), top = 15.15 + 15.0 * (i / 4);
+        if (i < 4) {
+            EXPECT_TRUE(testsupport::InkBox(pages[0], testsupport::DotsOf(left, top, 50, 15, Dpi)).isEmpty())
+                << "cell " << i;
+            continue;
+        }
+        // As ExpectLabelsAtCells reads a cell: from 3 mm before it, the next one's bars left out.
+        const auto found = testsupport::DecodeArea(pages[0], testsupport::DotsOf(left - 3, top - 1, 50, 15.5, Dpi));
+        ASSERT_EQ(found.size(), 1u) << "cell " << i;
+        EXPECT_EQ(found[0].data, first[static_cast<std::size_t>(i - 4)]);
+    }
+    testsupport::ExpectLabelsAtCells(pages[1], Dpi, {}, Series(78, 72));
+    EXPECT_EQ(Text(*form, "pageNo"), "2");
+    EXPECT_EQ(Child<QSpinBox>(*form, "startLabel")->value(), 5);
+    EXPECT_EQ(Text(*form, "value"), "150");
+
+    // The same dialog printing to a file: the file, and no job.
+    cups->ClearStoredJobs();
+    const int submitted = cups->SubmittedJobCount();
+    printTarget = app::TZrPrintTarget{app::TZrPrintTarget::PdfFile, (Dir() + "/chosen.pdf").toStdString()};
+    printSheets = 1;
+    printStartLabel = 1;
+    form->findChild<QAction*>("actionPrintDialog")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(printDialogs, 2);
+    const std::vector<QImage> file = testsupport::RasterisePdf(Dir() + "/chosen.pdf", Dpi);
+    ASSERT_EQ(file.size(), 1u);
+    testsupport::ExpectLabelsAtCells(file[0], Dpi, {}, Series(150, 72));
+    EXPECT_FALSE(cups->WaitForStoredJobs(1, std::chrono::milliseconds(1500)));
+    EXPECT_EQ(cups->SubmittedJobCount(), submitted);
+}
+
+// Printer Calibration... keeps a queue's correction in the user's settings
+// and prints its page there; prints to the queue move by it, the preview and
+// a PDF file do not.
+TEST_F(WindowPrint, AQueuesCalibrationMovesItsPrintsOnly) {
+    auto form = NewForm();
+    const app::TZrPlaced before = form->Preview().Page(0).objects.at(0);
+    pdfName = Dir() + "/plain.pdf";
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+
+    calibration = app::TCalibrationChoice{Queue, {1.5, -0.8, 100}, true};
+    form->findChild<QAction*>("actionCalibration")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(calibrationInitial.queue, "") << "Print sends to the default queue, which the dialog names";
+    EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TPrinterCalibration{1.5, -0.8, 100}));
+    // The calibration page went to the queue.
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    ASSERT_EQ(cups->StoredJobs().size(), 1u);
+    EXPECT_EQ(cups->StoredJobs()[0].title, "Vantrel calibration page");
+    cups->ClearStoredJobs();
+
+    // The preview stays where it was.
+    form->refreshClick();
+    const app::TZrPlaced& after = form->Preview().Page(0).objects.at(0);
+    EXPECT_DOUBLE_EQ(after.leftMm, before.leftMm);
+    EXPECT_DOUBLE_EQ(after.topMm, before.topMm);
+
+    SetText(*form, "value", "10");
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const std::vector<QImage> printed =
+        testsupport::RasterisePdf(WriteJob(Dir() + "/job.pdf", cups->StoredJobs()[0].data), 600);
+    SetText(*form, "value", "10");
+    pdfName = Dir() + "/after.pdf";
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::vector<QImage> plain = testsupport::RasterisePdf(Dir() + "/plain.pdf", 600);
+    const std::vector<QImage> file = testsupport::RasterisePdf(Dir() + "/after.pdf", 600);
+    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_TRUE(file[0] == plain[0]) << "the queue's calibration reached a PDF file";
+    // The first and the last label, by their ink.
+    for (const QRect& cell :
+         {testsupport::DotsOf(10, 15.15, 50, 15, 600), testsupport::DotsOf(160, 270.15, 50, 15, 600)}) {
+        const QRect ink = testsupport::InkBox(plain[0], cell);
+        const QRect moved = testsupport::InkBox(printed[0], cell.translated(35, -19).adjusted(-5, -5, 5, 5));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR((moved.left() - ink.left()) * 25.4 / 600, 1.5, 0.1);
+        EXPECT_NEAR((moved.top() - ink.top()) * 25.4 / 600, -0.8, 0.1);
+    }
+}
+
+// The desktop's own print dialog: its tab of the labels holds the sheets
+// and the start label, says what they print, and the choice comes back
+// with the queue the dialog chose.
+TEST_F(WindowPrint, TheDesktopsPrintDialogGainsTheLabelsTab) {
+    const app::TFormHooks real = app::WithRealDialogs({});
+    bool sawTab = false, hung = false;
+    std::string shown;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* sheets = dialog->findChild<QSpinBox*>("printSheets");
+        auto* start = dialog->findChild<QSpinBox*>("printStartLabel");
+        auto* summary = dialog->findChild<QLabel*>("printSummary");
+        sawTab = sheets && start && summary && dialog->findChild<QWidget*>("labelsTab");
+        if (sawTab) {
+            sheets->setValue(3);
+            start->setValue(2);
+            shown = summary->text().toStdString();
+        }
+        dialog->accept();
+    });
+    QTimer::singleShot(5000, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            hung = true;
+            dialog->reject();
+        }
+    });
+    const std::optional<app::TPrintChoice> chosen =
+        real.askPrint(nullptr, {{}, 1, 1}, false, [](int sheets, int startLabel) {
+            return std::to_string(sheets) + " sheets from label " + std::to_string(startLabel);
+        });
+    EXPECT_FALSE(hung);
+    ASSERT_TRUE(sawTab);
+    EXPECT_EQ(shown, "3 sheets from label 2.");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->sheets, 3);
+    EXPECT_EQ(chosen->startLabel, 2);
+    EXPECT_EQ(chosen->target.kind, app::TZrPrintTarget::Queue);
+    EXPECT_EQ(chosen->target.name, Queue);
+}
+
+// The real calibration dialog: the scheduler's queues, the default one
+// first with what is kept for it, and the page asked for.
+TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
+    const app::TFormHooks real = app::WithRealDialogs({});
+    bool hung = false;
+    QStringList offered;
+    double shownX = 0;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* queue = dialog->findChild<QComboBox*>("calibrationQueue");
+        for (int i = 0; queue && i < queue->count(); ++i) offered << queue->itemText(i);
+        shownX = dialog->findChild<QDoubleSpinBox*>("offsetX")->value();
+        dialog->findChild<QDoubleSpinBox*>("offsetY")->setValue(-0.8);
+        dialog->findChild<QDoubleSpinBox*>("scale")->setValue(100.5);
+        dialog->findChild<QPushButton*>("printCalibrationPage")->click();
+    });
+    QTimer::singleShot(5000, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            hung = true;
+            dialog->reject();
+        }
+    });
+    std::vector<std::string> asked;
+    const std::optional<app::TCalibrationChoice> chosen =
+        real.askCalibration(nullptr, {}, [&](const std::string& queue) {
+            asked.push_back(queue);
+            return app::TPrinterCalibration{1.25, 0, 100};
+        });
+    EXPECT_FALSE(hung);
+    EXPECT_TRUE(offered.contains(Queue));
+    EXPECT_EQ(asked.front(), Queue) << "the default queue first";
+    EXPECT_DOUBLE_EQ(shownX, 1.25);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->queue, Queue);
+    EXPECT_EQ(chosen->calibration, (app::TPrinterCalibration{1.25, -0.8, 100.5}));
+    EXPECT_TRUE(chosen->printPage);
+}

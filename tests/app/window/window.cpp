@@ -540,6 +540,7 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
              EXPECT_TRUE(QFile::exists(Dir() + "/export.pdf"));
              EXPECT_EQ(Text(*form, "value"), "932");
          }},
+        {"actionCalibration", Qt::CTRL | Qt::SHIFT | Qt::Key_K, {}, [&] { EXPECT_EQ(calibrationDialogs, 1); }},
         {"actionAbout", Qt::Key_F1, {}, [&] { EXPECT_EQ(abouts, 1); }},
         {"actionQuit", Qt::CTRL | Qt::Key_Q, {}, [&] { EXPECT_FALSE(form->isVisible()); }},
     };

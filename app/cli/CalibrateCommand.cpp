@@ -1,0 +1,125 @@
+// vantrel calibrate: the page that measures a printer, printed through its
+// queue with the queue's calibration, which --save keeps.
+#include "CommandLine.h"
+
+#include "app/runs/CalibrationPage.h"
+#include "app/runs/LabelDesign.h"
+#include "app/runs/RunChoices.h"
+#include "app/settings/UserSettings.h"
+#include "app/sheet/CupsLookup.h"
+#include "barcode/Barcode.h"
+#include "platform/SysUtils.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+namespace app::cli {
+
+namespace {
+
+std::vector<std::string> PaperNames() {
+    std::vector<std::string> names;
+    for (const char* item : PaperItems) names.push_back(CompactName(item));
+    return names;
+}
+
+constexpr OptionSpec kCalibrateOptions[] = {
+    {"--printer", true, {}, TValueKind::Queue},
+    {"--paper", true, {}, TValueKind::Text, PaperNames},
+    {"--offset", true},
+    {"--scale", true},
+    {"--save", false},
+    {"--dpi", true},
+    {"--cups-timeout", true},
+    {"--quiet", false},
+    {"-q", false, "--quiet"},
+    {"--help", false},
+    {"-h", false, "--help"},
+};
+
+int PaperItem(const std::string& name) {
+    for (std::size_t i = 0; i < PaperItems.size(); ++i)
+        if (barcode::SymbologyNameKey(name) == barcode::SymbologyNameKey(PaperItems[i])) return static_cast<int>(i);
+    std::string known;
+    for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
+    throw UsageError("--paper: '" + name + "' is not one of " + known);
+}
+
+} // namespace
+
+std::span<const OptionSpec> CalibrateOptions() { return kCalibrateOptions; }
+
+int RunCalibrate(std::span<const std::string> args) {
+    const Options options = ParseOptions(args, kCalibrateOptions);
+    if (options.Has("--help")) {
+        std::fputs(CalibrateUsage, stdout);
+        return ExitOk;
+    }
+    TZrPrintTarget target;
+    if (const auto queue = options.Value("--printer")) {
+        if (queue->empty()) throw UsageError("--printer needs a queue name");
+        target = {TZrPrintTarget::Queue, *queue};
+    }
+    const int paperItem = options.Has("--paper") ? PaperItem(*options.Value("--paper")) : 1; // A4
+    std::optional<double> dpi;
+    if (options.Has("--dpi")) {
+        dpi = IntValue(options, "--dpi");
+        if (*dpi < 72 || *dpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+    }
+    if (options.Has("--cups-timeout")) {
+        const std::int32_t seconds = IntValue(options, "--cups-timeout");
+        if (seconds < 1 || seconds > MaxCupsTimeout)
+            throw UsageError(vcl::Format("--cups-timeout must be 1 to %d seconds", MaxCupsTimeout));
+        qputenv("VANTREL_CUPS_TIMEOUT", QByteArray::number(seconds));
+    }
+    std::optional<std::pair<double, double>> offset;
+    if (options.Has("--offset")) {
+        offset = PairValue(options, "--offset", "X,Y");
+        if (std::abs(offset->first) > MaxCalibrationOffsetMm || std::abs(offset->second) > MaxCalibrationOffsetMm)
+            throw UsageError(
+                vcl::Format("--offset must be -%g to %g mm each way", MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
+    }
+    std::optional<double> scale;
+    if (options.Has("--scale")) {
+        scale = FloatValue(options, "--scale");
+        if (!(*scale >= MinCalibrationScale && *scale <= MaxCalibrationScale))
+            throw UsageError(
+                vcl::Format("--scale must be %g to %g per cent", MinCalibrationScale, MaxCalibrationScale));
+    }
+    if (options.Has("--save") && !offset && !scale) throw UsageError("--save needs --offset or --scale");
+
+    // The queue by the name the spooler knows: calibrations are kept by it.
+    target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
+    TUserSettings user = LoadUserSettings();
+    TPrinterCalibration calibration = CalibrationOfQueue(user, target.name);
+    if (offset) std::tie(calibration.offsetXMm, calibration.offsetYMm) = *offset;
+    if (scale) calibration.scalePercent = *scale;
+
+    const auto application = StartApplication();
+    TZrDocument document;
+    document.SetTitle("Vantrel calibration page");
+    document.SetPaperSize(*PaperOfItem(paperItem));
+    const double dots = PrintDotsPerInch(target, dpi);
+    TZrPrintJob job(target, document, dots);
+    job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), dots,
+                                RunCalibration(calibration), "queue " + target.name));
+    job.Finish();
+    // Kept once the page went out with it.
+    if (options.Has("--save")) {
+        user.calibrations[target.name] = calibration;
+        SaveUserSettings(user);
+    }
+    if (!options.Has("--quiet"))
+        std::fprintf(stderr,
+                     "calibration page on %s to queue %s: horizontal offset %+.2f mm, vertical offset %+.2f "
+                     "mm, scale %.2f %%%s\n",
+                     PaperItems[static_cast<std::size_t>(paperItem)], target.name.c_str(), calibration.offsetXMm,
+                     calibration.offsetYMm, calibration.scalePercent,
+                     options.Has("--save") ? ", kept for the queue" : "");
+    return ExitOk;
+}
+
+} // namespace app::cli

@@ -1,0 +1,91 @@
+#include "app/runs/RunChoices.h"
+
+#include "app/runs/LabelDesign.h"
+#include "platform/SysUtils.h"
+#include "platform/qt/QtText.h"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+double Hundredths(double mm) { return std::round(mm * 100) / 100; }
+
+bool Near(double a, double b) { return std::abs(a - b) < 0.005 + 1e-9; }
+
+} // namespace
+
+std::optional<int> PaperItemOf(const templates::TLabelTemplate& sheet) {
+    if (sheet.paper.roll) return std::nullopt;
+    for (int item = 0; item < static_cast<int>(PaperItems.size()); ++item) {
+        const std::optional<TPaperMm> size = PaperSizeMm(*PaperOfItem(item));
+        if (size && std::abs(size->width - sheet.paper.width) < 0.5 &&
+            std::abs(size->height - sheet.paper.height) < 0.5)
+            return item;
+    }
+    return std::nullopt;
+}
+
+void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record) {
+    if (!sheet.Supported())
+        throw vcl::Exception(
+            vcl::Format("The labels of %s cannot be printed: %s", sheet.Name().c_str(), sheet.unsupported.c_str()));
+    const std::optional<templates::TGridFields> grid = templates::GridFields(sheet);
+    if (!grid) throw vcl::Exception(vcl::Format("%s has no labels on its sheet", sheet.Name().c_str()));
+    const std::optional<int> item = PaperItemOf(sheet);
+    if (!item) {
+        std::string papers;
+        for (const char* p : PaperItems) papers += std::string(papers.empty() ? "" : ", ") + p;
+        throw vcl::Exception(vcl::Format("%s is on paper of %g x %g mm, which is none of the papers offered (%s)",
+                                         sheet.Name().c_str(), Hundredths(sheet.paper.width),
+                                         Hundredths(sheet.paper.height), papers.c_str()));
+    }
+    const TPaperMm paper = *PaperSizeMm(*PaperOfItem(*item));
+    const templates::TLayout& first = sheet.layouts.front();
+    record.pageSize = *item;
+    record.pageWidth = paper.width;
+    record.pageHeight = paper.height;
+    record.topMargin = Hundredths(grid->topMargin);
+    record.leftMargin = Hundredths(grid->leftMargin);
+    record.cellWidth = Hundredths(grid->cellWidth);
+    record.cellHeight = Hundredths(grid->cellHeight);
+    record.row = grid->rows;
+    record.col = grid->columns;
+    record.rightMargin = Hundredths(std::max(0.0, paper.width - (first.x0 + (first.nx - 1) * first.dx + sheet.width)));
+    record.bottomMargin =
+        Hundredths(std::max(0.0, paper.height - (first.y0 + (first.ny - 1) * first.dy + sheet.height)));
+}
+
+bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record) {
+    SheetSettings shown = record;
+    try {
+        ShowTemplate(sheet, shown);
+    } catch (const vcl::Exception&) {
+        return false;
+    }
+    return record.pageSize == shown.pageSize && Near(record.topMargin, shown.topMargin) &&
+           Near(record.leftMargin, shown.leftMargin) && Near(record.cellWidth, shown.cellWidth) &&
+           Near(record.cellHeight, shown.cellHeight) && record.row == shown.row && record.col == shown.col;
+}
+
+TZintDesign ZintDesignOf(int codeFormat, const QString& content, double moduleMm, const std::string& ecc,
+                         const std::string& what) {
+    TZintDesign design;
+    design.content = vcl::ToLatin1(content, what);
+    design.moduleMm = moduleMm;
+    if (const zint::TZintSymbology* sym = ZintOfFormat(codeFormat); sym && !ecc.empty())
+        for (const zint::TZintEcc& level : sym->EccLevels)
+            if (ecc == level.Name) design.ecc = ecc;
+    return design;
+}
+
+std::string RunSummary(const TRunOutline& outline, int sheets) {
+    const long long n = outline.labels;
+    std::string text = std::to_string(n) + (n == 1 ? " label" : " labels");
+    if (n == 1) text += ", " + outline.first + ",";
+    if (n > 1) text += ", " + outline.first + " to " + outline.last + ",";
+    return text + " on " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
+}
+
+} // namespace app

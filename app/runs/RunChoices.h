@@ -1,0 +1,43 @@
+// What a run takes beyond the settings record, as the window and the
+// command line choose it: a bought sheet shown in the record's grid, a
+// queue's calibration, the design of libzint's symbols, and the line that
+// sums a run up.
+#pragma once
+
+#include "app/runs/LabelRun.h"
+#include "app/settings/UserSettings.h"
+#include "app/templates/LabelTemplate.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The item of the paper list whose paper is the template's (within half a
+// millimetre each way); none when the list has no such paper.
+std::optional<int> PaperItemOf(const templates::TLabelTemplate& sheet);
+
+// The record's paper and grid as the template's first layout: its paper
+// item and size, the margins, the pitch as the cell, the rows and columns,
+// lengths to the hundredth of a millimetre (the right and bottom margins
+// what the layout leaves). Raises for a template whose labels cannot print,
+// one without a layout, and one whose paper the list lacks.
+void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record);
+// Whether the record's paper and grid are still what ShowTemplate made them.
+bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record);
+
+inline TCalibration RunCalibration(const TPrinterCalibration& c) { return {c.offsetXMm, c.offsetYMm, c.scalePercent}; }
+
+// The design of the symbols of format (a codeFormat item): the content
+// template made ISO 8859-1 (EConvertError naming what holds it, a box or an
+// option, for a character beyond it), the module, and the level when the
+// format's symbology has it (libzint's default otherwise).
+TZintDesign ZintDesignOf(int codeFormat, const QString& content, double moduleMm, const std::string& ecc,
+                         const std::string& what);
+
+// "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets".
+std::string RunSummary(const TRunOutline& outline, int sheets);
+
+} // namespace app

@@ -1,0 +1,345 @@
+#include "app/window/LabelPanel.h"
+
+#include "app/runs/LabelDesign.h"
+#include "app/window/SettingsBoxes.h"
+#include "platform/qt/QtText.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The template's name as the completions give it.
+constexpr int NameRole = Qt::UserRole;
+// The most completions a search shows.
+constexpr int MaxCompletions = 50;
+
+template <class T> T* Make(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    if (buddy) label->setBuddy(buddy);
+    return label;
+}
+
+QGroupBox* Group(QWidget* parent, const char* name, const char* title) {
+    auto* group = Make<QGroupBox>(parent, name);
+    group->setTitle(QString::fromLatin1(title));
+    return group;
+}
+
+QGridLayout* Grid(QGroupBox* group) {
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setSpacing(4);
+    return grid;
+}
+
+// Decimals with '.' whatever the locale, as the window's own boxes take them.
+void PointDecimals(QAbstractSpinBox* box) { box->setLocale(QLocale::c()); }
+
+QString ItemText(const templates::TLabelTemplate& t) {
+    QString text = QString::fromStdString(t.Name());
+    if (!t.Supported()) text += QStringLiteral(" (cannot print)");
+    return text;
+}
+
+// "Avery L7651: Mini Address Labels, 38.1 x 21.2 mm, 5 x 13".
+QString CompletionText(const templates::TLabelTemplate& t) {
+    QString text = QString::fromStdString(t.Name());
+    if (!t.description.empty()) text += QStringLiteral(": ") + QString::fromStdString(t.description);
+    text += QStringLiteral(", %1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
+    if (!t.Supported()) text += QStringLiteral(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
+    return text;
+}
+
+} // namespace
+
+TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget* parent)
+    : QWidget(parent), FTemplates(templates) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(8);
+
+    // The bought sheet and where its first sheet starts.
+    QGroupBox* sheet = Group(this, "labelSheetGroup", "Label Sheet");
+    QGridLayout* grid = Grid(sheet);
+    FTemplate = Make<QComboBox>(sheet, "templateBox");
+    FTemplate->setEditable(true);
+    FTemplate->setInsertPolicy(QComboBox::NoInsert);
+    FTemplate->setMaxVisibleItems(20);
+    FTemplate->setMinimumContentsLength(16);
+    FTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FTemplate->addItem(QString::fromLatin1(CustomGridItem), -1);
+    const std::vector<templates::TLabelTemplate>& all = FTemplates.Templates();
+    for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
+    FTemplate->lineEdit()->setPlaceholderText(QString::fromLatin1(CustomGridItem) +
+                                              QStringLiteral(": type L7651, Avery 5160, \u2026"));
+    FTemplate->setToolTip(QStringLiteral("Type a part, a brand or a word of the description"));
+    FCompletions = new QStandardItemModel(this);
+    FCompleter = new QCompleter(FCompletions, this);
+    FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    FCompleter->setCompletionRole(NameRole);
+    FCompleter->setMaxVisibleItems(12);
+    FTemplate->setCompleter(FCompleter);
+    FStartLabel = Make<QSpinBox>(sheet, "startLabel");
+    FStartLabel->setRange(1, 100000);
+    FLabelsPerSheet = Make<QLabel>(sheet, "labelsPerSheet");
+    grid->addWidget(Caption(sheet, "Te&mplate:", FTemplate), 0, 0);
+    grid->addWidget(FTemplate, 0, 1, 1, 2);
+    grid->addWidget(Caption(sheet, "Start at la&bel:", FStartLabel), 1, 0);
+    grid->addWidget(FStartLabel, 1, 1);
+    grid->addWidget(FLabelsPerSheet, 1, 2);
+    grid->setColumnStretch(2, 1);
+    column->addWidget(sheet);
+
+    // What libzint's symbols carry and how large their modules are.
+    QGroupBox* symbols = Group(this, "symbolGroup", "2D and GS1 Symbols");
+    grid = Grid(symbols);
+    FContent = Make<QLineEdit>(symbols, "content");
+    FContent->setPlaceholderText(QStringLiteral("{serial}"));
+    FContent->setToolTip(
+        QStringLiteral("What each symbol carries, {serial} for the label's text: https://example.com/a/{serial}"));
+    FModule = Make<QDoubleSpinBox>(symbols, "moduleSize");
+    PointDecimals(FModule);
+    FModule->setRange(zint::MinModuleMm, zint::MaxModuleMm);
+    FModule->setDecimals(2);
+    FModule->setSingleStep(0.05);
+    FEcc = Make<QComboBox>(symbols, "ecc");
+    grid->addWidget(Caption(symbols, "C&ontent:", FContent), 0, 0);
+    grid->addWidget(FContent, 0, 1, 1, 3);
+    grid->addWidget(Caption(symbols, "Mo&dule (mm):", FModule), 1, 0);
+    grid->addWidget(FModule, 1, 1);
+    grid->addWidget(Caption(symbols, "Error corre&ction:", FEcc), 1, 2);
+    grid->addWidget(FEcc, 1, 3);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(symbols);
+
+    // Where the labels' texts come from.
+    QGroupBox* source = Group(this, "labelsGroup", "Labels");
+    grid = Grid(source);
+    FSeries = Make<QRadioButton>(source, "fromSeries");
+    FSeries->setText(QStringLiteral("Serial &numbers"));
+    FList = Make<QRadioButton>(source, "fromList");
+    FList->setText(QStringLiteral("&List file"));
+    FListFile = Make<QLineEdit>(source, "listFile");
+    FBrowse = Make<QPushButton>(source, "listBrowse");
+    FBrowse->setText(QStringLiteral("Browse\u2026"));
+    FListColumn = Make<QLineEdit>(source, "listColumn");
+    FListColumn->setPlaceholderText(QStringLiteral("one label a line"));
+    FListColumn->setToolTip(QStringLiteral("The CSV column: its header's name, or its number from 1"));
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(FSeries);
+    choice->addWidget(FList);
+    choice->addStretch(1);
+    grid->addLayout(choice, 0, 0, 1, 3);
+    grid->addWidget(Caption(source, "Lis&t:", FListFile), 1, 0);
+    grid->addWidget(FListFile, 1, 1);
+    grid->addWidget(FBrowse, 1, 2);
+    grid->addWidget(Caption(source, "Col&umn:", FListColumn), 2, 0);
+    grid->addWidget(FListColumn, 2, 1, 1, 2);
+    column->addWidget(source);
+
+    // How prints are drawn, and the printers' corrections.
+    QGroupBox* printing = Group(this, "printingGroup", "Printing");
+    grid = Grid(printing);
+    FPdfDpi = Make<QSpinBox>(printing, "pdfDpi");
+    FPdfDpi->setRange(72, 4800);
+    FPdfDpi->setSuffix(QStringLiteral(" dpi"));
+    FPdfDpi->setToolTip(QStringLiteral("The resolution PDF files are drawn for; a queue tells its own"));
+    FReduction = Make<QSpinBox>(printing, "barWidthReduction");
+    FReduction->setRange(0, 10);
+    FReduction->setSuffix(QStringLiteral(" dots"));
+    FReduction->setToolTip(QStringLiteral("Taken off every bar for printers whose toner or ink spreads"));
+    FCentre = Make<QCheckBox>(printing, "centreSymbol");
+    FCentre->setText(QStringLiteral("Centre the s&ymbol in its cell"));
+    FCalibrate = Make<QPushButton>(printing, "calibrateButton");
+    FCalibrate->setText(QStringLiteral("Printer Calibration\u2026"));
+    grid->addWidget(Caption(printing, "PDF res&olution:", FPdfDpi), 0, 0);
+    grid->addWidget(FPdfDpi, 0, 1);
+    grid->addWidget(Caption(printing, "Bar &width reduction:", FReduction), 1, 0);
+    grid->addWidget(FReduction, 1, 1);
+    grid->addWidget(FCentre, 2, 0, 1, 3);
+    grid->addWidget(FCalibrate, 3, 0, 1, 2, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+    column->addWidget(printing);
+    column->addStretch(1);
+
+    // The user's changes only: the window's own filling of the controls tells no one.
+    connect(FTemplate, &QComboBox::activated, this, [this](int item) {
+        const int index = FTemplate->itemData(item).toInt();
+        const templates::TLabelTemplate* chosen =
+            index < 0 ? nullptr : &FTemplates.Templates()[static_cast<std::size_t>(index)];
+        ShowTemplate(chosen);
+        emit TemplateChosen(chosen);
+    });
+    connect(FTemplate->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { UpdateCompletions(text); });
+    connect(FTemplate->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ChooseText(FTemplate->lineEdit()->text()); });
+    connect(FCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) { ChooseText(index.data(NameRole).toString()); });
+    // Left without choosing: the picker shows what holds.
+    connect(FTemplate->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!FCompleter->popup()->isVisible()) ShowTemplate(FShown);
+    });
+    auto changed = [this] { emit Changed(); };
+    connect(FStartLabel, &QSpinBox::valueChanged, this, changed);
+    connect(FContent, &QLineEdit::textEdited, this, changed);
+    connect(FModule, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(FEcc, &QComboBox::activated, this, [this] {
+        FEccWanted = FEcc->currentData().toString().toStdString();
+        emit Changed();
+    });
+    connect(FList, &QRadioButton::toggled, this, [this] {
+        UpdateEnabled();
+        emit Changed();
+    });
+    connect(FListFile, &QLineEdit::textEdited, this, changed);
+    connect(FListColumn, &QLineEdit::textEdited, this, changed);
+    connect(FCentre, &QCheckBox::toggled, this, changed);
+    connect(FBrowse, &QPushButton::clicked, this, [this] { emit BrowseClicked(); });
+    connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
+    FSeries->setChecked(true);
+    UpdateEnabled();
+}
+
+std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QString& text) const {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || typed.compare(QString::fromLatin1(CustomGridItem), Qt::CaseInsensitive) == 0) return nullptr;
+    if (const templates::TLabelTemplate* t = FTemplates.Find(typed.toStdString())) return t;
+    const int item = FTemplate->findText(typed, Qt::MatchFixedString);
+    if (item > 0) return &FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
+    const std::vector<const templates::TLabelTemplate*> found = FTemplates.Search(typed.toStdString());
+    if (!found.empty()) return found.front();
+    return std::nullopt;
+}
+
+void TLabelPanel::ChooseText(const QString& text) {
+    FCompleter->popup()->hide();
+    const std::optional<const templates::TLabelTemplate*> chosen = Resolve(text);
+    if (!chosen) {
+        emit NoTemplate(text);
+        return;
+    }
+    ShowTemplate(*chosen);
+    emit TemplateChosen(*chosen);
+}
+
+void TLabelPanel::UpdateCompletions(const QString& text) {
+    FCompletions->clear();
+    if (text.trimmed().isEmpty()) return;
+    int shown = 0;
+    for (const templates::TLabelTemplate* t : FTemplates.Search(text.toStdString())) {
+        if (shown++ == MaxCompletions) break;
+        auto* item = new QStandardItem(CompletionText(*t));
+        item->setData(QString::fromStdString(t->Name()), NameRole);
+        item->setEditable(false);
+        FCompletions->appendRow(item);
+    }
+    if (shown > 0) FCompleter->complete();
+}
+
+void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
+    FShown = sheet;
+    int item = 0;
+    if (sheet)
+        for (int i = 1; i < FTemplate->count(); ++i)
+            if (&FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
+    FTemplate->setCurrentIndex(item);
+    // The window's own grid shows as the hint, so that typing starts a search.
+    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemText(item));
+}
+
+void TLabelPanel::ShowLabelsPerSheet(long long labels) {
+    FLabelsPerSheet->setText(labels > 0 ? QStringLiteral("of %1").arg(labels) : QString());
+}
+
+void TLabelPanel::SetFormat(int codeFormat) {
+    FFormat = codeFormat;
+    const zint::TZintSymbology* sym = ZintOfFormat(codeFormat);
+    FFormatHasZint = sym != nullptr;
+    FFormatTwoD = sym && sym->TwoD;
+    FEcc->clear();
+    FEcc->addItem(QStringLiteral("Default"), QString());
+    if (sym)
+        for (const zint::TZintEcc& l : sym->EccLevels) FEcc->addItem(QString::fromLatin1(l.Name), l.Name);
+    // The level chosen last, where this symbology has it.
+    FEcc->setCurrentIndex(std::max(0, FEcc->findData(QString::fromStdString(FEccWanted))));
+    UpdateEnabled();
+}
+
+void TLabelPanel::UpdateEnabled() {
+    FContent->setEnabled(FFormatHasZint);
+    FModule->setEnabled(FFormatTwoD);
+    FEcc->setEnabled(FEcc->count() > 1);
+    const bool list = FList->isChecked();
+    FListFile->setEnabled(list);
+    FBrowse->setEnabled(list);
+    FListColumn->setEnabled(list);
+}
+
+void TLabelPanel::Show(const TUserSettings& s) {
+    FStartLabel->setValue(s.startLabel);
+    FContent->setText(s.content);
+    FModule->setValue(s.moduleMm);
+    // The levels of the current format; a level it lacks shows as the default.
+    FEccWanted = s.ecc;
+    FEcc->setCurrentIndex(std::max(0, FEcc->findData(QString::fromStdString(s.ecc))));
+    (s.fromList ? FList : FSeries)->setChecked(true);
+    FListFile->setText(s.listFile);
+    FListColumn->setText(s.listColumn);
+    FPdfDpi->setValue(s.pdfDpi);
+    FReduction->setValue(s.barWidthReduction);
+    FCentre->setChecked(s.centreSymbol);
+    UpdateEnabled();
+}
+
+void TLabelPanel::Collect(TUserSettings& s) const {
+    s.startLabel = FStartLabel->value();
+    // Checked here, so the box is named and mended before a run uses it.
+    try {
+        vcl::ToLatin1(FContent->text(), BoxName(FContent));
+    } catch (const vcl::EConvertError& e) {
+        throw EBadBox(e.Message(), FContent);
+    }
+    s.content = FContent->text();
+    s.moduleMm = FModule->value();
+    // A level of another symbology is kept while a format without it is shown.
+    s.ecc = FEccWanted;
+    s.fromList = FList->isChecked();
+    s.listFile = FListFile->text();
+    s.listColumn = FListColumn->text();
+    s.pdfDpi = FPdfDpi->value();
+    s.barWidthReduction = FReduction->value();
+    s.centreSymbol = FCentre->isChecked();
+}
+
+std::vector<QWidget*> TLabelPanel::TabOrder() const {
+    return {FTemplate, FStartLabel, FContent,    FModule, FEcc,       FSeries, FList,
+            FListFile, FBrowse,     FListColumn, FPdfDpi, FReduction, FCentre, FCalibrate};
+}
+
+} // namespace app

@@ -1,0 +1,101 @@
+// The window's panel beside the form of the first version: the bought
+// label sheet and the start label, the content of libzint's symbols, the
+// choice between the serial numbers and a list file, and how prints are
+// drawn. Its values are the per-user settings.
+#pragma once
+
+#include "app/settings/UserSettings.h"
+#include "app/templates/TemplateDatabase.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QCompleter;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStandardItemModel;
+
+namespace app {
+
+class TLabelPanel : public QWidget {
+    Q_OBJECT
+public:
+    TLabelPanel(const templates::TTemplateDatabase& templates, QWidget* parent);
+
+    // The settings into the controls, and the controls into the settings
+    // (what the panel does not hold is left as it is). Collect raises EBadBox
+    // for the content box when it holds a character outside ISO 8859-1.
+    void Show(const TUserSettings& settings);
+    void Collect(TUserSettings& settings) const;
+
+    // The controls of libzint's symbols for a codeFormat item: the content
+    // for any of them, the module for 2D symbols, the levels of the
+    // symbology's error correction.
+    void SetFormat(int codeFormat);
+    // The template the picker shows (none: the window's own grid), without
+    // telling anyone.
+    void ShowTemplate(const templates::TLabelTemplate* sheet);
+    // The labels of a sheet, beside the start label box.
+    void ShowLabelsPerSheet(long long labels);
+
+    // The controls in reading order, for the window's tab order.
+    std::vector<QWidget*> TabOrder() const;
+    QLineEdit* ContentBox() const { return FContent; }
+    QLineEdit* ListFileBox() const { return FListFile; }
+
+    // The picker's text as the user typed or chose it: a template by its
+    // name or its item, else the first a search finds; null for the
+    // window's own grid; none when nothing matches.
+    std::optional<const templates::TLabelTemplate*> Resolve(const QString& text) const;
+
+signals:
+    // The user chose a template in the picker; null for the window's grid.
+    // A name that finds nothing is reported through NoTemplate.
+    void TemplateChosen(const app::templates::TLabelTemplate* sheet);
+    void NoTemplate(const QString& text);
+    // Any value of the panel changed through the user.
+    void Changed();
+    void BrowseClicked();
+    void CalibrateClicked();
+
+private:
+    void UpdateCompletions(const QString& text);
+    void ChooseText(const QString& text);
+    void UpdateEnabled();
+
+    const templates::TTemplateDatabase& FTemplates;
+    const templates::TLabelTemplate* FShown = nullptr;
+    QComboBox* FTemplate = nullptr;
+    QCompleter* FCompleter = nullptr;
+    QStandardItemModel* FCompletions = nullptr;
+    QSpinBox* FStartLabel = nullptr;
+    QLabel* FLabelsPerSheet = nullptr;
+    QLineEdit* FContent = nullptr;
+    QDoubleSpinBox* FModule = nullptr;
+    QComboBox* FEcc = nullptr;
+    QRadioButton* FSeries = nullptr;
+    QRadioButton* FList = nullptr;
+    QLineEdit* FListFile = nullptr;
+    QPushButton* FBrowse = nullptr;
+    QLineEdit* FListColumn = nullptr;
+    QSpinBox* FPdfDpi = nullptr;
+    QSpinBox* FReduction = nullptr;
+    QCheckBox* FCentre = nullptr;
+    QPushButton* FCalibrate = nullptr;
+    std::string FEccWanted;
+    int FFormat = -1;
+    bool FFormatHasZint = false, FFormatTwoD = false;
+};
+
+// The picker's item for the window's own grid.
+inline constexpr char CustomGridItem[] = "Custom grid";
+
+} // namespace app

@@ -5,6 +5,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -55,6 +56,14 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     dialog.setOptionTabs({labels});
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (printer.copyCount() > 1) {
+        // Copies of a sheet are its serials again.
+        QMessageBox::warning(parent, QStringLiteral("Print"),
+                             QStringLiteral("%1 copies would print every serial %1 times: print more sheets instead. "
+                                            "Nothing is printed.")
+                                 .arg(printer.copyCount()));
+        return std::nullopt;
+    }
     return TPrintChoice{PrintTargetOf(printer), sheets->value(), start->value()};
 }
 

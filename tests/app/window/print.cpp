@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -264,6 +265,37 @@ TEST_F(WindowPrint, TheDesktopsPrintDialogGainsTheLabelsTab) {
     EXPECT_EQ(chosen->startLabel, 2);
     EXPECT_EQ(chosen->target.kind, app::TZrPrintTarget::Queue);
     EXPECT_EQ(chosen->target.name, Queue);
+}
+
+// Copies in the desktop's dialog would print every serial again: the
+// window says so and prints nothing.
+TEST_F(WindowPrint, CopiesInThePrintDialogPrintNothing) {
+    const app::TFormHooks real = app::WithRealDialogs({});
+    bool sawCopies = false;
+    std::string said;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* copies = dialog->findChild<QSpinBox*>("copies")) {
+            sawCopies = true;
+            copies->setValue(2);
+        }
+        QTimer::singleShot(300, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text().toStdString();
+                box->accept();
+            }
+        });
+        dialog->accept();
+    });
+    QTimer::singleShot(5000, [&] {
+        while (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+    });
+    const std::optional<app::TPrintChoice> chosen =
+        real.askPrint(nullptr, {{}, 1, 1}, false, [](int, int) { return std::string("72 labels."); });
+    ASSERT_TRUE(sawCopies) << "no copies box in the desktop's dialog";
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(said, "2 copies would print every serial 2 times: print more sheets instead. Nothing is printed.");
 }
 
 // The real calibration dialog: the scheduler's queues, the default one

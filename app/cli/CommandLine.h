@@ -164,5 +164,9 @@ std::string BashCompletion();
 
 int RunTemplates(std::span<const std::string> args);
 
+extern const char* const JournalUsage;
+int RunJournal(std::span<const std::string> args);
+std::span<const OptionSpec> JournalOptions();
+
 } // namespace cli
 } // namespace app

@@ -34,6 +34,7 @@ TUserSettings LoadUserSettings() {
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
+    s.series = ini.value("series/address").toString().trimmed().toStdString();
     return s;
 }
 
@@ -46,6 +47,10 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else
         ini.remove("window/caption-colour");
+    if (!s.series.empty())
+        ini.setValue("series/address", QString::fromStdString(s.series));
+    else
+        ini.remove("series/address");
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace app {
 
@@ -22,6 +23,9 @@ struct TUserSettings {
     bool centreSymbol = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
+    // A shared series (postgresql://...) that keeps the numbering and the
+    // journal of every print at this station; empty: the settings file's.
+    std::string series;
 };
 
 QString UserSettingsPath();

@@ -352,40 +352,9 @@ int RunPrint(std::span<const std::string> args) {
         // numbering the run forward, their symbology, their cells.
         run.PrepareRun(settings);
         const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
-        const TRunPlan& original = labels.run.start.plan;
-        if (const std::optional<int> format = FormatOfJournal(original.symbology)) settings.codeFormat = *format;
-        std::int32_t at = startLabel;
-        if (!options.Has("--packed")) {
-            if (labels.startLabel == 0)
-                throw vcl::Exception("The journal does not say where the run " + labels.run.start.run +
-                                     " put its labels: reprint them --packed");
-            if (original.perSheet != run.LabelsPerSheet())
-                throw vcl::Exception(vcl::Format("The run %s printed sheets of %lld labels, these settings have %lld: "
-                                                 "reprint its labels --packed, or with that run's settings",
-                                                 labels.run.start.run.c_str(),
-                                                 static_cast<long long>(original.perSheet),
-                                                 static_cast<long long>(run.LabelsPerSheet())));
-            at = labels.startLabel;
-        }
-        std::vector<TListRow> rows;
-        for (std::size_t i = 0; i < labels.texts.size(); ++i)
-            rows.push_back({labels.texts[i], static_cast<int>(i + 1)});
-        run.SetList(std::move(rows), "the reprint of " + labels.of);
-        run.SetStartLabel(at);
-        run.PrepareRun(settings);
-        TRunPlan plan;
-        plan.labels = static_cast<std::int64_t>(labels.texts.size());
-        plan.first = labels.texts.front();
-        plan.last = labels.texts.back();
-        plan.start = labels.start;
-        plan.next = labels.next;
-        plan.increment = original.increment;
-        plan.symbology = original.symbology;
-        plan.targetKind = journalKind;
-        plan.target = journalTarget;
-        plan.length = original.length;
-        plan.startLabel = at;
-        plan.perSheet = run.LabelsPerSheet();
+        const TRunPlan plan =
+            PrepareReprint(run, settings, labels, options.Has("--packed"), startLabel, journalKind, journalTarget);
+        const std::int32_t at = plan.startLabel;
         if (dryRun) {
             run.CheckRun(font, problems);
             for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());

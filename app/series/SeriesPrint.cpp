@@ -55,12 +55,6 @@ void ReportStopped(TSeriesStore& store, TReservation& r, const THandOver& report
     }
 }
 
-bool Printed(const TJournalRun& run) {
-    if (run.start.result != TJournalResult::Reserved) return false;
-    const TJournalResult outcome = run.Outcome();
-    return outcome == TJournalResult::Reserved || outcome == TJournalResult::Sent;
-}
-
 bool IsHex(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -117,6 +111,12 @@ bool Collect(const TJournalRun& run, std::int32_t fallbackLength, const std::str
 }
 
 } // namespace
+
+bool PrintedRun(const TJournalRun& run) {
+    if (run.start.result != TJournalResult::Reserved) return false;
+    const TJournalResult outcome = run.Outcome();
+    return outcome == TJournalResult::Reserved || outcome == TJournalResult::Sent;
+}
 
 TRunPlan PrepareSeriesRun(TLabelRun& run, SheetSettings settings, const TNumbering& stored, const TNumbering& from,
                           TTargetKind targetKind, const std::string& target, std::int32_t startLabel) {
@@ -228,7 +228,7 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
 TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& what, std::int32_t length) {
     std::vector<const TJournalRun*> printed; // newest first
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-        if (Printed(*it)) printed.push_back(&*it);
+        if (PrintedRun(*it)) printed.push_back(&*it);
     TReprint out;
     const auto dots = what.find("..");
     if (dots == std::string::npos && IsHex(what) && what.size() >= 4) {
@@ -255,6 +255,46 @@ TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& wh
         }
     }
     throw vcl::Exception(vcl::Format("No run of the journal printed the label %s", first.c_str()));
+}
+
+TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& labels, bool packed,
+                        std::int32_t startLabel, TTargetKind targetKind, const std::string& target) {
+    const TRunPlan& original = labels.run.start.plan;
+    if (const std::optional<int> format = FormatOfJournal(original.symbology)) settings.codeFormat = *format;
+    run.SetList(std::nullopt);
+    run.PrepareRun(settings);
+    std::int32_t at = startLabel;
+    if (!packed) {
+        if (labels.startLabel == 0)
+            throw vcl::Exception("The journal does not say where the run " + labels.run.start.run +
+                                 " put its labels: reprint them packed");
+        if (original.perSheet != run.LabelsPerSheet())
+            throw vcl::Exception(vcl::Format("The run %s printed sheets of %lld labels, these settings have %lld: "
+                                             "reprint its labels packed, or with that run's sheet",
+                                             labels.run.start.run.c_str(), static_cast<long long>(original.perSheet),
+                                             static_cast<long long>(run.LabelsPerSheet())));
+        at = labels.startLabel;
+    }
+    std::vector<TListRow> rows;
+    rows.reserve(labels.texts.size());
+    for (std::size_t i = 0; i < labels.texts.size(); ++i) rows.push_back({labels.texts[i], static_cast<int>(i + 1)});
+    run.SetList(std::move(rows), "the reprint of " + labels.of);
+    run.SetStartLabel(at);
+    run.PrepareRun(settings);
+    TRunPlan plan;
+    plan.labels = static_cast<std::int64_t>(labels.texts.size());
+    plan.first = labels.texts.front();
+    plan.last = labels.texts.back();
+    plan.start = labels.start;
+    plan.next = labels.next;
+    plan.increment = original.increment;
+    plan.symbology = original.symbology;
+    plan.targetKind = targetKind;
+    plan.target = target;
+    plan.length = original.length;
+    plan.startLabel = at;
+    plan.perSheet = run.LabelsPerSheet();
+    return plan;
 }
 
 std::optional<int> FormatOfJournal(const std::string& symbology) {

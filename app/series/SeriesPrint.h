@@ -69,6 +69,10 @@ struct TReprint {
     std::string of; // what the journal says it reprints
 };
 
+// Whether a run of the journal printed its labels, or may have: a print
+// run sent, or one whose hand-over was never reported.
+bool PrintedRun(const TJournalRun& run);
+
 // The labels what names: "FIRST..LAST" (texts, both printed by one run),
 // one label's text, or a run of the journal by its id (or a start of it
 // that only one run's id has). runs: the journal's, oldest first; only
@@ -76,6 +80,14 @@ struct TReprint {
 // the run's start values forward; length is the digit count for runs whose
 // journal line lacks it. Raises naming what is not found.
 TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& what, std::int32_t length);
+
+// Prepares run to print the labels again, in the symbology they had: in
+// their cells (as the journal says the run placed them, which needs
+// sheets of as many labels), or packed from startLabel. Returns the plan
+// the journal keeps of the reprint. Raises when the cells are not known
+// or the sheet has another count of labels.
+TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& labels, bool packed,
+                        std::int32_t startLabel, TTargetKind targetKind, const std::string& target);
 
 // The journal's symbology name as the record numbers it; none when the
 // name is empty or unknown.

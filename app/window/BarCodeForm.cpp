@@ -1,7 +1,11 @@
 #include "app/window/BarCodeForm.h"
 
+#include "app/series/FileSeries.h"
+#include "app/series/Journal.h"
+#include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
+#include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
 #include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
@@ -17,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -434,6 +439,11 @@ void TBarCodeForm::BuildActions() {
                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, "pdf", &TBarCodeForm::exportPdfClick);
     action(file, "actionSaveBarcode", "Save Barcode\u2026", {QKeySequence::Save}, "save", &TBarCodeForm::BitBtn3Click);
     file->addSeparator();
+    action(file, "actionReprint", "Reprint\u2026", {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
+           &TBarCodeForm::reprintClick);
+    action(file, "actionJournal", "Print Journal\u2026", {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
+           &TBarCodeForm::journalClick);
+    file->addSeparator();
     action(file, "actionQuit", "Quit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
            &TBarCodeForm::BitBtn1Click);
 
@@ -520,26 +530,104 @@ bool TBarCodeForm::MarkBox(QWidget* box) {
 
 void TBarCodeForm::CollectSettings() { FBoxes.Collect(FSettings); }
 
+namespace {
+
+TNumbering NumberingOf(const SheetSettings& s) { return {s.Prefix(), s.value}; }
+
+QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
+
+// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
+QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+} // namespace
+
 bool TBarCodeForm::LoadSettings() {
-    std::optional<vcl::TFont> font;
-    const bool opened = ReadSettingsFile(FSettingsPath, FSettings, font);
-    if (font) SetBoxFont(*font);
+    const TSettingsRead read = ReadSettings(QFile::encodeName(FSettingsPath).toStdString());
+    const bool opened = read.state == TSettingsState::Read;
+    FRefused.clear();
+    FSeen.reset();
+    if (opened) {
+        FSettings = read.stored.record;
+        SetBoxFont(FontOfLogFont(read.stored.font));
+        FSeen = NumberingOf(FSettings);
+    } else if (read.state == TSettingsState::Missing) {
+        FSeen = NumberingOf(DefaultSheetSettings());
+    } else {
+        // Nothing of it is used, and the window never writes over it.
+        FRefused = read.message;
+        ShowError(read.message + ": the window starts with its defaults and leaves the file as it is");
+    }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
-    if (const std::optional<vcl::TColor> colour = LoadUserSettings().captionColour) {
+    const TUserSettings user = LoadUserSettings();
+    if (const std::optional<vcl::TColor> colour = user.captionColour) {
         vcl::TFont coloured = FBoxFont;
         coloured.Color = *colour;
         SetBoxFont(coloured);
     }
     if (opened) FBoxes.Show(FSettings);
+    if (!user.series.empty()) {
+        // A shared series keeps the numbering; the file keeps the rest.
+        try {
+            const TNumbering n = OpenStore()->Current();
+            ShowNumbering(n);
+            FSeen = n;
+        } catch (const std::exception& e) {
+            FSeen.reset();
+            ShowError(e.what());
+        }
+    }
     return opened;
+}
+
+std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
+    // What a missing series starts as: the window's settings at the
+    // numbering it saw, so that boxes changed by hand read as such.
+    SheetSettings fresh = FSettings;
+    if (FSeen) {
+        fresh.SetPrefix(FSeen->prefix);
+        fresh.value = FSeen->value;
+    }
+    TSeriesOptions options;
+    options.newFile = EncodeSettings(fresh, FBoxFont);
+    options.newSeries = NumberingOf(fresh);
+    const std::string shared = LoadUserSettings().series;
+    if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
+    if (!IsDatabaseSeries(shared))
+        throw vcl::Exception(vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
+                                         shared.c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+    return OpenSeries(shared, options);
+}
+
+void TBarCodeForm::ShowNumbering(const TNumbering& n) {
+    FBoxes.barcodeText->setText(vcl::FromLatin1(n.prefix));
+    FBoxes.value->setText(QString::number(n.value));
 }
 
 void TBarCodeForm::SaveSettings() {
     CollectSettings();
+    if (!FRefused.empty()) throw vcl::EFileError(FRefused + ": the window does not write over it");
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
-    WriteSettingsFile(FSettingsPath, FSettings, FBoxFont);
+    const TNumbering typed = NumberingOf(FSettings);
+    TNumbering kept = typed;
+    if (LoadUserSettings().series.empty()) {
+        kept = TFileSeries(QFile::encodeName(FSettingsPath).toStdString())
+                   .StoreLayout(FSettings, LogFontOf(FBoxFont), FSeen);
+    } else {
+        // The numbering typed by hand goes to the shared series, where it
+        // still stands as the window saw it; the file keeps its own.
+        const std::unique_ptr<TSeriesStore> store = OpenStore();
+        if (FSeen && typed != *FSeen && !store->Set(*FSeen, typed)) kept = store->Current();
+        TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).StoreLayout(FSettings, LogFontOf(FBoxFont));
+    }
+    FSeen = kept;
+    if (kept != typed) {
+        ShowNumbering(kept);
+        statusBar()->showMessage(QStringLiteral("Another program printed from the series: it goes on at %1, as it "
+                                                "stands, not at %2")
+                                     .arg(Shown(kept), Shown(typed)));
+    }
     TUserSettings user = LoadUserSettings();
     if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) {
         user.captionColour = FBoxFont.Color;
@@ -552,18 +640,31 @@ void TBarCodeForm::SaveSettings() {
 bool TBarCodeForm::FormClose() {
     if (FRunning) return false;
     FLiveTimer.stop();
-    try {
-        SaveSettings();
-    } catch (const EBadBox& e) {
-        // A box to mend: the window stays, unless the user would rather
-        // quit and leave the settings file as it was.
-        MarkBox(e.Box());
-        if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
-            FocusBox(e.Box());
-            return false;
+    for (;;) {
+        try {
+            SaveSettings();
+            break;
+        } catch (const EBadBox& e) {
+            // A box to mend: the window stays, unless the user would rather
+            // quit and leave the settings file as it was.
+            MarkBox(e.Box());
+            if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+                FocusBox(e.Box());
+                return false;
+            }
+            break;
+        } catch (const std::exception& e) {
+            // Never closed with the settings unsaved unless the user says so.
+            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromLocal(ErrorBoxText(e.what())));
+            if (answer.kind == TSaveFailedAnswer::Stay) return false;
+            if (answer.kind == TSaveFailedAnswer::QuitWithoutSaving) break;
+            if (answer.kind == TSaveFailedAnswer::OtherFile) {
+                FSettingsPath = answer.file;
+                FRefused.clear();
+                setWindowTitle(QString::fromLatin1(WindowCaption) + QStringLiteral(" \u2014 ") +
+                               QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
+            }
         }
-    } catch (const std::exception& e) {
-        ShowError(e.what()); // the file could not be written: say so, and close all the same
     }
     hide();
     cellImage.Clear();
@@ -703,31 +804,174 @@ void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
     CollectSettings();
+    // A run whose serials repeat or fall prints only when the user says so.
+    if (const std::string course = CourseWarning(FSettings.increment);
+        !course.empty() && !FHooks.series.confirmCourse(this, vcl::FromLatin1(course)))
+        return;
     FRun.PrepareRun(FSettings);
+    PrintSeries(target);
+    // After a cancelled print too, so the preview shows the sheet the next print starts with.
+    FSheet = 0;
+    refreshClick();
+}
+
+namespace {
+
+// Where a job goes as the journal names it, and the queue by the name the
+// spooler knows (a missing printer is refused here, before anything is
+// reserved).
+struct TJournalTarget {
+    TZrPrintTarget target;
+    TTargetKind kind = TTargetKind::Queue;
+    std::string name;
+};
+
+TJournalTarget JournalTargetOf(const TZrPrintTarget& target) {
+    if (target.kind == TZrPrintTarget::PdfFile)
+        return {target, TTargetKind::File,
+                QFileInfo(FromLocal(target.name)).absoluteFilePath().toLocal8Bit().toStdString()};
+    const std::string queue = ResolvePrinter(target);
+    return {{TZrPrintTarget::Queue, queue}, TTargetKind::Queue, queue};
+}
+
+} // namespace
+
+std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
+    auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
+    store.SetWaiting([this, wait](const std::string& message) {
+        const QString text = FromLocal(message);
+        statusBar()->showMessage(text);
+        if (!*wait) *wait = FHooks.series.beginWait(this);
+        return (*wait)->Update(text);
+    });
+    // Ends the wait's dialog and message when the caller lets go of it.
+    return std::shared_ptr<void>(nullptr, [this, wait](void*) {
+        if (*wait) statusBar()->clearMessage();
+        wait->reset();
+    });
+}
+
+void TBarCodeForm::TakeStoredNumbering(TSeriesStore& store) {
+    try {
+        const TNumbering now = store.Current();
+        if (FSeen && now == *FSeen) return;
+        FSeen = now;
+        ShowNumbering(now);
+    } catch (const std::exception&) {
+        // The print's own message says what went wrong.
+    }
+}
+
+void TBarCodeForm::PrintSeries(const TZrPrintTarget& target) {
+    BusyCursor busy;
+    RunningFlag running(FRunning);
+    // Drawn on the dots of the target, then back to the preview's pixels.
+    const double dpi = PrintDotsPerInch(target);
+    struct Resolution {
+        TLabelRun& run;
+        ~Resolution() { run.SetDotsPerInch(0); }
+    } resolution{FRun};
+    FRun.SetDotsPerInch(dpi);
+    FRun.SetCheckDotsPerInch(0);
+    const TUserSettings user = LoadUserSettings();
+    FRun.SetCentred(user.centreSymbol);
+    FRun.SetBarWidthReduction(user.barWidthReduction);
+    FRun.PrepareRun(FSettings);
+    const TJournalTarget to = JournalTargetOf(target);
+    TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    std::shared_ptr<void> waits = ShowWaits(*store);
+    // Boxes changed by hand since the window saw the series: the new start,
+    // only where no other program has printed from the series meanwhile.
+    const TNumbering typed = NumberingOf(FSettings);
+    if (FSeen && typed != *FSeen) {
+        if (!store->Set(*FSeen, typed)) {
+            const TNumbering now = store->Current();
+            FSeen = now;
+            ShowNumbering(now);
+            throw vcl::Exception(vcl::ToLatin1Lossy(
+                QStringLiteral("Another program printed from the series while the boxes were changed to %1: it stands "
+                               "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                               "start again")
+                    .arg(Shown(typed), Shown(now))));
+        }
+        FSeen = typed;
+    }
+    std::optional<TNumbering> elsewhere; // where another program left the series
+    TReservation reservation = store->Reserve([&](const TNumbering& stored) {
+        if (!FSeen || stored != *FSeen) elsewhere = stored;
+        return PrepareSeriesRun(FRun, FSettings, stored, stored, to.kind, to.name);
+    });
+    waits.reset();
+    TSeriesRunEnd end;
+    try {
+        end = FinishSeriesRun(
+            *store, reservation, FRun, ZrPreview1->Document(), job, FBoxFont,
+            [&] { return HandOverJob(job, to.target); }, Progress(true));
+    } catch (...) {
+        TakeStoredNumbering(*store);
+        throw;
+    }
+    const TRunPlan& plan = reservation.plan;
+    const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
+    FSeen = now;
+    ShowNumbering(now);
+    QString said;
+    if (elsewhere)
+        said = QStringLiteral("Another program printed from the series: this print went on from %1, where it left "
+                              "it. ")
+                   .arg(Shown(*elsewhere));
+    if (!end.cancelled && plan.labels > 0)
+        said += QStringLiteral("%1 labels, %2 to %3, printed; the series goes on at %4.")
+                    .arg(plan.labels)
+                    .arg(vcl::FromLatin1(plan.first), vcl::FromLatin1(plan.last), Shown(plan.next));
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
+    statusBar()->showMessage(said.trimmed());
+}
+
+void TBarCodeForm::journalClick() {
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    FHooks.series.showJournal(this, FromLocal(store->Name()), store->LastRuns(JournalRunsShown));
+}
+
+void TBarCodeForm::reprintClick() {
+    if (FRunning) return;
+    CollectSettings();
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
+    const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
+    if (!choice) return;
+    const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
-        // Drawn on the dots of the target, then back to the preview's pixels.
-        const double dpi = PrintDotsPerInch(target);
-        struct Resolution {
-            TLabelRun& run;
-            ~Resolution() { run.SetDotsPerInch(0); }
-        } resolution{FRun};
-        FRun.SetDotsPerInch(dpi);
-        FRun.SetCheckDotsPerInch(0);
+        // A run of its own, with the window's sheet and printer settings:
+        // the window's run keeps its numbering and its start label.
+        TLabelRun run = FRun;
+        const double dpi = PrintDotsPerInch(PrintTarget);
+        run.SetDotsPerInch(dpi);
+        run.SetCheckDotsPerInch(0);
         const TUserSettings user = LoadUserSettings();
-        FRun.SetCentred(user.centreSymbol);
-        FRun.SetBarWidthReduction(user.barWidthReduction);
-        FRun.PrepareRun(FSettings);
-        TZrPrintJob job(target, ZrPreview1->Document(), dpi);
-        if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true))) {
-            job.Finish();
-            FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));
-            FBoxes.value->setText(QString::number(FRun.RunningNumber()));
-        }
+        run.SetCentred(user.centreSymbol);
+        run.SetBarWidthReduction(user.barWidthReduction);
+        const TJournalTarget to = JournalTargetOf(PrintTarget);
+        const TRunPlan plan =
+            PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
+        TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+        std::shared_ptr<void> waits = ShowWaits(*store);
+        TReservation reservation = store->Reprint(plan, labels.of);
+        waits.reset();
+        const TSeriesRunEnd end = FinishSeriesRun(
+            *store, reservation, run, ZrPreview1->Document(), job, FBoxFont,
+            [&] { return HandOverJob(job, to.target); }, Progress(true));
+        if (!end.cancelled)
+            statusBar()->showMessage(QStringLiteral("%1 labels, %2 to %3, printed again; the series stays where it "
+                                                    "was.")
+                                         .arg(plan.labels)
+                                         .arg(vcl::FromLatin1(plan.first), vcl::FromLatin1(plan.last)));
     }
-    // After a cancelled print too, so the preview shows the sheet the next print starts with.
-    FSheet = 0;
+    // The preview's labels are the series' again.
     refreshClick();
 }
 

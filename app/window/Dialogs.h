@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/sheet/PrintJob.h"
+#include "app/window/SeriesDialogs.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -37,6 +38,8 @@ struct TFormHooks {
     // when the user chooses to quit without saving the settings.
     std::function<bool(QWidget* parent, const QString& message)> askQuitWithoutSaving;
     std::function<void(QWidget* parent)> showAbout;
+    // The series' dialogs: confirmations, the wait, the journal, reprints.
+    TSeriesHooks series;
 };
 
 // The hooks with every empty one set to the real dialog.

@@ -317,10 +317,9 @@ TEST(CommandLine, UserSeriesLivesInTheDataFolder) {
     clitest::Outcome o = RunVantrel({"print", "--user-series", "--pdf", "out.pdf", "-q"}, work, env);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const QString cfg = dir.filePath("data/Vantrel/Vantrel.cfg");
-    app::SheetSettings record{};
-    std::optional<vcl::TFont> font;
-    ASSERT_TRUE(app::ReadSettingsFile(cfg, record, font));
-    EXPECT_EQ(record.value, 82);
+    const app::TSettingsRead read = app::ReadSettings(cfg.toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 82);
     EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{"out.pdf"});
 
     o = RunVantrel({"print", "--user-series", "--dry-run"}, work, env);

@@ -41,10 +41,9 @@ std::vector<std::vector<std::string>> PageLabels(const QString& pdf) {
 }
 
 app::SheetSettings ReadRecord(const QString& path) {
-    app::SheetSettings record{};
-    std::optional<vcl::TFont> font;
-    EXPECT_TRUE(app::ReadSettingsFile(path, record, font)) << path.toStdString();
-    return record;
+    const app::TSettingsRead read = app::ReadSettings(path.toStdString());
+    EXPECT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    return read.stored.record;
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -49,7 +49,7 @@ private:
     TZrPaperSize FPaper;
     double FWidthMm;
     double FHeightMm;
-    QTemporaryFile FFile;                      // a queue's job before the hand-over
+    QTemporaryFile FFile;                        // a queue's job before the hand-over
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
 };

@@ -80,8 +80,7 @@ TEST(Numbering, LabelCountsAreComputedWithoutOverflowAndAbsurdOnesRefused) {
                 PrintLabelCount(s);
                 ADD_FAILURE() << c.sheets << " x " << c.rows << " x " << c.cols << " accepted";
             } catch (const vcl::Exception& e) {
-                EXPECT_NE(std::string(e.what()).find("more than the 1000000 labels a run may print"),
-                          std::string::npos)
+                EXPECT_NE(std::string(e.what()).find("more than the 1000000 labels a run may print"), std::string::npos)
                     << e.what();
             }
         }

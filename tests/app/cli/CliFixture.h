@@ -71,6 +71,12 @@ inline QByteArray SettingsFile(const app::SheetSettings& record) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 inline QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

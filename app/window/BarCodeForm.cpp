@@ -809,7 +809,12 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         !course.empty() && !FHooks.series.confirmCourse(this, vcl::FromLatin1(course)))
         return;
     FRun.PrepareRun(FSettings);
-    PrintSeries(target);
+    try {
+        PrintSeries(target);
+    } catch (const ESeriesCancelled& e) {
+        // The user's own choice: said, not shown as an error.
+        statusBar()->showMessage(FromLocal(e.Message()));
+    }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
     refreshClick();
@@ -901,7 +906,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target) {
     std::optional<TNumbering> elsewhere; // where another program left the series
     TReservation reservation = store->Reserve([&](const TNumbering& stored) {
         if (!FSeen || stored != *FSeen) elsewhere = stored;
-        return PrepareSeriesRun(FRun, FSettings, stored, stored, to.kind, to.name);
+        // As the box would collect it for the format (capitals for Code 39).
+        const TNumbering from{PrefixForFormat(stored.prefix, FSettings.codeFormat), stored.value};
+        return PrepareSeriesRun(FRun, FSettings, stored, from, to.kind, to.name);
     });
     waits.reset();
     TSeriesRunEnd end;
@@ -960,7 +967,13 @@ void TBarCodeForm::reprintClick() {
             PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
         TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
         std::shared_ptr<void> waits = ShowWaits(*store);
-        TReservation reservation = store->Reprint(plan, labels.of);
+        TReservation reservation;
+        try {
+            reservation = store->Reprint(plan, labels.of);
+        } catch (const ESeriesCancelled& e) {
+            statusBar()->showMessage(FromLocal(e.Message()));
+            return;
+        }
         waits.reset();
         const TSeriesRunEnd end = FinishSeriesRun(
             *store, reservation, run, ZrPreview1->Document(), job, FBoxFont,

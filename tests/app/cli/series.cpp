@@ -10,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -20,37 +19,9 @@ using clitest::RunVantrel;
 
 namespace {
 
-// The words of a PDF file, in the order pdftotext reads them.
-std::vector<std::string> Words(const QString& pdf) {
-    const testsupport::ToolRun r = testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> words;
-    for (const QString& w : QString::fromStdString(r.out).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        words.push_back(w.toStdString());
-    return words;
-}
-
-// Every caption of a PDF file with its page (from 1) and its place in points.
-struct Placed {
-    int page = 0;
-    double x = 0, y = 0;
-    bool operator==(const Placed&) const = default;
-};
-std::map<std::string, std::vector<Placed>> Captions(const QString& pdf) {
-    const testsupport::ToolRun r =
-        testsupport::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::map<std::string, std::vector<Placed>> placed;
-    int page = 0;
-    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
-    for (const QString& line : QString::fromStdString(r.out).split('\n')) {
-        if (line.contains(QStringLiteral("<page "))) ++page;
-        const QRegularExpressionMatch m = word.match(line);
-        if (m.hasMatch())
-            placed[m.captured(3).toStdString()].push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return placed;
-}
+using testsupport::PdfWordPlaces;
+using testsupport::PdfWords;
+using Placed = testsupport::PdfPlace;
 
 std::vector<std::string> Series(const char* prefix, int first, int last) {
     std::vector<std::string> texts;
@@ -99,7 +70,7 @@ TEST(SeriesPrint, EightRunsTogetherNeitherRepeatNorLeaveAGap) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(runs[i]->waitForFinished(300000));
         EXPECT_EQ(runs[i]->exitCode(), 0) << runs[i]->readAllStandardError().toStdString();
-        const std::vector<std::string> words = Words(dir.filePath(QStringLiteral("run%1.pdf").arg(i)));
+        const std::vector<std::string> words = PdfWords(dir.filePath(QStringLiteral("run%1.pdf").arg(i)));
         ASSERT_EQ(words.size(), std::size_t{Labels});
         // A run's labels are one block.
         std::vector<std::string> sorted = words;
@@ -128,7 +99,7 @@ TEST(SeriesPrint, AReprintGivesThoseLabelsAgainAndLeavesTheSeries) {
     const QString cfg = dir.filePath("Vantrel.cfg");
     ASSERT_EQ(RunVantrel({"print", "--pdf", "first.pdf", "--sheets", "2", "-q"}, dir.path()).exitCode, 0);
     const QByteArray before = clitest::ReadAll(cfg);
-    const auto original = Captions(dir.filePath("first.pdf"));
+    const auto original = PdfWordPlaces(dir.filePath("first.pdf"));
 
     // Across the end of the first sheet, in the cells they had.
     clitest::Outcome o = RunVantrel({"print", "--reprint", "KORVA-0070..KORVA-0090", "--pdf", "again.pdf"}, dir.path());
@@ -136,7 +107,7 @@ TEST(SeriesPrint, AReprintGivesThoseLabelsAgainAndLeavesTheSeries) {
     EXPECT_NE(o.err.find("reprint of KORVA-0070..KORVA-0090: 21 labels, KORVA-0070 to KORVA-0090, on 2 sheets"),
               std::string::npos)
         << o.err;
-    const auto again = Captions(dir.filePath("again.pdf"));
+    const auto again = PdfWordPlaces(dir.filePath("again.pdf"));
     std::vector<std::string> texts;
     for (const auto& [text, places] : again) {
         texts.push_back(text);
@@ -163,7 +134,7 @@ TEST(SeriesPrint, AReprintGivesThoseLabelsAgainAndLeavesTheSeries) {
     o = RunVantrel({"print", "--reprint", id.left(8), "--packed", "--start-label", "3", "--pdf", "packed.pdf", "-q"},
                    dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    const auto packed = Captions(dir.filePath("packed.pdf"));
+    const auto packed = PdfWordPlaces(dir.filePath("packed.pdf"));
     ASSERT_EQ(packed.size(), 144u);
     EXPECT_EQ(packed.at("KORVA-0010"),
               (std::vector<Placed>{{1, original.at("KORVA-0012")[0].x, original.at("KORVA-0012")[0].y}}));
@@ -196,14 +167,14 @@ TEST(SeriesPrint, RepeatingFallingAndEndedSeriesAreSaidOutLoud) {
                          "the next run prints it again\n"),
               std::string::npos)
         << o.err;
-    EXPECT_EQ(Words(dir.filePath("same.pdf")), (std::vector<std::string>{"KORVA-0010", "KORVA-0010"}));
+    EXPECT_EQ(PdfWords(dir.filePath("same.pdf")), (std::vector<std::string>{"KORVA-0010", "KORVA-0010"}));
     o = RunVantrel({"print", "--increment", "-3", "--rows", "1", "--cols", "2", "--pdf", "down.pdf", "-q"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.err.find("vantrel: warning: The increment is -3: the serials fall, and later runs print serials "
                          "printed before\n"),
               std::string::npos)
         << o.err;
-    EXPECT_EQ(Words(dir.filePath("down.pdf")), (std::vector<std::string>{"KORVA-0010", "KORVA-0007"}));
+    EXPECT_EQ(PdfWords(dir.filePath("down.pdf")), (std::vector<std::string>{"KORVA-0010", "KORVA-0007"}));
 
     // Empty prefix, two digits: 98, 99, and then the numbers would start over.
     const QByteArray before = clitest::ReadAll(dir.filePath("Vantrel.cfg"));

@@ -841,6 +841,15 @@ TJournalTarget JournalTargetOf(const TZrPrintTarget& target) {
 
 } // namespace
 
+void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
+    const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
+    if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
+        throw vcl::EFileError(
+            vcl::Format("Cannot write %s \"%s\": it is the settings file \"%s\", its lock or its journal", what,
+                        QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
+                        QFile::encodeName(QFileInfo(FSettingsPath).absoluteFilePath()).constData()));
+}
+
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
     auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
     store.SetWaiting([this, wait](const std::string& message) {
@@ -882,6 +891,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target) {
     FRun.SetCentred(user.centreSymbol);
     FRun.SetBarWidthReduction(user.barWidthReduction);
     FRun.PrepareRun(FSettings);
+    if (target.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(target.name), "the PDF file");
     const TJournalTarget to = JournalTargetOf(target);
     TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
 
@@ -962,6 +972,7 @@ void TBarCodeForm::reprintClick() {
         const TUserSettings user = LoadUserSettings();
         run.SetCentred(user.centreSymbol);
         run.SetBarWidthReduction(user.barWidthReduction);
+        if (PrintTarget.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(PrintTarget.name), "the PDF file");
         const TJournalTarget to = JournalTargetOf(PrintTarget);
         const TRunPlan plan =
             PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
@@ -1050,6 +1061,7 @@ void TBarCodeForm::BitBtn3Click() {
     }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+    RefuseSeriesFile(path, "the bitmap");
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Runs every benchmark and prints a short table: the engine beside libzint
-# (bench_engine, text to modules), then the sheets beside GNU barcode (sheets.py).
+# (bench_engine, text to modules), the sheets beside GNU barcode (sheets.py),
+# then the series: reserving a block on the settings file and on PostgreSQL
+# (bench_series).
 # Usage: bench/run-all.sh [BUILD_DIR]   (default build/default; built first)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/default}
-cmake --build "$build" -j4 --target vantrel bench_engine >/dev/null 2>&1 || { echo "build of vantrel and bench_engine in $build failed" >&2; exit 1; }
+cmake --build "$build" -j4 --target vantrel bench_engine bench_series >/dev/null 2>&1 || { echo "build of vantrel, bench_engine and bench_series in $build failed" >&2; exit 1; }
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -34,3 +36,5 @@ for symbology, check in checks.items():
 PY
 echo
 python3 "$here/sheets.py" --vantrel "$build/app/vantrel"
+echo
+"$build/bench/bench_series" 200 --vantrel "$build/app/vantrel"

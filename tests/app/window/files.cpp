@@ -149,6 +149,13 @@ TEST(PreciousSettingsFiles, RefusedOrHandledAsTheyShouldBeByThePrintCommandAndTh
              ::chmod(p.settings.c_str(), 0600);
              intact(p, prog);
          }},
+        {"a file of another size",
+         [](TPlace& p) {
+             Write(p.settings, "hello\n");
+             return true;
+         },
+         false, -1, "\": it is not a settings file (6 bytes; a settings file has 332)", "", "=", "",
+         [](const TPlace& p, TProgram) { EXPECT_EQ(ReadAll(p.settings), "hello\n"); }},
         {"a folder", [](TPlace& p) { return fs::create_directories(p.settings + "/inside"); }, false, -1,
          "\": it is a folder, not a file", "", "=", "",
          [](const TPlace& p, TProgram) { EXPECT_TRUE(fs::is_directory(p.settings + "/inside")); }},

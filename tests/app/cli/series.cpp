@@ -8,8 +8,13 @@
 #include "app/settings/SettingsFile.h"
 #include "tests/support/PrintedSheets.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -200,6 +205,34 @@ TEST(SeriesPrint, RepeatingFallingAndEndedSeriesAreSaidOutLoud) {
         << text.out;
     EXPECT_NE(text.out.find("(serials fall)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("; numbers given back"), std::string::npos) << text.out;
+}
+
+// While another print holds the series, a run says so on standard error
+// and goes on from where that one leaves it.
+TEST(SeriesPrint, ARunWaitsForAnotherAndSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_EQ(RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "first.pdf", "-q"}, dir.path()).exitCode, 0);
+    const std::string lock = dir.filePath("Vantrel.cfg.lock").toStdString();
+    const int held = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(QStringLiteral(VANTREL_BINARY), {"print", "--rows", "1", "--cols", "1", "--pdf", "second.pdf", "-q"});
+    std::string err;
+    QElapsedTimer clock;
+    clock.start();
+    while (err.find("waiting for the print on") == std::string::npos && clock.elapsed() < 60000) {
+        run.waitForReadyRead(100);
+        err += run.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(err, "vantrel: waiting for the print on \"" + dir.filePath("Vantrel.cfg").toStdString() +
+                       "\" (Ctrl+C cancels)\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("second.pdf")));
+    ::close(held);
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(PdfWords(dir.filePath("second.pdf")), std::vector<std::string>{"KORVA-0011"});
 }
 
 TEST(SeriesPrint, TheJournalCommandsMistakes) {

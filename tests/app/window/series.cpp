@@ -6,7 +6,9 @@
 
 #include "app/series/FileSeries.h"
 #include "app/settings/SettingsFile.h"
+#include "app/settings/UserSettings.h"
 #include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivatePostgres.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -256,6 +258,35 @@ TEST_F(WindowSeries, TheJournalAndTheReprintDialog) {
     EXPECT_EQ(rows->topLevelItem(0)->text(3), "KORVA-0011");
     EXPECT_EQ(rows->topLevelItem(2)->text(1), "sent");
     EXPECT_EQ(rows->topLevelItem(2)->text(2), "8");
+}
+
+// A station whose user settings name a shared series: the window shows its
+// numbering, prints from it, and the next station's print goes on after it.
+TEST_F(WindowSeries, TheWindowPrintsFromTheSharedSeriesOfItsUserSettings) {
+    testsupport::PrivatePostgres server;
+    VANTREL_REQUIRE_POSTGRES(server);
+    const QString address = QString::fromStdString(server.Address());
+    RunCli({"print", "--series", address, "--new-series", "--value", "700", "--rows", "1", "--cols", "2", "--pdf",
+            "station1.pdf", "-q"},
+           Dir());
+    app::TUserSettings user = app::LoadUserSettings();
+    user.series = server.Address();
+    app::SaveUserSettings(user);
+
+    auto form = SmallSheets();
+    EXPECT_EQ(Text(*form, "value"), "702"); // where the shared series stands, whatever the file says
+    PrintTo(*form, "window.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/window.pdf"), Series(702, 705));
+    EXPECT_TRUE(form->close());
+    RunCli({"print", "--series", address, "--rows", "1", "--cols", "2", "--pdf", "station2.pdf", "-q"}, Dir());
+    EXPECT_EQ(PdfWords(Dir() + "/station2.pdf"), Series(706, 707));
+    // The settings file keeps the layout; the numbering is the database's.
+    const app::TSettingsRead read = app::ReadSettings(app::SettingsFileName);
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.row, 2);
+    EXPECT_FALSE(QFile::exists(Dir() + "/Vantrel.cfg.journal"));
+    EXPECT_NE(form->OpenStore()->Name().find("postgresql://"), std::string::npos);
 }
 
 } // namespace

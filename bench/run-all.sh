@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs every benchmark and prints a short table: the engine beside libzint
 # (bench_engine, text to modules), the window's preview of the default sheet
-# with its painting (bench_label_runs), then the sheets beside GNU barcode and
-# zint (sheets.py).
+# with its painting (bench_label_runs), the sheets beside GNU barcode and zint
+# (sheets.py), then the series: reserving a block on the settings file and on
+# PostgreSQL (bench_series).
 # Usage: bench/run-all.sh [BUILD_DIR]   (default build/default; built first)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/default}
-cmake --build "$build" -j4 --target vantrel bench_engine bench_label_runs >/dev/null 2>&1 ||
+cmake --build "$build" -j4 --target vantrel bench_engine bench_label_runs bench_series >/dev/null 2>&1 ||
   { echo "build of vantrel and the benchmarks in $build failed" >&2; exit 1; }
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(date -u '+%Y-%m-%d %H:%M UTC')"
@@ -47,3 +48,5 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 PY
 echo
 python3 "$here/sheets.py" --vantrel "$build/app/vantrel"
+echo
+"$build/bench/bench_series" 200 --vantrel "$build/app/vantrel"

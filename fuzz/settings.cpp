@@ -1,4 +1,4 @@
-// Drives the settings file's readers, the one file input a user brings from
+// Drives the settings file's reader, the one file input a user brings from
 // anywhere, through arbitrary bytes.
 //
 // The input is a file's content. Beyond what a reader takes, its first 332
@@ -25,14 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto decoded = app::DecodeSettings(input);
     Check(decoded.has_value() == (size == app::SettingsFileSize), "a file of the wrong size decoded");
-
-    // The first reader: short files fill the start of the record.
-    app::SheetSettings lenient = app::DefaultSheetSettings();
-    std::optional<app::LOGFONTA> font;
-    app::DecodeSettingsLeniently(input, lenient, font);
-    Check(font.has_value() == (size >= app::SettingsFileSize), "the font record read from a short file");
-    (void)lenient.Prefix();
-    if (font) (void)app::FontOfLogFont(*font);
 
     app::TSettingsBytes file{};
     std::memcpy(file.data(), data, size < file.size() ? size : file.size());

@@ -26,6 +26,7 @@ const char* const MainUsage = "Usage: vantrel [--user-series]     open the windo
                               "       vantrel symbol [OPTIONS]    write one symbol to a file or its pattern to stdout\n"
                               "       vantrel templates [SEARCH]  list the label sheets of the label database\n"
                               "       vantrel calibrate [OPTIONS] print the page that measures a printer's offsets\n"
+                              "       vantrel journal [OPTIONS]   show the last print runs of a series\n"
                               "       vantrel --help | --version | --bash-completion\n"
                               "Without a command the window opens on the settings file Vantrel.cfg of the\n"
                               "current folder; with --user-series, as the desktop menu starts it, on the one\n"
@@ -40,17 +41,26 @@ const char* const MainUsage = "Usage: vantrel [--user-series]     open the windo
 
 const char* const PrintUsage =
     "Usage: vantrel print [--settings FILE | --user-series] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
-    "Prints as the window's \"&Print\" does, then stores where the numbering stopped\n"
-    "back into the settings file (default Vantrel.cfg in the current folder). A\n"
-    "line on stderr tells how many labels went where, the next where the series\n"
+    "Prints as the window's \"&Print\" does. Before the job goes out, where the\n"
+    "numbering will stop is stored in the settings file (default Vantrel.cfg in\n"
+    "the current folder) and the run in its journal, so that no serial is ever\n"
+    "printed twice, whatever happens to this run or to others on the same series.\n"
+    "A line on stderr tells how many labels went where, the next where the series\n"
     "goes on and in which file. Texts of labels are taken in the locale's encoding\n"
     "and must be ISO 8859-1 characters. The user's settings of the window (the\n"
     "resolution of PDF files, the bar width reduction, centring, the content,\n"
     "module and level of libzint's symbols, the template the settings file still\n"
     "shows, each queue's calibration) hold unless an option says otherwise.\n"
-    "  --settings FILE        settings file to read and update\n"
+    "  --settings FILE        settings file to read and update; it must exist\n"
+    "                         unless --new-series\n"
     "  --user-series          the settings file of the user's data folder, which\n"
     "                         the window of the desktop menu uses\n"
+    "  --series URL           keep the numbering and the journal in a PostgreSQL\n"
+    "                         database (postgresql://...), shared by every station\n"
+    "                         that prints the series (default: the user settings'\n"
+    "                         series/address, else the settings file)\n"
+    "  --new-series           start the series when its settings file or its\n"
+    "                         database row is not there yet\n"
     "  --sheets N             number of sheets\n"
     "  --pdf FILE             write a PDF file instead of printing; - for stdout\n"
     "  --printer QUEUE        print to this queue instead of the default printer\n"
@@ -112,6 +122,13 @@ const char* const PrintUsage =
     "                         as the rows fill; the series stays where it is\n"
     "  --column NAME|N        the CSV column, by its header's name or its number\n"
     "                         from 1\n"
+    "Reprints, which leave the series where it is:\n"
+    "  --reprint WHAT         print labels of the journal again: FIRST..LAST (their\n"
+    "                         texts), one label's text, or a run's id (all of its\n"
+    "                         labels; the start of the id is enough); each in the\n"
+    "                         cell it had\n"
+    "  --packed               the reprinted labels one after another from\n"
+    "                         --start-label (default 1) instead\n"
     "Other options:\n"
     "  --jobs N               threads that make the sheets, 1 to 256 (default: one\n"
     "                         for each CPU, at most 8); the output is the same\n"
@@ -179,6 +196,7 @@ const TCommand kCommands[] = {
     {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
     {"templates", nullptr, RunTemplates},
     {"calibrate", CalibrateUsage, RunCalibrate, CalibrateOptions},
+    {"journal", JournalUsage, RunJournal, JournalOptions},
 };
 
 constexpr OptionSpec kTopLevelOptions[] = {

@@ -185,6 +185,9 @@ int RunTemplates(std::span<const std::string> args);
 
 int RunCalibrate(std::span<const std::string> args);
 std::span<const OptionSpec> CalibrateOptions();
+extern const char* const JournalUsage;
+int RunJournal(std::span<const std::string> args);
+std::span<const OptionSpec> JournalOptions();
 
 } // namespace cli
 } // namespace app

@@ -1,9 +1,14 @@
-// vantrel print: the window's print run without the window, and the
-// numbering carried back into the settings file.
+// vantrel print: the window's print run without the window. The block of
+// serials is reserved in the series before the job goes to the spooler, so
+// a crash leaves a gap and never a repeat; reprints print labels of the
+// journal again without moving the series.
 #include "CommandLine.h"
 
+#include "app/cli/SeriesPlace.h"
 #include "app/runs/LabelRun.h"
 #include "app/runs/RunChoices.h"
+#include "app/series/FileSeries.h"
+#include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
@@ -44,6 +49,8 @@ std::vector<std::string> PaperNames() { return Compact(PaperItems); }
 constexpr OptionSpec kPrintOptions[] = {
     {"--settings", true, {}, TValueKind::File},
     {"--user-series", false},
+    {"--series", true},
+    {"--new-series", false},
     {"--sheets", true},
     {"--pdf", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
@@ -75,6 +82,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--data", true, {}, TValueKind::File},
     {"--column", true},
     {"--jobs", true},
+    {"--reprint", true},
+    {"--packed", false},
     {"--dry-run", false},
     {"--quiet", false},
     {"-q", false, "--quiet"},
@@ -138,9 +147,16 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
     s.SetPrefix(PrefixForFormat(s.Prefix(), s.codeFormat));
 }
 
+std::string Plural(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
-std::string Summary(const TRunOutline& run, int sheets, const std::string& destination) {
-    return ForTerminal(RunSummary(run, sheets)) + " to " + destination;
+std::string Summary(const TRunPlan& run, int sheets, const std::string& destination) {
+    std::string labels = Plural(run.labels, "label", "labels");
+    if (run.labels == 1) labels += ", " + run.first + ",";
+    if (run.labels > 1) labels += ", " + run.first + " to " + run.last + ",";
+    return ForTerminal(labels + " on " + Plural(sheets, "sheet", "sheets")) + " to " + destination;
 }
 
 // What a run takes beyond the record, from the options and the user's
@@ -285,7 +301,33 @@ void SetUpRun(const Options& o, const TRunOptions& r, const TUserSettings& user,
     run.SetList(r.list, r.listName);
 }
 
-std::string AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath().toLocal8Bit().toStdString(); }
+std::string AbsolutePath(const std::string& path) {
+    return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+}
+
+// The numbering a run starts from: where the series stands, unless --prefix
+// or --value give this run a start of its own.
+TNumbering StartOf(const Options& o, const SheetSettings& settings, const TNumbering& stored) {
+    TNumbering from = stored;
+    if (o.Has("--prefix")) from.prefix = settings.Prefix();
+    if (o.Has("--value")) from.value = settings.value;
+    from.prefix = PrefixForFormat(from.prefix, settings.codeFormat);
+    return from;
+}
+
+// One line on standard error while another run holds the series. Ctrl+C
+// ends the wait, with nothing stored.
+TWaiting WaitingLine() {
+    auto said = std::make_shared<bool>(false);
+    return [said](const std::string& message) {
+        if (!*said) std::fprintf(stderr, "vantrel: %s (Ctrl+C cancels)\n", message.c_str());
+        *said = true;
+        return true;
+    };
+}
+
+// How many runs of the journal a reprint looks through, newest first.
+constexpr std::size_t ReprintRuns = 1000;
 
 } // namespace
 
@@ -298,10 +340,20 @@ int RunPrint(std::span<const std::string> args) {
         return ExitOk;
     }
     if (options.Has("--pdf") && options.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
-    if (options.Has("--settings") && options.Has("--user-series"))
-        throw UsageError("--settings and --user-series exclude each other");
+    const TSeriesPlace place = SeriesPlaceOf(options);
     const bool dryRun = options.Has("--dry-run");
     const bool quiet = options.Has("--quiet");
+    const bool reprint = options.Has("--reprint");
+    const bool newSeries = options.Has("--new-series");
+    if (options.Has("--packed") && !reprint) throw UsageError("--packed goes with --reprint");
+    if (reprint) {
+        for (const char* other : {"--prefix", "--value", "--increment", "--length", "--sheets", "--new-series"})
+            if (options.Has(other))
+                throw UsageError(std::string("--reprint prints labels of the journal as they were printed: ") + other +
+                                 " does not go with it");
+        if (options.Has("--start-label") && !options.Has("--packed"))
+            throw UsageError("--start-label goes with --packed: otherwise a reprint puts its labels where they were");
+    }
     TZrPrintTarget target;
     bool toStandardOutput = false;
     if (const auto pdf = options.Value("--pdf")) {
@@ -320,33 +372,36 @@ int RunPrint(std::span<const std::string> args) {
         // The print job asks the environment, as it does for any caller.
         qputenv("VANTREL_CUPS_TIMEOUT", QByteArray::number(seconds));
     }
-    const QString path = options.Has("--user-series")
-                             ? UserSeriesSettingsPath()
-                             : QString::fromLocal8Bit(options.Value("--settings").value_or(SettingsFileName).c_str());
 
-    // The file as it is: what it holds is written back unchanged but for the
-    // numbering, its font record byte for byte.
-    SheetSettings stored{};
-    std::optional<vcl::TFont> storedFont;
-    QByteArray storedBytes;
-    const bool fileRead = ReadSettingsFile(path, stored, storedFont);
-    if (fileRead) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) storedBytes = file.read(SettingsFileSize);
-    } else {
-        stored = DefaultSheetSettings();
-    }
-    const vcl::TFont font = storedFont.value_or(DefaultBoxFont());
-
+    // Only a missing file means defaults; what it holds beyond the
+    // numbering is never written, so its other bytes stay as they are.
+    const TSettingsRead read = ReadPlaceSettings(place, newSeries);
+    const bool fileRead = read.state == TSettingsState::Read;
+    const SheetSettings stored = fileRead ? read.stored.record : DefaultSheetSettings();
+    const vcl::TFont font = fileRead ? FontOfLogFont(read.stored.font) : DefaultBoxFont();
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
+    // The job never goes over the series' own files.
+    if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput &&
+        TFileSeries(place.settings).IsSeriesFile(target.name))
+        throw vcl::EFileError(
+            vcl::Format("Cannot write the PDF file \"%s\": it is the settings file \"%s\", its lock or "
+                        "its journal",
+                        AbsolutePath(target.name).c_str(), read.path.c_str()));
+
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
-    if (!runOptions.list) PrintLabelCount(settings);
-    std::string destination;
+    if (!runOptions.list) (void)PrintLabelCount(settings);
+    TSeriesOptions seriesOptions;
+    if (!fileRead) seriesOptions.newFile = EncodeSettings(DefaultSheetSettings(), DefaultBoxFont());
+    if (newSeries) seriesOptions.newSeries = TNumbering{stored.Prefix(), stored.value};
+    const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
+    store->SetWaiting(WaitingLine());
+
+    std::string destination, journalTarget;
     std::optional<QTemporaryDir> spool;
     if (!dryRun) {
         if (options.Has("--user-series")) MakeUserSeriesFolder();
@@ -358,16 +413,19 @@ int RunPrint(std::span<const std::string> args) {
                 throw vcl::EFileError(
                     vcl::Format("Cannot make a temporary folder: %s", spool->errorString().toLocal8Bit().constData()));
             target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
-            destination = "standard output";
+            destination = journalTarget = "standard output";
         } else if (target.kind == TZrPrintTarget::PdfFile) {
             destination = target.name;
+            journalTarget = AbsolutePath(target.name);
         } else {
             // The queue by the name the spooler knows, the default one
             // included; an unreachable scheduler is named before anything else.
             target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
             destination = "queue " + target.name;
+            journalTarget = target.name;
         }
     }
+    const TTargetKind journalKind = target.kind == TZrPrintTarget::PdfFile ? TTargetKind::File : TTargetKind::Queue;
 
     const auto application = StartApplication();
     // The window's barcode component and document, as their design sets them.
@@ -384,62 +442,124 @@ int RunPrint(std::span<const std::string> args) {
     CellImage cell;
     TLabelRun run(bc, cell);
     SetUpRun(options, runOptions, user, target, run);
-    run.PrepareRun(settings);
-    const TRunOutline expected = run.Outline();
-    const int sheets = run.SheetCount();
+    const double dpi = run.DotsPerInch();
+    const std::int32_t startLabel = runOptions.startLabel;
     TRunReport problems;
+    auto progress = [](ProgressReport& report, int sheets) {
+        return [&report, sheets](int sheetsDone, int, int) {
+            report.Update(sheetsDone, sheets);
+            return true;
+        };
+    };
+    // The job's end: into its file or to the spooler, and to standard
+    // output once whole.
+    auto handOver = [&](TZrPrintJob& job) {
+        return [&] {
+            THandOverResult h = HandOverJob(job, target);
+            if (!toStandardOutput || h.error) return h;
+            h.report.file = "standard output";
+            QFile file(QString::fromLocal8Bit(target.name.c_str()));
+            if (!file.open(QIODevice::ReadOnly)) {
+                h.report = THandOver::Failed(
+                    vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
+                h.error = std::make_exception_ptr(vcl::EFileError(h.report.reason));
+                return h;
+            }
+            try {
+                WriteStandardOutput(file.readAll());
+            } catch (const std::exception& e) {
+                // Some of it may have gone out: its labels count as printed.
+                h.report.reason = e.what();
+                h.error = std::current_exception();
+            }
+            return h;
+        };
+    };
+    auto warnings = [&](const TSeriesRunEnd& end) {
+        for (const std::string& line : problems.Lines())
+            std::fprintf(stderr, "vantrel: warning: %s\n", ForTerminal(line).c_str());
+        if (!end.warning.empty()) std::fprintf(stderr, "vantrel: warning: %s\n", end.warning.c_str());
+    };
+
+    if (reprint) {
+        // The labels as the journal says they were printed: their texts by
+        // numbering the run forward, their symbology, their cells.
+        run.PrepareRun(settings);
+        const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
+        const TRunPlan plan =
+            PrepareReprint(run, settings, labels, options.Has("--packed"), startLabel, journalKind, journalTarget);
+        const std::int32_t at = plan.startLabel;
+        if (dryRun) {
+            run.CheckRun(font, problems);
+            for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+            std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
+                        Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
+                        ForTerminal(plan.last).c_str(), at, Plural(run.SheetCount(), "sheet", "sheets").c_str());
+            return ExitOk;
+        }
+        TZrPrintJob job(target, document, dpi);
+        TReservation reservation = store->Reprint(plan, labels.of);
+        ProgressReport report(quiet, "sheets");
+        const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
+                                                  progress(report, run.SheetCount()), &problems);
+        report.Finish();
+        warnings(end);
+        if (!quiet)
+            std::fprintf(stderr, "reprint of %s: %s\nthe series stays where it was, in %s\n",
+                         ForTerminal(labels.of).c_str(), Summary(plan, run.SheetCount(), destination).c_str(),
+                         store->Name().c_str());
+        return ExitOk;
+    }
 
     if (dryRun) {
+        const TNumbering from = StartOf(options, settings, store->Current());
+        settings.SetPrefix(from.prefix);
+        settings.value = from.value;
+        run.PrepareRun(settings);
+        // Before the checks, which number the labels through.
+        const TRunOutline expected = run.Outline();
         run.CheckRun(font, problems);
         for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
+            const int sheets = run.SheetCount();
             std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", static_cast<long long>(expected.labels),
                         sheets, sheets == 1 ? "" : "s", ForTerminal(expected.first).c_str(),
                         ForTerminal(expected.last).c_str());
         }
-        std::printf("next initial string: %s\nnext initial value: %d\nsettings file: %s%s\n",
-                    ForTerminal(expected.nextPrefix).c_str(), expected.nextNumber, AbsolutePath(path).c_str(),
-                    fileRead ? "" : " (none yet: the window's defaults)");
+        std::printf("next initial string: %s\nnext initial value: %d\n", ForTerminal(expected.nextPrefix).c_str(),
+                    expected.nextNumber);
+        if (place.database.empty())
+            std::printf("settings file: %s%s\n", AbsolutePath(place.settings).c_str(),
+                        fileRead ? "" : " (none yet: the window's defaults)");
+        else
+            std::printf("series: %s\n", store->Name().c_str());
+        if (const std::string course = CourseWarning(settings.increment); !course.empty())
+            std::printf("warning: %s\n", course.c_str());
         return ExitOk;
     }
 
-    TZrPrintJob job(target, document, run.DotsPerInch());
+    // Refusals of the target (no such queue, a PDF path that cannot be
+    // written) come before anything is reserved.
+    TZrPrintJob job(target, document, dpi);
+    if (const std::string course = CourseWarning(settings.increment); !course.empty())
+        std::fprintf(stderr, "vantrel: warning: %s\n", course.c_str());
+    TReservation reservation = store->Reserve([&](const TNumbering& now) {
+        return PrepareSeriesRun(run, settings, now, StartOf(options, settings, now), journalKind, journalTarget,
+                                startLabel);
+    });
     ProgressReport report(quiet, "sheets");
-    run.PrintRun(
-        document, job, font,
-        [&](int sheetsDone, int, int) {
-            report.Update(sheetsDone, sheets);
-            return true;
-        },
-        &problems);
+    const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
+                                              progress(report, run.SheetCount()), &problems);
     report.Finish();
-    for (const std::string& line : problems.Lines())
-        std::fprintf(stderr, "vantrel: warning: %s\n", ForTerminal(line).c_str());
-    job.Finish();
-    if (toStandardOutput) {
-        QFile file(QString::fromLocal8Bit(target.name.c_str()));
-        if (!file.open(QIODevice::ReadOnly))
-            throw vcl::EFileError(
-                vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
-        WriteStandardOutput(file.readAll());
-    }
-
-    // Only after the job went out: the next print starts where this one stopped.
-    stored.SetPrefix(run.WorkPrefix());
-    stored.value = run.RunningNumber();
-    std::array<char, SettingsFileSize> bytes = EncodeSettings(stored, font);
-    if (storedBytes.size() == static_cast<qsizetype>(SettingsFileSize))
-        std::memcpy(bytes.data() + sizeof(SheetSettings), storedBytes.constData() + sizeof(SheetSettings),
-                    sizeof(LOGFONTA));
-    WriteFileReplacing(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "the settings file");
-
+    warnings(end);
     if (!quiet) {
+        const TRunPlan& plan = reservation.plan;
         const std::string next =
-            TSerialNumbering(run.WorkPrefix(), run.RunningNumber(), settings.increment, settings.length).Take();
-        std::fprintf(stderr, "%s\nnext label %s, kept in %s\n", Summary(expected, sheets, destination).c_str(),
-                     ForTerminal(next).c_str(), AbsolutePath(path).c_str());
+            TSerialNumbering(plan.next.prefix, plan.next.value, settings.increment, settings.length).Take();
+        std::fprintf(stderr, "%s\nnext label %s, kept in %s\n", Summary(plan, run.SheetCount(), destination).c_str(),
+                     ForTerminal(next).c_str(), store->Name().c_str());
     }
     return ExitOk;
 }

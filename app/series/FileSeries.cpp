@@ -219,15 +219,25 @@ std::vector<TJournalRun> TFileSeries::LastRuns(std::size_t count) {
     return TFileJournal(SettingsPath() + SeriesJournalSuffix).LastRuns(count);
 }
 
-TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font) {
+TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font,
+                                    const std::optional<TNumbering>& seen) {
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
     const TSettingsRead read = ReadSettings(FPath);
     if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
     TSettingsBytes bytes = EncodeSettings(record, font);
+    const TNumbering typed = NumberingOf(bytes);
+    const bool set = read.state == TSettingsState::Read && seen && NumberingOf(read.bytes) == *seen && typed != *seen;
+    if (set) CheckNumbering(typed);
     // The numbering's bytes as they lie, whatever follows a NUL in them.
-    if (read.state == TSettingsState::Read) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
+    if (read.state == TSettingsState::Read && !set) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
     WriteSettings(FPath, bytes);
+    if (set) {
+        TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
+        e.plan.start = *seen;
+        e.plan.next = typed;
+        TFileJournal(target + SeriesJournalSuffix).Append(e);
+    }
     return NumberingOf(bytes);
 }
 

@@ -32,8 +32,12 @@ public:
 
     // The window's save of its other settings: record and font as given,
     // the numbering as stored (so an older one is never written back; a
-    // missing file takes the record's). Returns the numbering kept.
-    TNumbering StoreLayout(const SheetSettings& record, const LOGFONTA& font);
+    // missing file takes the record's). With seen, the numbering the window
+    // last read or stored: where the file still stands there, the record's
+    // numbering (typed into the window since) is stored instead, and
+    // journalled as set by hand. Returns the numbering kept.
+    TNumbering StoreLayout(const SheetSettings& record, const LOGFONTA& font,
+                           const std::optional<TNumbering>& seen = std::nullopt);
 
     // Whether writing to path would overwrite the settings file, its lock
     // or its journal (through a link or a second name as well).

@@ -150,6 +150,13 @@ void StartFields(std::string& out, const TJournalEntry& e) {
     NumberField(out, "nextValue", p.next.value);
     if (e.result != TJournalResult::Set) out += vcl::Format(",\"course\":\"%s\"", CourseName(p.increment));
     if (e.result == TJournalResult::Reprint) TextField(out, "of", e.of);
+    if (p.from) {
+        Latin1Field(out, "fromPrefix", p.from->prefix);
+        NumberField(out, "fromValue", p.from->value);
+    }
+    if (p.length > 0) NumberField(out, "length", p.length);
+    if (p.startLabel > 0) NumberField(out, "startLabel", p.startLabel);
+    if (p.perSheet > 0) NumberField(out, "perSheet", p.perSheet);
 }
 
 void EndFields(std::string& out, const TJournalEntry& e, const char* fileKey) {
@@ -483,8 +490,13 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line) {
         if (auto* v = text("nextPrefix")) p.next.prefix = Latin1Of(*v);
         if (auto* v = text("of")) e.of = Utf8Of(*v);
         if (!integer("labels", p.labels) || !integer("startValue", p.start.value) ||
-            !integer("nextValue", p.next.value) || !integer("increment", p.increment))
+            !integer("nextValue", p.next.value) || !integer("increment", p.increment) || !integer("length", p.length) ||
+            !integer("startLabel", p.startLabel) || !integer("perSheet", p.perSheet))
             return std::nullopt;
+        if (auto* v = text("fromPrefix")) {
+            p.from = TNumbering{Latin1Of(*v), 0};
+            if (!integer("fromValue", p.from->value)) return std::nullopt;
+        }
     } else {
         if (!integer("job", e.job)) return std::nullopt;
         if (auto* v = text("file")) e.file = Utf8Of(*v);

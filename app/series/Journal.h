@@ -4,8 +4,9 @@
 //
 // Keys: time, run, result, user, host; a run's first line adds symbology,
 // queue or file, first, last, labels, startPrefix, startValue, increment,
-// nextPrefix, nextValue, course ("rising", "repeats", "falls") and, for a
-// reprint, of; its last line adds job or file, reason and takenBack.
+// nextPrefix, nextValue, course ("rising", "repeats", "falls"), for a
+// reprint of, and where known fromPrefix and fromValue, length, startLabel
+// and perSheet; its last line adds job or file, reason and takenBack.
 // Label texts are ISO 8859-1 and written as Unicode escapes; other texts
 // (paths, messages) are UTF-8 where they are valid UTF-8. Only ASCII is
 // written, so any reader and any database encoding takes the lines as they are.

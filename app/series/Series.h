@@ -55,6 +55,17 @@ struct TRunPlan {
     std::string symbology; // as the window names it: "Code 128"
     TTargetKind targetKind = TTargetKind::Queue;
     std::string target; // queue name or file path
+    // What a reprint needs to find the run's labels again and put them where
+    // they were. from: the first label's numbering when the run did not start
+    // where the series stood (a start given for that run alone); length: the
+    // digit count; startLabel: the first label's cell on its sheet (from 1)
+    // of perSheet cells. 0 where unknown (journals of older runs).
+    std::optional<TNumbering> from;
+    std::int32_t length = 0;
+    std::int32_t startLabel = 0;
+    std::int64_t perSheet = 0;
+    // The numbering of the run's first label.
+    const TNumbering& First() const { return from ? *from : start; }
 };
 
 // What one journal line records.

@@ -68,28 +68,8 @@ TSettingsRead ReadSettings(const std::string& path);
 // owner kept. Raises vcl::EFileError "Cannot write the settings file ...".
 void WriteSettings(const std::string& path, const TSettingsBytes& bytes);
 
-// --- The window's and the command line's first readers and writers --------
-// Kept for the callers that have not moved to ReadSettings yet; they take a
-// short file as the old program did.
-
-// False when there is nothing to read as a settings file: missing, a folder,
-// a FIFO, a device (none is opened, so none blocks), or unreadable; record
-// and font are then untouched. Otherwise the bytes present fill the start of
-// record (at most 272; the rest keep what they held) and font is set only
-// when all 60 bytes of the font record follow.
-bool ReadSettingsFile(const QString& path, SheetSettings& record, std::optional<vcl::TFont>& font);
-// The same over a byte path, and over the bytes of a file.
-bool ReadSettingsLeniently(const std::string& path, SheetSettings& record, std::optional<LOGFONTA>& font);
-void DecodeSettingsLeniently(std::string_view bytes, SheetSettings& record, std::optional<LOGFONTA>& font);
-
 // vcl::WriteFileReplacing under a QString path. Raises vcl::EFileError
 // "Cannot write <what> \"<abs path>\": <reason>".
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what);
-
-// As WriteSettings; an existing file that cannot be read is refused, since
-// replacing it would lose a series never seen.
-void WriteSettingsFile(const QString& path, const SheetSettings& record, const vcl::TFont& font);
-// Raises what WriteSettingsFile raises for a file that cannot be read.
-void RefuseUnreadableSettings(const std::string& path);
 
 } // namespace app

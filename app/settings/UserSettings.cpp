@@ -73,6 +73,7 @@ TUserSettings LoadUserSettings() {
     s.fromList = ini.value("labels/from-list", false).toBool();
     s.listFile = ini.value("labels/file").toString();
     s.listColumn = ini.value("labels/column").toString();
+    s.series = ini.value("series/address").toString().trimmed().toStdString();
     return s;
 }
 
@@ -104,6 +105,10 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.setValue("labels/from-list", s.fromList);
     ini.setValue("labels/file", s.listFile);
     ini.setValue("labels/column", s.listColumn);
+    if (!s.series.empty())
+        ini.setValue("series/address", QString::fromStdString(s.series));
+    else
+        ini.remove("series/address");
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(

@@ -61,6 +61,9 @@ struct TUserSettings {
     bool fromList = false;
     QString listFile;
     QString listColumn;
+    // A shared series (postgresql://...) that keeps the numbering and the
+    // journal of every print at this station; empty: the settings file's.
+    std::string series;
 };
 
 QString UserSettingsPath();

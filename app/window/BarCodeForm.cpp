@@ -2,6 +2,9 @@
 
 #include "app/runs/CalibrationPage.h"
 #include "app/runs/RunChoices.h"
+#include "app/series/FileSeries.h"
+#include "app/series/Journal.h"
+#include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -498,6 +502,10 @@ void TBarCodeForm::BuildActions() {
     file->addSeparator();
     action(file, "actionCalibration", "Printer Calibration\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
            nullptr, &TBarCodeForm::calibrationClick);
+    action(file, "actionReprint", "Reprint\u2026", {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
+           &TBarCodeForm::reprintClick);
+    action(file, "actionJournal", "Print Journal\u2026", {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
+           &TBarCodeForm::journalClick);
     file->addSeparator();
     action(file, "actionQuit", "Quit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
            &TBarCodeForm::BitBtn1Click);
@@ -588,29 +596,108 @@ bool TBarCodeForm::MarkBox(QWidget* box) {
 
 void TBarCodeForm::CollectSettings() { FBoxes.Collect(FSettings); }
 
+namespace {
+
+TNumbering NumberingOf(const SheetSettings& s) { return {s.Prefix(), s.value}; }
+
+QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
+
+// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
+QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+} // namespace
+
 bool TBarCodeForm::LoadSettings() {
-    std::optional<vcl::TFont> font;
-    const bool opened = ReadSettingsFile(FSettingsPath, FSettings, font);
-    if (font) SetBoxFont(*font);
+    const TSettingsRead read = ReadSettings(QFile::encodeName(FSettingsPath).toStdString());
+    const bool opened = read.state == TSettingsState::Read;
+    FRefused.clear();
+    FSeen.reset();
+    if (opened) {
+        FSettings = read.stored.record;
+        SetBoxFont(FontOfLogFont(read.stored.font));
+        FSeen = NumberingOf(FSettings);
+    } else if (read.state == TSettingsState::Missing) {
+        FSeen = NumberingOf(DefaultSheetSettings());
+    } else {
+        // Nothing of it is used, and the window never writes over it.
+        FRefused = read.message;
+        ShowError(read.message + ": the window starts with its defaults and leaves the file as it is");
+    }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
-    if (const std::optional<vcl::TColor> colour = LoadUserSettings().captionColour) {
+    const TUserSettings user = LoadUserSettings();
+    if (const std::optional<vcl::TColor> colour = user.captionColour) {
         vcl::TFont coloured = FBoxFont;
         coloured.Color = *colour;
         SetBoxFont(coloured);
     }
     if (opened) FBoxes.Show(FSettings);
+    if (!user.series.empty()) {
+        // A shared series keeps the numbering; the file keeps the rest.
+        try {
+            const TNumbering n = OpenStore()->Current();
+            ShowNumbering(n);
+            FSeen = n;
+        } catch (const std::exception& e) {
+            FSeen.reset();
+            ShowError(e.what());
+        }
+    }
     return opened;
+}
+
+std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
+    // What a missing series starts as: the window's settings at the
+    // numbering it saw, so that boxes changed by hand read as such.
+    SheetSettings fresh = FSettings;
+    if (FSeen) {
+        fresh.SetPrefix(FSeen->prefix);
+        fresh.value = FSeen->value;
+    }
+    TSeriesOptions options;
+    options.newFile = EncodeSettings(fresh, FBoxFont);
+    options.newSeries = NumberingOf(fresh);
+    const std::string shared = LoadUserSettings().series;
+    if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
+    if (!IsDatabaseSeries(shared))
+        throw vcl::Exception(vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
+                                         shared.c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+    return OpenSeries(shared, options);
+}
+
+void TBarCodeForm::ShowNumbering(const TNumbering& n) {
+    FBoxes.barcodeText->setText(vcl::FromLatin1(n.prefix));
+    FBoxes.value->setText(QString::number(n.value));
 }
 
 void TBarCodeForm::SaveSettings() {
     CollectSettings();
-    // What the file holds now: a calibration kept meanwhile by vantrel calibrate stays.
+    if (!FRefused.empty()) throw vcl::EFileError(FRefused + ": the window does not write over it");
+    // The user's data folder may not exist before the first save.
+    QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
+    const TNumbering typed = NumberingOf(FSettings);
+    TNumbering kept = typed;
+    if (LoadUserSettings().series.empty()) {
+        kept = TFileSeries(QFile::encodeName(FSettingsPath).toStdString())
+                   .StoreLayout(FSettings, LogFontOf(FBoxFont), FSeen);
+    } else {
+        // The numbering typed by hand goes to the shared series, where it
+        // still stands as the window saw it; the file keeps its own.
+        const std::unique_ptr<TSeriesStore> store = OpenStore();
+        if (FSeen && typed != *FSeen && !store->Set(*FSeen, typed)) kept = store->Current();
+        TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).StoreLayout(FSettings, LogFontOf(FBoxFont));
+    }
+    FSeen = kept;
+    if (kept != typed) {
+        ShowNumbering(kept);
+        statusBar()->showMessage(QStringLiteral("Another program printed from the series: it goes on at %1, as it "
+                                                "stands, not at %2")
+                                     .arg(Shown(kept), Shown(typed)));
+    }
+    // What the user settings hold now: a calibration kept meanwhile by
+    // vantrel calibrate stays.
     TUserSettings user = LoadUserSettings();
     FPanel->Collect(user);
-    // The user data folder may not exist before the first save.
-    QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
-    WriteSettingsFile(FSettingsPath, FSettings, FBoxFont);
     user.templateName = FTemplate ? FTemplate->Name() : std::string();
     if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) user.captionColour = FBoxFont.Color;
     SaveUserSettings(user);
@@ -689,18 +776,31 @@ void TBarCodeForm::DropTemplate() {
 bool TBarCodeForm::FormClose() {
     if (FRunning) return false;
     FLiveTimer.stop();
-    try {
-        SaveSettings();
-    } catch (const EBadBox& e) {
-        // A box to mend: the window stays, unless the user would rather
-        // quit and leave the settings file as it was.
-        MarkBox(e.Box());
-        if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
-            FocusBox(e.Box());
-            return false;
+    for (;;) {
+        try {
+            SaveSettings();
+            break;
+        } catch (const EBadBox& e) {
+            // A box to mend: the window stays, unless the user would rather
+            // quit and leave the settings file as it was.
+            MarkBox(e.Box());
+            if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+                FocusBox(e.Box());
+                return false;
+            }
+            break;
+        } catch (const std::exception& e) {
+            // Never closed with the settings unsaved unless the user says so.
+            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromLocal(ErrorBoxText(e.what())));
+            if (answer.kind == TSaveFailedAnswer::Stay) return false;
+            if (answer.kind == TSaveFailedAnswer::QuitWithoutSaving) break;
+            if (answer.kind == TSaveFailedAnswer::OtherFile) {
+                FSettingsPath = answer.file;
+                FRefused.clear();
+                setWindowTitle(QString::fromLatin1(WindowCaption) + QStringLiteral(" \u2014 ") +
+                               QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
+            }
         }
-    } catch (const std::exception& e) {
-        ShowError(e.what()); // the file could not be written: say so, and close all the same
     }
     hide();
     cellImage.Clear();
@@ -843,49 +943,215 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     CollectSettings();
     const TUserSettings user = CollectUser();
     SetUpRunChoices(FRun, user);
+    // A run whose serials repeat or fall prints only when the user says so.
+    if (const std::string course = CourseWarning(FSettings.increment);
+        !course.empty() && !FHooks.series.confirmCourse(this, vcl::FromLatin1(course)))
+        return;
     FRun.PrepareRun(FSettings);
-    std::string done;
-    {
-        BusyCursor busy;
-        RunningFlag running(FRunning);
-        // Drawn on the dots of the target, then back to the preview's pixels.
-        const double dpi =
-            target.kind == TZrPrintTarget::PdfFile ? user.pdfDpi : DefaultDotsPerInch(target).value_or(user.pdfDpi);
-        struct Resolution {
-            TLabelRun& run;
-            ~Resolution() {
-                run.SetDotsPerInch(0);
-                run.SetCalibration({});
-                run.SetBarWidthReduction(0);
-            }
-        } resolution{FRun};
-        FRun.SetDotsPerInch(dpi);
-        FRun.SetCheckDotsPerInch(0);
-        FRun.SetBarWidthReduction(user.barWidthReduction);
-        // A queue's own correction, read as it is kept now; never a PDF file's.
-        std::string destination = "the PDF file " + vcl::ToLatin1Lossy(QString::fromStdString(target.name));
-        if (target.kind != TZrPrintTarget::PdfFile) {
-            const std::string queue = target.kind == TZrPrintTarget::Queue ? target.name : ResolvePrinter(target);
-            FRun.SetCalibration(RunCalibration(CalibrationOfQueue(LoadUserSettings(), queue)));
-            destination = "queue " + queue;
-        }
-        FRun.PrepareRun(FSettings);
-        const TRunOutline outline = FRun.Outline();
-        const int sheets = FRun.SheetCount();
-        TZrPrintJob job(target, ZrPreview1->Document(), dpi);
-        TRunReport report;
-        if (FRun.PrintRun(ZrPreview1->Document(), job, FBoxFont, Progress(true), &report)) {
-            job.Finish();
-            FBoxes.barcodeText->setText(vcl::FromLatin1(FRun.WorkPrefix()));
-            FBoxes.value->setText(QString::number(FRun.RunningNumber()));
-            done = "Printed " + RunSummary(outline, sheets) + " to " + destination;
-            for (const std::string& line : report.Lines()) done += "; warning: " + line;
-        }
+    try {
+        PrintSeries(target, user);
+    } catch (const ESeriesCancelled& e) {
+        // The user's own choice: said, not shown as an error.
+        statusBar()->showMessage(FromLocal(e.Message()));
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
     refreshClick();
-    if (!done.empty()) statusBar()->showMessage(vcl::FromLatin1(done));
+}
+
+namespace {
+
+// Where a job goes as the journal names it, and the queue by the name the
+// spooler knows (a missing printer is refused here, before anything is
+// reserved).
+struct TJournalTarget {
+    TZrPrintTarget target;
+    TTargetKind kind = TTargetKind::Queue;
+    std::string name;
+};
+
+TJournalTarget JournalTargetOf(const TZrPrintTarget& target) {
+    if (target.kind == TZrPrintTarget::PdfFile)
+        return {target, TTargetKind::File,
+                QFileInfo(FromLocal(target.name)).absoluteFilePath().toLocal8Bit().toStdString()};
+    const std::string queue = ResolvePrinter(target);
+    return {{TZrPrintTarget::Queue, queue}, TTargetKind::Queue, queue};
+}
+
+} // namespace
+
+void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
+    const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
+    if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
+        throw vcl::EFileError(
+            vcl::Format("Cannot write %s \"%s\": it is the settings file \"%s\", its lock or its journal", what,
+                        QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
+                        QFile::encodeName(QFileInfo(FSettingsPath).absoluteFilePath()).constData()));
+}
+
+std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
+    auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
+    store.SetWaiting([this, wait](const std::string& message) {
+        const QString text = FromLocal(message);
+        statusBar()->showMessage(text);
+        if (!*wait) *wait = FHooks.series.beginWait(this);
+        return (*wait)->Update(text);
+    });
+    // Ends the wait's dialog and message when the caller lets go of it.
+    return std::shared_ptr<void>(nullptr, [this, wait](void*) {
+        if (*wait) statusBar()->clearMessage();
+        wait->reset();
+    });
+}
+
+void TBarCodeForm::TakeStoredNumbering(TSeriesStore& store) {
+    try {
+        const TNumbering now = store.Current();
+        if (FSeen && now == *FSeen) return;
+        FSeen = now;
+        ShowNumbering(now);
+    } catch (const std::exception&) {
+        // The print's own message says what went wrong.
+    }
+}
+
+void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings& user) {
+    BusyCursor busy;
+    RunningFlag running(FRunning);
+    // Drawn on the dots of the target, then back to the preview's pixels.
+    const double dpi =
+        target.kind == TZrPrintTarget::PdfFile ? user.pdfDpi : DefaultDotsPerInch(target).value_or(user.pdfDpi);
+    struct Resolution {
+        TLabelRun& run;
+        ~Resolution() {
+            run.SetDotsPerInch(0);
+            run.SetCalibration({});
+            run.SetBarWidthReduction(0);
+        }
+    } resolution{FRun};
+    FRun.SetDotsPerInch(dpi);
+    FRun.SetCheckDotsPerInch(0);
+    FRun.SetBarWidthReduction(user.barWidthReduction);
+    if (target.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(target.name), "the PDF file");
+    const TJournalTarget to = JournalTargetOf(target);
+    // A queue's own correction, read as it is kept now; never a PDF file's.
+    if (to.kind == TTargetKind::Queue)
+        FRun.SetCalibration(RunCalibration(CalibrationOfQueue(LoadUserSettings(), to.name)));
+    FRun.PrepareRun(FSettings);
+    TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    std::shared_ptr<void> waits = ShowWaits(*store);
+    // Boxes changed by hand since the window saw the series: the new start,
+    // only where no other program has printed from the series meanwhile.
+    const TNumbering typed = NumberingOf(FSettings);
+    if (FSeen && typed != *FSeen) {
+        if (!store->Set(*FSeen, typed)) {
+            const TNumbering now = store->Current();
+            FSeen = now;
+            ShowNumbering(now);
+            throw vcl::Exception(vcl::ToLatin1Lossy(
+                QStringLiteral("Another program printed from the series while the boxes were changed to %1: it stands "
+                               "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                               "start again")
+                    .arg(Shown(typed), Shown(now))));
+        }
+        FSeen = typed;
+    }
+    std::optional<TNumbering> elsewhere; // where another program left the series
+    TReservation reservation = store->Reserve([&](const TNumbering& stored) {
+        if (!FSeen || stored != *FSeen) elsewhere = stored;
+        // As the box would collect it for the format (capitals for Code 39).
+        const TNumbering from{PrefixForFormat(stored.prefix, FSettings.codeFormat), stored.value};
+        return PrepareSeriesRun(FRun, FSettings, stored, from, to.kind, to.name, user.startLabel);
+    });
+    waits.reset();
+    TSeriesRunEnd end;
+    TRunReport report;
+    try {
+        end = FinishSeriesRun(
+            *store, reservation, FRun, ZrPreview1->Document(), job, FBoxFont,
+            [&] { return HandOverJob(job, to.target); }, Progress(true), &report);
+    } catch (...) {
+        TakeStoredNumbering(*store);
+        throw;
+    }
+    const TRunPlan& plan = reservation.plan;
+    const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
+    FSeen = now;
+    ShowNumbering(now);
+    QString said;
+    if (elsewhere)
+        said = QStringLiteral("Another program printed from the series: this print went on from %1, where it left "
+                              "it. ")
+                   .arg(Shown(*elsewhere));
+    if (!end.cancelled && plan.labels > 0) {
+        TRunOutline outline;
+        outline.labels = plan.labels;
+        outline.first = plan.first;
+        outline.last = plan.last;
+        const std::string destination = to.kind == TTargetKind::File
+                                            ? "the PDF file " + vcl::ToLatin1Lossy(FromLocal(target.name))
+                                            : "queue " + to.name;
+        said += vcl::FromLatin1("Printed " + RunSummary(outline, FRun.SheetCount()) + " to " + destination) +
+                QStringLiteral("; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : report.Lines()) said += QStringLiteral("; warning: ") + vcl::FromLatin1(line);
+        said += QStringLiteral(".");
+    }
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
+    statusBar()->showMessage(said.trimmed());
+}
+
+void TBarCodeForm::journalClick() {
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    FHooks.series.showJournal(this, FromLocal(store->Name()), store->LastRuns(JournalRunsShown));
+}
+
+void TBarCodeForm::reprintClick() {
+    if (FRunning) return;
+    CollectSettings();
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
+    const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
+    if (!choice) return;
+    const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    {
+        BusyCursor busy;
+        RunningFlag running(FRunning);
+        // A run of its own, with the window's sheet and printer settings:
+        // the window's run keeps its numbering and its start label.
+        TLabelRun run = FRun;
+        const double dpi = PrintDotsPerInch(PrintTarget);
+        run.SetDotsPerInch(dpi);
+        run.SetCheckDotsPerInch(0);
+        const TUserSettings user = LoadUserSettings();
+        run.SetCentred(user.centreSymbol);
+        run.SetBarWidthReduction(user.barWidthReduction);
+        if (PrintTarget.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(PrintTarget.name), "the PDF file");
+        const TJournalTarget to = JournalTargetOf(PrintTarget);
+        const TRunPlan plan =
+            PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
+        TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+        std::shared_ptr<void> waits = ShowWaits(*store);
+        TReservation reservation;
+        try {
+            reservation = store->Reprint(plan, labels.of);
+        } catch (const ESeriesCancelled& e) {
+            statusBar()->showMessage(FromLocal(e.Message()));
+            return;
+        }
+        waits.reset();
+        const TSeriesRunEnd end = FinishSeriesRun(
+            *store, reservation, run, ZrPreview1->Document(), job, FBoxFont,
+            [&] { return HandOverJob(job, to.target); }, Progress(true));
+        if (!end.cancelled)
+            statusBar()->showMessage(QStringLiteral("%1 labels, %2 to %3, printed again; the series stays where it "
+                                                    "was.")
+                                         .arg(plan.labels)
+                                         .arg(vcl::FromLatin1(plan.first), vcl::FromLatin1(plan.last)));
+    }
+    // The preview's labels are the series' again.
+    refreshClick();
 }
 
 void TBarCodeForm::printDialogClick() {
@@ -988,6 +1254,7 @@ void TBarCodeForm::BitBtn3Click() {
     }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+    RefuseSeriesFile(path, "the bitmap");
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

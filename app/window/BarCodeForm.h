@@ -4,6 +4,7 @@
 
 #include "app/preview/ZrPreview.h"
 #include "app/runs/LabelRun.h"
+#include "app/series/Series.h"
 #include "app/settings/SheetSettings.h"
 #include "app/settings/UserSettings.h"
 #include "app/templates/TemplateDatabase.h"
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -58,11 +61,26 @@ public:
     // Printer Calibration...: a queue's correction kept, and its page printed.
     void calibrationClick();
     void listBrowseClick();
+    // The last runs of the series' journal, and the Reprint dialog over it.
+    void journalClick();
+    void reprintClick();
 
     // Controls to record, file to record and controls, controls to file.
+    // Only a missing file means defaults: one that is refused is named in
+    // the error box and never written over. The save keeps the numbering
+    // as the series stores it, unless the boxes were changed by hand since
+    // the window last saw it; it raises what stops it.
     void CollectSettings();
     bool LoadSettings();
     void SaveSettings();
+
+    // The series the window prints from: its settings file, or the shared
+    // one of the user settings; a missing one starts from the window's
+    // settings at the numbering it last saw.
+    std::unique_ptr<TSeriesStore> OpenStore() const;
+    // The numbering as the window last read it from its series or stored
+    // it there; none when the series could not be read.
+    const std::optional<TNumbering>& SeenNumbering() const { return FSeen; }
 
     // Runs fn; an exception that escapes it is shown in the error box and
     // the window goes on (a box that does not convert gets the focus).
@@ -86,6 +104,10 @@ public:
     int SheetCount() const { return FSheetCount; }
     // The wait between the last edit and the live preview run.
     static constexpr int LiveDelayMs = 300;
+    // The runs of the journal the journal dialog shows, and the Reprint
+    // dialog offers.
+    static constexpr std::size_t JournalRunsShown = 50;
+    static constexpr std::size_t ReprintRunsShown = 200;
 
     // The bought sheet the run places its labels by (the fields show its
     // first layout); null for the window's own grid.
@@ -105,6 +127,20 @@ private:
     RunProgress Progress(bool printing);
     void ShowError(const std::string& message);
     void PrintTo(const TZrPrintTarget& target);
+    // The print run of the series to target, after PrepareRun: the block
+    // reserved from the stored numbering, then the pages and the hand-over.
+    void PrintSeries(const TZrPrintTarget& target, const TUserSettings& user);
+    // The wait for another print on store, in the window's progress and
+    // status bar; it ends when the returned object goes.
+    std::shared_ptr<void> ShowWaits(TSeriesStore& store);
+    // Raises when path is the settings file, its lock or its journal, which
+    // no output of the window may replace; what names the output.
+    void RefuseSeriesFile(const QString& path, const char* what) const;
+    // The boxes of the numbering, set to n.
+    void ShowNumbering(const TNumbering& n);
+    // After a failed print: the numbering as stored, when it is not what
+    // the window saw.
+    void TakeStoredNumbering(TSeriesStore& store);
     // The preview of sheet FSheet; quiet runs (the live preview) report in
     // the status bar instead of the error box.
     void RunPreview(bool quiet);
@@ -161,6 +197,10 @@ private:
     QLabel* sheetLabel = nullptr;
     QPushButton* print = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    // The numbering the window saw last; why its settings file was refused
+    // at start (the window then never writes over it).
+    std::optional<TNumbering> FSeen;
+    std::string FRefused;
     QAction* FPreviousAction = nullptr;
     QAction* FNextAction = nullptr;
 };

@@ -131,6 +131,7 @@ TFormHooks WithRealDialogs(TFormHooks hooks) {
     if (!hooks.askPdfFileName) hooks.askPdfFileName = AskPdfFileName;
     if (!hooks.askQuitWithoutSaving) hooks.askQuitWithoutSaving = AskQuitWithoutSaving;
     if (!hooks.showAbout) hooks.showAbout = ShowAbout;
+    hooks.series = WithRealSeriesDialogs(std::move(hooks.series));
     return hooks;
 }
 

@@ -5,6 +5,7 @@
 #include "app/sheet/PrintJob.h"
 #include "app/window/CalibrationDialog.h"
 #include "app/window/PrintDialog.h"
+#include "app/window/SeriesDialogs.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -50,6 +51,8 @@ struct TFormHooks {
     // when the user chooses to quit without saving the settings.
     std::function<bool(QWidget* parent, const QString& message)> askQuitWithoutSaving;
     std::function<void(QWidget* parent)> showAbout;
+    // The series' dialogs: confirmations, the wait, the journal, reprints.
+    TSeriesHooks series;
 };
 
 // The hooks with every empty one set to the real dialog.

@@ -123,6 +123,30 @@ QRect DotsOf(double leftMm, double topMm, double widthMm, double heightMm, int d
                         static_cast<int>(std::lround((topMm + heightMm) * d)) - 1));
 }
 
+std::vector<std::string> PdfWords(const QString& pdf) {
+    const ToolRun r = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> words;
+    for (const QString& w : QString::fromStdString(r.out).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        words.push_back(w.toStdString());
+    return words;
+}
+
+std::map<std::string, std::vector<PdfPlace>> PdfWordPlaces(const QString& pdf) {
+    const ToolRun r = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::vector<PdfPlace>> places;
+    int page = 0;
+    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    for (const QString& line : QString::fromStdString(r.out).split('\n')) {
+        if (line.contains(QStringLiteral("<page "))) ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch())
+            places[m.captured(3).toStdString()].push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return places;
+}
+
 PdfInfo ReadPdfInfo(const QString& path) {
     PdfInfo info;
     QProcess p;

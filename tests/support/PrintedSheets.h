@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,19 @@ QRect DotsOf(double leftMm, double topMm, double widthMm, double heightMm, int d
 // The widths in dots of the bars and spaces that a scan across area's
 // middle row meets, from its first dark dot to its last (page in 8-bit grey).
 std::vector<int> ElementWidths(const QImage& grayPage, const QRect& area);
+
+// The words of a PDF file in the order pdftotext reads them: a sheet's
+// captions.
+std::vector<std::string> PdfWords(const QString& pdf);
+
+// Where pdftotext finds each word: its page (from 1) and its top-left
+// corner in points, for every time the word appears.
+struct PdfPlace {
+    int page = 0;
+    double x = 0, y = 0;
+    bool operator==(const PdfPlace&) const = default;
+};
+std::map<std::string, std::vector<PdfPlace>> PdfWordPlaces(const QString& pdf);
 
 // The page count and page sizes in points, as poppler reads the PDF.
 struct PdfInfo {

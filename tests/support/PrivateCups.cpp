@@ -152,25 +152,7 @@ bool PrivateCups::Start() {
     }
     WriteFile(dir / "cups-files.conf", files, fs::perms::owner_read | fs::perms::owner_write);
 
-    FPid = Spawn({Cupsd, "-f", "-c", FDir + "/cupsd.conf", "-s", FDir + "/cups-files.conf"}, FDir + "/log/cupsd.out");
-    if (FPid <= 0) {
-        FReason = "cannot start cupsd";
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!SocketAnswers(FSocket)) {
-        int status = 0;
-        if (waitpid(FPid, &status, WNOHANG) == FPid) {
-            FPid = -1;
-            FReason = "cupsd exited at start: " + ReadFile(dir / "log/cupsd.out") + ErrorLogTail();
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            FReason = "cupsd did not answer on " + FSocket + ": " + ErrorLogTail();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!Launch()) return false;
 
     // This process and the client tools it runs talk to the private
     // scheduler only: no user or system lpoptions, no PRINTER override.
@@ -188,19 +170,57 @@ bool PrivateCups::Start() {
     return true;
 }
 
-PrivateCups::~PrivateCups() {
-    if (FPid > 0) {
-        kill(FPid, SIGTERM);
-        bool gone = false;
-        for (int i = 0; i < 250 && !gone; ++i) {
-            gone = waitpid(FPid, nullptr, WNOHANG) == FPid;
-            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!gone) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
+bool PrivateCups::Launch() {
+    FPid = Spawn({Cupsd, "-f", "-c", FDir + "/cupsd.conf", "-s", FDir + "/cups-files.conf"}, FDir + "/log/cupsd.out");
+    if (FPid <= 0) {
+        FReason = "cannot start cupsd";
+        return false;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!SocketAnswers(FSocket)) {
+        int status = 0;
+        if (waitpid(FPid, &status, WNOHANG) == FPid) {
+            FPid = -1;
+            FReason = "cupsd exited at start: " + ReadFile(fs::path(FDir) / "log/cupsd.out") + ErrorLogTail();
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            FReason = "cupsd did not answer on " + FSocket + ": " + ErrorLogTail();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool PrivateCups::Stop() {
+    if (FPid <= 0) return false;
+    kill(FPid, SIGTERM);
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = waitpid(FPid, nullptr, WNOHANG) == FPid;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!gone) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+    }
+    FPid = -1;
+    return true;
+}
+
+bool PrivateCups::Resume() { return FPid <= 0 && !FDir.empty() && Launch(); }
+
+bool PrivateCups::RejectJobs(const std::string& name) {
+    return Available() && Run({"/usr/sbin/cupsreject", name}) == 0;
+}
+
+bool PrivateCups::AcceptJobs(const std::string& name) {
+    return Available() && Run({"/usr/sbin/cupsaccept", name}) == 0;
+}
+
+PrivateCups::~PrivateCups() {
+    Stop();
     for (const auto& [name, value] : FSavedEnv) {
         if (value == Unset)
             unsetenv(name.c_str());
@@ -250,6 +270,16 @@ int PrivateCups::SubmittedJobCount() const {
     int n = 0;
     for (std::string line; std::getline(log, line);)
         if (line.find(" Create-Job ") != std::string::npos || line.find(" Print-Job ") != std::string::npos) ++n;
+    return n;
+}
+
+int PrivateCups::ReceivedDocumentCount() const {
+    std::istringstream log(ReadFile(fs::path(FDir) / "log/access_log"));
+    int n = 0;
+    for (std::string line; std::getline(log, line);)
+        if ((line.find(" Send-Document ") != std::string::npos || line.find(" Print-Job ") != std::string::npos) &&
+            line.find("successful-ok") != std::string::npos)
+            ++n;
     return n;
 }
 

@@ -39,9 +39,20 @@ public:
     // jobs pass the spooler's filters before they are stored.
     bool AddQueueWithPpd(const std::string& name, const std::string& ppdText);
     bool RemoveQueue(const std::string& name);
+    // A queue that takes no jobs (cupsreject), and again one that does.
+    bool RejectJobs(const std::string& name);
+    bool AcceptJobs(const std::string& name);
+
+    // Stops the scheduler as its service would (its queues and jobs stay in
+    // the folder), and starts it again; false with Reason() on failure.
+    bool Stop();
+    bool Resume();
 
     // Requests to create a job the scheduler has seen so far, stored or not.
     int SubmittedJobCount() const;
+    // Documents the scheduler has received whole so far: from then on the
+    // job is the spooler's, whatever becomes of the program that sent it.
+    int ReceivedDocumentCount() const;
     // Jobs the backend has stored completely, by job id.
     std::vector<StoredJob> StoredJobs() const;
     // Waits until at least count jobs are stored; false on timeout.
@@ -51,6 +62,7 @@ public:
 
 private:
     bool Start();
+    bool Launch();                                 // cupsd on the folder made by Start, until it answers
     int Run(const std::vector<std::string>& argv); // exit status of a client tool
     std::string ErrorLogTail() const;
 

@@ -2,6 +2,7 @@
 // wrote: PDF pages through pdftoppm, bitmaps and SVG through Qt.
 #pragma once
 
+#include "app/settings/SettingsFile.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QDir>
@@ -62,6 +63,18 @@ inline QProcessEnvironment Environment(const std::vector<std::pair<QString, QStr
     for (const auto& [name, value] : set) env.insert(name, value);
     for (const QString& name : unset) env.remove(name);
     return env;
+}
+
+// A whole settings file of record, with the window's default font.
+inline QByteArray SettingsFile(const app::SheetSettings& record) {
+    const app::TSettingsBytes bytes = app::EncodeSettings(record, app::DefaultBoxFont());
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 inline QByteArray ReadAll(const QString& path) {

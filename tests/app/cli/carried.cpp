@@ -8,6 +8,7 @@
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/ZxingDecode.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <zbar.h>
@@ -151,7 +152,9 @@ TEST(CarriedOnTheCommandLine, PrintRunsRefuseBeforeAnythingIsWritten) {
             RunVantrel(QStringList{"print"} + c.args + QStringList{"--pdf", "out.pdf"}, dir.path());
         EXPECT_EQ(o.exitCode, c.exitCode);
         EXPECT_EQ(o.err.rfind(c.err, 0), 0u) << o.err;
-        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a file was written";
+        // The series' own files may stand, with the numbering as it was;
+        // no job is written.
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.pdf"))) << "a PDF was written";
     }
 }
 

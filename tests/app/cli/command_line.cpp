@@ -304,12 +304,12 @@ TEST(CommandLine, DryRunOfAbsurdSettingsAnswersWithinASecond) {
     WriteBytes(dir.filePath("text.cfg"), text);
     app::SheetSettings record = app::DefaultSheetSettings();
     record.pageNo = 2147483647;
-    WriteBytes(dir.filePath("sheets.cfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    WriteBytes(dir.filePath("sheets.cfg"), clitest::SettingsFile(record));
     record = app::DefaultSheetSettings();
     record.pageNo = 10;
     record.row = 1000;
     record.col = 1000;
-    WriteBytes(dir.filePath("cells.cfg"), QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    WriteBytes(dir.filePath("cells.cfg"), clitest::SettingsFile(record));
 
     const struct {
         const char* file;
@@ -342,10 +342,9 @@ TEST(CommandLine, UserSeriesLivesInTheDataFolder) {
     clitest::Outcome o = RunVantrel({"print", "--user-series", "--pdf", "out.pdf", "-q"}, work, env);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const QString cfg = dir.filePath("data/Vantrel/Vantrel.cfg");
-    app::SheetSettings record{};
-    std::optional<vcl::TFont> font;
-    ASSERT_TRUE(app::ReadSettingsFile(cfg, record, font));
-    EXPECT_EQ(record.value, 82);
+    const app::TSettingsRead read = app::ReadSettings(cfg.toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 82);
     EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{"out.pdf"});
 
     o = RunVantrel({"print", "--user-series", "--dry-run"}, work, env);
@@ -355,7 +354,7 @@ TEST(CommandLine, UserSeriesLivesInTheDataFolder) {
 }
 
 // A write past the file size limit fails with EFBIG when SIGXFSZ is ignored,
-// and says so; the run leaves no file and the numbering unstored.
+// and says so; the run leaves no PDF and its block goes back.
 TEST(CommandLine, FileSizeLimitIsNamed) {
     QTemporaryDir dir;
     const clitest::Outcome o =
@@ -366,7 +365,10 @@ TEST(CommandLine, FileSizeLimitIsNamed) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "vantrel: Cannot write the PDF file \"" + QDir(dir.path()).filePath("out.pdf").toStdString() +
                          "\": File too large\n");
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    const app::TSettingsRead read = app::ReadSettings(dir.filePath("Vantrel.cfg").toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 10);
 }
 
 // The scheduler is reached through what CUPS is set up with (CUPS_SERVER

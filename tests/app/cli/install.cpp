@@ -98,7 +98,7 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
         EXPECT_EQ(o.exitCode, 0) << o.err;
         return QString::fromStdString(o.out).split('\n', Qt::SkipEmptyParts);
     };
-    EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates", "calibrate"}));
+    EXPECT_EQ(complete("vantrel ''"), (QStringList{"print", "symbol", "templates", "calibrate", "journal"}));
     EXPECT_EQ(complete("vantrel --u"), QStringList{"--user-series"});
     EXPECT_EQ(complete("vantrel print --she"), QStringList{"--sheets"});
     EXPECT_EQ(complete("vantrel print --format co"),

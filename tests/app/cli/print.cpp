@@ -42,10 +42,9 @@ std::vector<std::vector<std::string>> PageLabels(const QString& pdf) {
 }
 
 app::SheetSettings ReadRecord(const QString& path) {
-    app::SheetSettings record{};
-    std::optional<vcl::TFont> font;
-    EXPECT_TRUE(app::ReadSettingsFile(path, record, font)) << path.toStdString();
-    return record;
+    const app::TSettingsRead read = app::ReadSettings(path.toStdString());
+    EXPECT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    return read.stored.record;
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -86,9 +85,9 @@ TEST(PrintCommand, OneThreadOrEightMakeTheSameBytes) {
     std::vector<std::string> warnings;
     for (const char* jobs : {"1", "8"}) {
         const QString pdf = QString("jobs-%1.pdf").arg(jobs), cfg = QString("jobs-%1.cfg").arg(jobs);
-        const clitest::Outcome o = RunVantrel(
-            {"print", "--settings", cfg, "--pdf", pdf, "--sheets", "30", "--value", "9000", "--jobs", jobs, "--quiet"},
-            dir.path(), env);
+        const clitest::Outcome o = RunVantrel({"print", "--settings", cfg, "--new-series", "--pdf", pdf, "--sheets",
+                                               "30", "--value", "9000", "--jobs", jobs, "--quiet"},
+                                              dir.path(), env);
         ASSERT_EQ(o.exitCode, 0) << o.err;
         QFile file(dir.filePath(pdf)), record(dir.filePath(cfg));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly) && record.open(QIODevice::ReadOnly));
@@ -181,7 +180,7 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     const QString cfg = dir.filePath("Vantrel.cfg");
     app::SheetSettings record = app::DefaultSheetSettings();
     record.value = 9990;
-    WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    WriteBytes(cfg, clitest::SettingsFile(record));
     const QByteArray before = clitest::ReadAll(cfg);
     o = RunVantrel({"print", "--dry-run", "--format", "code 39", "--prefix", "ab-", "--increment", "3", "--centre"},
                    dir.path());
@@ -200,7 +199,7 @@ TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
     app::SheetSettings record = app::DefaultSheetSettings();
     record.codeFormat = 3; // Code 93, which carries no byte above 127
     record.SetPrefix("K\xe9-");
-    WriteBytes(cfg, QByteArray(reinterpret_cast<const char*>(&record), sizeof record));
+    WriteBytes(cfg, clitest::SettingsFile(record));
     const QByteArray before = clitest::ReadAll(cfg);
 
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf"}, dir.path());
@@ -338,8 +337,8 @@ TEST_F(PrintToQueue, AMissingQueueFailsAndKeepsTheNumbering) {
     EXPECT_EQ(cups->StoredJobs().size(), 0u);
 }
 
-// A queue that takes no jobs: the scheduler's refusal, named as such, and
-// the numbering stays where it was.
+// A queue that takes no jobs: the scheduler's refusal, named as such, the
+// numbering where it was and the journal saying the run failed.
 TEST_F(PrintToQueue, ARefusedJobIsNamed) {
     QTemporaryDir dir;
     auto admin = [](const char* tool) {
@@ -353,6 +352,12 @@ TEST_F(PrintToQueue, ARefusedJobIsNamed) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err.rfind("vantrel: The queue \"vantrel-cli\" refused the job: ", 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg")));
+    EXPECT_EQ(ReadRecord(dir.filePath("Vantrel.cfg")).value, 10);
+    const clitest::Outcome journal = RunVantrel({"journal"}, dir.path());
+    EXPECT_NE(journal.out.find(" failed    72 labels KORVA-0010 .. KORVA-0081, Code 128, queue vantrel-cli: The queue "
+                               "\"vantrel-cli\" refused the job: "),
+              std::string::npos)
+        << journal.out;
+    EXPECT_NE(journal.out.find("; numbers given back"), std::string::npos) << journal.out;
     EXPECT_EQ(cups->StoredJobs().size(), 0u);
 }

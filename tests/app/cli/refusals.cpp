@@ -68,8 +68,18 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
         EXPECT_LT(clock.elapsed(), AllowedMs);
         EXPECT_EQ(o.exitCode, 1) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
-        // Nothing printed, and no settings file written: the series did not move.
-        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+        // Nothing printed, and the series did not move: refused before its
+        // block was reserved, or the block given back (the journal says so).
+        EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+        const app::TSettingsRead read = app::ReadSettings(dir.filePath("Vantrel.cfg").toStdString());
+        if (read.state == app::TSettingsState::Read) {
+            EXPECT_EQ(read.stored.record.value, 10);
+            const QByteArray journal = clitest::ReadAll(dir.filePath("Vantrel.cfg.journal"));
+            EXPECT_NE(journal.indexOf("\"result\":\"failed\""), -1) << journal.toStdString();
+            EXPECT_NE(journal.indexOf("\"takenBack\":true"), -1) << journal.toStdString();
+        } else {
+            EXPECT_TRUE(QDir(dir.path()).isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+        }
     }
 
     // A PDF given as the settings file: refused, and left as it was.

@@ -119,10 +119,9 @@ TEST_F(SheetsToQueue, TemplateLabelsFromTheStartLabelEachInsideItsMargin) {
         }
     }
     // The numbering goes on after the last label printed.
-    app::SheetSettings stored{};
-    std::optional<vcl::TFont> font;
-    ASSERT_TRUE(app::ReadSettingsFile(dir.filePath("Vantrel.cfg"), stored, font));
-    EXPECT_EQ(stored.value, 115);
+    const app::TSettingsRead read = app::ReadSettings(dir.filePath("Vantrel.cfg").toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 115);
 }
 
 // A calibration kept for the queue moves every label of its jobs by the
@@ -212,10 +211,9 @@ TEST(PrintFromAList, CsvColumnGivesTheLabelsAndARowTooLongIsNamedByItsLine) {
     testsupport::ExpectLabelsAtCells(pages[0], 300, {}, {"A-100, red", "B-\"200\"", "C-300"});
     EXPECT_EQ(clitest::DecodedTexts(pages[0]).size(), 3u) << "labels beyond the list's rows";
     // The series stays where it is.
-    app::SheetSettings stored{};
-    std::optional<vcl::TFont> font;
-    ASSERT_TRUE(app::ReadSettingsFile(dir.filePath("Vantrel.cfg"), stored, font));
-    EXPECT_EQ(stored.value, 10);
+    const app::TSettingsRead read = app::ReadSettings(dir.filePath("Vantrel.cfg").toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 10);
 
     WriteFile(dir.filePath("items.csv"), csv + QByteArray(5000, 'X') + ",too long,6\r\n");
     const QByteArray settings = clitest::ReadAll(dir.filePath("Vantrel.cfg"));

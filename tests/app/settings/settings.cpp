@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 #include "tests/app/window/FormFixture.h"
 
+#include "app/series/FileSeries.h"
 #include "app/settings/LogFont.h"
 #include "app/settings/SettingsFile.h"
 
@@ -172,7 +173,8 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNotSavedOver) {
             _exit(3);
         std::string message = "saved";
         try {
-            app::WriteSettingsFile(QString::fromStdString(path), app::DefaultSheetSettings(), app::DefaultBoxFont());
+            // The window's save at Exit.
+            app::TFileSeries(path).StoreLayout(app::DefaultSheetSettings(), app::LogFontOf(app::DefaultBoxFont()));
         } catch (const std::exception& e) {
             message = e.what();
         }
@@ -186,9 +188,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNotSavedOver) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(message,
-              "Cannot write the settings file \"" + path +
-                  "\": it cannot be read (Permission denied), and replacing it would lose the series it holds");
+    EXPECT_EQ(message, "Cannot read the settings file \"" + path + "\": Permission denied");
     chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadAll(QString::fromStdString(path)), series);
 }
@@ -352,7 +352,50 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
     EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
 }
 
-TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
+// Only a settings file of its own size is read: a shorter or longer file is
+// refused by name, the window starts with its defaults and never writes
+// over it (closing asks, and here quits without saving).
+TEST_F(FormTest, FilesOfAnotherSizeAreRefusedAndLeftAlone) {
+    SheetSettings mine = app::DefaultSheetSettings();
+    mine.SetPrefix("SHOP-A-");
+    mine.value = 5040;
+    const QByteArray series = Bytes(mine, app::DefaultBoxFont());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"exactly the record", series.left(272)},
+                 {"one byte short", series.left(331)},
+                 {"empty", QByteArray()},
+                 {"one byte more", series + 'x'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        saveFailures.clear();
+        WriteAll(app::SettingsFileName, c.bytes);
+        auto form = NewForm();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find((Dir() + "/Vantrel.cfg\": it is not a settings file (").toStdString() +
+                                 std::to_string(c.bytes.size()) + " bytes; a settings file has 332)"),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_EQ(Text(*form, "value"), "10");
+        EXPECT_EQ(Text(*form, "barcodeText"), "KORVA-");
+        EXPECT_EQ(form->BoxFont().Name, "Arial");
+        // Its series is not the window's to print from either.
+        form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/labels.pdf").toStdString()};
+        Child<QPushButton>(*form, "print")->click();
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[1].find("it is not a settings file"), std::string::npos) << errors[1];
+        EXPECT_FALSE(QFile::exists(Dir() + "/labels.pdf"));
+        EXPECT_TRUE(form->close());
+        ASSERT_EQ(saveFailures.size(), 1u);
+        EXPECT_NE(saveFailures[0].find("the window does not write over it"), std::string::npos) << saveFailures[0];
+        EXPECT_EQ(ReadAll(app::SettingsFileName), c.bytes);
+    }
+}
+
+// A settings file is read whatever its values: they are shown as they are.
+TEST_F(FormTest, DamagedValuesStillStart) {
     SheetSettings nan = app::DefaultSheetSettings();
     nan.cellHeight = std::numeric_limits<double>::quiet_NaN();
     nan.topMargin = std::numeric_limits<double>::infinity();
@@ -362,61 +405,45 @@ TEST_F(FormTest, ShortAndDamagedFilesStillStart) {
     odd.pageSize = -9;
     odd.displayText = 0;
     odd.value = 5;
-    const QByteArray full = Bytes(app::DefaultSheetSettings(), app::DefaultBoxFont());
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-    };
-    const Case cases[] = {{"exactly the record", full.left(272)},
-                          {"one byte short", full.left(271)},
-                          {"empty", QByteArray()},
-                          {"NaN and infinity", Bytes(nan, app::DefaultBoxFont())},
-                          {"values outside the lists", Bytes(odd, app::DefaultBoxFont())}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        errors.clear();
-        WriteAll(app::SettingsFileName, c.bytes);
+    {
+        WriteAll(app::SettingsFileName, Bytes(nan, app::DefaultBoxFont()));
         auto form = NewForm();
-        EXPECT_EQ(form->BoxFont().Name, "Arial");
-        const std::string what = c.what;
-        if (what == "exactly the record") {
-            EXPECT_EQ(Text(*form, "cellWidth"), "50");
-            EXPECT_TRUE(errors.empty());
-        } else if (what == "one byte short") {
-            // The last byte of the record's tail is reserved; the record still holds every field.
-            EXPECT_EQ(Text(*form, "row"), "18");
-        } else if (what == "NaN and infinity") {
-            // Shown as they are; the first run names the first box that does not convert.
-            EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
-            EXPECT_EQ(errors, std::vector<std::string>{"Top (mm): 'INF' is not a valid floating point value."});
-            EXPECT_TRUE(form->Cell().Bitmap().isNull());
-            // Nothing drawn yet, so "Save Barcode" writes nothing.
-            bitmapName = Dir() + "/none.bmp";
-            Child<QPushButton>(*form, "BitBtn3")->click();
-            EXPECT_FALSE(QFile::exists(*bitmapName));
-        } else if (what == "values outside the lists") {
-            EXPECT_EQ(Text(*form, "length"), "100");
-            EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentIndex(), -1);
-            EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentIndex(), -1);
-            EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
-            EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
-            // The arrows bring a stray length back into 2..9.
-            Child<app::TSpinBox>(*form, "length")->stepBy(-1);
-            EXPECT_EQ(Text(*form, "length"), "8");
-        }
-        // Whatever it held, the window stays usable and closes.
-        EXPECT_TRUE(form->isEnabled());
+        // Shown as they are; the first run names the first box that does not convert.
+        EXPECT_EQ(Text(*form, "cellHeight"), "NAN");
+        EXPECT_EQ(errors, std::vector<std::string>{"Top (mm): 'INF' is not a valid floating point value."});
+        EXPECT_TRUE(form->Cell().Bitmap().isNull());
+        // Nothing drawn yet, so "Save Barcode" writes nothing.
+        bitmapName = Dir() + "/none.bmp";
+        Child<QPushButton>(*form, "BitBtn3")->click();
+        EXPECT_FALSE(QFile::exists(*bitmapName));
         SetText(*form, "topMargin", "1");
         SetText(*form, "cellHeight", "15");
-        SetText(*form, "length", "4");
         EXPECT_TRUE(form->close());
     }
+    errors.clear();
+    WriteAll(app::SettingsFileName, Bytes(odd, app::DefaultBoxFont()));
+    auto form = NewForm();
+    EXPECT_EQ(Text(*form, "length"), "100");
+    EXPECT_EQ(Child<QComboBox>(*form, "codeFormat")->currentIndex(), -1);
+    EXPECT_EQ(Child<QComboBox>(*form, "pageSize")->currentIndex(), -1);
+    EXPECT_FALSE(Child<QCheckBox>(*form, "displayText")->isChecked());
+    EXPECT_EQ(form->Barcode().ShowText(), barcode::bcoNone);
+    // The arrows bring a stray length back into 2..9.
+    Child<app::TSpinBox>(*form, "length")->stepBy(-1);
+    EXPECT_EQ(Text(*form, "length"), "8");
+    EXPECT_TRUE(form->isEnabled());
+    SetText(*form, "length", "4");
+    EXPECT_TRUE(form->close());
 }
 
+// Whatever a file holds, the window starts: a file of another size is
+// refused by its message and left as it was, one of the right size is read.
 TEST_F(FormTest, RandomBytesNeverStopTheStart) {
     std::mt19937 random(20240613);
     for (int round = 0; round < 25; ++round) {
-        QByteArray bytes(static_cast<qsizetype>(random() % 400), '\0');
+        SCOPED_TRACE(round);
+        const qsizetype size = round % 5 == 0 ? 332 : static_cast<qsizetype>(random() % 400);
+        QByteArray bytes(size, '\0');
         for (char& b : bytes) b = static_cast<char>(random());
         // Keep the grid small so that a round stays quick; every other field is noise.
         if (bytes.size() >= 140) {
@@ -427,7 +454,14 @@ TEST_F(FormTest, RandomBytesNeverStopTheStart) {
         WriteAll(app::SettingsFileName, bytes);
         errors.clear();
         auto form = NewForm();
-        EXPECT_LE(errors.size(), 1u) << "round " << round;
+        EXPECT_LE(errors.size(), 1u);
+        if (size != 332) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("it is not a settings file"), std::string::npos) << errors[0];
+            EXPECT_EQ(Text(*form, "value"), "10");
+            EXPECT_TRUE(form->close());
+            EXPECT_EQ(ReadAll(app::SettingsFileName), bytes);
+        }
     }
 }
 
@@ -454,16 +488,31 @@ TEST_F(FormTest, AFifoInPlaceOfTheFileNeitherBlocksTheStartNorIsReplaced) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_F(FormTest, FailedSaveReportsAndTheWindowStillCloses) {
+// The window closes with its settings unsaved only when the user says so:
+// it offers to try again, to save elsewhere or to quit without saving.
+TEST_F(FormTest, AFailedSaveAsksAndTheWindowClosesOnlyWhenTold) {
     ASSERT_TRUE(QDir(Dir()).mkpath(QString::fromLatin1(app::SettingsFileName) + "/inside"));
-    auto form = NewForm(); // a folder in place of the file reads as no file
+    auto form = NewForm();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((Dir() + "/Vantrel.cfg\": it is a folder, not a file").toStdString()), std::string::npos)
+        << errors[0];
     EXPECT_EQ(Text(*form, "value"), "10");
     form->show();
+    SetText(*form, "value", "77");
+    saveFailedAnswers = {{app::TSaveFailedAnswer::Stay, {}}};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    const QString other = Dir() + "/other.cfg";
+    saveFailedAnswers = {{app::TSaveFailedAnswer::Retry, {}}, {app::TSaveFailedAnswer::OtherFile, other}};
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find((Dir() + "/Vantrel.cfg").toStdString()), std::string::npos) << errors[0];
+    ASSERT_EQ(saveFailures.size(), 3u);
+    for (const std::string& message : saveFailures)
+        EXPECT_NE(message.find((Dir() + "/Vantrel.cfg").toStdString()), std::string::npos) << message;
     EXPECT_TRUE(QDir(Dir() + "/Vantrel.cfg/inside").exists());
+    const app::TSettingsRead saved = app::ReadSettings(Latin(other));
+    ASSERT_EQ(saved.state, app::TSettingsState::Read) << saved.message;
+    EXPECT_EQ(saved.stored.record.value, 77);
 }
 
 TEST_F(FormTest, FailedSaveKeepsThePreviousFile) {
@@ -485,10 +534,11 @@ TEST_F(FormTest, FailedSaveKeepsThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_TRUE(closed);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Vantrel.cfg"), std::string::npos) << errors[0];
+    EXPECT_TRUE(closed); // the user chose to quit without saving
+    ASSERT_EQ(saveFailures.size(), 1u);
+    EXPECT_NE(saveFailures[0].find("Vantrel.cfg\": File too large"), std::string::npos) << saveFailures[0];
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ReadAll(app::SettingsFileName), old);
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), (QStringList{"Vantrel.cfg", "Vantrel.cfg.lock"}));
 }

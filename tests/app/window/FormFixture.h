@@ -77,6 +77,38 @@ protected:
             return quitWithoutSaving;
         };
         hooks.showAbout = [this](QWidget*) { ++abouts; };
+        hooks.series.confirmCourse = [this](QWidget*, const QString& warning) {
+            courseWarnings.push_back(warning.toStdString());
+            return printDespiteCourse;
+        };
+        hooks.series.askSaveFailed = [this](QWidget*, const QString& message) {
+            saveFailures.push_back(message.toStdString());
+            if (saveFailedAnswers.empty()) return app::TSaveFailedAnswer{app::TSaveFailedAnswer::QuitWithoutSaving, {}};
+            const app::TSaveFailedAnswer answer = saveFailedAnswers.front();
+            saveFailedAnswers.erase(saveFailedAnswers.begin());
+            return answer;
+        };
+        hooks.series.beginWait = [this](QWidget*) -> std::unique_ptr<app::TSeriesWait> {
+            struct Recorder : app::TSeriesWait {
+                FormTest* test;
+                explicit Recorder(FormTest* t) : test(t) {}
+                bool Update(const QString& message) override {
+                    test->waits.push_back(message.toStdString());
+                    return !test->waiting || test->waiting(message);
+                }
+            };
+            return std::make_unique<Recorder>(this);
+        };
+        hooks.series.showJournal = [this](QWidget*, const QString& series, const std::vector<app::TJournalRun>& runs) {
+            journalSeries = series.toStdString();
+            journalShown = runs;
+            ++journals;
+        };
+        hooks.series.askReprint = [this](QWidget*, const std::vector<app::TJournalRun>& runs) {
+            reprintOffered = runs;
+            ++reprintDialogs;
+            return reprintChoice;
+        };
         return hooks;
     }
 
@@ -117,6 +149,19 @@ protected:
     std::vector<std::string> quitQuestions;
     bool quitWithoutSaving = false;
     int abouts = 0;
+    // The series' dialogs: what they were asked and what they answer.
+    std::vector<std::string> courseWarnings;
+    bool printDespiteCourse = true;
+    std::vector<std::string> saveFailures;
+    std::vector<app::TSaveFailedAnswer> saveFailedAnswers; // then: quit without saving
+    std::vector<std::string> waits;
+    std::function<bool(const QString&)> waiting; // false cancels; none waits on
+    std::string journalSeries;
+    std::vector<app::TJournalRun> journalShown;
+    int journals = 0;
+    std::vector<app::TJournalRun> reprintOffered;
+    std::optional<app::TReprintChoice> reprintChoice;
+    int reprintDialogs = 0;
 
 private:
     QTemporaryDir FDir;

@@ -272,7 +272,7 @@ TEST_F(FormTest, ClosingWithABadBoxKeepsTheWindowOrQuitsWithoutSaving) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QFileInfo(file).lastModified(), modified);
-    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), (QStringList{"Vantrel.cfg", "Vantrel.cfg.lock"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -282,10 +282,9 @@ TEST_F(FormTest, ExitButtonSavesTheSettings) {
     SetText(*form, "pageNo", "5");
     Child<QPushButton>(*form, "BitBtn1")->click();
     EXPECT_FALSE(form->isVisible());
-    app::SheetSettings stored{};
-    std::optional<vcl::TFont> font;
-    ASSERT_TRUE(app::ReadSettingsFile(app::SettingsFileName, stored, font));
-    EXPECT_EQ(stored.pageNo, 5);
+    const app::TSettingsRead read = app::ReadSettings(app::SettingsFileName);
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.pageNo, 5);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -541,6 +540,22 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
              EXPECT_EQ(Text(*form, "value"), "932");
          }},
         {"actionCalibration", Qt::CTRL | Qt::SHIFT | Qt::Key_K, {}, [&] { EXPECT_EQ(calibrationDialogs, 1); }},
+        {"actionReprint",
+         Qt::CTRL | Qt::Key_R,
+         {},
+         [&] {
+             EXPECT_EQ(reprintDialogs, 1);
+             EXPECT_EQ(reprintOffered.size(), 4u); // a numbering set by hand, then the three prints
+         }},
+        {"actionJournal",
+         Qt::CTRL | Qt::Key_J,
+         {},
+         [&] {
+             EXPECT_EQ(journals, 1);
+             ASSERT_EQ(journalShown.size(), 4u);
+             EXPECT_EQ(journalShown[0].start.result, app::TJournalResult::Set);
+             EXPECT_EQ(journalShown[3].start.plan.first, "KORVA-0788");
+         }},
         {"actionAbout", Qt::Key_F1, {}, [&] { EXPECT_EQ(abouts, 1); }},
         {"actionQuit", Qt::CTRL | Qt::Key_Q, {}, [&] { EXPECT_FALSE(form->isVisible()); }},
     };

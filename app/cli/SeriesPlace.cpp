@@ -1,0 +1,49 @@
+#include "app/cli/SeriesPlace.h"
+
+#include "app/settings/SettingsLocation.h"
+#include "app/settings/UserSettings.h"
+#include "platform/SysUtils.h"
+
+#include <QFile>
+
+namespace app::cli {
+
+TSeriesPlace SeriesPlaceOf(const Options& options) {
+    if (options.Has("--settings") && options.Has("--user-series"))
+        throw UsageError("--settings and --user-series exclude each other");
+    TSeriesPlace place;
+    place.named = options.Has("--settings");
+    place.userSeries = options.Has("--user-series");
+    if (place.userSeries)
+        place.settings = QFile::encodeName(UserSeriesSettingsPath()).toStdString();
+    else
+        place.settings = options.Value("--settings").value_or(SettingsFileName);
+    if (place.settings.empty()) throw UsageError("--settings needs a file name");
+    if (const auto url = options.Value("--series")) {
+        if (!IsDatabaseSeries(*url))
+            throw UsageError("--series takes the address of a PostgreSQL database (postgresql://...), not '" + *url +
+                             "'");
+        place.database = *url;
+    } else {
+        place.database = LoadUserSettings().series;
+        if (!place.database.empty() && !IsDatabaseSeries(place.database))
+            throw vcl::Exception(
+                vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
+                            place.database.c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+    }
+    return place;
+}
+
+TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries) {
+    TSettingsRead read = ReadSettings(place.settings);
+    if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
+    if (read.state == TSettingsState::Missing && place.named && !newSeries)
+        throw vcl::EFileError(read.message + " (--new-series starts a new series in it)");
+    return read;
+}
+
+std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeriesOptions& options) {
+    return OpenSeries(place.database.empty() ? place.settings : place.database, options);
+}
+
+} // namespace app::cli

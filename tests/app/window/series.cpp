@@ -1,0 +1,292 @@
+// The window's prints on the series: taking turns with vantrel print on one
+// settings file, boxes changed by hand, a series that repeats, a wait for
+// another print, the journal and reprints. Prints go to PDF files, read
+// back with pdftotext.
+#include "tests/app/window/FormFixture.h"
+
+#include "app/series/FileSeries.h"
+#include "app/settings/SettingsFile.h"
+#include "app/settings/UserSettings.h"
+#include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivatePostgres.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <sys/file.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+using testsupport::PdfWordPlaces;
+using testsupport::PdfWords;
+
+namespace {
+
+std::vector<std::string> Series(int first, int last) {
+    std::vector<std::string> texts;
+    char text[32];
+    for (int n = first; n <= last; ++n) {
+        std::snprintf(text, sizeof text, "KORVA-%04d", n);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+std::string RunCli(const QStringList& args, const QString& dir) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(VANTREL_BINARY), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+class WindowSeries : public FormTest {
+protected:
+    // A window printing sheets of 2 x 2 labels into PDF files of Dir().
+    std::unique_ptr<app::TBarCodeForm> SmallSheets() {
+        auto form = NewForm();
+        SetText(*form, "row", "2");
+        SetText(*form, "col", "2");
+        return form;
+    }
+    void PrintTo(app::TBarCodeForm& form, const QString& name) {
+        form.PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/" + name).toStdString()};
+        Child<QPushButton>(form, "print")->click();
+    }
+    std::string Status(app::TBarCodeForm& form) { return form.statusBar()->currentMessage().toStdString(); }
+    std::int32_t StoredValue() {
+        const app::TSettingsRead read = app::ReadSettings(app::SettingsFileName);
+        EXPECT_EQ(read.state, app::TSettingsState::Read) << read.message;
+        return read.stored.record.value;
+    }
+};
+
+// Each print goes on from where the series stands, whoever printed last,
+// and Exit never writes an older numbering back.
+TEST_F(WindowSeries, TheWindowAndTheCommandLineTakeTurnsWithoutARepeat) {
+    auto form = SmallSheets();
+    PrintTo(*form, "w1.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(Text(*form, "value"), "14");
+    RunCli({"print", "--pdf", "c1.pdf", "-q"}, Dir());
+    PrintTo(*form, "w2.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_NE(Status(*form).find("Another program printed from the series: this print went on from KORVA-18"),
+              std::string::npos)
+        << Status(*form);
+    EXPECT_EQ(Text(*form, "value"), "22");
+    RunCli({"print", "--pdf", "c2.pdf", "-q"}, Dir());
+
+    std::vector<std::string> all;
+    for (const char* pdf : {"w1.pdf", "c1.pdf", "w2.pdf", "c2.pdf"}) {
+        const std::vector<std::string> words = PdfWords(Dir() + "/" + pdf);
+        all.insert(all.end(), words.begin(), words.end());
+    }
+    EXPECT_EQ(all, Series(10, 25));
+    // Exit keeps the numbering the command line left, and says so.
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(StoredValue(), 26);
+    EXPECT_EQ(Text(*form, "value"), "26");
+    EXPECT_NE(Status(*form).find("it goes on at KORVA-26, as it stands, not at KORVA-22"), std::string::npos)
+        << Status(*form);
+}
+
+// A start typed into the boxes is the series' new start, stored and
+// journalled as set by hand; unless another program printed from the
+// series meanwhile, when nothing prints and the boxes show where it stands.
+TEST_F(WindowSeries, BoxesChangedByHandStartTheNextPrintUnlessAnotherProgramPrinted) {
+    auto form = SmallSheets();
+    PrintTo(*form, "w1.pdf");
+    SetText(*form, "value", "100");
+    PrintTo(*form, "w2.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/w2.pdf"), Series(100, 103));
+    EXPECT_EQ(StoredValue(), 104);
+
+    RunCli({"print", "--pdf", "c1.pdf", "-q"}, Dir());
+    SetText(*form, "value", "500");
+    PrintTo(*form, "w3.pdf");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Another program printed from the series while the boxes were changed to KORVA-500: it stands "
+                         "at KORVA-108 now, which the boxes show. Print again to go on from there, or type the new "
+                         "start again.");
+    EXPECT_FALSE(QFile::exists(Dir() + "/w3.pdf"));
+    EXPECT_EQ(Text(*form, "value"), "108");
+    EXPECT_EQ(StoredValue(), 108);
+    PrintTo(*form, "w4.pdf");
+    EXPECT_EQ(PdfWords(Dir() + "/w4.pdf"), Series(108, 111));
+
+    const std::vector<app::TJournalRun> runs = form->OpenStore()->LastRuns(10);
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[1].start.result, app::TJournalResult::Set);
+    EXPECT_EQ(runs[1].start.plan.start, (app::TNumbering{"KORVA-", 14}));
+    EXPECT_EQ(runs[1].start.plan.next, (app::TNumbering{"KORVA-", 100}));
+}
+
+TEST_F(WindowSeries, AnIncrementOfZeroOrBelowPrintsOnlyWhenConfirmed) {
+    auto form = SmallSheets();
+    SetText(*form, "increment", "0");
+    printDespiteCourse = false;
+    PrintTo(*form, "same.pdf");
+    EXPECT_EQ(courseWarnings, std::vector<std::string>{"The increment is 0: every label of this run carries the same "
+                                                       "serial, and the next run prints it again"});
+    EXPECT_FALSE(QFile::exists(Dir() + "/same.pdf"));
+    EXPECT_FALSE(QFile::exists(app::SettingsFileName)); // nothing reserved
+    printDespiteCourse = true;
+    PrintTo(*form, "same.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/same.pdf"), std::vector<std::string>(4, "KORVA-0010"));
+    SetText(*form, "increment", "-1");
+    PrintTo(*form, "down.pdf");
+    EXPECT_EQ(courseWarnings.size(), 3u);
+    EXPECT_EQ(PdfWords(Dir() + "/down.pdf"),
+              (std::vector<std::string>{"KORVA-0010", "KORVA-0009", "KORVA-0008", "KORVA-0007"}));
+    const std::vector<app::TJournalRun> runs = form->OpenStore()->LastRuns(10);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].start.plan.increment, 0);
+    EXPECT_EQ(runs[1].start.plan.increment, -1);
+}
+
+// Another print holds the series: the window says it waits and for whom,
+// the user may cancel (nothing is printed), or the print goes on once the
+// other is done.
+TEST_F(WindowSeries, AWaitForAnotherPrintIsShownAndCanBeCancelled) {
+    auto form = SmallSheets();
+    PrintTo(*form, "first.pdf");
+    const std::string lock = (Dir() + "/Vantrel.cfg.lock").toStdString();
+    int held = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    waiting = [&](const QString&) { return waits.size() < 3; };
+    PrintTo(*form, "cancelled.pdf");
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(waits[0], "waiting for the print on \"" + (Dir() + "/Vantrel.cfg\"").toStdString());
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(Status(*form), "Cancelled while " + waits[0]);
+    EXPECT_FALSE(QFile::exists(Dir() + "/cancelled.pdf"));
+    EXPECT_EQ(Text(*form, "value"), "14");
+
+    waits.clear();
+    waiting = [&](const QString&) {
+        if (waits.size() == 2) {
+            ::close(held); // the other print is done
+            held = -1;
+        }
+        return true;
+    };
+    PrintTo(*form, "after.pdf");
+    EXPECT_GE(waits.size(), 2u);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/after.pdf"), Series(14, 17));
+    if (held >= 0) ::close(held);
+}
+
+// The journal dialog shows the runs, the Reprint dialog prints the labels
+// asked for again in their cells or packed, and the series stays.
+TEST_F(WindowSeries, TheJournalAndTheReprintDialog) {
+    auto form = SmallSheets();
+    SetText(*form, "pageNo", "2");
+    PrintTo(*form, "run.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const QByteArray before = [] {
+        QFile f(app::SettingsFileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    reprintChoice = app::TReprintChoice{"KORVA-0012..KORVA-0015", false, 1};
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/again.pdf").toStdString()};
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(reprintOffered.size(), 1u);
+    const auto original = PdfWordPlaces(Dir() + "/run.pdf");
+    const auto again = PdfWordPlaces(Dir() + "/again.pdf");
+    ASSERT_EQ(again.size(), 4u);
+    for (const std::string& text : Series(12, 15)) EXPECT_EQ(again.at(text), original.at(text)) << text;
+    EXPECT_EQ(Text(*form, "value"), "18");
+    EXPECT_NE(Status(*form).find("4 labels, KORVA-0012 to KORVA-0015, printed again"), std::string::npos)
+        << Status(*form);
+
+    // The real dialog over the journal: the print run only, its labels
+    // offered, narrowed and packed from label 2.
+    const std::vector<app::TJournalRun> runs = form->OpenStore()->LastRuns(10);
+    ASSERT_EQ(runs.size(), 2u);
+    app::TReprintDialog dialog(form.get(), runs);
+    auto* list = dialog.findChild<QTreeWidget*>("runs");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("from")->text(), "KORVA-0010");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("to")->text(), "KORVA-0017");
+    EXPECT_EQ(dialog.Choice()->what, runs[0].start.run);
+    dialog.findChild<QLineEdit*>("from")->setText("KORVA-0011");
+    dialog.findChild<QRadioButton*>("packed")->click();
+    EXPECT_TRUE(dialog.findChild<QSpinBox*>("startLabel")->isEnabled());
+    dialog.findChild<QSpinBox*>("startLabel")->setValue(2);
+    reprintChoice = dialog.Choice();
+    ASSERT_TRUE(reprintChoice);
+    EXPECT_EQ(reprintChoice->what, "KORVA-0011..KORVA-0017");
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/packed.pdf").toStdString()};
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const auto packed = PdfWordPlaces(Dir() + "/packed.pdf");
+    ASSERT_EQ(packed.size(), 7u);
+    EXPECT_EQ(packed.at("KORVA-0011"), original.at("KORVA-0011")); // the second cell, as it was
+    EXPECT_EQ(packed.at("KORVA-0014")[0].page, 2);
+
+    QFile file(app::SettingsFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+
+    Child<QAction>(*form, "actionJournal")->trigger();
+    ASSERT_EQ(journalShown.size(), 3u);
+    EXPECT_EQ(journalSeries, (Dir() + "/Vantrel.cfg").toStdString());
+    EXPECT_EQ(journalShown[2].start.of, "KORVA-0011..KORVA-0017");
+    const std::unique_ptr<QDialog> shown = app::MakeJournalDialog(form.get(), "the series", journalShown);
+    auto* rows = shown->findChild<QTreeWidget*>("runs");
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), "reprint, sent");
+    EXPECT_EQ(rows->topLevelItem(0)->text(3), "KORVA-0011");
+    EXPECT_EQ(rows->topLevelItem(2)->text(1), "sent");
+    EXPECT_EQ(rows->topLevelItem(2)->text(2), "8");
+}
+
+// A station whose user settings name a shared series: the window shows its
+// numbering, prints from it, and the next station's print goes on after it.
+TEST_F(WindowSeries, TheWindowPrintsFromTheSharedSeriesOfItsUserSettings) {
+    testsupport::PrivatePostgres server;
+    VANTREL_REQUIRE_POSTGRES(server);
+    const QString address = QString::fromStdString(server.Address());
+    RunCli({"print", "--series", address, "--new-series", "--value", "700", "--rows", "1", "--cols", "2", "--pdf",
+            "station1.pdf", "-q"},
+           Dir());
+    app::TUserSettings user = app::LoadUserSettings();
+    user.series = server.Address();
+    app::SaveUserSettings(user);
+
+    auto form = SmallSheets();
+    EXPECT_EQ(Text(*form, "value"), "702"); // where the shared series stands, whatever the file says
+    PrintTo(*form, "window.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/window.pdf"), Series(702, 705));
+    EXPECT_TRUE(form->close());
+    RunCli({"print", "--series", address, "--rows", "1", "--cols", "2", "--pdf", "station2.pdf", "-q"}, Dir());
+    EXPECT_EQ(PdfWords(Dir() + "/station2.pdf"), Series(706, 707));
+    // The settings file keeps the layout; the numbering is the database's.
+    const app::TSettingsRead read = app::ReadSettings(app::SettingsFileName);
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.row, 2);
+    EXPECT_FALSE(QFile::exists(Dir() + "/Vantrel.cfg.journal"));
+    EXPECT_NE(form->OpenStore()->Name().find("postgresql://"), std::string::npos);
+}
+
+} // namespace

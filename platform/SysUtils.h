@@ -60,6 +60,9 @@ std::string IntToStr(std::int64_t value);
 // 297 -> "297", 15.15 -> "15.15", 215.9 -> "215.9".
 std::string FloatToStr(double value, char decimalSeparator = '.');
 
+// One code point appended as UTF-8; the caller passes valid code points.
+void AppendUtf8(std::string& out, char32_t c);
+
 // ISO 8859-1 upper-casing that keeps one byte per character.
 std::string AnsiUpperCase(const std::string& text);
 

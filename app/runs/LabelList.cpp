@@ -253,30 +253,12 @@ private:
 
     void Append(int c) {
         if (Collecting()) {
-            AppendUtf8(FField, c);
+            vcl::AppendUtf8(FField, static_cast<char32_t>(c));
         } else if (Selected()) {
             if (c > 0xFF)
                 FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
                               Format("U+%04X is not in ISO 8859-1, the labels' character set", c));
             FText += static_cast<char>(c);
-        }
-    }
-
-    static void AppendUtf8(std::string& out, int c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 

@@ -155,17 +155,10 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
 }
 
 bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
-    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
-    const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
-    if (!givesBack && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(
-            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
-    TJournalEntry e = NewJournalEntry(r.run, handOver.result);
-    e.job = handOver.job;
-    e.file = handOver.file;
-    e.reason = handOver.reason;
+    TJournalEntry e = HandOverEntry(r, handOver); // stamped once the series is ours
+    const bool givesBack = GivesBack(handOver);
     if (givesBack && !r.reprint) {
         try {
             // Only a series that stands where this run left it goes back:

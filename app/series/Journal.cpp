@@ -83,24 +83,6 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A label text: every byte one ISO 8859-1 character.
 void Latin1Field(std::string& out, const char* key, std::string_view bytes) {
     out += vcl::Format(",\"%s\":\"", key);
@@ -216,7 +198,7 @@ private:
             if (!Value(value, depth)) return false;
             if (out) {
                 std::string k;
-                for (char32_t c : key) AppendUtf8(k, c);
+                for (char32_t c : key) vcl::AppendUtf8(k, c);
                 (*out)[k] = std::move(value);
             }
         } while (Eat(','));
@@ -370,7 +352,7 @@ std::string Latin1Of(const std::u32string& text) {
 
 std::string Utf8Of(const std::u32string& text) {
     std::string out;
-    for (char32_t c : text) AppendUtf8(out, c);
+    for (char32_t c : text) vcl::AppendUtf8(out, c);
     return out;
 }
 
@@ -410,7 +392,7 @@ std::string HostName() {
 
 std::string Latin1ToUtf8(std::string_view bytes) {
     std::string out;
-    for (char b : bytes) AppendUtf8(out, static_cast<unsigned char>(b));
+    for (char b : bytes) vcl::AppendUtf8(out, static_cast<unsigned char>(b));
     return out;
 }
 

@@ -328,16 +328,9 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
 }
 
 bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
-    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
-    const bool givesBack = handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
-    if (!givesBack && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(
-            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
     EnsureConnected();
-    TJournalEntry e = NewJournalEntry(r.run, handOver.result);
-    e.job = handOver.job;
-    e.file = handOver.file;
-    e.reason = handOver.reason;
+    TJournalEntry e = HandOverEntry(r, handOver); // stamped once the series is ours
+    const bool givesBack = GivesBack(handOver);
     if (!givesBack || r.reprint) {
         Journal(e);
         r.finished = true;

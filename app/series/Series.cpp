@@ -1,6 +1,7 @@
 #include "app/series/Series.h"
 
 #include "app/series/FileSeries.h"
+#include "app/series/Journal.h"
 #include "app/series/PgSeries.h"
 
 namespace app {
@@ -19,6 +20,18 @@ std::string CourseWarning(std::int32_t increment) {
                            increment);
     default: return "";
     }
+}
+
+TJournalEntry TSeriesStore::HandOverEntry(const TReservation& r, const THandOver& handOver) {
+    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
+    if (!GivesBack(handOver) && handOver.result != TJournalResult::Sent)
+        throw vcl::Exception(
+            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+    TJournalEntry e = NewJournalEntry(r.run, handOver.result);
+    e.job = handOver.job;
+    e.file = handOver.file;
+    e.reason = handOver.reason;
+    return e;
 }
 
 bool IsDatabaseSeries(const std::string& where) {

@@ -185,6 +185,13 @@ public:
     void SetWaiting(TWaiting waiting) { FWaiting = std::move(waiting); }
 
 protected:
+    // The journal entry of a hand-over; raises for a second report or a
+    // result that is no hand-over. Failed and Cancelled give back.
+    static TJournalEntry HandOverEntry(const TReservation& reservation, const THandOver& handOver);
+    static bool GivesBack(const THandOver& handOver) {
+        return handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
+    }
+
     TWaiting FWaiting;
 };
 

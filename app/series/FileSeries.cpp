@@ -182,13 +182,7 @@ TReservation TFileSeries::Reprint(const TRunPlan& plan, const std::string& of) {
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
     TReservation r;
-    r.run = NewRunId();
-    r.reprint = true;
-    r.plan = plan;
-    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reprint);
-    e.plan = plan;
-    e.of = of;
-    r.time = e.time;
+    const TJournalEntry e = ReprintEntry(r, plan, of);
     TFileJournal(target + SeriesJournalSuffix).Append(e);
     return r;
 }

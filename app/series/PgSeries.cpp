@@ -185,11 +185,19 @@ void TPgSeries::EnsureSchema() {
                                               found, SchemaVersion));
             }
         }
-        TResult done = Exec("create the schema", "COMMIT");
+        Commit("schema");
     } catch (...) {
         Rollback();
         throw;
     }
+}
+
+// A transaction the server aborted answers COMMIT with ROLLBACK.
+void TPgSeries::Commit(const std::string& what) {
+    const std::string step = "commit the " + what;
+    TResult done = Exec(step.c_str(), "COMMIT");
+    if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
+        Raise("The series server did not commit the " + what + " at", PQcmdStatus(done.get()));
 }
 
 void TPgSeries::Rollback() noexcept {
@@ -317,9 +325,7 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
              "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $4, 'reserved', $5)",
              {FOptions.seriesName, Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
               JournalLine(e)});
-        TResult done = Exec("commit the reservation", "COMMIT");
-        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
-            Raise("The series server did not commit the reservation at", PQcmdStatus(done.get()));
+        Commit("reservation");
     } catch (...) {
         Rollback();
         throw;
@@ -348,9 +354,7 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
             e.takenBack = true;
         }
         Journal(e);
-        TResult done = Exec("commit the report", "COMMIT");
-        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
-            Raise("The series server did not commit the report at", PQcmdStatus(done.get()));
+        Commit("report");
     } catch (...) {
         Rollback();
         throw;
@@ -362,13 +366,7 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
 TReservation TPgSeries::Reprint(const TRunPlan& plan, const std::string& of) {
     EnsureConnected();
     TReservation r;
-    r.run = NewRunId();
-    r.reprint = true;
-    r.plan = plan;
-    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reprint);
-    e.plan = plan;
-    e.of = of;
-    r.time = e.time;
+    const TJournalEntry e = ReprintEntry(r, plan, of);
     Journal(e);
     return r;
 }
@@ -392,9 +390,7 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
         e.plan.start = seen;
         e.plan.next = wanted;
         Journal(e);
-        TResult done = Exec("commit the numbering", "COMMIT");
-        if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
-            Raise("The series server did not commit the numbering at", PQcmdStatus(done.get()));
+        Commit("numbering");
     } catch (...) {
         Rollback();
         throw;

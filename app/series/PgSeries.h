@@ -56,6 +56,7 @@ private:
     void EnsureConnected();
     void EnsureSchema();
     void Drop();
+    void Commit(const std::string& what);
     void Rollback() noexcept;
     // Runs one statement; params as text. mayWait: the statement may wait
     // for another station's lock, which is then reported through FWaiting.

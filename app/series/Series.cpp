@@ -34,6 +34,17 @@ TJournalEntry TSeriesStore::HandOverEntry(const TReservation& r, const THandOver
     return e;
 }
 
+TJournalEntry TSeriesStore::ReprintEntry(TReservation& r, const TRunPlan& plan, const std::string& of) {
+    r.run = NewRunId();
+    r.reprint = true;
+    r.plan = plan;
+    TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reprint);
+    e.plan = plan;
+    e.of = of;
+    r.time = e.time;
+    return e;
+}
+
 bool IsDatabaseSeries(const std::string& where) {
     return where.starts_with("postgresql://") || where.starts_with("postgres://");
 }

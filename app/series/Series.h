@@ -188,6 +188,8 @@ protected:
     // The journal entry of a hand-over; raises for a second report or a
     // result that is no hand-over. Failed and Cancelled give back.
     static TJournalEntry HandOverEntry(const TReservation& reservation, const THandOver& handOver);
+    // Makes reservation the reprint's and returns its journal entry.
+    static TJournalEntry ReprintEntry(TReservation& reservation, const TRunPlan& plan, const std::string& of);
     static bool GivesBack(const THandOver& handOver) {
         return handOver.result == TJournalResult::Failed || handOver.result == TJournalResult::Cancelled;
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -125,8 +126,9 @@ private:
     }
 
     int Pair(unsigned char a, unsigned char b) {
-        if (FPair.empty()) FPair.assign(256 * 256, Unknown);
-        int& adjust = FPair[a * 256u + b];
+        std::unique_ptr<Row>& row = FPairs[a];
+        if (!row) row = NewRow();
+        int& adjust = (*row)[b];
         if (adjust != Unknown) return adjust;
         const QString pair = QString(QChar(a)) + QChar(b);
         adjust = Ligated(pair) ? Shaped : Advance64(pair) - Single(a) - Single(b);
@@ -146,14 +148,19 @@ private:
         return shaped != runs[0].rawFont().glyphIndexesForString(pair);
     }
 
+    using Row = std::array<int, 256>;
+    static std::unique_ptr<Row> NewRow() {
+        auto row = std::make_unique<Row>();
+        row->fill(Unknown);
+        return row;
+    }
+
     QFont FFont;
     QFontMetricsF FMetrics;
-    std::array<int, 256> FSingle = [] {
-        std::array<int, 256> unknown;
-        unknown.fill(Unknown);
-        return unknown;
-    }();
-    std::vector<int> FPair; // 256 x 256 once a pair is asked for
+    Row FSingle = *NewRow();
+    // A row for each first character met: captions use a few dozen
+    // characters, and every thread keeps a table of its own.
+    std::array<std::unique_ptr<Row>, 256> FPairs;
 };
 
 // A font, its metrics and its advances, kept for the last font used:

@@ -1,6 +1,7 @@
 // Starts the window, or runs a command of the command line; the program
 // ends when the window has closed or the command is done.
 #include "app/cli/CommandLine.h"
+#include "app/i18n/Translators.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/window/BarCodeForm.h"
@@ -23,6 +24,7 @@ QString SettingsPathOf(const app::cli::TWindowStart& start) {
 int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication application(argc, argv);
+    app::InstallTranslators(application);
     try {
         auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -433,6 +434,7 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     static char* argv[] = {name, nullptr};
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
+    InstallTranslators(*application);
     return application;
 }
 

@@ -31,12 +31,12 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
         form->show();
         return application.exec();
     } catch (const std::bad_alloc&) {
-        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+        QMessageBox::critical(nullptr, app::WindowCaptionText(),
                               QString::fromLatin1(app::ErrorBoxText("Out of memory").c_str()));
         return app::cli::ExitFailed;
     } catch (const std::exception& e) {
         // Raised before or after the event loop: shown, and the program ends normally.
-        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+        QMessageBox::critical(nullptr, app::WindowCaptionText(),
                               QString::fromLatin1(app::ErrorBoxText(e.what()).c_str()));
         return 0;
     }

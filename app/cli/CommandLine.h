@@ -21,8 +21,6 @@
 
 #include <QString>
 
-#include <concepts>
-
 class QByteArray;
 class QGuiApplication;
 
@@ -44,25 +42,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The parts of a message: texts in the locale's encoding, or numbers.
-inline QString MessagePart(const std::string& local) { return QString::fromLocal8Bit(local); }
-inline QString MessagePart(std::string_view local) {
-    return QString::fromLocal8Bit(local.data(), static_cast<qsizetype>(local.size()));
-}
-inline QString MessagePart(const char* local) { return QString::fromLocal8Bit(local); }
-inline QString MessagePart(std::integral auto n) { return QString::number(n); }
-inline QString MessagePart(double n) { return QString::number(n); }
-
 // A message of the command line in the user's language: text comes from
 // Translate("app::cli", ...), so lupdate finds it, and its %1, %2, ... are
-// filled in one pass, so a part that holds "%1" stays as it is. In the
+// filled in one pass by parts in the locale's encoding, or numbers. In the
 // locale's encoding, as messages are printed.
-template <class... A> std::string Said(const QString& text, const A&... parts) {
-    if constexpr (sizeof...(A) == 0)
-        return ToLocalMessage(text);
-    else
-        return ToLocalMessage(text.arg(MessagePart(parts)...));
-}
+template <class... A> std::string Said(const QString& text, const A&... parts) { return LocalMessage(text, parts...); }
 
 // What the shell completes after an option that takes a value.
 enum class TValueKind : std::uint8_t { Text, File, Queue };

@@ -347,6 +347,13 @@ void TBarCodeForm::BuildControls() {
     refresh = Button(client, "refresh", tr("&Refresh"), "refresh", 444, 424, 80);
     zoomIn = Button(client, "zoomIn", tr("Zoom In"), "zoom-in", 528, 424, 86);
     zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
+    // A translation that needs more room widens its button; the row grows
+    // to the left, towards the preview's left edge.
+    for (int right = 705; QPushButton* button : {zoomOut, zoomIn, refresh}) {
+        const int w = std::max(button->width(), button->minimumSizeHint().width());
+        button->setGeometry(right - w, button->y(), w, button->height());
+        right -= w + 4;
+    }
 
     // Which sheet of the print the preview shows.
     prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);

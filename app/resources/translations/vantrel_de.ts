@@ -387,11 +387,11 @@
     </message>
     <message>
         <source>Page Si&amp;ze:</source>
-        <translation>&amp;Papiergröße:</translation>
+        <translation>&amp;Papier:</translation>
     </message>
     <message>
         <source>Hei&amp;ght:</source>
-        <translation>H&amp;öhe:</translation>
+        <translation>Höh&amp;e:</translation>
     </message>
     <message>
         <source>&amp;Width:</source>

@@ -383,6 +383,8 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
     return options;
 }
 
+// The conversion errors are fixed texts: scripts and users match them; not
+// translated. Only the option's name goes before them.
 std::int32_t IntValue(const Options& options, const std::string& name) {
     try {
         return vcl::StrToInt(options.Value(name).value());

@@ -149,6 +149,8 @@ TZrPrintTarget PrintTargetOf(const QPrinter& printer) {
     return {TZrPrintTarget::Queue, printer.printerName().toStdString()};
 }
 
+// The message itself is never translated here: fixed texts reach the box as
+// they are, and the others come translated from where they are made.
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         return message + ".";

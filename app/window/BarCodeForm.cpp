@@ -349,7 +349,8 @@ void TBarCodeForm::BuildControls() {
     zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
     // A translation that needs more room widens its button; the row grows
     // to the left, towards the preview's left edge.
-    for (int right = 705; QPushButton* button : {zoomOut, zoomIn, refresh}) {
+    int right = 705;
+    for (QPushButton* button : {zoomOut, zoomIn, refresh}) {
         const int w = std::max(button->width(), button->minimumSizeHint().width());
         button->setGeometry(right - w, button->y(), w, button->height());
         right -= w + 4;

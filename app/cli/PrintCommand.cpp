@@ -567,8 +567,9 @@ int RunPrint(std::span<const std::string> args) {
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
     TZrPrintJob job(target, document, dpi);
-    if (const std::string course = CourseWarning(settings.increment); !course.empty())
-        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), course).c_str());
+    if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
+        std::fprintf(stderr, "vantrel: %s\n",
+                     Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
     TReservation reservation = store->Reserve([&](const TNumbering& now) {
         return PrepareSeriesRun(run, settings, now, StartOf(options, settings, now), journalKind, journalTarget,
                                 startLabel);

@@ -236,6 +236,20 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
     return end;
 }
 
+QString CourseWarningText(std::int32_t increment) {
+    switch (CourseOf(increment)) {
+    case TSeriesCourse::Repeating:
+        return QCoreApplication::translate("app::SeriesPrint", "The increment is 0: every label of this run carries "
+                                                               "the same serial, and the next run prints it again");
+    case TSeriesCourse::Falling:
+        return QCoreApplication::translate(
+                   "app::SeriesPrint",
+                   "The increment is %1: the serials fall, and later runs print serials printed before")
+            .arg(increment);
+    default: return {};
+    }
+}
+
 TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& what, std::int32_t length) {
     std::vector<const TJournalRun*> printed; // newest first
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)

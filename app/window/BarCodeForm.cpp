@@ -956,8 +956,8 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     const TUserSettings user = CollectUser();
     SetUpRunChoices(FRun, user);
     // A run whose serials repeat or fall prints only when the user says so.
-    if (const std::string course = CourseWarning(FSettings.increment);
-        !course.empty() && !FHooks.series.confirmCourse(this, vcl::FromLatin1(course)))
+    if (const QString course = CourseWarningText(FSettings.increment);
+        !course.isEmpty() && !FHooks.series.confirmCourse(this, course))
         return;
     FRun.PrepareRun(FSettings);
     try {

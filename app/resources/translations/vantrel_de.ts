@@ -334,6 +334,14 @@
         <source>The run %1 printed sheets of %2 labels, these settings have %3: reprint its labels packed, or with that run&apos;s sheet</source>
         <translation>Der Lauf %1 hat Bögen mit %2 Etiketten gedruckt, diese Einstellungen haben %3: Drucken Sie seine Etiketten gepackt nach, oder mit dem Bogen jenes Laufs</translation>
     </message>
+    <message>
+        <source>The increment is 0: every label of this run carries the same serial, and the next run prints it again</source>
+        <translation>Die Schrittweite ist 0: Jedes Etikett dieses Laufs trägt dieselbe Seriennummer, und der nächste Lauf druckt sie wieder</translation>
+    </message>
+    <message>
+        <source>The increment is %1: the serials fall, and later runs print serials printed before</source>
+        <translation>Die Schrittweite ist %1: Die Seriennummern fallen, und spätere Läufe drucken schon gedruckte Seriennummern</translation>
+    </message>
 </context>
 <context>
     <name>app::TBarCodeForm</name>

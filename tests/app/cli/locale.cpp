@@ -2,6 +2,8 @@
 // locale asks for it, the fixed texts and the help English in every locale.
 #include "tests/app/cli/CliFixture.h"
 
+#include "app/series/SeriesPrint.h"
+
 #include <QTemporaryDir>
 
 #include <string>
@@ -97,6 +99,12 @@ TEST(Locale, ARunSaysWhatItPrintedInGerman) {
                          "chstes Etikett KORVA-0082, gespeichert in "),
               std::string::npos)
         << o.err;
+}
+
+// The window's and the messages' warning is the series' own in English.
+TEST(Locale, TheCourseWarningIsTheSeriesOwnUntranslated) {
+    for (const std::int32_t increment : {1, 0, -1, -25})
+        EXPECT_EQ(app::CourseWarningText(increment).toStdString(), app::CourseWarning(increment)) << increment;
 }
 
 } // namespace

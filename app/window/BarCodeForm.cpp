@@ -996,10 +996,10 @@ void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const
     const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
     if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
         throw vcl::EFileError(
-            tr("Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
-                .arg(tr(what), QFileInfo(path).absoluteFilePath(), QFileInfo(FSettingsPath).absoluteFilePath())
-                .toLocal8Bit()
-                .toStdString());
+            // Shown as the window shows every message, in ISO 8859-1.
+            vcl::ToLatin1Lossy(
+                tr("Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
+                    .arg(tr(what), QFileInfo(path).absoluteFilePath(), QFileInfo(FSettingsPath).absoluteFilePath())));
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ TEST(Translations, EveryTextOfTheSourcesIsTranslated) {
     for (const QString& ts : QString::fromUtf8(TS_FILES).split(';')) {
         SCOPED_TRACE(ts.toStdString());
         QTemporaryDir dir;
-        const QString copy = dir.filePath(QStringLiteral("vantrel_de.ts"));
+        const QString copy = dir.filePath(QFileInfo(ts).fileName());
         ASSERT_TRUE(QFile::copy(ts, copy));
         QProcess lupdate;
         lupdate.start(QStringLiteral(LUPDATE),

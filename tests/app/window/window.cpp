@@ -441,7 +441,12 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     auto form = NewForm();
     const QString pdf = Dir() + "/long.pdf";
     form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
-    SetText(*form, "pageNo", "13000"); // far more than a test waits for: only Cancel ends it
+    // Far more than a test waits for: only Cancel ends it. Five digits: with
+    // four, the prefix has advanced from K to DEL by label 519,940, which
+    // Code 128 refuses before anything prints, and a fast machine got there
+    // before the progress showed; with five it stands at T at the end.
+    SetText(*form, "pageNo", "13000");
+    SetText(*form, "length", "5");
     QString seenLabel;
     QTimer poll;
     QElapsedTimer clock;
@@ -458,11 +463,11 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
     EXPECT_TRUE(seenLabel.contains(" of 13000, ")) << seenLabel.toStdString();
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_FALSE(QFile::exists(pdf)); // a cancelled print writes nothing
     EXPECT_EQ(Text(*form, "value"), "10");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081"); // the preview shows the same first sheet again
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-00081"); // the preview shows the same first sheet again
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Starts the window, or runs a command of the command line; the program
 // ends when the window has closed or the command is done.
 #include "app/cli/CommandLine.h"
+#include "app/i18n/Translators.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/window/BarCodeForm.h"
@@ -23,18 +24,19 @@ QString SettingsPathOf(const app::cli::TWindowStart& start) {
 int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication application(argc, argv);
+    app::InstallTranslators(application);
     try {
         auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         return application.exec();
     } catch (const std::bad_alloc&) {
-        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+        QMessageBox::critical(nullptr, app::WindowCaptionText(),
                               QString::fromLatin1(app::ErrorBoxText("Out of memory").c_str()));
         return app::cli::ExitFailed;
     } catch (const std::exception& e) {
         // Raised before or after the event loop: shown, and the program ends normally.
-        QMessageBox::critical(nullptr, QStringLiteral("Barcode Printing"),
+        QMessageBox::critical(nullptr, app::WindowCaptionText(),
                               QString::fromLatin1(app::ErrorBoxText(e.what()).c_str()));
         return 0;
     }

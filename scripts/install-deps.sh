@@ -18,6 +18,9 @@ PACKAGES=(
   # benchmarks: the peers beside us (GNU barcode, its PostScript through
   # ps2pdf, zint's batch mode), each child's peak memory through GNU time
   libbenchmark-dev barcode python3 zint time
+  # translations: lupdate and lrelease, the CMake package that finds them
+  # (Qt6LinguistTools), and Qt's own texts (qtbase_de.qm) for its dialogs
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 )
 
 missing_packages() {

@@ -45,7 +45,7 @@ int PaperItem(const std::string& name) {
         if (barcode::SymbologyNameKey(name) == barcode::SymbologyNameKey(PaperItems[i])) return static_cast<int>(i);
     std::string known;
     for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError("--paper: '" + name + "' is not one of " + known);
+    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), name, known));
 }
 
 } // namespace
@@ -60,36 +60,37 @@ int RunCalibrate(std::span<const std::string> args) {
     }
     TZrPrintTarget target;
     if (const auto queue = options.Value("--printer")) {
-        if (queue->empty()) throw UsageError("--printer needs a queue name");
+        if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
         target = {TZrPrintTarget::Queue, *queue};
     }
     const int paperItem = options.Has("--paper") ? PaperItem(*options.Value("--paper")) : 1; // A4
     std::optional<double> dpi;
     if (options.Has("--dpi")) {
         dpi = IntValue(options, "--dpi");
-        if (*dpi < 72 || *dpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+        if (*dpi < 72 || *dpi > 4800) throw UsageError(Said(Translate("app::cli", "--dpi must be 72 to 4800")));
     }
     if (options.Has("--cups-timeout")) {
         const std::int32_t seconds = IntValue(options, "--cups-timeout");
         if (seconds < 1 || seconds > MaxCupsTimeout)
-            throw UsageError(vcl::Format("--cups-timeout must be 1 to %d seconds", MaxCupsTimeout));
+            throw UsageError(Said(Translate("app::cli", "--cups-timeout must be 1 to %1 seconds"), MaxCupsTimeout));
         qputenv("VANTREL_CUPS_TIMEOUT", QByteArray::number(seconds));
     }
     std::optional<std::pair<double, double>> offset;
     if (options.Has("--offset")) {
         offset = PairValue(options, "--offset", "X,Y");
         if (std::abs(offset->first) > MaxCalibrationOffsetMm || std::abs(offset->second) > MaxCalibrationOffsetMm)
-            throw UsageError(
-                vcl::Format("--offset must be -%g to %g mm each way", MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
+            throw UsageError(Said(Translate("app::cli", "--offset must be -%1 to %2 mm each way"),
+                                  MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
     }
     std::optional<double> scale;
     if (options.Has("--scale")) {
         scale = FloatValue(options, "--scale");
         if (!(*scale >= MinCalibrationScale && *scale <= MaxCalibrationScale))
-            throw UsageError(
-                vcl::Format("--scale must be %g to %g per cent", MinCalibrationScale, MaxCalibrationScale));
+            throw UsageError(Said(Translate("app::cli", "--scale must be %1 to %2 per cent"), MinCalibrationScale,
+                                  MaxCalibrationScale));
     }
-    if (options.Has("--save") && !offset && !scale) throw UsageError("--save needs --offset or --scale");
+    if (options.Has("--save") && !offset && !scale)
+        throw UsageError(Said(Translate("app::cli", "--save needs --offset or --scale")));
 
     // The queue by the name the spooler knows: calibrations are kept by it.
     target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
@@ -113,12 +114,17 @@ int RunCalibrate(std::span<const std::string> args) {
         SaveUserSettings(user);
     }
     if (!options.Has("--quiet"))
-        std::fprintf(stderr,
-                     "calibration page on %s to queue %s: horizontal offset %+.2f mm, vertical offset %+.2f "
-                     "mm, scale %.2f %%%s\n",
-                     PaperItems[static_cast<std::size_t>(paperItem)], target.name.c_str(), calibration.offsetXMm,
-                     calibration.offsetYMm, calibration.scalePercent,
-                     options.Has("--save") ? ", kept for the queue" : "");
+        std::fprintf(
+            stderr, "%s\n",
+            Said(options.Has("--save")
+                     ? Translate("app::cli", "calibration page on %1 to queue %2: horizontal offset %3 mm, vertical "
+                                             "offset %4 mm, scale %5 %, kept for the queue")
+                     : Translate("app::cli", "calibration page on %1 to queue %2: horizontal offset %3 mm, vertical "
+                                             "offset %4 mm, scale %5 %"),
+                 PaperItems[static_cast<std::size_t>(paperItem)], target.name,
+                 vcl::Format("%+.2f", calibration.offsetXMm), vcl::Format("%+.2f", calibration.offsetYMm),
+                 vcl::Format("%.2f", calibration.scalePercent))
+                .c_str());
     return ExitOk;
 }
 

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -269,7 +270,7 @@ int RunTopLevel(std::span<const std::string> args) {
         // Qt's options belong to the window and take nothing from here.
         if (const int arity = QtOptionArity(args[i])) {
             if (arity == 2 && !HasInlineValue(args[i]) && ++i == args.size())
-                throw UsageError("option '" + args[i - 1] + "' needs a value");
+                throw UsageError(Said(Translate("app::cli", "option '%1' needs a value"), args[i - 1]));
             continue;
         }
         own.push_back(args[i]);
@@ -282,29 +283,31 @@ int RunTopLevel(std::span<const std::string> args) {
             if (!command.options) continue;
             const auto options = command.options();
             if (std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) { return s.name == name; }))
-                throw UsageError("unknown option '" + name + "' (an option of 'vantrel " + std::string(command.name) +
-                                 "')");
+                throw UsageError(
+                    Said(Translate("app::cli", "unknown option '%1' (an option of 'vantrel %2')"), name, command.name));
         }
         std::vector<std::string_view> commands;
         for (const TCommand& command : Commands()) commands.push_back(command.name);
         if (name.size() < 2 || name[0] != '-') {
             if (std::find(commands.begin(), commands.end(), arg) != commands.end())
-                throw UsageError("the command '" + arg + "' comes first, its options after it");
-            throw UsageError("unknown command '" + arg + "'" + Suggestion(arg, commands));
+                throw UsageError(
+                    Said(Translate("app::cli", "the command '%1' comes first, its options after it"), arg));
+            throw UsageError(Said(Translate("app::cli", "unknown command '%1'"), arg) + Suggestion(arg, commands));
         }
         std::vector<std::string_view> names = commands;
         for (const OptionSpec& s : known) names.push_back(s.name);
-        throw UsageError("unknown option '" + name + "'" + Suggestion(name, names));
+        throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), name) + Suggestion(name, names));
     }
     const Options options = ParseOptions(own, TopLevelOptions());
     if (options.Has("--help")) {
+        // The help texts stay English: the man page is made from them.
         std::fputs(MainUsage, stdout);
     } else if (options.Has("--version")) {
         std::printf("vantrel %s\n", VANTREL_VERSION);
     } else if (options.Has("--bash-completion")) {
         std::fputs(BashCompletion().c_str(), stdout);
     } else {
-        throw UsageError("--user-series opens the window; give no command with it");
+        throw UsageError(Said(Translate("app::cli", "--user-series opens the window; give no command with it")));
     }
     return ExitOk;
 }
@@ -334,7 +337,7 @@ std::string Suggestion(std::string_view typed, const std::vector<std::string_vie
             bestDistance = distance;
         }
     }
-    return best.empty() ? std::string() : " (did you mean " + std::string(best) + "?)";
+    return best.empty() ? std::string() : Said(Translate("app::cli", " (did you mean %1?)"), best);
 }
 
 std::string CompactName(std::string_view name) {
@@ -348,7 +351,8 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-') throw UsageError("unexpected argument '" + arg + "'");
+        if (arg.size() < 2 || arg[0] != '-')
+            throw UsageError(Said(Translate("app::cli", "unexpected argument '%1'"), arg));
         std::string name = arg;
         std::optional<std::string> inlineValue;
         if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -361,17 +365,17 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
         if (!spec) {
             std::vector<std::string_view> names;
             for (const OptionSpec& s : specs) names.push_back(s.name);
-            throw UsageError("unknown option '" + name + "'" + Suggestion(name, names));
+            throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), name) + Suggestion(name, names));
         }
         const std::string key(spec->alias.empty() ? spec->name : spec->alias);
-        if (options.Has(key)) throw UsageError("option '" + key + "' given twice");
+        if (options.Has(key)) throw UsageError(Said(Translate("app::cli", "option '%1' given twice"), key));
         if (!spec->takesValue) {
-            if (inlineValue) throw UsageError("option '" + name + "' takes no value");
+            if (inlineValue) throw UsageError(Said(Translate("app::cli", "option '%1' takes no value"), name));
             options.flags.insert(key);
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value");
+            if (i + 1 >= args.size()) throw UsageError(Said(Translate("app::cli", "option '%1' needs a value"), name));
             inlineValue = args[++i];
         }
         options.values[key] = *inlineValue;
@@ -379,6 +383,8 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
     return options;
 }
 
+// The conversion errors are fixed texts: scripts and users match them; not
+// translated. Only the option's name goes before them.
 std::int32_t IntValue(const Options& options, const std::string& name) {
     try {
         return vcl::StrToInt(options.Value(name).value());
@@ -398,7 +404,7 @@ double FloatValue(const Options& options, const std::string& name) {
 std::pair<double, double> PairValue(const Options& options, const std::string& name, const char* parts) {
     const std::string text = options.Value(name).value();
     const auto comma = text.find(',');
-    if (comma == std::string::npos) throw UsageError(name + " takes " + parts);
+    if (comma == std::string::npos) throw UsageError(Said(Translate("app::cli", "%1 takes %2"), name, parts));
     Options both;
     both.values[name] = text.substr(0, comma);
     const double first = FloatValue(both, name);
@@ -419,7 +425,8 @@ std::string LabelTextValue(const Options& options, const std::string& name) {
     const QString text = QString::fromLocal8Bit(given.data(), static_cast<qsizetype>(given.size()));
     // Bytes that are no text of the locale's encoding have no character to name.
     if (text.contains(QChar::ReplacementCharacter) && text.toLocal8Bit() != QByteArray::fromStdString(given))
-        throw UsageError(name + ": the argument is not valid text in the locale's encoding");
+        throw UsageError(
+            Said(Translate("app::cli", "%1: the argument is not valid text in the locale's encoding"), name));
     return LabelText(text, name);
 }
 
@@ -433,6 +440,7 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     static char* argv[] = {name, nullptr};
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
+    InstallTranslators(*application);
     return application;
 }
 
@@ -455,7 +463,7 @@ int ReportFailures(const char* usage, const std::function<int()>& run) {
         PrintError(e.what(), usage);
         return ExitUsage;
     } catch (const std::bad_alloc&) {
-        PrintError("out of memory", nullptr);
+        PrintError(Said(Translate("app::cli", "out of memory")), nullptr);
         return ExitFailed;
     } catch (const vcl::EFileError& e) {
         PrintError(e.what(), nullptr);
@@ -474,7 +482,9 @@ void WriteStandardOutput(const QByteArray& bytes) {
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, data, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw vcl::EFileError(vcl::Format("Cannot write to standard output: %s", std::strerror(errno)));
+        if (n <= 0)
+            throw vcl::EFileError(
+                Said(Translate("app::cli", "Cannot write to standard output: %1"), std::strerror(errno)));
         data += n;
         left -= static_cast<std::size_t>(n);
     }
@@ -482,7 +492,8 @@ void WriteStandardOutput(const QByteArray& bytes) {
 
 void RefuseTerminalOutput(const char* option) {
     if (isatty(STDOUT_FILENO) == 1)
-        throw UsageError(std::string(option) + " -: standard output is a terminal; send it to a file or a pipe");
+        throw UsageError(
+            Said(Translate("app::cli", "%1 -: standard output is a terminal; send it to a file or a pipe"), option));
 }
 
 ProgressReport::ProgressReport(bool quiet, std::string unit)
@@ -549,7 +560,7 @@ int RunCommandLine(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        cli::PrintError("no command", cli::MainUsage);
+        cli::PrintError(cli::Said(Translate("app::cli", "no command")), cli::MainUsage);
         return cli::ExitUsage;
     }
     for (const cli::TCommand& command : cli::Commands()) {

@@ -15,12 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/i18n/Translators.h"
 #include "app/settings/SheetSettings.h"
 #include "platform/Graphics.h"
 
+#include <QString>
+
 class QByteArray;
 class QGuiApplication;
-class QString;
 
 namespace app {
 
@@ -39,6 +41,12 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A message of the command line in the user's language: text comes from
+// Translate("app::cli", ...), so lupdate finds it, and its %1, %2, ... are
+// filled in one pass by parts in the locale's encoding, or numbers. In the
+// locale's encoding, as messages are printed.
+template <class... A> std::string Said(const QString& text, const A&... parts) { return LocalMessage(text, parts...); }
 
 // What the shell completes after an option that takes a value.
 enum class TValueKind : std::uint8_t { Text, File, Queue };

@@ -51,7 +51,8 @@ int RunJournal(std::span<const std::string> args) {
     int count = DefaultRuns;
     if (options.Has("--last")) {
         count = IntValue(options, "--last");
-        if (count < 1 || count > MostRuns) throw UsageError(vcl::Format("--last must be 1 to %d", MostRuns));
+        if (count < 1 || count > MostRuns)
+            throw UsageError(Said(Translate("app::cli", "--last must be 1 to %1"), MostRuns));
     }
     const TSeriesPlace place = SeriesPlaceOf(options);
     // A settings file named but not there is a mistyped name, not a series
@@ -62,7 +63,7 @@ int RunJournal(std::span<const std::string> args) {
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     const std::vector<TJournalRun> runs = store->LastRuns(static_cast<std::size_t>(count));
     if (runs.empty() && !options.Has("--json"))
-        std::fprintf(stderr, "vantrel: no runs yet in %s\n", store->Name().c_str());
+        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "no runs yet in %1"), store->Name()).c_str());
     for (const TJournalRun& run : runs)
         std::printf("%s\n", (options.Has("--json") ? RunJson(run) : DescribeRun(run)).c_str());
     return ExitOk;

@@ -98,25 +98,25 @@ int ItemOf(const std::array<const char*, N>& items, const std::string& text, con
         if (barcode::SymbologyNameKey(text) == barcode::SymbologyNameKey(items[i])) return static_cast<int>(i);
     std::string known;
     for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(std::string(option) + ": '" + text + "' is not one of " + known);
+    throw UsageError(Said(Translate("app::cli", "%1: '%2' is not one of %3"), option, text, known));
 }
 
 int FormatValue(const std::string& text) {
     if (const std::optional<int> item = FormatOfName(text)) return *item;
     std::string known;
     for (const TSheetFormat& f : SheetFormats()) known += std::string(known.empty() ? "\"" : ", \"") + f.item + "\"";
-    throw UsageError("--format: '" + text + "' is not one of " + known);
+    throw UsageError(Said(Translate("app::cli", "--format: '%1' is not one of %2"), text, known));
 }
 
 std::int32_t CountValue(const Options& options, const std::string& name) {
     const std::int32_t n = IntValue(options, name);
-    if (n < 0) throw UsageError(name + " must not be negative");
+    if (n < 0) throw UsageError(Said(Translate("app::cli", "%1 must not be negative"), name));
     return n;
 }
 
 double LengthValue(const Options& options, const std::string& name) {
     const double mm = FloatValue(options, name);
-    if (!(mm > 0)) throw UsageError(name + " must be more than 0");
+    if (!(mm > 0)) throw UsageError(Said(Translate("app::cli", "%1 must be more than 0"), name));
     return mm;
 }
 
@@ -129,7 +129,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
     if (o.Has("--increment")) s.increment = IntValue(o, "--increment");
     if (o.Has("--length")) {
         s.length = IntValue(o, "--length");
-        if (s.length < 2 || s.length > 9) throw UsageError("--length must be 2 to 9");
+        if (s.length < 2 || s.length > 9) throw UsageError(Said(Translate("app::cli", "--length must be 2 to 9")));
     }
     if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(FormatValue(*o.Value("--format")));
     if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
@@ -140,7 +140,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
     if (o.Has("--margins")) std::tie(s.topMargin, s.leftMargin) = PairValue(o, "--margins", "TOP,LEFT");
     if (o.Has("--bar-height")) {
         s.barHeight = IntValue(o, "--bar-height");
-        if (s.barHeight < 1) throw UsageError("--bar-height must be at least 1");
+        if (s.barHeight < 1) throw UsageError(Said(Translate("app::cli", "--bar-height must be at least 1")));
     }
     if (o.Has("--no-text")) s.displayText = 0;
     // As the window stores the box text for the format.
@@ -153,10 +153,11 @@ std::string Plural(long long n, const char* one, const char* many) {
 
 // "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
 std::string Summary(const TRunPlan& run, int sheets, const std::string& destination) {
-    std::string labels = Plural(run.labels, "label", "labels");
-    if (run.labels == 1) labels += ", " + run.first + ",";
-    if (run.labels > 1) labels += ", " + run.first + " to " + run.last + ",";
-    return ForTerminal(labels + " on " + Plural(sheets, "sheet", "sheets")) + " to " + destination;
+    TRunOutline outline;
+    outline.labels = run.labels;
+    outline.first = run.first;
+    outline.last = run.last;
+    return Said(Translate("app::cli", "%1 to %2"), ForTerminal(RunSummary(outline, sheets)), destination);
 }
 
 // What a run takes beyond the record, from the options and the user's
@@ -182,9 +183,11 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
     if (const templates::TLabelTemplate* t = db.Find(name)) return *t;
     std::string near;
     const std::vector<const templates::TLabelTemplate*> found = db.Search(name);
-    for (std::size_t i = 0; i < found.size() && i < 5; ++i) near += (i ? ", " : " (like ") + found[i]->Name();
-    if (!near.empty()) near += ")";
-    throw UsageError("--template: no template is named '" + name + "'" + near + "; vantrel templates lists them all");
+    for (std::size_t i = 0; i < found.size() && i < 5; ++i) near += (i ? ", " : "") + found[i]->Name();
+    if (!near.empty()) near = Said(Translate("app::cli", " (like %1)"), near);
+    throw UsageError(
+        Said(Translate("app::cli", "--template: no template is named '%1'%2; vantrel templates lists them all"), name,
+             near));
 }
 
 // The options of the run that the record does not hold; the template's
@@ -193,7 +196,8 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
     TRunOptions r;
     if (o.Has("--template")) {
         for (const char* grid : GridOptions)
-            if (o.Has(grid)) throw UsageError(std::string("--template and ") + grid + " exclude each other");
+            if (o.Has(grid))
+                throw UsageError(Said(Translate("app::cli", "--template and %1 exclude each other"), grid));
         r.sheet = FindTemplate(*o.Value("--template"));
     } else if (!user.templateName.empty() && std::none_of(std::begin(GridOptions), std::end(GridOptions),
                                                           [&](const char* grid) { return o.Has(grid); })) {
@@ -204,38 +208,43 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
     if (r.sheet) ShowTemplate(*r.sheet, s);
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
-        if (r.startLabel < 1) throw UsageError("--start-label must be at least 1");
+        if (r.startLabel < 1) throw UsageError(Said(Translate("app::cli", "--start-label must be at least 1")));
     }
 
     if (o.Has("--offset")) {
         r.offset = PairValue(o, "--offset", "X,Y");
         if (std::abs(r.offset->first) > MaxCalibrationOffsetMm || std::abs(r.offset->second) > MaxCalibrationOffsetMm)
-            throw UsageError(
-                vcl::Format("--offset must be -%g to %g mm each way", MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
+            throw UsageError(Said(Translate("app::cli", "--offset must be -%1 to %2 mm each way"),
+                                  MaxCalibrationOffsetMm, MaxCalibrationOffsetMm));
     }
     if (o.Has("--scale")) {
         r.scale = FloatValue(o, "--scale");
         if (!(*r.scale >= MinCalibrationScale && *r.scale <= MaxCalibrationScale))
-            throw UsageError(
-                vcl::Format("--scale must be %g to %g per cent", MinCalibrationScale, MaxCalibrationScale));
+            throw UsageError(Said(Translate("app::cli", "--scale must be %1 to %2 per cent"), MinCalibrationScale,
+                                  MaxCalibrationScale));
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
-    if (r.calibratePdf && !o.Has("--pdf")) throw UsageError("--calibrate-pdf is for --pdf FILE");
-    if (r.calibratePdf && !r.offset && !r.scale) throw UsageError("--calibrate-pdf needs --offset or --scale");
+    if (r.calibratePdf && !o.Has("--pdf"))
+        throw UsageError(Said(Translate("app::cli", "--calibrate-pdf is for --pdf FILE")));
+    if (r.calibratePdf && !r.offset && !r.scale)
+        throw UsageError(Said(Translate("app::cli", "--calibrate-pdf needs --offset or --scale")));
     if (o.Has("--pdf") && !r.calibratePdf && (r.offset || r.scale))
-        throw UsageError("--offset and --scale apply to a PDF file only with --calibrate-pdf");
+        throw UsageError(
+            Said(Translate("app::cli", "--offset and --scale apply to a PDF file only with --calibrate-pdf")));
 
     const zint::TZintSymbology* zint = ZintOfFormat(s.codeFormat);
     for (const char* option : {"--content", "--module-size", "--ecc"})
         if (o.Has(option) && !zint)
-            throw UsageError(std::string(option) + " is for libzint's symbologies (--format \"QR Code\", ...)");
+            throw UsageError(
+                Said(Translate("app::cli", "%1 is for libzint's symbologies (--format \"QR Code\", ...)"), option));
     double module = user.moduleMm;
     if (o.Has("--module-size")) {
         module = FloatValue(o, "--module-size");
         if (!zint->TwoD)
-            throw UsageError(std::string("--module-size is for 2D symbols; ") + zint->Name + " is not one");
+            throw UsageError(Said(Translate("app::cli", "--module-size is for 2D symbols; %1 is not one"), zint->Name));
         if (!(module >= zint::MinModuleMm && module <= zint::MaxModuleMm))
-            throw UsageError(vcl::Format("--module-size must be %g to %g mm", zint::MinModuleMm, zint::MaxModuleMm));
+            throw UsageError(
+                Said(Translate("app::cli", "--module-size must be %1 to %2 mm"), zint::MinModuleMm, zint::MaxModuleMm));
     }
     std::string ecc = user.ecc;
     if (o.Has("--ecc")) {
@@ -251,11 +260,14 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.design = ZintDesignOf(s.codeFormat, vcl::FromLatin1(content), module, ecc, "--content");
     }
 
-    if (o.Has("--column") && !o.Has("--data")) throw UsageError("--column is for --data FILE");
+    if (o.Has("--column") && !o.Has("--data"))
+        throw UsageError(Said(Translate("app::cli", "--column is for --data FILE")));
     if (const auto data = o.Value("--data")) {
         for (const char* series : SeriesOptions)
-            if (o.Has(series)) throw UsageError(std::string("--data and ") + series + " exclude each other");
-        if (data->empty()) throw UsageError("--data needs a file name, or - for standard input");
+            if (o.Has(series))
+                throw UsageError(Said(Translate("app::cli", "--data and %1 exclude each other"), series));
+        if (data->empty())
+            throw UsageError(Said(Translate("app::cli", "--data needs a file name, or - for standard input")));
         const QString path = QString::fromLocal8Bit(data->c_str());
         TListOptions list;
         if (const auto column = o.Value("--column")) list.Column = QString::fromLocal8Bit(column->c_str());
@@ -272,19 +284,21 @@ void SetUpRun(const Options& o, const TRunOptions& r, const TUserSettings& user,
     std::optional<double> askedDpi;
     if (o.Has("--dpi")) {
         askedDpi = IntValue(o, "--dpi");
-        if (*askedDpi < 72 || *askedDpi > 4800) throw UsageError("--dpi must be 72 to 4800");
+        if (*askedDpi < 72 || *askedDpi > 4800)
+            throw UsageError(Said(Translate("app::cli", "--dpi must be 72 to 4800")));
     }
     run.SetDotsPerInch(PrintDotsPerInch(target, askedDpi));
     run.SetCentred(o.Has("--centre") || user.centreSymbol);
     int reduction = user.barWidthReduction;
     if (o.Has("--bar-width-reduction")) {
         reduction = IntValue(o, "--bar-width-reduction");
-        if (reduction < 0 || reduction > 10) throw UsageError("--bar-width-reduction must be 0 to 10 dots");
+        if (reduction < 0 || reduction > 10)
+            throw UsageError(Said(Translate("app::cli", "--bar-width-reduction must be 0 to 10 dots")));
     }
     run.SetBarWidthReduction(reduction);
     if (o.Has("--jobs")) {
         const int jobs = IntValue(o, "--jobs");
-        if (jobs < 1 || jobs > 256) throw UsageError("--jobs must be 1 to 256");
+        if (jobs < 1 || jobs > 256) throw UsageError(Said(Translate("app::cli", "--jobs must be 1 to 256")));
         run.SetThreads(jobs);
     }
     run.SetTemplate(r.sheet);
@@ -320,7 +334,8 @@ TNumbering StartOf(const Options& o, const SheetSettings& settings, const TNumbe
 TWaiting WaitingLine() {
     auto said = std::make_shared<bool>(false);
     return [said](const std::string& message) {
-        if (!*said) std::fprintf(stderr, "vantrel: %s (Ctrl+C cancels)\n", message.c_str());
+        if (!*said)
+            std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "%1 (Ctrl+C cancels)"), message).c_str());
         *said = true;
         return true;
     };
@@ -339,36 +354,41 @@ int RunPrint(std::span<const std::string> args) {
         std::fputs(PrintUsage, stdout);
         return ExitOk;
     }
-    if (options.Has("--pdf") && options.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
+    if (options.Has("--pdf") && options.Has("--printer"))
+        throw UsageError(Said(Translate("app::cli", "--pdf and --printer exclude each other")));
     const TSeriesPlace place = SeriesPlaceOf(options);
     const bool dryRun = options.Has("--dry-run");
     const bool quiet = options.Has("--quiet");
     const bool reprint = options.Has("--reprint");
     const bool newSeries = options.Has("--new-series");
-    if (options.Has("--packed") && !reprint) throw UsageError("--packed goes with --reprint");
+    if (options.Has("--packed") && !reprint)
+        throw UsageError(Said(Translate("app::cli", "--packed goes with --reprint")));
     if (reprint) {
         for (const char* other : {"--prefix", "--value", "--increment", "--length", "--sheets", "--new-series"})
             if (options.Has(other))
-                throw UsageError(std::string("--reprint prints labels of the journal as they were printed: ") + other +
-                                 " does not go with it");
+                throw UsageError(Said(
+                    Translate("app::cli", "--reprint prints labels of the journal as they were printed: %1 does not go "
+                                          "with it"),
+                    other));
         if (options.Has("--start-label") && !options.Has("--packed"))
-            throw UsageError("--start-label goes with --packed: otherwise a reprint puts its labels where they were");
+            throw UsageError(Said(Translate(
+                "app::cli", "--start-label goes with --packed: otherwise a reprint puts its labels where they were")));
     }
     TZrPrintTarget target;
     bool toStandardOutput = false;
     if (const auto pdf = options.Value("--pdf")) {
-        if (pdf->empty()) throw UsageError("--pdf needs a file name");
+        if (pdf->empty()) throw UsageError(Said(Translate("app::cli", "--pdf needs a file name")));
         toStandardOutput = *pdf == "-";
         if (toStandardOutput && !dryRun) RefuseTerminalOutput("--pdf");
         target = {TZrPrintTarget::PdfFile, *pdf};
     } else if (const auto queue = options.Value("--printer")) {
-        if (queue->empty()) throw UsageError("--printer needs a queue name");
+        if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
         target = {TZrPrintTarget::Queue, *queue};
     }
     if (options.Has("--cups-timeout")) {
         const std::int32_t seconds = IntValue(options, "--cups-timeout");
         if (seconds < 1 || seconds > MaxCupsTimeout)
-            throw UsageError(vcl::Format("--cups-timeout must be 1 to %d seconds", MaxCupsTimeout));
+            throw UsageError(Said(Translate("app::cli", "--cups-timeout must be 1 to %1 seconds"), MaxCupsTimeout));
         // The print job asks the environment, as it does for any caller.
         qputenv("VANTREL_CUPS_TIMEOUT", QByteArray::number(seconds));
     }
@@ -385,9 +405,9 @@ int RunPrint(std::span<const std::string> args) {
     if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput &&
         TFileSeries(place.settings).IsSeriesFile(target.name))
         throw vcl::EFileError(
-            vcl::Format("Cannot write the PDF file \"%s\": it is the settings file \"%s\", its lock or "
-                        "its journal",
-                        AbsolutePath(target.name).c_str(), read.path.c_str()));
+            Said(Translate("app::cli",
+                           "Cannot write the PDF file \"%1\": it is the settings file \"%2\", its lock or its journal"),
+                 AbsolutePath(target.name), read.path));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
@@ -410,10 +430,11 @@ int RunPrint(std::span<const std::string> args) {
             // once complete, so a failed run sends nothing.
             spool.emplace();
             if (!spool->isValid())
-                throw vcl::EFileError(
-                    vcl::Format("Cannot make a temporary folder: %s", spool->errorString().toLocal8Bit().constData()));
+                throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
+                                           spool->errorString().toLocal8Bit().toStdString()));
             target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
-            destination = journalTarget = "standard output";
+            journalTarget = "standard output"; // the journal's words
+            destination = Said(Translate("app::cli", "standard output"));
         } else if (target.kind == TZrPrintTarget::PdfFile) {
             destination = target.name;
             journalTarget = AbsolutePath(target.name);
@@ -421,7 +442,7 @@ int RunPrint(std::span<const std::string> args) {
             // The queue by the name the spooler knows, the default one
             // included; an unreachable scheduler is named before anything else.
             target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
-            destination = "queue " + target.name;
+            destination = Said(Translate("app::cli", "queue %1"), target.name);
             journalTarget = target.name;
         }
     }
@@ -477,8 +498,10 @@ int RunPrint(std::span<const std::string> args) {
     };
     auto warnings = [&](const TSeriesRunEnd& end) {
         for (const std::string& line : problems.Lines())
-            std::fprintf(stderr, "vantrel: warning: %s\n", ForTerminal(line).c_str());
-        if (!end.warning.empty()) std::fprintf(stderr, "vantrel: warning: %s\n", end.warning.c_str());
+            std::fprintf(stderr, "vantrel: %s\n",
+                         Said(Translate("app::cli", "warning: %1"), ForTerminal(line)).c_str());
+        if (!end.warning.empty())
+            std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), end.warning).c_str());
     };
 
     if (reprint) {
@@ -499,15 +522,16 @@ int RunPrint(std::span<const std::string> args) {
         }
         TZrPrintJob job(target, document, dpi);
         TReservation reservation = store->Reprint(plan, labels.of);
-        ProgressReport report(quiet, "sheets");
+        ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
         const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
                                                   progress(report, run.SheetCount()), &problems);
         report.Finish();
         warnings(end);
         if (!quiet)
-            std::fprintf(stderr, "reprint of %s: %s\nthe series stays where it was, in %s\n",
-                         ForTerminal(labels.of).c_str(), Summary(plan, run.SheetCount(), destination).c_str(),
-                         store->Name().c_str());
+            std::fprintf(stderr, "%s\n",
+                         Said(Translate("app::cli", "reprint of %1: %2\nthe series stays where it was, in %3"),
+                              ForTerminal(labels.of), Summary(plan, run.SheetCount(), destination), store->Name())
+                             .c_str());
         return ExitOk;
     }
 
@@ -543,13 +567,14 @@ int RunPrint(std::span<const std::string> args) {
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
     TZrPrintJob job(target, document, dpi);
-    if (const std::string course = CourseWarning(settings.increment); !course.empty())
-        std::fprintf(stderr, "vantrel: warning: %s\n", course.c_str());
+    if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
+        std::fprintf(stderr, "vantrel: %s\n",
+                     Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
     TReservation reservation = store->Reserve([&](const TNumbering& now) {
         return PrepareSeriesRun(run, settings, now, StartOf(options, settings, now), journalKind, journalTarget,
                                 startLabel);
     });
-    ProgressReport report(quiet, "sheets");
+    ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
     const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
                                               progress(report, run.SheetCount()), &problems);
     report.Finish();
@@ -558,8 +583,10 @@ int RunPrint(std::span<const std::string> args) {
         const TRunPlan& plan = reservation.plan;
         const std::string next =
             TSerialNumbering(plan.next.prefix, plan.next.value, settings.increment, settings.length).Take();
-        std::fprintf(stderr, "%s\nnext label %s, kept in %s\n", Summary(plan, run.SheetCount(), destination).c_str(),
-                     ForTerminal(next).c_str(), store->Name().c_str());
+        std::fprintf(stderr, "%s\n",
+                     Said(Translate("app::cli", "%1\nnext label %2, kept in %3"),
+                          Summary(plan, run.SheetCount(), destination), ForTerminal(next), store->Name())
+                         .c_str());
     }
     return ExitOk;
 }

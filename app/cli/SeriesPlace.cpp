@@ -10,7 +10,7 @@ namespace app::cli {
 
 TSeriesPlace SeriesPlaceOf(const Options& options) {
     if (options.Has("--settings") && options.Has("--user-series"))
-        throw UsageError("--settings and --user-series exclude each other");
+        throw UsageError(Said(Translate("app::cli", "--settings and --user-series exclude each other")));
     TSeriesPlace place;
     place.named = options.Has("--settings");
     place.userSeries = options.Has("--user-series");
@@ -18,11 +18,13 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
         place.settings = QFile::encodeName(UserSeriesSettingsPath()).toStdString();
     else
         place.settings = options.Value("--settings").value_or(SettingsFileName);
-    if (place.settings.empty()) throw UsageError("--settings needs a file name");
+    if (place.settings.empty()) throw UsageError(Said(Translate("app::cli", "--settings needs a file name")));
     if (const auto url = options.Value("--series")) {
         if (!IsDatabaseSeries(*url))
-            throw UsageError("--series takes the address of a PostgreSQL database (postgresql://...), not '" + *url +
-                             "'");
+            throw UsageError(
+                Said(Translate("app::cli",
+                               "--series takes the address of a PostgreSQL database (postgresql://...), not '%1'"),
+                     *url));
         place.database = *url;
     } else {
         place.database = LoadUserSettings().series;

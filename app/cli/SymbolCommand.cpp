@@ -82,7 +82,7 @@ TSymbolType TypeOfName(const std::string& name) {
     std::string known;
     for (const barcode::TBCdata& row : barcode::BCdata) known += std::string(known.empty() ? "" : ", ") + row.Name;
     for (const zint::TZintSymbology& z : zint::ZintSymbologies()) known += std::string(", ") + z.Name;
-    throw UsageError("unknown symbology '" + name + "' (one of: " + known + ", or 0 to 22)");
+    throw UsageError(Said(Translate("app::cli", "unknown symbology '%1' (one of: %2, or 0 to 22)"), name, known));
 }
 
 barcode::TBarcodeOption CaptionOf(const std::string& text) {
@@ -90,7 +90,7 @@ barcode::TBarcodeOption CaptionOf(const std::string& text) {
     if (what == "code") return barcode::bcoCode;
     if (what == "type") return barcode::bcoTyp;
     if (what == "both") return barcode::bcoBoth;
-    throw UsageError("--caption: '" + text + "' is not code, type or both");
+    throw UsageError(Said(Translate("app::cli", "--caption: '%1' is not code, type or both"), text));
 }
 
 enum class FileKind { Bmp, Png, Svg, Pdf };
@@ -101,7 +101,7 @@ FileKind KindOfName(const std::string& name) {
     if (kind == "png") return FileKind::Png;
     if (kind == "svg") return FileKind::Svg;
     if (kind == "pdf") return FileKind::Pdf;
-    throw UsageError("--file-type: '" + name + "' is not bmp, png, svg or pdf");
+    throw UsageError(Said(Translate("app::cli", "--file-type: '%1' is not bmp, png, svg or pdf"), name));
 }
 
 // By --file-type, else by the file's extension; standard output gets PNG.
@@ -113,7 +113,8 @@ FileKind KindOfFile(const std::string& path, const std::optional<std::string>& f
     if (suffix == "png") return FileKind::Png;
     if (suffix == "svg") return FileKind::Svg;
     if (suffix == "pdf") return FileKind::Pdf;
-    throw UsageError("'" + path + "': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)");
+    throw UsageError(Said(
+        Translate("app::cli", "'%1': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)"), path));
 }
 
 // Everything the drawing touched, in canvas pixels, inclusive.
@@ -148,7 +149,7 @@ Box BoundsOf(const vcl::RecordingCanvas& recording) {
 // Paints the recording shifted by (dx, dy) onto a white width x height area.
 void PaintOn(QPaintDevice& device, const vcl::RecordingCanvas& recording, int width, int height, int dx, int dy) {
     QPainter painter(&device);
-    if (!painter.isActive()) throw vcl::EFileError("Cannot draw the symbol file");
+    if (!painter.isActive()) throw vcl::EFileError(Said(Translate("app::cli", "Cannot draw the symbol file")));
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
     TPainterOutput output(painter);
     RenderRecording(recording, output, dx, dy, TWhiteElements::All);
@@ -166,7 +167,7 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
         QImage image = vcl::NewWhiteBitmap(width, height);
         PaintOn(image, recording, width, height, dx, dy);
         if (!image.save(&buffer, kind == FileKind::Bmp ? "BMP" : "PNG"))
-            throw vcl::EFileError(vcl::Format("Cannot encode the symbol for \"%s\"", path.c_str()));
+            throw vcl::EFileError(Said(Translate("app::cli", "Cannot encode the symbol for \"%1\""), path));
         break;
     }
     case FileKind::Svg: {
@@ -209,11 +210,12 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
                     int height, const std::string& output, FileKind kind) {
     for (const char* engineOnly : {"--checksum", "--ratio", "--angle"})
         if (options.Has(engineOnly))
-            throw UsageError(std::string(engineOnly) + " is for the engine's 23 symbologies, not " + sym.Name);
+            throw UsageError(
+                Said(Translate("app::cli", "%1 is for the engine's 23 symbologies, not %2"), engineOnly, sym.Name));
     bool showText = false;
     if (const auto caption = options.Value("--caption")) {
         if (CaptionOf(*caption) != barcode::bcoCode)
-            throw UsageError(std::string("--caption: ") + sym.Name + " shows its text (code) or nothing");
+            throw UsageError(Said(Translate("app::cli", "--caption: %1 shows its text (code) or nothing"), sym.Name));
         showText = true;
     }
     zint::TZintOptions zintOptions;
@@ -242,7 +244,7 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
         recording.TextOut((size.Width - recording.TextWidth(text)) / 2, size.Height + modul, text);
     }
     const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception("The symbol has no elements to draw");
+    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
     zint::TZintQuietZones quiet = symbol.QuietZones();
     if (options.Has("--quiet-zone")) {
         const int n = IntValue(options, "--quiet-zone");
@@ -257,7 +259,8 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
         std::max<long long>(box.bottom, ink.Height - 1) + static_cast<long long>(quiet.Bottom) * modul;
     const long long width = right - left + 1, imageHeight = bottom - top + 1;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(vcl::Format("A symbol of %lld x %lld pixels is too large to write", width, imageHeight));
+        throw vcl::Exception(ToLatin1Message(
+            Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
     WriteFile(output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight), static_cast<int>(-left),
               static_cast<int>(-top));
     return ExitOk;
@@ -273,30 +276,36 @@ int RunSymbol(std::span<const std::string> args) {
         std::fputs(SymbolUsage, stdout);
         return ExitOk;
     }
-    if (!options.Has("--type")) throw UsageError("--type is required");
-    if (!options.Has("--text")) throw UsageError("--text is required");
+    if (!options.Has("--type")) throw UsageError(Said(Translate("app::cli", "--type is required")));
+    if (!options.Has("--text")) throw UsageError(Said(Translate("app::cli", "--text is required")));
     const bool toPattern = options.Has("--pattern");
     const std::optional<std::string> output = options.Value("--output");
-    if (toPattern == output.has_value()) throw UsageError("give either -o FILE or --pattern");
+    if (toPattern == output.has_value())
+        throw UsageError(Said(Translate("app::cli", "give either -o FILE or --pattern")));
 
     const TSymbolType type = TypeOfName(*options.Value("--type"));
     const std::string text = LabelTextValue(options, "--text");
     const int modul = options.Has("--modul") ? IntValue(options, "--modul") : 1;
-    if (modul < 1 || modul > 49) throw UsageError("--modul must be 1 to 49");
+    if (modul < 1 || modul > 49) throw UsageError(Said(Translate("app::cli", "--modul must be 1 to 49")));
     const int height = options.Has("--height") ? IntValue(options, "--height") : 50;
-    if (height < 1 || height > MaxImageSide) throw UsageError(vcl::Format("--height must be 1 to %lld", MaxImageSide));
+    if (height < 1 || height > MaxImageSide)
+        throw UsageError(Said(Translate("app::cli", "--height must be 1 to %1"), MaxImageSide));
     const int quietZone = options.Has("--quiet-zone") ? IntValue(options, "--quiet-zone") : 10;
-    if (quietZone < 0 || quietZone > 1000) throw UsageError("--quiet-zone must be 0 to 1000");
-    if (toPattern && options.Has("--file-type")) throw UsageError("--file-type is for -o FILE");
-    if (output && output->empty()) throw UsageError("-o needs a file name, or - for stdout");
+    if (quietZone < 0 || quietZone > 1000)
+        throw UsageError(Said(Translate("app::cli", "--quiet-zone must be 0 to 1000")));
+    if (toPattern && options.Has("--file-type"))
+        throw UsageError(Said(Translate("app::cli", "--file-type is for -o FILE")));
+    if (output && output->empty())
+        throw UsageError(Said(Translate("app::cli", "-o needs a file name, or - for stdout")));
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
     if (type.zint) {
         if (toPattern)
-            throw UsageError(std::string("--pattern is for the engine's 23 symbologies, not ") + type.zint->Name);
+            throw UsageError(
+                Said(Translate("app::cli", "--pattern is for the engine's 23 symbologies, not %1"), type.zint->Name));
         return WriteZintSymbol(options, *type.zint, text, modul, height, *output, kind);
     }
-    if (options.Has("--ecc")) throw UsageError("--ecc is for libzint's symbologies");
+    if (options.Has("--ecc")) throw UsageError(Said(Translate("app::cli", "--ecc is for libzint's symbologies")));
 
     barcode::TKvBarcode bc;
     bc.SetTyp(type.engine);
@@ -327,12 +336,13 @@ int RunSymbol(std::span<const std::string> args) {
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
     bc.DrawBarcode(recording, pattern, bc.PatternWidth(pattern));
     const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception("The symbol has no elements to draw");
+    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
     const long long margin = static_cast<long long>(quietZone) * bc.ModuleWidths()[0];
     const long long width = box.right - box.left + 1 + 2 * margin;
     const long long imageHeight = box.bottom - box.top + 1 + 2 * margin;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(vcl::Format("A symbol of %lld x %lld pixels is too large to write", width, imageHeight));
+        throw vcl::Exception(ToLatin1Message(
+            Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
     WriteFile(*output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight),
               static_cast<int>(margin - box.left), static_cast<int>(margin - box.top));
     return ExitOk;

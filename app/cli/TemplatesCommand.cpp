@@ -91,7 +91,7 @@ int RunTemplates(std::span<const std::string> args) {
         }
         if (!words && arg.size() > 1 && arg[0] == '-') {
             const std::string usage(TemplatesUsage);
-            std::fprintf(stderr, "vantrel: unknown option '%s'\n%s\n", arg.c_str(),
+            std::fprintf(stderr, "vantrel: %s\n%s\n", Said(Translate("app::cli", "unknown option '%1'"), arg).c_str(),
                          usage.substr(0, usage.find('\n')).c_str());
             return ExitUsage;
         }
@@ -101,12 +101,15 @@ int RunTemplates(std::span<const std::string> args) {
     const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
     for (const std::string& message : db.Messages()) std::fprintf(stderr, "vantrel: %s\n", message.c_str());
     if (db.UsesBuiltIn())
-        std::fputs("vantrel: the label database (glabels-data) is not installed; these are the built-in templates\n",
-                   stderr);
+        std::fprintf(
+            stderr, "vantrel: %s\n",
+            Said(Translate("app::cli",
+                           "the label database (glabels-data) is not installed; these are the built-in templates"))
+                .c_str());
 
     const std::vector<const TLabelTemplate*> found = db.Search(query);
     if (found.empty()) {
-        std::fprintf(stderr, "vantrel: no template matches '%s'\n", query.c_str());
+        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "no template matches '%1'"), query).c_str());
         return ExitFailed;
     }
     std::vector<std::array<std::string, 6>> rows;

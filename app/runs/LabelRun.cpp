@@ -1,5 +1,7 @@
 #include "app/runs/LabelRun.h"
 
+#include "app/i18n/Translators.h"
+
 #include "app/settings/UserSettings.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
@@ -7,6 +9,7 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <malloc.h>
@@ -36,8 +39,9 @@ constexpr std::int64_t MaxBitmapPixels = 100'000'000;
 void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
         width * height > MaxBitmapPixels)
-        throw vcl::Exception(vcl::Format("Cell size %lld x %lld pixels cannot hold a label",
-                                         static_cast<long long>(width), static_cast<long long>(height)));
+        throw vcl::Exception(
+            Latin1Message(QCoreApplication::translate("app::TLabelRun", "Cell size %1 x %2 pixels cannot hold a label"),
+                          width, height));
 }
 
 } // namespace
@@ -80,9 +84,10 @@ std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std:
     // Both are below 2^62 here; the product is taken only when it cannot
     // pass the limit.
     if (cellsPerSheet > MaxLabelsPerRun || sheets > (MaxLabelsPerRun + firstCell) / cellsPerSheet)
-        throw vcl::Exception(vcl::Format("%lld sheets of %lld labels are more than the %lld labels a run may print",
-                                         static_cast<long long>(sheets), static_cast<long long>(cellsPerSheet),
-                                         static_cast<long long>(MaxLabelsPerRun)));
+        throw vcl::Exception(
+            Latin1Message(QCoreApplication::translate(
+                              "app::TLabelRun", "%1 sheets of %2 labels are more than the %3 labels a run may print"),
+                          sheets, cellsPerSheet, MaxLabelsPerRun));
     return std::max<std::int64_t>(sheets * cellsPerSheet - firstCell, 0);
 }
 
@@ -239,31 +244,48 @@ TSheetLayout TLabelRun::Layout(bool fittingOnly) const {
 }
 
 std::string TLabelProblem::Message() const {
-    const std::string where = vcl::Format("sheet %d, row %d, column %d", sheet + 1, row + 1, column + 1);
-    const std::string label = text.empty() ? "The cell at " + where : "The label \"" + text + "\" (" + where + ")";
+    const std::string where = Latin1Message(
+        QCoreApplication::translate("app::TLabelRun", "sheet %1, row %2, column %3"), sheet + 1, row + 1, column + 1);
+    const std::string label =
+        text.empty()
+            ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
+            : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
+    const std::string mm = vcl::Format("%.1f", byMm);
+    // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
         // A damaged file's lengths can be astronomic: no one reads their digits.
-        if (!(byMm < 1e6)) return label + " lies far off the paper";
-        return vcl::Format("%s lies %.1f mm off the paper", label.c_str(), byMm);
-    case OverlapsNeighbour: return vcl::Format("%s: its symbol runs %.1f mm into the next label", label.c_str(), byMm);
-    case LeavesPaper: return vcl::Format("%s runs %.1f mm off the paper", label.c_str(), byMm);
+        if (!(byMm < 1e6))
+            return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies far off the paper"), label);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
+    case OverlapsNeighbour:
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"), label, mm);
+    case LeavesPaper:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm);
     case IntoNextRow:
-        return vcl::Format("%s: its bars and caption run %.1f mm into the row below", label.c_str(), byMm);
-    case PastCell: return vcl::Format("%s runs %.1f mm past its cell", label.c_str(), byMm);
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its bars and caption run %2 mm into the row below"),
+            label, mm);
+    case PastCell:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm);
     case QuietZone:
-        return vcl::Format("%s: its symbol's quiet zone lacks %.1f mm inside the cell (centring the symbol or wider "
-                           "cells keep it)",
-                           label.c_str(), byMm);
+        return Latin1Message(QCoreApplication::translate(
+                                 "app::TLabelRun",
+                                 "%1: its symbol's quiet zone lacks %2 mm inside the cell (centring the symbol or "
+                                 "wider cells keep it)"),
+                             label, mm);
     case RepeatsSerial:
-        return vcl::Format("Label %lld (%s) would repeat a serial: %s; nothing is printed",
-                           static_cast<long long>(this->label), where.c_str(), why.c_str());
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
+                             this->label, where, why);
     case NotCarried:
         if (line > 0)
-            return vcl::Format("Line %d of %s (%s): %s; nothing is printed", line, list.c_str(), where.c_str(),
-                               why.c_str());
-        return vcl::Format("Label %lld (%s): %s; nothing is printed", static_cast<long long>(this->label),
-                           where.c_str(), why.c_str());
+            return Latin1Message(
+                QCoreApplication::translate("app::TLabelRun", "Line %1 of %2 (%3): %4; nothing is printed"), line, list,
+                where, why);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "Label %1 (%2): %3; nothing is printed"),
+                             this->label, where, why);
     }
     return label;
 }
@@ -295,8 +317,10 @@ std::vector<std::string> TRunReport::Lines() const {
     for (std::size_t i = 0; i < FFirst.size(); ++i) {
         std::string line = FFirst[i].Message();
         if (FCounts[i] > 1)
-            line += vcl::Format(" (and %lld more label%s)", static_cast<long long>(FCounts[i] - 1),
-                                FCounts[i] == 2 ? "" : "s");
+            line += FCounts[i] == 2
+                        ? Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and 1 more label)"))
+                        : Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and %1 more labels)"),
+                                        FCounts[i] - 1);
         lines.push_back(line);
     }
     return lines;
@@ -352,15 +376,22 @@ int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
 void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
     const SheetSettings& s = FSettings;
     if (FList && FList->empty())
-        throw vcl::Exception(vcl::Format("The list %s has no labels to print: nothing is printed", FListName.c_str()));
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "The list %1 has no labels to print: nothing is printed"),
+            FListName));
     if (LabelCount() == 0) {
-        const std::string cells = FTemplate ? FTemplate->Name() : vcl::Format("%d x %d cells", s.row, s.col);
-        throw vcl::Exception(vcl::Format("The run has no labels to print (%d sheets of %s): nothing is printed",
-                                         s.pageNo, cells.c_str()));
+        const std::string cells =
+            FTemplate ? FTemplate->Name()
+                      : Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells"), s.row, s.col);
+        throw vcl::Exception(
+            Latin1Message(QCoreApplication::translate(
+                              "app::TLabelRun", "The run has no labels to print (%1 sheets of %2): nothing is printed"),
+                          s.pageNo, cells));
     }
     if (FirstCell(0) >= layout.cells.size())
-        throw vcl::Exception(
-            vcl::Format("The start label %d is not on a sheet of %zu labels", FStartLabel, layout.cells.size()));
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
+            FStartLabel, layout.cells.size()));
     for (const TSheetCell& cell : layout.cells) {
         const TRectOnPaper& r = cell.label;
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
@@ -443,8 +474,8 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;
-        throw vcl::Exception(
-            vcl::Format("Line %d of %s: %s", (*FList)[next.listNext].Line, FListName.c_str(), e.Message().c_str()));
+        throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
+                                           (*FList)[next.listNext].Line, FListName, e.Message()));
     }
     if (!repeats.empty())
         return TLabelProblem{
@@ -464,7 +495,9 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
                                                    std::size_t i, int sheet, std::int64_t labelNumber) const {
     const TSheetCell& cell = layout.cells[i];
     if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
-        throw vcl::Exception(vcl::Format("Cell (%d, %d) has no finite position on the page", cell.row, cell.column));
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "Cell (%1, %2) has no finite position on the page"), cell.row,
+            cell.column));
 
     std::string text;
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);

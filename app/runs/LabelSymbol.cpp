@@ -1,7 +1,10 @@
 #include "app/runs/LabelSymbol.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +66,10 @@ public:
     TZintLabelSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design, const TSymbolGeometry& g)
         : FSymbology(symbology), FDesign(design), FGeometry(g) {
         if (!design.content.empty() && design.content.find("{serial}") == std::string::npos)
-            throw vcl::Exception(vcl::Format("The content \"%s\" has no {serial}: every label would carry the same",
-                                             design.content.c_str()));
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun",
+                                            "The content \"%1\" has no {serial}: every label would carry the same"),
+                design.content));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
             FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
@@ -84,7 +89,8 @@ public:
             FSymbol.emplace(zint::EncodeZint(ContentOf(FDesign.content, text), FSymbology, FOptions));
         } catch (const vcl::Exception& e) {
             // libzint's message names the symbology; the label is ours to name.
-            throw vcl::Exception("The label \"" + text + "\": " + e.Message());
+            throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
+                                               text, e.Message()));
         }
         return std::nullopt; // libzint refuses what it cannot carry
     }

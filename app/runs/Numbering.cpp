@@ -1,6 +1,9 @@
 #include "app/runs/Numbering.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <limits>
@@ -63,13 +66,17 @@ std::string TSerialNumbering::Take() {
 std::string TSerialNumbering::WhyNextRepeats() const {
     if (!Overflows(FNumber)) return {};
     if (FPrefix.empty())
-        return vcl::Format("the number %d has outgrown its digits and there is no initial string to advance, so the "
-                           "numbers would start again",
-                           FNumber);
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun",
+                                        "the number %1 has outgrown its digits and there is no initial string to "
+                                        "advance, so the numbers would start again"),
+            FNumber);
     if (static_cast<unsigned char>(FPrefix[0]) == 0xFF)
-        return vcl::Format("the number %d has outgrown its digits and the first character of \"%s\" is the last "
-                           "there is, so the initial string cannot advance",
-                           FNumber, FPrefix.c_str());
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun",
+                                        "the number %1 has outgrown its digits and the first character of \"%2\" is "
+                                        "the last there is, so the initial string cannot advance"),
+            FNumber, FPrefix);
     return {};
 }
 

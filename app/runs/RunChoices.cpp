@@ -4,6 +4,8 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace app {
@@ -82,10 +84,17 @@ TZintDesign ZintDesignOf(int codeFormat, const QString& content, double moduleMm
 
 std::string RunSummary(const TRunOutline& outline, int sheets) {
     const long long n = outline.labels;
-    std::string text = std::to_string(n) + (n == 1 ? " label" : " labels");
-    if (n == 1) text += ", " + outline.first + ",";
-    if (n > 1) text += ", " + outline.first + " to " + outline.last + ",";
-    return text + " on " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
+    const QString first = vcl::FromLatin1(outline.first), last = vcl::FromLatin1(outline.last);
+    // One pass of arg(), so a label's own "%1" stays as it is.
+    const QString labels = n == 1  ? QCoreApplication::translate("app::RunSummary", "1 label, %1,").arg(first)
+                           : n > 1 ? QCoreApplication::translate("app::RunSummary", "%1 labels, %2 to %3,")
+                                         .arg(QString::number(n), first, last)
+                                   : QCoreApplication::translate("app::RunSummary", "%1 labels").arg(n);
+    const QString text =
+        sheets == 1
+            ? QCoreApplication::translate("app::RunSummary", "%1 on 1 sheet").arg(labels)
+            : QCoreApplication::translate("app::RunSummary", "%1 on %2 sheets").arg(labels, QString::number(sheets));
+    return vcl::ToLatin1Lossy(text);
 }
 
 } // namespace app

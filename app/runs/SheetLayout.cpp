@@ -1,6 +1,9 @@
 #include "app/runs/SheetLayout.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +37,9 @@ TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {
         cols = fitting(s.leftMargin, s.cellWidth, s.pageWidth, cols);
     }
     if (rows * cols > MaxCellsPerSheet)
-        throw vcl::Exception(vcl::Format("%lld x %lld cells are more than the %lld a sheet may have",
-                                         static_cast<long long>(rows), static_cast<long long>(cols),
-                                         static_cast<long long>(MaxCellsPerSheet)));
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells are more than the %3 a sheet may have"), rows,
+            cols, MaxCellsPerSheet));
     layout.cells.reserve(static_cast<std::size_t>(rows * cols));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -50,7 +53,8 @@ TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {
 TSheetLayout TemplateLayout(const templates::TLabelTemplate& t) {
     if (!t.Supported())
         throw vcl::Exception(
-            vcl::Format("The labels of %s cannot be printed: %s", t.Name().c_str(), t.unsupported.c_str()));
+            Latin1Message(QCoreApplication::translate("app::TLabelRun", "The labels of %1 cannot be printed: %2"),
+                          t.Name(), t.unsupported));
     TSheetLayout layout;
     layout.paperWidth = t.paper.width;
     layout.paperHeight = t.paper.height;

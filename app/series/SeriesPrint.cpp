@@ -1,10 +1,13 @@
 #include "app/series/SeriesPrint.h"
 
+#include "app/i18n/Translators.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelList.h"
 #include "app/runs/Numbering.h"
 #include "app/sheet/CupsLookup.h"
 #include "platform/SysUtils.h"
+
+#include <QCoreApplication>
 
 #include <cups/cups.h>
 
@@ -51,7 +54,8 @@ void ReportStopped(TSeriesStore& store, TReservation& r, const THandOver& report
     try {
         store.Finish(r, report);
     } catch (const std::exception& e) {
-        throw vcl::Exception(report.reason + "; its numbers stay used: " + e.what());
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"), report.reason, e.what()));
     }
 }
 
@@ -93,13 +97,14 @@ bool Collect(const TJournalRun& run, std::int32_t fallbackLength, const std::str
     while (!(last.empty() ? i + 1 == p.labels : out.texts.back() == last)) {
         if (++i == p.labels)
             throw vcl::Exception(
-                vcl::Format("The label %s is not among those the run %s printed after %s (%lld labels, "
-                            "%s to %s)",
-                            last.c_str(), run.start.run.c_str(), first.c_str(), static_cast<long long>(p.labels),
-                            p.first.c_str(), p.last.c_str()));
+                Latin1Message(QCoreApplication::translate(
+                                  "app::SeriesPrint",
+                                  "The label %1 is not among those the run %2 printed after %3 (%4 labels, %5 to %6)"),
+                              last, run.start.run, first, p.labels, p.first, p.last));
         if (static_cast<std::int64_t>(out.texts.size()) >= MaxReprintLabels)
             throw vcl::Exception(
-                vcl::Format("A reprint gives at most %lld labels", static_cast<long long>(MaxReprintLabels)));
+                Latin1Message(QCoreApplication::translate("app::SeriesPrint", "A reprint gives at most %1 labels"),
+                              MaxReprintLabels));
         out.texts.push_back(numbering.Take());
         numbering.Advance();
     }
@@ -207,7 +212,8 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
         try {
             end.takenBack = store.Finish(reservation, THandOver::Cancelled());
         } catch (const std::exception& e) {
-            end.warning = std::string("The cancelled run's numbers stay used: ") + e.what();
+            end.warning = LocalMessage(
+                QCoreApplication::translate("app::SeriesPrint", "The cancelled run's numbers stay used: %1"), e.what());
         }
         return end;
     }
@@ -215,14 +221,33 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
     try {
         end.takenBack = store.Finish(reservation, h.report);
     } catch (const std::exception& e) {
-        if (h.error) throw vcl::Exception(MessageOf(h.error) + "; its numbers stay used: " + e.what());
-        end.warning = std::string("The print went out, but its report could not be journalled (its numbers stay "
-                                  "used): ") +
-                      e.what();
+        if (h.error)
+            throw vcl::Exception(
+                Latin1Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"),
+                              MessageOf(h.error), e.what()));
+        end.warning =
+            LocalMessage(QCoreApplication::translate(
+                             "app::SeriesPrint",
+                             "The print went out, but its report could not be journalled (its numbers stay used): %1"),
+                         e.what());
     }
     if (h.error) std::rethrow_exception(h.error);
     end.job = h.report.job;
     return end;
+}
+
+QString CourseWarningText(std::int32_t increment) {
+    switch (CourseOf(increment)) {
+    case TSeriesCourse::Repeating:
+        return QCoreApplication::translate("app::SeriesPrint", "The increment is 0: every label of this run carries "
+                                                               "the same serial, and the next run prints it again");
+    case TSeriesCourse::Falling:
+        return QCoreApplication::translate(
+                   "app::SeriesPrint",
+                   "The increment is %1: the serials fall, and later runs print serials printed before")
+            .arg(increment);
+    default: return {};
+    }
 }
 
 TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& what, std::int32_t length) {
@@ -236,8 +261,10 @@ TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& wh
         for (const TJournalRun* r : printed)
             if (Lower(r->start.run).rfind(Lower(what), 0) == 0) matches.push_back(r);
         if (matches.size() > 1)
-            throw vcl::Exception(vcl::Format("%zu runs of the journal have an id that starts with %s: give more of it",
-                                             matches.size(), what.c_str()));
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::SeriesPrint",
+                                            "%1 runs of the journal have an id that starts with %2: give more of it"),
+                matches.size(), what));
         if (matches.size() == 1) {
             Collect(*matches[0], length, {}, {}, out);
             out.of = "run " + matches[0]->start.run;
@@ -247,14 +274,16 @@ TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& wh
     const std::string first = dots == std::string::npos ? what : what.substr(0, dots);
     const std::string last = dots == std::string::npos ? what : what.substr(dots + 2);
     if (first.empty() || last.empty())
-        throw vcl::Exception("A reprint names its labels as FIRST..LAST, one label, or a run of the journal");
+        throw vcl::Exception(Latin1Message(QCoreApplication::translate(
+            "app::SeriesPrint", "A reprint names its labels as FIRST..LAST, one label, or a run of the journal")));
     for (const TJournalRun* r : printed) {
         if (Collect(*r, length, first, last, out)) {
             out.of = dots == std::string::npos ? first : first + ".." + last;
             return out;
         }
     }
-    throw vcl::Exception(vcl::Format("No run of the journal printed the label %s", first.c_str()));
+    throw vcl::Exception(Latin1Message(
+        QCoreApplication::translate("app::SeriesPrint", "No run of the journal printed the label %1"), first));
 }
 
 TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& labels, bool packed,
@@ -266,13 +295,17 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
     std::int32_t at = startLabel;
     if (!packed) {
         if (labels.startLabel == 0)
-            throw vcl::Exception("The journal does not say where the run " + labels.run.start.run +
-                                 " put its labels: reprint them packed");
+            throw vcl::Exception(
+                Latin1Message(QCoreApplication::translate(
+                                  "app::SeriesPrint",
+                                  "The journal does not say where the run %1 put its labels: reprint them packed"),
+                              labels.run.start.run));
         if (original.perSheet != run.LabelsPerSheet())
-            throw vcl::Exception(vcl::Format("The run %s printed sheets of %lld labels, these settings have %lld: "
-                                             "reprint its labels packed, or with that run's sheet",
-                                             labels.run.start.run.c_str(), static_cast<long long>(original.perSheet),
-                                             static_cast<long long>(run.LabelsPerSheet())));
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::SeriesPrint",
+                                            "The run %1 printed sheets of %2 labels, these settings have %3: "
+                                            "reprint its labels packed, or with that run's sheet"),
+                labels.run.start.run, original.perSheet, run.LabelsPerSheet()));
         at = labels.startLabel;
     }
     std::vector<TListRow> rows;

@@ -9,12 +9,18 @@
 #include "app/series/Series.h"
 #include "app/sheet/PrintJob.h"
 
+#include <QString>
+
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// CourseWarning in the user's language, for the window and the messages;
+// empty for a series that advances.
+QString CourseWarningText(std::int32_t increment);
 
 // Prepares run for a print of settings from the numbering from (where the
 // series stood, unless the run starts elsewhere) and tells what it will

@@ -1,8 +1,10 @@
 #include "app/settings/SettingsLocation.h"
 
+#include "app/i18n/Translators.h"
 #include "app/settings/SettingsFile.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,7 +19,8 @@ QString UserSeriesSettingsPath() {
 void MakeUserSeriesFolder() {
     const QString folder = QFileInfo(UserSeriesSettingsPath()).absolutePath();
     if (!QDir().mkpath(folder))
-        throw vcl::EFileError(vcl::Format("Cannot make the folder \"%s\"", folder.toLocal8Bit().constData()));
+        throw vcl::EFileError(ToLocalMessage(
+            QCoreApplication::translate("app::UserSettings", "Cannot make the folder \"%1\"").arg(folder)));
 }
 
 } // namespace app

@@ -1,7 +1,9 @@
 #include "app/settings/UserSettings.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -112,7 +114,8 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(
-            vcl::Format("Cannot write the user settings \"%s\"", UserSettingsPath().toLocal8Bit().constData()));
+            ToLocalMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
+                               .arg(UserSettingsPath())));
 }
 
 TPrinterCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {

@@ -166,6 +166,7 @@ std::string ResolvePrinter(const TZrPrintTarget& target) {
                                          named && !instance.empty() ? instance.c_str() : nullptr);
     if (!dest) {
         scheduler.RaiseIfUnanswered();
+        // Fixed text: scripts and users match it; not translated.
         if (!named) throw vcl::EPrinter("There is no default printer currently selected");
         throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", target.name.c_str()));
     }

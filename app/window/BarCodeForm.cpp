@@ -86,8 +86,8 @@ template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int
 // the menus' (I, V, H) are no label's, so they act at the first press;
 // twenty labels cannot all have letters of their own, and a letter that
 // two labels share moves the focus to each in turn.
-QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(text, parent);
     if (buddy) label->setBuddy(buddy);
     return label;
 }
@@ -113,14 +113,14 @@ void MakeReadOnly(QLineEdit* box) {
     box->setPalette(palette);
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* icon) {
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon) {
     auto* button = Make<QPushButton>(parent, name);
-    button->setText(QString::fromLatin1(text));
+    button->setText(text);
     button->setIcon(ArtworkIcon(icon));
     return button;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* icon, int x, int y, int w,
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon, int x, int y, int w,
                     int h = 25) {
     auto* button = Button(parent, name, text, icon);
     button->setGeometry(x, y, w, h);
@@ -194,7 +194,7 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
 TBarCodeForm::~TBarCodeForm() = default;
 
 void TBarCodeForm::BuildControls() {
-    setWindowTitle(QString::fromLatin1(WindowCaption) + QStringLiteral(" \u2014 ") +
+    setWindowTitle(WindowCaptionText() + QStringLiteral(" \u2014 ") +
                    QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
     setWindowIcon(ArtworkIcon("print"));
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
@@ -212,16 +212,16 @@ void TBarCodeForm::BuildControls() {
     // Each group lays its fields out by the font's real widths, so no text
     // runs into the next whatever font the desktop substitutes.
     auto* barcodeGroup = Place<QGroupBox>(client, "GroupBox1", 8, 80, 385, 113);
-    barcodeGroup->setTitle(QStringLiteral("Barcode Setting"));
+    barcodeGroup->setTitle(tr("Barcode Setting"));
     auto* barcodeRows = new QVBoxLayout(barcodeGroup);
     Tight(barcodeRows);
     FBoxes.barcodeText = Make<QLineEdit>(barcodeGroup, "barcodeText");
     FBoxes.barcodeText->setMinimumWidth(60);
     SetBoxFont(DefaultBoxFont());
-    fontButton = Button(barcodeGroup, "fontButton", "Set &Font", "font");
-    BitBtn3 = Button(barcodeGroup, "BitBtn3", "&Save Barcode", "save");
+    fontButton = Button(barcodeGroup, "fontButton", tr("Set &Font"), "font");
+    BitBtn3 = Button(barcodeGroup, "BitBtn3", tr("&Save Barcode"), "save");
     QHBoxLayout* row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, "I&nitial String:", FBoxes.barcodeText));
+    row->addWidget(Caption(barcodeGroup, tr("I&nitial String:"), FBoxes.barcodeText));
     row->addWidget(FBoxes.barcodeText, 1);
     row->addWidget(fontButton);
     row->addWidget(BitBtn3);
@@ -231,13 +231,13 @@ void TBarCodeForm::BuildControls() {
     FBoxes.length = Spin(barcodeGroup, "length", 2, 9, 44);
     FBoxes.length->SetTypingAllowed(false);
     row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, "Initial Val&ue:", FBoxes.value));
+    row->addWidget(Caption(barcodeGroup, tr("Initial Val&ue:"), FBoxes.value));
     row->addWidget(FBoxes.value);
     row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, "In&crement:", FBoxes.increment));
+    row->addWidget(Caption(barcodeGroup, tr("In&crement:"), FBoxes.increment));
     row->addWidget(FBoxes.increment);
     row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, "&Length:", FBoxes.length));
+    row->addWidget(Caption(barcodeGroup, tr("&Length:"), FBoxes.length));
     row->addWidget(FBoxes.length);
 
     FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
@@ -252,20 +252,20 @@ void TBarCodeForm::BuildControls() {
     FBoxes.codeFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FBoxes.codeFormat->view()->setMinimumWidth(FBoxes.codeFormat->view()->sizeHintForColumn(0) + 24);
     FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
-    FBoxes.displayText->setText(QStringLiteral("Display Te&xt"));
+    FBoxes.displayText->setText(tr("Display Te&xt"));
     row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, "Heigh&t:", FBoxes.barHeight));
+    row->addWidget(Caption(barcodeGroup, tr("Heigh&t:"), FBoxes.barHeight));
     row->addWidget(FBoxes.barHeight);
-    row->addWidget(Caption(barcodeGroup, "(mm)"));
+    row->addWidget(Caption(barcodeGroup, tr("(mm)")));
     row->addSpacing(6);
     row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, "For&mat:", FBoxes.codeFormat));
+    row->addWidget(Caption(barcodeGroup, tr("For&mat:"), FBoxes.codeFormat));
     row->addWidget(FBoxes.codeFormat);
     row->addStretch(1);
     row->addWidget(FBoxes.displayText);
 
     auto* pageGroup = Place<QGroupBox>(client, "GroupBox2", 8, 208, 385, 145);
-    pageGroup->setTitle(QStringLiteral("Page Setup"));
+    pageGroup->setTitle(tr("Page Setup"));
     auto* pageColumns = new QHBoxLayout(pageGroup);
     Tight(pageColumns);
     auto* pageGrid = new QGridLayout;
@@ -278,20 +278,20 @@ void TBarCodeForm::BuildControls() {
     FBoxes.pageWidth = Box(pageGroup, "pageWidth", 49);
     MakeReadOnly(FBoxes.pageWidth);
     FBoxes.pageNo = Box(pageGroup, "pageNo", 49);
-    pageGrid->addWidget(Caption(pageGroup, "Page Si&ze:", FBoxes.pageSize), 0, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("Page Si&ze:"), FBoxes.pageSize), 0, 0);
     pageGrid->addWidget(FBoxes.pageSize, 0, 1, 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, "Hei&ght:", FBoxes.pageHeight), 1, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("Hei&ght:"), FBoxes.pageHeight), 1, 0);
     pageGrid->addWidget(FBoxes.pageHeight, 1, 1);
-    pageGrid->addWidget(Caption(pageGroup, "(mm)"), 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, "&Width:", FBoxes.pageWidth), 2, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 1, 2);
+    pageGrid->addWidget(Caption(pageGroup, tr("&Width:"), FBoxes.pageWidth), 2, 0);
     pageGrid->addWidget(FBoxes.pageWidth, 2, 1);
-    pageGrid->addWidget(Caption(pageGroup, "(mm)"), 2, 2);
-    pageGrid->addWidget(Caption(pageGroup, "P&age:", FBoxes.pageNo), 3, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 2, 2);
+    pageGrid->addWidget(Caption(pageGroup, tr("P&age:"), FBoxes.pageNo), 3, 0);
     pageGrid->addWidget(FBoxes.pageNo, 3, 1);
 
     // Inside the frame of "Page Setup", below its title.
     auto* marginGroup = Make<QGroupBox>(pageGroup, "GroupBox4");
-    marginGroup->setTitle(QStringLiteral("Margin"));
+    marginGroup->setTitle(tr("Margin"));
     pageColumns->addWidget(marginGroup, 1);
     auto* margins = new QGridLayout(marginGroup);
     margins->setContentsMargins(6, 2, 6, 4);
@@ -302,33 +302,33 @@ void TBarCodeForm::BuildControls() {
     FBoxes.rightMargin = Box(marginGroup, "rightMargin", 50);
     FBoxes.bottomMargin = Box(marginGroup, "bottomMargin", 50);
     // A cross: top above, left and right beside each other, bottom below.
-    margins->addWidget(Caption(marginGroup, "T&op (mm)", FBoxes.topMargin), 0, 0, Qt::AlignRight);
+    margins->addWidget(Caption(marginGroup, tr("T&op (mm)"), FBoxes.topMargin), 0, 0, Qt::AlignRight);
     margins->addWidget(FBoxes.topMargin, 0, 1);
-    margins->addWidget(Caption(marginGroup, "&Left (mm)", FBoxes.leftMargin), 1, 0);
-    margins->addWidget(Caption(marginGroup, "Ri&ght (mm)", FBoxes.rightMargin), 1, 2, Qt::AlignRight);
+    margins->addWidget(Caption(marginGroup, tr("&Left (mm)"), FBoxes.leftMargin), 1, 0);
+    margins->addWidget(Caption(marginGroup, tr("Ri&ght (mm)"), FBoxes.rightMargin), 1, 2, Qt::AlignRight);
     margins->addWidget(FBoxes.leftMargin, 2, 0);
     margins->addWidget(FBoxes.rightMargin, 2, 2, Qt::AlignRight);
-    margins->addWidget(Caption(marginGroup, "&Bottom (mm)", FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
+    margins->addWidget(Caption(marginGroup, tr("&Bottom (mm)"), FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
     margins->addWidget(FBoxes.bottomMargin, 3, 1);
 
     auto* cellGroup = Place<QGroupBox>(client, "GroupBox3", 8, 368, 385, 81);
-    cellGroup->setTitle(QStringLiteral("Cell Setting"));
+    cellGroup->setTitle(tr("Cell Setting"));
     auto* cells = new QGridLayout(cellGroup);
     Tight(cells);
     FBoxes.cellHeight = Box(cellGroup, "cellHeight", 57);
     FBoxes.cellWidth = Box(cellGroup, "cellWidth", 57);
     FBoxes.col = Box(cellGroup, "col", 49);
     FBoxes.row = Box(cellGroup, "row", 49);
-    cells->addWidget(Caption(cellGroup, "Heigh&t:", FBoxes.cellHeight), 0, 0);
+    cells->addWidget(Caption(cellGroup, tr("Heigh&t:"), FBoxes.cellHeight), 0, 0);
     cells->addWidget(FBoxes.cellHeight, 0, 1);
-    cells->addWidget(Caption(cellGroup, "(mm)"), 0, 2);
-    cells->addWidget(Caption(cellGroup, "Wi&dth:", FBoxes.cellWidth), 1, 0);
+    cells->addWidget(Caption(cellGroup, tr("(mm)")), 0, 2);
+    cells->addWidget(Caption(cellGroup, tr("Wi&dth:"), FBoxes.cellWidth), 1, 0);
     cells->addWidget(FBoxes.cellWidth, 1, 1);
-    cells->addWidget(Caption(cellGroup, "(mm)"), 1, 2);
+    cells->addWidget(Caption(cellGroup, tr("(mm)")), 1, 2);
     cells->setColumnStretch(3, 1);
-    cells->addWidget(Caption(cellGroup, "&Column:", FBoxes.col), 0, 4);
+    cells->addWidget(Caption(cellGroup, tr("&Column:"), FBoxes.col), 0, 4);
     cells->addWidget(FBoxes.col, 0, 5);
-    cells->addWidget(Caption(cellGroup, "R&ow:", FBoxes.row), 1, 4);
+    cells->addWidget(Caption(cellGroup, tr("R&ow:"), FBoxes.row), 1, 4);
     cells->addWidget(FBoxes.row, 1, 5);
 
     ZrPreview1 = new TZrPreview(client);
@@ -344,30 +344,38 @@ void TBarCodeForm::BuildControls() {
     });
 
     // As wide as their texts need, their right edge on the preview's.
-    refresh = Button(client, "refresh", "&Refresh", "refresh", 444, 424, 80);
-    zoomIn = Button(client, "zoomIn", "Zoom In", "zoom-in", 528, 424, 86);
-    zoomOut = Button(client, "zoomOut", "Zoom Out", "zoom-out", 618, 424, 87);
+    refresh = Button(client, "refresh", tr("&Refresh"), "refresh", 444, 424, 80);
+    zoomIn = Button(client, "zoomIn", tr("Zoom In"), "zoom-in", 528, 424, 86);
+    zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
+    // A translation that needs more room widens its button; the row grows
+    // to the left, towards the preview's left edge.
+    int right = 705;
+    for (QPushButton* button : {zoomOut, zoomIn, refresh}) {
+        const int w = std::max(button->width(), button->minimumSizeHint().width());
+        button->setGeometry(right - w, button->y(), w, button->height());
+        right -= w + 4;
+    }
 
     // Which sheet of the print the preview shows.
     prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);
     prevSheet->setIcon(ArtworkIcon("previous"));
-    prevSheet->setToolTip(QStringLiteral("Previous Sheet (Ctrl+PgUp)"));
-    prevSheet->setAccessibleName(QStringLiteral("Previous Sheet"));
+    prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
+    prevSheet->setAccessibleName(tr("Previous Sheet"));
     sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
     sheetLabel->setAlignment(Qt::AlignCenter);
     nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
     nextSheet->setIcon(ArtworkIcon("next"));
-    nextSheet->setToolTip(QStringLiteral("Next Sheet (Ctrl+PgDown)"));
-    nextSheet->setAccessibleName(QStringLiteral("Next Sheet"));
+    nextSheet->setToolTip(tr("Next Sheet (Ctrl+PgDown)"));
+    nextSheet->setAccessibleName(tr("Next Sheet"));
 
     auto* strip = Place<QFrame>(client, "Panel1", 0, 533 - 41, 731, 41);
     strip->setFrameShape(QFrame::StyledPanel);
     auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
-    print = Button(buttons, "print", "&Print", "print", 94, 8, 110);
-    BitBtn1 = Button(buttons, "BitBtn1", "&Exit", "exit", 216, 8, 110);
+    print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
+    BitBtn1 = Button(buttons, "BitBtn1", tr("&Exit"), "exit", 216, 8, 110);
 
     // Beside the form of the first version, which keeps its size.
-    auto* dock = new QDockWidget(QStringLiteral("Labels and Printing"), this);
+    auto* dock = new QDockWidget(tr("Labels and Printing"), this);
     dock->setObjectName(QStringLiteral("labelDock"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
@@ -459,8 +467,8 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::NoTemplate, this, [this](const QString& text) {
         FPanel->ShowTemplate(FTemplate);
-        ShowError("No template matches \"" + vcl::ToLatin1Lossy(text) +
-                  "\" (type a part such as L7651, or a brand and a part)");
+        ShowError(vcl::ToLatin1Lossy(
+            tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
     });
     for (QWidget* box : FBoxes.GridBoxes())
         connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, [this] {
@@ -480,9 +488,9 @@ const templates::TTemplateDatabase& TBarCodeForm::Templates() {
 }
 
 void TBarCodeForm::BuildActions() {
-    auto action = [this](QMenu* menu, const char* name, const char* text, QList<QKeySequence> keys, const char* icon,
+    auto action = [this](QMenu* menu, const char* name, const QString& text, QList<QKeySequence> keys, const char* icon,
                          void (TBarCodeForm::*handler)()) {
-        auto* a = new QAction(QString::fromUtf8(text), this);
+        auto* a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcuts(keys);
         if (icon) a->setIcon(ArtworkIcon(icon));
@@ -490,44 +498,45 @@ void TBarCodeForm::BuildActions() {
         connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
         return a;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("F&ile"));
-    QAction* printDialog = action(file, "actionPrintDialog", "Print\u2026", {QKeySequence::Print}, "print",
+    QMenu* file = menuBar()->addMenu(tr("F&ile"));
+    QAction* printDialog = action(file, "actionPrintDialog", tr("Print\u2026"), {QKeySequence::Print}, "print",
                                   &TBarCodeForm::printDialogClick);
-    action(file, "actionPrint", "Print to the Default Printer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+    action(file, "actionPrint", tr("Print to the Default Printer"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
            nullptr, &TBarCodeForm::printClick);
     // Ctrl+E is a line edit's end of line on this desktop: the export takes Shift too.
-    QAction* exportPdf = action(file, "actionExportPdf", "Export PDF\u2026",
+    QAction* exportPdf = action(file, "actionExportPdf", tr("Export PDF\u2026"),
                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, "pdf", &TBarCodeForm::exportPdfClick);
-    action(file, "actionSaveBarcode", "Save Barcode\u2026", {QKeySequence::Save}, "save", &TBarCodeForm::BitBtn3Click);
+    action(file, "actionSaveBarcode", tr("Save Barcode\u2026"), {QKeySequence::Save}, "save",
+           &TBarCodeForm::BitBtn3Click);
     file->addSeparator();
-    action(file, "actionCalibration", "Printer Calibration\u2026", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+    action(file, "actionCalibration", tr("Printer Calibration\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
            nullptr, &TBarCodeForm::calibrationClick);
-    action(file, "actionReprint", "Reprint\u2026", {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
+    action(file, "actionReprint", tr("Reprint\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
            &TBarCodeForm::reprintClick);
-    action(file, "actionJournal", "Print Journal\u2026", {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
+    action(file, "actionJournal", tr("Print Journal\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
            &TBarCodeForm::journalClick);
     file->addSeparator();
-    action(file, "actionQuit", "Quit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
+    action(file, "actionQuit", tr("Quit"), {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
            &TBarCodeForm::BitBtn1Click);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* refreshAction =
-        action(view, "actionRefresh", "Refresh", {QKeySequence(Qt::Key_F5)}, "refresh", &TBarCodeForm::refreshClick);
-    QAction* zoomInAction = action(view, "actionZoomIn", "Zoom In",
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* refreshAction = action(view, "actionRefresh", tr("Refresh"), {QKeySequence(Qt::Key_F5)}, "refresh",
+                                    &TBarCodeForm::refreshClick);
+    QAction* zoomInAction = action(view, "actionZoomIn", tr("Zoom In"),
                                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
                                    "zoom-in", &TBarCodeForm::zoomInClick);
-    QAction* zoomOutAction = action(view, "actionZoomOut", "Zoom Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+    QAction* zoomOutAction = action(view, "actionZoomOut", tr("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                                     "zoom-out", &TBarCodeForm::zoomOutClick);
     view->addSeparator();
-    FPreviousAction = action(view, "actionPreviousSheet", "Previous Sheet", {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-                             "previous", &TBarCodeForm::previousSheetClick);
-    FNextAction = action(view, "actionNextSheet", "Next Sheet", {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "next",
+    FPreviousAction = action(view, "actionPreviousSheet", tr("Previous Sheet"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, "previous", &TBarCodeForm::previousSheetClick);
+    FNextAction = action(view, "actionNextSheet", tr("Next Sheet"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "next",
                          &TBarCodeForm::nextSheetClick);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    action(help, "actionAbout", "About Vantrel", {QKeySequence(Qt::Key_F1)}, nullptr, &TBarCodeForm::aboutClick);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    action(help, "actionAbout", tr("About Vantrel"), {QKeySequence(Qt::Key_F1)}, nullptr, &TBarCodeForm::aboutClick);
 
-    QToolBar* tools = addToolBar(QStringLiteral("Main"));
+    QToolBar* tools = addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("toolBar"));
     tools->setMovable(false);
     tools->setIconSize(QSize(16, 16));
@@ -621,7 +630,8 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        ShowError(read.message + ": the window starts with its defaults and leaves the file as it is");
+        ShowError(vcl::ToLatin1Lossy(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                         .arg(vcl::FromLatin1(read.message))));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -660,8 +670,9 @@ std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
     const std::string shared = LoadUserSettings().series;
     if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
     if (!IsDatabaseSeries(shared))
-        throw vcl::Exception(vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
-                                         shared.c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+        throw vcl::Exception(vcl::ToLatin1Lossy(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
+                                                   "address")
+                                                    .arg(FromLocal(shared), UserSettingsPath())));
     return OpenSeries(shared, options);
 }
 
@@ -672,7 +683,9 @@ void TBarCodeForm::ShowNumbering(const TNumbering& n) {
 
 void TBarCodeForm::SaveSettings() {
     CollectSettings();
-    if (!FRefused.empty()) throw vcl::EFileError(FRefused + ": the window does not write over it");
+    if (!FRefused.empty())
+        throw vcl::EFileError(
+            tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
     const TNumbering typed = NumberingOf(FSettings);
@@ -690,8 +703,8 @@ void TBarCodeForm::SaveSettings() {
     FSeen = kept;
     if (kept != typed) {
         ShowNumbering(kept);
-        statusBar()->showMessage(QStringLiteral("Another program printed from the series: it goes on at %1, as it "
-                                                "stands, not at %2")
+        statusBar()->showMessage(tr("Another program printed from the series: it goes on at %1, as it "
+                                    "stands, not at %2")
                                      .arg(Shown(kept), Shown(typed)));
     }
     // What the user settings hold now: a calibration kept meanwhile by
@@ -713,7 +726,8 @@ TUserSettings TBarCodeForm::CollectUser() const {
 std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings& user) {
     if (!user.fromList) return std::nullopt;
     if (user.listFile.trimmed().isEmpty())
-        throw EBadBox("No list file is chosen: type its name or browse for it", FPanel->ListFileBox());
+        throw EBadBox(vcl::ToLatin1Lossy(tr("No list file is chosen: type its name or browse for it")),
+                      FPanel->ListFileBox());
     const QFileInfo file(user.listFile);
     TListCache& c = FListCache;
     if (c.path != user.listFile || c.column != user.listColumn || c.size != file.size() ||
@@ -755,11 +769,10 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
     for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     ScheduleLiveRefresh();
     if (templates::GridFields(*sheet)->exact)
-        statusBar()->showMessage(QString::fromStdString(sheet->Name()) + QStringLiteral(": its labels fill the grid"));
+        statusBar()->showMessage(tr("%1: its labels fill the grid").arg(QString::fromStdString(sheet->Name())));
     else
-        statusBar()->showMessage(
-            QString::fromStdString(sheet->Name()) +
-            QStringLiteral(" has several layouts: it prints by its own, the fields show the first"));
+        statusBar()->showMessage(tr("%1 has several layouts: it prints by its own, the fields show the first")
+                                     .arg(QString::fromStdString(sheet->Name())));
 }
 
 void TBarCodeForm::DropTemplate() {
@@ -768,7 +781,7 @@ void TBarCodeForm::DropTemplate() {
     FTemplate = nullptr;
     FPanel->ShowTemplate(nullptr);
     ScheduleLiveRefresh();
-    statusBar()->showMessage(QStringLiteral("The grid is your own: %1 no longer applies").arg(name));
+    statusBar()->showMessage(tr("The grid is your own: %1 no longer applies").arg(name));
 }
 
 // --- Closing ------------------------------------------------------------------
@@ -797,7 +810,7 @@ bool TBarCodeForm::FormClose() {
             if (answer.kind == TSaveFailedAnswer::OtherFile) {
                 FSettingsPath = answer.file;
                 FRefused.clear();
-                setWindowTitle(QString::fromLatin1(WindowCaption) + QStringLiteral(" \u2014 ") +
+                setWindowTitle(WindowCaptionText() + QStringLiteral(" \u2014 ") +
                                QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
             }
         }
@@ -826,7 +839,7 @@ RunProgress TBarCodeForm::Progress(bool printing) {
         if (!*dialog) {
             if (now < 500) return true; // short runs show nothing
             auto box = std::make_unique<QProgressDialog>(this);
-            box->setWindowTitle(QString::fromLatin1(WindowCaption));
+            box->setWindowTitle(WindowCaptionText());
             box->setWindowModality(Qt::WindowModal);
             box->setAutoClose(false);
             box->setAutoReset(false);
@@ -839,9 +852,8 @@ RunProgress TBarCodeForm::Progress(bool printing) {
         box.setMaximum(std::max(total, 1));
         box.setValue(std::clamp(done, 0, std::max(total, 1)));
         const int sheet = std::min(done + 1, std::max(total, 1));
-        box.setLabelText(printing
-                             ? QStringLiteral("Printing sheet %1 of %2, %3 labels").arg(sheet).arg(total).arg(labels)
-                             : QStringLiteral("Drawing the preview, %1 labels").arg(labels));
+        box.setLabelText(printing ? tr("Printing sheet %1 of %2, %3 labels").arg(sheet).arg(total).arg(labels)
+                                  : tr("Drawing the preview, %1 labels").arg(labels));
         QCoreApplication::processEvents();
         return !box.wasCanceled();
     };
@@ -902,7 +914,7 @@ void TBarCodeForm::LiveRefresh() {
 }
 
 void TBarCodeForm::UpdateSheetControls() {
-    sheetLabel->setText(QStringLiteral("Sheet %1 of %2").arg(FSheet + 1).arg(FSheetCount));
+    sheetLabel->setText(tr("Sheet %1 of %2").arg(FSheet + 1).arg(FSheetCount));
     const bool back = FSheet > 0, forward = FSheet < FSheetCount - 1;
     prevSheet->setEnabled(back);
     nextSheet->setEnabled(forward);
@@ -944,8 +956,8 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     const TUserSettings user = CollectUser();
     SetUpRunChoices(FRun, user);
     // A run whose serials repeat or fall prints only when the user says so.
-    if (const std::string course = CourseWarning(FSettings.increment);
-        !course.empty() && !FHooks.series.confirmCourse(this, vcl::FromLatin1(course)))
+    if (const QString course = CourseWarningText(FSettings.increment);
+        !course.isEmpty() && !FHooks.series.confirmCourse(this, course))
         return;
     FRun.PrepareRun(FSettings);
     try {
@@ -984,9 +996,10 @@ void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const
     const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
     if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
         throw vcl::EFileError(
-            vcl::Format("Cannot write %s \"%s\": it is the settings file \"%s\", its lock or its journal", what,
-                        QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
-                        QFile::encodeName(QFileInfo(FSettingsPath).absoluteFilePath()).constData()));
+            // Shown as the window shows every message, in ISO 8859-1.
+            vcl::ToLatin1Lossy(
+                tr("Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
+                    .arg(tr(what), QFileInfo(path).absoluteFilePath(), QFileInfo(FSettingsPath).absoluteFilePath())));
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
@@ -1032,7 +1045,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     FRun.SetDotsPerInch(dpi);
     FRun.SetCheckDotsPerInch(0);
     FRun.SetBarWidthReduction(user.barWidthReduction);
-    if (target.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(target.name), "the PDF file");
+    if (target.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(target.name), QT_TR_NOOP("the PDF file"));
     const TJournalTarget to = JournalTargetOf(target);
     // A queue's own correction, read as it is kept now; never a PDF file's.
     if (to.kind == TTargetKind::Queue)
@@ -1051,9 +1064,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
             FSeen = now;
             ShowNumbering(now);
             throw vcl::Exception(vcl::ToLatin1Lossy(
-                QStringLiteral("Another program printed from the series while the boxes were changed to %1: it stands "
-                               "at %2 now, which the boxes show. Print again to go on from there, or type the new "
-                               "start again")
+                tr("Another program printed from the series while the boxes were changed to %1: it stands "
+                   "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                   "start again")
                     .arg(Shown(typed), Shown(now))));
         }
         FSeen = typed;
@@ -1082,20 +1095,19 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     ShowNumbering(now);
     QString said;
     if (elsewhere)
-        said = QStringLiteral("Another program printed from the series: this print went on from %1, where it left "
-                              "it. ")
+        said = tr("Another program printed from the series: this print went on from %1, where it left "
+                  "it. ")
                    .arg(Shown(*elsewhere));
     if (!end.cancelled && plan.labels > 0) {
         TRunOutline outline;
         outline.labels = plan.labels;
         outline.first = plan.first;
         outline.last = plan.last;
-        const std::string destination = to.kind == TTargetKind::File
-                                            ? "the PDF file " + vcl::ToLatin1Lossy(FromLocal(target.name))
-                                            : "queue " + to.name;
-        said += vcl::FromLatin1("Printed " + RunSummary(outline, FRun.SheetCount()) + " to " + destination) +
-                QStringLiteral("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : report.Lines()) said += QStringLiteral("; warning: ") + vcl::FromLatin1(line);
+        const QString summary = vcl::FromLatin1(RunSummary(outline, FRun.SheetCount()));
+        said += (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromLocal(target.name))
+                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.name))) +
+                tr("; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : report.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
         said += QStringLiteral(".");
     }
     if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
@@ -1127,7 +1139,8 @@ void TBarCodeForm::reprintClick() {
         const TUserSettings user = LoadUserSettings();
         run.SetCentred(user.centreSymbol);
         run.SetBarWidthReduction(user.barWidthReduction);
-        if (PrintTarget.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(PrintTarget.name), "the PDF file");
+        if (PrintTarget.kind == TZrPrintTarget::PdfFile)
+            RefuseSeriesFile(FromLocal(PrintTarget.name), QT_TR_NOOP("the PDF file"));
         const TJournalTarget to = JournalTargetOf(PrintTarget);
         const TRunPlan plan =
             PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
@@ -1145,8 +1158,8 @@ void TBarCodeForm::reprintClick() {
             *store, reservation, run, ZrPreview1->Document(), job, FBoxFont,
             [&] { return HandOverJob(job, to.target); }, Progress(true));
         if (!end.cancelled)
-            statusBar()->showMessage(QStringLiteral("%1 labels, %2 to %3, printed again; the series stays where it "
-                                                    "was.")
+            statusBar()->showMessage(tr("%1 labels, %2 to %3, printed again; the series stays where it "
+                                        "was.")
                                          .arg(plan.labels)
                                          .arg(vcl::FromLatin1(plan.first), vcl::FromLatin1(plan.last)));
     }
@@ -1175,16 +1188,18 @@ void TBarCodeForm::printDialogClick() {
             s.pageNo = sheets;
             run.PrepareRun(s);
             if (startLabel > run.LabelsPerSheet())
-                return vcl::Format("The start label %d is not on a sheet of %lld labels", startLabel,
-                                   static_cast<long long>(run.LabelsPerSheet()));
+                return vcl::ToLatin1Lossy(tr("The start label %1 is not on a sheet of %2 labels")
+                                              .arg(startLabel)
+                                              .arg(static_cast<long long>(run.LabelsPerSheet())));
             const TRunOutline outline = run.Outline();
-            if (outline.labels == 0) return "No labels to print";
-            std::string text = RunSummary(outline, run.SheetCount());
+            if (outline.labels == 0) return vcl::ToLatin1Lossy(tr("No labels to print"));
+            QString text = vcl::FromLatin1(RunSummary(outline, run.SheetCount()));
             if (!rows)
-                text += "; the series goes on at " +
-                        TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length)
-                            .Take();
-            return text;
+                text += tr("; the series goes on at %1")
+                            .arg(vcl::FromLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber,
+                                                                  settings.increment, settings.length)
+                                                     .Take()));
+            return vcl::ToLatin1Lossy(text);
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -1254,13 +1269,13 @@ void TBarCodeForm::BitBtn3Click() {
     }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
-    RefuseSeriesFile(path, "the bitmap");
+    RefuseSeriesFile(path, QT_TR_NOOP("the bitmap"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!cellImage.Bitmap().save(&buffer, "BMP"))
-        throw vcl::EFileError(vcl::Format("Cannot write the bitmap \"%s\": it could not be encoded",
-                                          vcl::ToLatin1Lossy(QFileInfo(path).absoluteFilePath()).c_str()));
+        throw vcl::EFileError(vcl::ToLatin1Lossy(
+            tr("Cannot write the bitmap \"%1\": it could not be encoded").arg(QFileInfo(path).absoluteFilePath())));
     // Replaces an existing file without a question, and only once the new one is whole.
     WriteFileReplacing(path, bytes, "the bitmap");
 }
@@ -1278,15 +1293,16 @@ void TBarCodeForm::calibrationClick() {
         FHooks.askCalibration(this, {queue, queue.empty() ? TPrinterCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
     if (!IsValidCalibration(chosen->calibration))
-        throw vcl::Exception(vcl::Format("A calibration of %g, %g mm and %g %% is more than a printer needs",
-                                         chosen->calibration.offsetXMm, chosen->calibration.offsetYMm,
-                                         chosen->calibration.scalePercent));
+        throw vcl::Exception(vcl::ToLatin1Lossy(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                                                    .arg(chosen->calibration.offsetXMm)
+                                                    .arg(chosen->calibration.offsetYMm)
+                                                    .arg(chosen->calibration.scalePercent)));
     TUserSettings user = LoadUserSettings();
     user.calibrations[chosen->queue] = chosen->calibration;
     SaveUserSettings(user);
     FUser.calibrations = user.calibrations;
     const TPrinterCalibration& c = chosen->calibration;
-    statusBar()->showMessage(QStringLiteral("Queue %1 prints %2 mm right, %3 mm down, at %4 %%")
+    statusBar()->showMessage(tr("Queue %1 prints %2 mm right, %3 mm down, at %4 %")
                                  .arg(QString::fromStdString(chosen->queue))
                                  .arg(c.offsetXMm)
                                  .arg(c.offsetYMm)

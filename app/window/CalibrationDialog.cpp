@@ -4,6 +4,7 @@
 #include "app/window/Dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -17,6 +18,10 @@
 namespace app {
 
 namespace {
+
+struct TCalibrationTexts {
+    Q_DECLARE_TR_FUNCTIONS(app::CalibrationDialog)
+};
 
 QDoubleSpinBox* Number(QWidget* parent, const char* name, double low, double high, const char* suffix) {
     auto* box = new QDoubleSpinBox(parent);
@@ -35,14 +40,15 @@ std::optional<TCalibrationChoice>
 AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
                const std::function<TPrinterCalibration(const std::string& queue)>& stored) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Printer Calibration"));
+    dialog.setWindowTitle(TCalibrationTexts::tr("Printer Calibration"));
     auto* column = new QVBoxLayout(&dialog);
-    auto* note = new QLabel(
-        QStringLiteral("Print the calibration page, measure with a ruler where its crosses lie (each %1 mm from the "
+    auto* note =
+        new QLabel(TCalibrationTexts::tr(
+                       "Print the calibration page, measure with a ruler where its crosses lie (each %1 mm from the "
                        "edges of its corner) and correct the values as the page says. They apply to prints to this "
                        "queue only, never to the preview or a PDF file.")
-            .arg(CalibrationMarkInsetMm),
-        &dialog);
+                       .arg(CalibrationMarkInsetMm),
+                   &dialog);
     note->setWordWrap(true);
     column->addWidget(note);
     auto* rows = new QFormLayout;
@@ -53,10 +59,10 @@ AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
     auto* offsetX = Number(&dialog, "offsetX", -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm, " mm");
     auto* offsetY = Number(&dialog, "offsetY", -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm, " mm");
     auto* scale = Number(&dialog, "scale", MinCalibrationScale, MaxCalibrationScale, " %");
-    rows->addRow(QStringLiteral("&Queue:"), queue);
-    rows->addRow(QStringLiteral("&Horizontal offset (right):"), offsetX);
-    rows->addRow(QStringLiteral("&Vertical offset (down):"), offsetY);
-    rows->addRow(QStringLiteral("&Scale:"), scale);
+    rows->addRow(TCalibrationTexts::tr("&Queue:"), queue);
+    rows->addRow(TCalibrationTexts::tr("&Horizontal offset (right):"), offsetX);
+    rows->addRow(TCalibrationTexts::tr("&Vertical offset (down):"), offsetY);
+    rows->addRow(TCalibrationTexts::tr("&Scale:"), scale);
     column->addLayout(rows);
     auto show = [&](const TPrinterCalibration& c) {
         offsetX->setValue(c.offsetXMm);
@@ -71,7 +77,8 @@ AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
                      [&](const QString& name) { show(stored(name.toStdString())); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QPushButton* page = buttons->addButton(QStringLiteral("&Print Calibration Page"), QDialogButtonBox::ActionRole);
+    QPushButton* page =
+        buttons->addButton(TCalibrationTexts::tr("&Print Calibration Page"), QDialogButtonBox::ActionRole);
     page->setObjectName(QStringLiteral("printCalibrationPage"));
     bool printPage = false;
     QObject::connect(page, &QPushButton::clicked, &dialog, [&] {

@@ -17,6 +17,10 @@ namespace app {
 
 namespace {
 
+struct TDialogs {
+    Q_DECLARE_TR_FUNCTIONS(app::Dialogs)
+};
+
 std::optional<QString> AskFileName(QWidget* parent, const QString& title, const QString& filter,
                                    const QString& suffix) {
     QFileDialog dialog(parent, title);
@@ -30,18 +34,18 @@ std::optional<QString> AskFileName(QWidget* parent, const QString& title, const 
 }
 
 std::optional<QString> AskBitmapFileName(QWidget* parent) {
-    return AskFileName(parent, QStringLiteral("Save Picture As"), QStringLiteral("Bitmaps (*.bmp)"),
+    // Fixed text: the desktop's own filter for bitmaps, as users know it; not translated.
+    return AskFileName(parent, TDialogs::tr("Save Picture As"), QStringLiteral("Bitmaps (*.bmp)"),
                        QStringLiteral("bmp"));
 }
 
 std::optional<QString> AskPdfFileName(QWidget* parent) {
-    return AskFileName(parent, QStringLiteral("Export PDF"), QStringLiteral("PDF files (*.pdf)"),
-                       QStringLiteral("pdf"));
+    return AskFileName(parent, TDialogs::tr("Export PDF"), TDialogs::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
 }
 
 std::optional<QString> AskListFileName(QWidget* parent, const QString& current) {
-    const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Labels From a List"), current,
-                                                      QStringLiteral("Lists (*.csv *.txt);;All files (*)"));
+    const QString name = QFileDialog::getOpenFileName(parent, TDialogs::tr("Labels From a List"), current,
+                                                      TDialogs::tr("Lists (*.csv *.txt);;All files (*)"));
     if (name.isEmpty()) return std::nullopt;
     return name;
 }
@@ -57,7 +61,8 @@ QIcon Swatch(vcl::TColor colour) {
 // button are ours.
 vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial, const std::function<void(const vcl::TFont&)>& apply) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Font"));
+    // Spelled out here: lupdate loses TDialogs in a function returning vcl::TFont.
+    dialog.setWindowTitle(QCoreApplication::translate("app::Dialogs", "Font"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* fonts = new QFontDialog(&dialog);
     fonts->setWindowFlags(Qt::Widget);
@@ -69,7 +74,8 @@ vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial, const std::functi
     QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     QObject::connect(fonts, &QDialog::accepted, &dialog, &QDialog::accept);
     vcl::TColor colour = initial.Color;
-    auto* colourButton = new QPushButton(Swatch(colour), QStringLiteral("&Colour..."), &dialog);
+    auto* colourButton =
+        new QPushButton(Swatch(colour), QCoreApplication::translate("app::Dialogs", "&Colour\u2026"), &dialog);
     colourButton->setObjectName(QStringLiteral("colour"));
     layout->addWidget(colourButton, 0, Qt::AlignLeft);
     QObject::connect(colourButton, &QPushButton::clicked, &dialog, [&] {
@@ -98,14 +104,14 @@ vcl::TFont AskFont(QWidget* parent, const vcl::TFont& initial, const std::functi
 }
 
 void ShowErrorBox(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QString::fromLatin1(WindowCaption), message);
+    QMessageBox::critical(parent, WindowCaptionText(), message);
 }
 
 bool AskQuitWithoutSaving(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(WindowCaption), message, QMessageBox::NoButton, parent);
-    box.setInformativeText(QStringLiteral("The settings cannot be saved until the box is mended."));
-    QPushButton* quit = box.addButton(QStringLiteral("&Quit Without Saving"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box.addButton(QStringLiteral("&Mend the Box"), QMessageBox::RejectRole);
+    QMessageBox box(QMessageBox::Warning, WindowCaptionText(), message, QMessageBox::NoButton, parent);
+    box.setInformativeText(TDialogs::tr("The settings cannot be saved until the box is mended."));
+    QPushButton* quit = box.addButton(TDialogs::tr("&Quit Without Saving"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(TDialogs::tr("&Mend the Box"), QMessageBox::RejectRole);
     box.setDefaultButton(stay);
     box.exec();
     return box.clickedButton() == quit;
@@ -113,13 +119,15 @@ bool AskQuitWithoutSaving(QWidget* parent, const QString& message) {
 
 void ShowAbout(QWidget* parent) {
     QMessageBox::about(
-        parent, QStringLiteral("About Vantrel"),
-        QStringLiteral("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
-                       "codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 "
-                       "symbols; on bought label sheets, from a list file too.</p>"));
+        parent, TDialogs::tr("About Vantrel"),
+        TDialogs::tr("<b>Vantrel</b><p>Prints sheets of barcode labels with consecutive serial "
+                     "codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 "
+                     "symbols; on bought label sheets, from a list file too.</p>"));
 }
 
 } // namespace
+
+QString WindowCaptionText() { return QCoreApplication::translate("app::TBarCodeForm", WindowCaption); }
 
 TFormHooks WithRealDialogs(TFormHooks hooks) {
     if (!hooks.askBitmapFileName) hooks.askBitmapFileName = AskBitmapFileName;
@@ -141,6 +149,8 @@ TZrPrintTarget PrintTargetOf(const QPrinter& printer) {
     return {TZrPrintTarget::Queue, printer.printerName().toStdString()};
 }
 
+// The message itself is never translated here: fixed texts reach the box as
+// they are, and the others come translated from where they are made.
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         return message + ".";

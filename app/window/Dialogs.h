@@ -8,6 +8,7 @@
 #include "app/window/SeriesDialogs.h"
 #include "platform/Graphics.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,10 @@ class QWidget;
 
 namespace app {
 
-// The window's title, also the caption of its message boxes.
-inline constexpr char WindowCaption[] = "Barcode Printing";
+// The window's title, also the caption of its message boxes; the second in
+// the user's language.
+inline constexpr char WindowCaption[] = QT_TRANSLATE_NOOP("app::TBarCodeForm", "Barcode Printing");
+QString WindowCaptionText();
 
 struct TFormHooks {
     // The file name for "&Save Barcode", or none when the user cancels.

@@ -38,15 +38,15 @@ template <class T> T* Make(QWidget* parent, const char* name) {
     return widget;
 }
 
-QLabel* Caption(QWidget* parent, const char* text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(text, parent);
     if (buddy) label->setBuddy(buddy);
     return label;
 }
 
-QGroupBox* Group(QWidget* parent, const char* name, const char* title) {
+QGroupBox* Group(QWidget* parent, const char* name, const QString& title) {
     auto* group = Make<QGroupBox>(parent, name);
-    group->setTitle(QString::fromLatin1(title));
+    group->setTitle(title);
     return group;
 }
 
@@ -62,7 +62,7 @@ void PointDecimals(QAbstractSpinBox* box) { box->setLocale(QLocale::c()); }
 
 QString ItemText(const templates::TLabelTemplate& t) {
     QString text = QString::fromStdString(t.Name());
-    if (!t.Supported()) text += QStringLiteral(" (cannot print)");
+    if (!t.Supported()) text += TLabelPanel::tr(" (cannot print)");
     return text;
 }
 
@@ -70,8 +70,8 @@ QString ItemText(const templates::TLabelTemplate& t) {
 QString CompletionText(const templates::TLabelTemplate& t) {
     QString text = QString::fromStdString(t.Name());
     if (!t.description.empty()) text += QStringLiteral(": ") + QString::fromStdString(t.description);
-    text += QStringLiteral(", %1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
-    if (!t.Supported()) text += QStringLiteral(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
+    text += TLabelPanel::tr(", %1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
+    if (!t.Supported()) text += TLabelPanel::tr(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
     return text;
 }
 
@@ -84,7 +84,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     column->setSpacing(8);
 
     // The bought sheet and where its first sheet starts.
-    QGroupBox* sheet = Group(this, "labelSheetGroup", "Label Sheet");
+    QGroupBox* sheet = Group(this, "labelSheetGroup", tr("Label Sheet"));
     QGridLayout* grid = Grid(sheet);
     FTemplate = Make<QComboBox>(sheet, "templateBox");
     FTemplate->setEditable(true);
@@ -92,12 +92,11 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FTemplate->setMaxVisibleItems(20);
     FTemplate->setMinimumContentsLength(16);
     FTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FTemplate->addItem(QString::fromLatin1(CustomGridItem), -1);
+    FTemplate->addItem(tr(CustomGridItem), -1);
     const std::vector<templates::TLabelTemplate>& all = FTemplates.Templates();
     for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
-    FTemplate->lineEdit()->setPlaceholderText(QString::fromLatin1(CustomGridItem) +
-                                              QStringLiteral(": type L7651, Avery 5160, \u2026"));
-    FTemplate->setToolTip(QStringLiteral("Type a part, a brand or a word of the description"));
+    FTemplate->lineEdit()->setPlaceholderText(tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem)));
+    FTemplate->setToolTip(tr("Type a part, a brand or a word of the description"));
     FCompletions = new QStandardItemModel(this);
     FCompleter = new QCompleter(FCompletions, this);
     FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -107,79 +106,78 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FStartLabel = Make<QSpinBox>(sheet, "startLabel");
     FStartLabel->setRange(1, 100000);
     FLabelsPerSheet = Make<QLabel>(sheet, "labelsPerSheet");
-    grid->addWidget(Caption(sheet, "Te&mplate:", FTemplate), 0, 0);
+    grid->addWidget(Caption(sheet, tr("Te&mplate:"), FTemplate), 0, 0);
     grid->addWidget(FTemplate, 0, 1, 1, 2);
-    grid->addWidget(Caption(sheet, "Start at la&bel:", FStartLabel), 1, 0);
+    grid->addWidget(Caption(sheet, tr("Start at la&bel:"), FStartLabel), 1, 0);
     grid->addWidget(FStartLabel, 1, 1);
     grid->addWidget(FLabelsPerSheet, 1, 2);
     grid->setColumnStretch(2, 1);
     column->addWidget(sheet);
 
     // What libzint's symbols carry and how large their modules are.
-    QGroupBox* symbols = Group(this, "symbolGroup", "2D and GS1 Symbols");
+    QGroupBox* symbols = Group(this, "symbolGroup", tr("2D and GS1 Symbols"));
     grid = Grid(symbols);
     FContent = Make<QLineEdit>(symbols, "content");
-    FContent->setPlaceholderText(QStringLiteral("{serial}"));
-    FContent->setToolTip(
-        QStringLiteral("What each symbol carries, {serial} for the label's text: https://example.com/a/{serial}"));
+    FContent->setPlaceholderText(QStringLiteral("{serial}")); // typed as it is
+    FContent->setToolTip(tr("What each symbol carries, {serial} for the label's text: https://example.com/a/{serial}"));
     FModule = Make<QDoubleSpinBox>(symbols, "moduleSize");
     PointDecimals(FModule);
     FModule->setRange(zint::MinModuleMm, zint::MaxModuleMm);
     FModule->setDecimals(2);
     FModule->setSingleStep(0.05);
     FEcc = Make<QComboBox>(symbols, "ecc");
-    grid->addWidget(Caption(symbols, "C&ontent:", FContent), 0, 0);
+    grid->addWidget(Caption(symbols, tr("C&ontent:"), FContent), 0, 0);
     grid->addWidget(FContent, 0, 1, 1, 3);
-    grid->addWidget(Caption(symbols, "Mo&dule (mm):", FModule), 1, 0);
+    grid->addWidget(Caption(symbols, tr("Mo&dule (mm):"), FModule), 1, 0);
     grid->addWidget(FModule, 1, 1);
-    grid->addWidget(Caption(symbols, "Error corre&ction:", FEcc), 1, 2);
+    grid->addWidget(Caption(symbols, tr("Error corre&ction:"), FEcc), 1, 2);
     grid->addWidget(FEcc, 1, 3);
     grid->setColumnStretch(3, 1);
     column->addWidget(symbols);
 
     // Where the labels' texts come from.
-    QGroupBox* source = Group(this, "labelsGroup", "Labels");
+    QGroupBox* source = Group(this, "labelsGroup", tr("Labels"));
     grid = Grid(source);
     FSeries = Make<QRadioButton>(source, "fromSeries");
-    FSeries->setText(QStringLiteral("Serial &numbers"));
+    FSeries->setText(tr("Serial &numbers"));
     FList = Make<QRadioButton>(source, "fromList");
-    FList->setText(QStringLiteral("&List file"));
+    FList->setText(tr("&List file"));
     FListFile = Make<QLineEdit>(source, "listFile");
     FBrowse = Make<QPushButton>(source, "listBrowse");
-    FBrowse->setText(QStringLiteral("Browse\u2026"));
+    FBrowse->setText(tr("Browse\u2026"));
     FListColumn = Make<QLineEdit>(source, "listColumn");
-    FListColumn->setPlaceholderText(QStringLiteral("one label a line"));
-    FListColumn->setToolTip(QStringLiteral("The CSV column: its header's name, or its number from 1"));
+    FListColumn->setPlaceholderText(tr("one label a line"));
+    FListColumn->setToolTip(tr("The CSV column: its header's name, or its number from 1"));
     auto* choice = new QHBoxLayout;
     choice->addWidget(FSeries);
     choice->addWidget(FList);
     choice->addStretch(1);
     grid->addLayout(choice, 0, 0, 1, 3);
-    grid->addWidget(Caption(source, "Lis&t:", FListFile), 1, 0);
+    grid->addWidget(Caption(source, tr("Lis&t:"), FListFile), 1, 0);
     grid->addWidget(FListFile, 1, 1);
     grid->addWidget(FBrowse, 1, 2);
-    grid->addWidget(Caption(source, "Col&umn:", FListColumn), 2, 0);
+    grid->addWidget(Caption(source, tr("Col&umn:"), FListColumn), 2, 0);
     grid->addWidget(FListColumn, 2, 1, 1, 2);
     column->addWidget(source);
 
     // How prints are drawn, and the printers' corrections.
-    QGroupBox* printing = Group(this, "printingGroup", "Printing");
+    QGroupBox* printing = Group(this, "printingGroup", tr("Printing"));
     grid = Grid(printing);
     FPdfDpi = Make<QSpinBox>(printing, "pdfDpi");
     FPdfDpi->setRange(72, 4800);
-    FPdfDpi->setSuffix(QStringLiteral(" dpi"));
-    FPdfDpi->setToolTip(QStringLiteral("The resolution PDF files are drawn for; a queue tells its own"));
+    FPdfDpi->setSuffix(tr(" dpi"));
+    FPdfDpi->setToolTip(tr("The resolution PDF files are drawn for; a queue tells its own"));
     FReduction = Make<QSpinBox>(printing, "barWidthReduction");
     FReduction->setRange(0, 10);
-    FReduction->setSuffix(QStringLiteral(" dots"));
-    FReduction->setToolTip(QStringLiteral("Taken off every bar for printers whose toner or ink spreads"));
+    FReduction->setSuffix(tr(" dots"));
+    FReduction->setToolTip(tr("Taken off every bar for printers whose toner or ink spreads"));
     FCentre = Make<QCheckBox>(printing, "centreSymbol");
-    FCentre->setText(QStringLiteral("Centre the s&ymbol in its cell"));
+    FCentre->setText(tr("Centre the s&ymbol in its cell"));
     FCalibrate = Make<QPushButton>(printing, "calibrateButton");
-    FCalibrate->setText(QStringLiteral("Printer Calibration\u2026"));
-    grid->addWidget(Caption(printing, "PDF res&olution:", FPdfDpi), 0, 0);
+    FCalibrate->setText(tr("Printer Calibration\u2026"));
+    grid->addWidget(Caption(printing, tr("PDF res&olution:"), FPdfDpi), 0, 0);
     grid->addWidget(FPdfDpi, 0, 1);
-    grid->addWidget(Caption(printing, "Bar &width reduction:", FReduction), 1, 0);
+    grid->addWidget(Caption(printing, tr("Bar &width reduction:"), FReduction), 1, 0);
     grid->addWidget(FReduction, 1, 1);
     grid->addWidget(FCentre, 2, 0, 1, 3);
     grid->addWidget(FCalibrate, 3, 0, 1, 2, Qt::AlignLeft);
@@ -228,7 +226,9 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
 
 std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QString& text) const {
     const QString typed = text.trimmed();
-    if (typed.isEmpty() || typed.compare(QString::fromLatin1(CustomGridItem), Qt::CaseInsensitive) == 0) return nullptr;
+    if (typed.isEmpty() || typed.compare(tr(CustomGridItem), Qt::CaseInsensitive) == 0 ||
+        typed.compare(QString::fromLatin1(CustomGridItem), Qt::CaseInsensitive) == 0)
+        return nullptr;
     if (const templates::TLabelTemplate* t = FTemplates.Find(typed.toStdString())) return t;
     const int item = FTemplate->findText(typed, Qt::MatchFixedString);
     if (item > 0) return &FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
@@ -274,7 +274,7 @@ void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
 }
 
 void TLabelPanel::ShowLabelsPerSheet(long long labels) {
-    FLabelsPerSheet->setText(labels > 0 ? QStringLiteral("of %1").arg(labels) : QString());
+    FLabelsPerSheet->setText(labels > 0 ? tr("of %1").arg(labels) : QString());
 }
 
 void TLabelPanel::SetFormat(int codeFormat) {
@@ -283,7 +283,7 @@ void TLabelPanel::SetFormat(int codeFormat) {
     FFormatHasZint = sym != nullptr;
     FFormatTwoD = sym && sym->TwoD;
     FEcc->clear();
-    FEcc->addItem(QStringLiteral("Default"), QString());
+    FEcc->addItem(tr("Default"), QString());
     if (sym)
         for (const zint::TZintEcc& l : sym->EccLevels) FEcc->addItem(QString::fromLatin1(l.Name), l.Name);
     // The level chosen last, where this symbology has it.

@@ -96,6 +96,6 @@ private:
 };
 
 // The picker's item for the window's own grid.
-inline constexpr char CustomGridItem[] = "Custom grid";
+inline constexpr char CustomGridItem[] = QT_TRANSLATE_NOOP("app::TLabelPanel", "Custom grid");
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/window/Dialogs.h"
 #include "platform/qt/QtText.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,17 +14,25 @@
 
 namespace app {
 
+namespace {
+
+struct TPrintTexts {
+    Q_DECLARE_TR_FUNCTIONS(app::PrintDialog)
+};
+
+} // namespace
+
 std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,
                                      const TPrintSummary& summary) {
     QPrinter printer;
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setWindowTitle(TPrintTexts::tr("Print"));
     // The job holds every sheet once: Qt's page ranges and copies have no say.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
 
     auto* labels = new QWidget;
     labels->setObjectName(QStringLiteral("labelsTab"));
-    labels->setWindowTitle(QStringLiteral("Labels"));
+    labels->setWindowTitle(TPrintTexts::tr("Labels"));
     auto* rows = new QFormLayout;
     auto* sheets = new QSpinBox(labels);
     sheets->setObjectName(QStringLiteral("printSheets"));
@@ -34,8 +43,8 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     start->setObjectName(QStringLiteral("printStartLabel"));
     start->setRange(1, 100000);
     start->setValue(initial.startLabel);
-    rows->addRow(QStringLiteral("S&heets:"), sheets);
-    rows->addRow(QStringLiteral("Start at la&bel:"), start);
+    rows->addRow(TPrintTexts::tr("S&heets:"), sheets);
+    rows->addRow(TPrintTexts::tr("Start at la&bel:"), start);
     auto* what = new QLabel(labels);
     what->setObjectName(QStringLiteral("printSummary"));
     what->setWordWrap(true);
@@ -45,10 +54,10 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     column->addStretch(1);
     auto update = [&] {
         QString text = vcl::FromLatin1(ErrorBoxText(summary(sheets->value(), start->value())));
-        if (sheetsFixed) text += QStringLiteral("\nThe sheets follow from the list's rows.");
+        if (sheetsFixed) text += QStringLiteral("\n") + TPrintTexts::tr("The sheets follow from the list's rows.");
         what->setText(text);
         // Shown on the first tab too, where the queue is chosen.
-        dialog.setWindowTitle(QStringLiteral("Print: ") + text.section('\n', 0, 0));
+        dialog.setWindowTitle(TPrintTexts::tr("Print: %1").arg(text.section('\n', 0, 0)));
     };
     QObject::connect(sheets, &QSpinBox::valueChanged, &dialog, update);
     QObject::connect(start, &QSpinBox::valueChanged, &dialog, update);
@@ -58,9 +67,9 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     if (printer.copyCount() > 1) {
         // Copies of a sheet are its serials again.
-        QMessageBox::warning(parent, QStringLiteral("Print"),
-                             QStringLiteral("%1 copies would print every serial %1 times: print more sheets instead. "
-                                            "Nothing is printed.")
+        QMessageBox::warning(parent, TPrintTexts::tr("Print"),
+                             TPrintTexts::tr("%1 copies would print every serial %1 times: print more sheets instead. "
+                                             "Nothing is printed.")
                                  .arg(printer.copyCount()));
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -25,13 +26,31 @@ namespace app {
 
 namespace {
 
-QString Caption() { return QString::fromLatin1(WindowCaption); }
+struct TSeriesTexts {
+    Q_DECLARE_TR_FUNCTIONS(app::SeriesDialogs)
+};
+
+QString Caption() { return WindowCaptionText(); }
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 
 QString Where(const TRunPlan& plan) {
-    return (plan.targetKind == TTargetKind::File ? QStringLiteral("file ") : QStringLiteral("queue ")) +
-           Utf8(plan.target);
+    return (plan.targetKind == TTargetKind::File ? TSeriesTexts::tr("file %1") : TSeriesTexts::tr("queue %1"))
+        .arg(Utf8(plan.target));
+}
+
+// The journal's outcome words as the window shows them; the journal file
+// keeps its own.
+QString OutcomeText(TJournalResult result) {
+    switch (result) {
+    case TJournalResult::Reserved: return TSeriesTexts::tr("reserved");
+    case TJournalResult::Reprint: return TSeriesTexts::tr("reprint");
+    case TJournalResult::Set: return TSeriesTexts::tr("set");
+    case TJournalResult::Sent: return TSeriesTexts::tr("sent");
+    case TJournalResult::Failed: return TSeriesTexts::tr("failed");
+    case TJournalResult::Cancelled: return TSeriesTexts::tr("cancelled");
+    }
+    return QString::fromLatin1(ResultName(result));
 }
 
 QTreeWidget* RunList(QWidget* parent, const char* name, const QStringList& columns) {
@@ -48,8 +67,8 @@ QTreeWidget* RunList(QWidget* parent, const char* name, const QStringList& colum
 
 bool ConfirmCourse(QWidget* parent, const QString& warning) {
     QMessageBox box(QMessageBox::Warning, Caption(), warning, QMessageBox::NoButton, parent);
-    box.setInformativeText(QStringLiteral("Print all the same?"));
-    QPushButton* print = box.addButton(QStringLiteral("&Print"), QMessageBox::AcceptRole);
+    box.setInformativeText(TSeriesTexts::tr("Print all the same?"));
+    QPushButton* print = box.addButton(TSeriesTexts::tr("&Print"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.exec();
@@ -58,11 +77,11 @@ bool ConfirmCourse(QWidget* parent, const QString& warning) {
 
 TSaveFailedAnswer AskSaveFailed(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Warning, Caption(), message, QMessageBox::NoButton, parent);
-    box.setInformativeText(QStringLiteral("The settings are not saved. Try again, save them in another file, or quit "
-                                          "without saving them (what the prints stored stays stored)."));
-    QPushButton* retry = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
-    QPushButton* other = box.addButton(QStringLiteral("Save &Elsewhere\u2026"), QMessageBox::ActionRole);
-    QPushButton* quit = box.addButton(QStringLiteral("&Quit Without Saving"), QMessageBox::DestructiveRole);
+    box.setInformativeText(TSeriesTexts::tr("The settings are not saved. Try again, save them in another file, or quit "
+                                            "without saving them (what the prints stored stays stored)."));
+    QPushButton* retry = box.addButton(TSeriesTexts::tr("&Retry"), QMessageBox::AcceptRole);
+    QPushButton* other = box.addButton(TSeriesTexts::tr("Save &Elsewhere\u2026"), QMessageBox::ActionRole);
+    QPushButton* quit = box.addButton(TSeriesTexts::tr("&Quit Without Saving"), QMessageBox::DestructiveRole);
     QPushButton* stay = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(retry);
     box.setEscapeButton(stay);
@@ -70,9 +89,9 @@ TSaveFailedAnswer AskSaveFailed(QWidget* parent, const QString& message) {
     if (box.clickedButton() == retry) return {TSaveFailedAnswer::Retry, {}};
     if (box.clickedButton() == quit) return {TSaveFailedAnswer::QuitWithoutSaving, {}};
     if (box.clickedButton() == other) {
-        const QString file =
-            QFileDialog::getSaveFileName(parent, QStringLiteral("Save the Settings As"), QStringLiteral("Vantrel.cfg"),
-                                         QStringLiteral("Settings files (*.cfg);;All files (*)"));
+        const QString file = QFileDialog::getSaveFileName(parent, TSeriesTexts::tr("Save the Settings As"),
+                                                          QStringLiteral("Vantrel.cfg"),
+                                                          TSeriesTexts::tr("Settings files (*.cfg);;All files (*)"));
         if (!file.isEmpty()) return {TSaveFailedAnswer::OtherFile, file};
     }
     return {TSaveFailedAnswer::Stay, {}};
@@ -129,26 +148,29 @@ std::unique_ptr<QDialog> MakeJournalDialog(QWidget* parent, const QString& serie
                                            const std::vector<TJournalRun>& runs) {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setObjectName(QStringLiteral("journalDialog"));
-    dialog->setWindowTitle(QStringLiteral("Print Journal"));
+    dialog->setWindowTitle(TSeriesTexts::tr("Print Journal"));
     auto* rows = new QVBoxLayout(dialog.get());
-    rows->addWidget(new QLabel(QStringLiteral("The last runs of %1, newest first:").arg(series), dialog.get()));
-    QTreeWidget* list =
-        RunList(dialog.get(), "runs",
-                {QStringLiteral("Time"), QStringLiteral("Outcome"), QStringLiteral("Labels"), QStringLiteral("First"),
-                 QStringLiteral("Last"), QStringLiteral("Where"), QStringLiteral("Job"), QStringLiteral("Station")});
+    rows->addWidget(new QLabel(TSeriesTexts::tr("The last runs of %1, newest first:").arg(series), dialog.get()));
+    QTreeWidget* list = RunList(dialog.get(), "runs",
+                                {TSeriesTexts::tr("Time"), TSeriesTexts::tr("Outcome"), TSeriesTexts::tr("Labels"),
+                                 TSeriesTexts::tr("First"), TSeriesTexts::tr("Last"), TSeriesTexts::tr("Where"),
+                                 TSeriesTexts::tr("Job"), TSeriesTexts::tr("Station")});
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
         const TJournalEntry& s = it->start;
         const TRunPlan& p = s.plan;
-        QString outcome = QString::fromLatin1(ResultName(it->Outcome()));
-        if (s.result == TJournalResult::Reprint) outcome = QStringLiteral("reprint, ") + outcome;
-        if (CourseOf(p.increment) == TSeriesCourse::Repeating) outcome += QStringLiteral(" (serials repeat)");
-        if (CourseOf(p.increment) == TSeriesCourse::Falling) outcome += QStringLiteral(" (serials fall)");
+        QString outcome = OutcomeText(it->Outcome());
+        if (s.result == TJournalResult::Reprint) outcome = TSeriesTexts::tr("reprint, %1").arg(outcome);
+        if (CourseOf(p.increment) == TSeriesCourse::Repeating)
+            outcome = TSeriesTexts::tr("%1 (serials repeat)").arg(outcome);
+        if (CourseOf(p.increment) == TSeriesCourse::Falling)
+            outcome = TSeriesTexts::tr("%1 (serials fall)").arg(outcome);
+        // The reason is the system's or the spooler's own words.
         if (it->end && !it->end->reason.empty()) outcome += QStringLiteral(": ") + Utf8(it->end->reason);
         QStringList cells{Utf8(s.time), outcome};
         if (s.result == TJournalResult::Set)
             cells << QString() << vcl::FromLatin1(p.start.prefix) + QString::number(p.start.value)
                   << vcl::FromLatin1(p.next.prefix) + QString::number(p.next.value)
-                  << QStringLiteral("numbering set by hand");
+                  << TSeriesTexts::tr("numbering set by hand");
         else
             cells << QString::number(p.labels) << vcl::FromLatin1(p.first) << vcl::FromLatin1(p.last) << Where(p);
         cells << (it->end && it->end->job ? QString::number(it->end->job) : QString()) << Utf8(s.user + "@" + s.host);
@@ -164,14 +186,15 @@ std::unique_ptr<QDialog> MakeJournalDialog(QWidget* parent, const QString& serie
 
 TReprintDialog::TReprintDialog(QWidget* parent, const std::vector<TJournalRun>& runs) : QDialog(parent) {
     setObjectName(QStringLiteral("reprintDialog"));
-    setWindowTitle(QStringLiteral("Reprint"));
+    setWindowTitle(TSeriesTexts::tr("Reprint"));
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)
         if (PrintedRun(*it)) FRuns.push_back(*it);
     auto* rows = new QVBoxLayout(this);
-    rows->addWidget(new QLabel(QStringLiteral("Labels of a run to print again; the series stays where it is."), this));
+    rows->addWidget(
+        new QLabel(TSeriesTexts::tr("Labels of a run to print again; the series stays where it is."), this));
     FList = RunList(this, "runs",
-                    {QStringLiteral("Time"), QStringLiteral("Labels"), QStringLiteral("First"), QStringLiteral("Last"),
-                     QStringLiteral("Where")});
+                    {TSeriesTexts::tr("Time"), TSeriesTexts::tr("Labels"), TSeriesTexts::tr("First"),
+                     TSeriesTexts::tr("Last"), TSeriesTexts::tr("Where")});
     for (const TJournalRun& run : FRuns) {
         const TRunPlan& p = run.start.plan;
         new QTreeWidgetItem(FList, {Utf8(run.start.time), QString::number(p.labels), vcl::FromLatin1(p.first),
@@ -184,24 +207,24 @@ TReprintDialog::TReprintDialog(QWidget* parent, const std::vector<TJournalRun>& 
     FFrom->setObjectName(QStringLiteral("from"));
     FTo = new QLineEdit(this);
     FTo->setObjectName(QStringLiteral("to"));
-    auto* fromLabel = new QLabel(QStringLiteral("&From label:"), this);
+    auto* fromLabel = new QLabel(TSeriesTexts::tr("&From label:"), this);
     fromLabel->setBuddy(FFrom);
-    auto* toLabel = new QLabel(QStringLiteral("&To label:"), this);
+    auto* toLabel = new QLabel(TSeriesTexts::tr("&To label:"), this);
     toLabel->setBuddy(FTo);
     form->addRow(fromLabel, FFrom);
     form->addRow(toLabel, FTo);
     rows->addLayout(form);
 
-    FInCells = new QRadioButton(QStringLiteral("In the &cells they had"), this);
+    FInCells = new QRadioButton(TSeriesTexts::tr("In the &cells they had"), this);
     FInCells->setObjectName(QStringLiteral("inCells"));
     FInCells->setChecked(true);
-    FPacked = new QRadioButton(QStringLiteral("&Packed, from label:"), this);
+    FPacked = new QRadioButton(TSeriesTexts::tr("&Packed, from label:"), this);
     FPacked->setObjectName(QStringLiteral("packed"));
     FStartLabel = new QSpinBox(this);
     FStartLabel->setObjectName(QStringLiteral("startLabel"));
     FStartLabel->setRange(1, 99999);
     FStartLabel->setEnabled(false);
-    FStartLabel->setAccessibleName(QStringLiteral("Start label"));
+    FStartLabel->setAccessibleName(TSeriesTexts::tr("Start label"));
     connect(FPacked, &QRadioButton::toggled, FStartLabel, &QSpinBox::setEnabled);
     auto* where = new QHBoxLayout;
     where->addWidget(FInCells);
@@ -213,7 +236,7 @@ TReprintDialog::TReprintDialog(QWidget* parent, const std::vector<TJournalRun>& 
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FOk = buttons->button(QDialogButtonBox::Ok);
-    FOk->setText(QStringLiteral("&Reprint"));
+    FOk->setText(TSeriesTexts::tr("&Reprint"));
     FOk->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

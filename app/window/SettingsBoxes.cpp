@@ -41,6 +41,8 @@ template <class F> auto Read(const QWidget* box, F convert) {
     } catch (const EBadBox&) {
         throw;
     } catch (const vcl::EConvertError& e) {
+        // Fixed text: scripts and users match it; not translated. The box's
+        // name before it is its label's, in the user's language.
         const std::string message = e.Message();
         // A character outside ISO 8859-1 is already named by the box.
         const std::string name = BoxName(box);

@@ -1,5 +1,6 @@
 // The main window through its real widgets: start-up, commands, errors and closing.
 #include "tests/app/window/FormFixture.h"
+#include "tests/app/window/WindowChecks.h"
 
 #include "app/settings/SettingsFile.h"
 #include "tests/support/SymbolDecode.h"
@@ -33,19 +34,18 @@
 #include <QToolButton>
 
 using app::TBarCodeForm;
+using windowtest::ExpectEveryBoxNamedAndReached;
+using windowtest::ExpectTextsWholeAndApart;
+using windowtest::Fields;
+using windowtest::Mnemonic;
+using windowtest::ShowActive;
+using windowtest::WithoutMnemonic;
 
 namespace {
 
 void Choose(QComboBox* list, int item) {
     list->setCurrentIndex(item);
     emit list->activated(item); // what a user's choice raises
-}
-
-// Shown and active, so its shortcuts and mnemonics answer keys.
-void ShowActive(TBarCodeForm& form) {
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 }
 
 } // namespace
@@ -441,7 +441,12 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     auto form = NewForm();
     const QString pdf = Dir() + "/long.pdf";
     form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
-    SetText(*form, "pageNo", "13000"); // far more than a test waits for: only Cancel ends it
+    // Far more than a test waits for: only Cancel ends it. Five digits: with
+    // four, the prefix has advanced from K to DEL by label 519,940, which
+    // Code 128 refuses before anything prints, and a fast machine got there
+    // before the progress showed; with five it stands at T at the end.
+    SetText(*form, "pageNo", "13000");
+    SetText(*form, "length", "5");
     QString seenLabel;
     QTimer poll;
     QElapsedTimer clock;
@@ -458,11 +463,11 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
     EXPECT_TRUE(seenLabel.contains(" of 13000, ")) << seenLabel.toStdString();
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_FALSE(QFile::exists(pdf)); // a cancelled print writes nothing
     EXPECT_EQ(Text(*form, "value"), "10");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081"); // the preview shows the same first sheet again
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-00081"); // the preview shows the same first sheet again
 }
 
 namespace {
@@ -473,23 +478,6 @@ std::string CaptionOf(const app::TZrPlaced& placed) {
         if (const auto* text = std::get_if<vcl::TextCall>(&call)) return text->text;
     return {};
 }
-
-QString WithoutMnemonic(QString text) {
-    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return text;
-}
-
-// The letter after a label's '&', upper-cased; 0 when it has none.
-QChar Mnemonic(const QString& text) {
-    const qsizetype at = text.indexOf('&');
-    return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
-}
-
-// The controls of the record: every field of the window.
-const char* const Fields[] = {"barcodeText", "value",       "increment",  "length",      "barHeight",
-                              "codeFormat",  "displayText", "pageSize",   "pageHeight",  "pageWidth",
-                              "pageNo",      "topMargin",   "leftMargin", "rightMargin", "bottomMargin",
-                              "cellHeight",  "cellWidth",   "col",        "row"};
 
 } // namespace
 
@@ -587,63 +575,7 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
 TEST_F(FormTest, EveryBoxIsNamedByItsLabelAndReachedByItsMnemonic) {
     auto form = NewForm();
     ShowActive(*form);
-    // Letters that must act at the first press: the buttons' and the menus'.
-    QString reserved;
-    for (const char* name : {"fontButton", "BitBtn3", "refresh", "print", "BitBtn1"})
-        reserved += Mnemonic(Child<QPushButton>(*form, name)->text());
-    for (QAction* menu : form->menuBar()->actions()) reserved += Mnemonic(menu->text());
-    EXPECT_EQ(reserved, "FSRPEIVH");
-
-    QMultiHash<QChar, QWidget*> byLetter;
-    std::vector<std::pair<QChar, QWidget*>> fields;
-    for (const char* name : Fields) {
-        SCOPED_TRACE(name);
-        QWidget* box = Child<QWidget>(*form, name);
-        QString label;
-        if (auto* check = qobject_cast<QCheckBox*>(box)) {
-            label = check->text();
-        } else {
-            for (QLabel* l : form->findChildren<QLabel*>())
-                if (l->buddy() == box) label = l->text();
-        }
-        ASSERT_FALSE(label.isEmpty()) << "no label";
-        const QChar letter = Mnemonic(label);
-        ASSERT_TRUE(letter.isLetter()) << label.toStdString();
-        EXPECT_FALSE(reserved.contains(letter)) << label.toStdString();
-        byLetter.insert(letter, box);
-        fields.emplace_back(letter, box);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
-        ASSERT_NE(accessible, nullptr);
-        // Screen readers find the label through the relation and announce
-        // the box by it; a list's own name is its current item here.
-        // (The group's title follows as a further label.)
-        std::vector<std::string> labels;
-        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
-            labels.push_back(other->text(QAccessible::Name).toStdString());
-        if (!qobject_cast<QCheckBox*>(box)) {
-            ASSERT_FALSE(labels.empty());
-            EXPECT_EQ(labels.front(), WithoutMnemonic(label).toStdString());
-        }
-        if (qobject_cast<QComboBox*>(box))
-            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(),
-                      static_cast<QComboBox*>(box)->currentText().toStdString());
-        else
-            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), WithoutMnemonic(label).toStdString());
-    }
-    // Alt and the letter bring the focus to the box; a letter that labels
-    // share does so at one of as many presses.
-    for (const auto& [letter, box] : fields) {
-        SCOPED_TRACE(box->objectName().toStdString());
-        Child(*form, "barcodeText")->setFocus();
-        if (box == Child<QWidget>(*form, "barcodeText")) form->findChild<QPushButton*>("print")->setFocus();
-        bool reached = false;
-        for (qsizetype i = 0; i < byLetter.count(letter) && !reached; ++i) {
-            QTest::keyClick(form->focusWidget(), letter.toLatin1(), Qt::AltModifier);
-            QWidget* focus = form->focusWidget();
-            reached = focus == box || box->isAncestorOf(focus);
-        }
-        EXPECT_TRUE(reached);
-    }
+    ExpectEveryBoxNamedAndReached(*form, "FSRPEIVH");
     EXPECT_EQ(abouts, 0);
     EXPECT_TRUE(form->isVisible());
 }
@@ -686,33 +618,7 @@ TEST_F(FormTest, TabVisitsEveryBoxOnce) {
 TEST_F(FormTest, LayoutLeavesEveryTextWholeAndApart) {
     auto form = NewForm();
     form->show();
-    for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
-        SCOPED_TRACE(group->title().toStdString());
-        EXPECT_GE(group->width(), group->minimumSizeHint().width());
-        EXPECT_GE(group->height(), group->minimumSizeHint().height());
-        // Children lie inside the frame, below the title.
-        const QRect inside = group->rect().adjusted(0, group->fontMetrics().height(), 0, 0);
-        QList<QWidget*> children;
-        for (QObject* object : group->children())
-            if (auto* child = qobject_cast<QWidget*>(object); child && child->isVisible()) children << child;
-        for (QWidget* child : children) {
-            EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
-            for (QWidget* other : children) {
-                if (other == child) continue;
-                EXPECT_FALSE(child->geometry().adjusted(-1, 0, 1, 0).intersects(other->geometry()))
-                    << child->objectName().toStdString() << " touches " << other->objectName().toStdString();
-            }
-        }
-    }
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty()) continue;
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(WithoutMnemonic(label->text())))
-            << label->text().toStdString();
-    }
-    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible()) continue;
-        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
-    }
+    ExpectTextsWholeAndApart(*form);
 }
 
 // The real font dialog: Esc closes it and keeps the font.

@@ -1,0 +1,1281 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>app::CalibrationDialog</name>
+    <message>
+        <source>Printer Calibration</source>
+        <translation>Druckerkalibrierung</translation>
+    </message>
+    <message>
+        <source>Print the calibration page, measure with a ruler where its crosses lie (each %1 mm from the edges of its corner) and correct the values as the page says. They apply to prints to this queue only, never to the preview or a PDF file.</source>
+        <translation>Drucken Sie die Kalibrierseite, messen Sie mit einem Lineal, wo ihre Kreuze liegen (jedes %1 mm von den Rändern seiner Ecke), und korrigieren Sie die Werte, wie es die Seite beschreibt. Sie gelten nur für Drucke an diese Warteschlange, nie für die Vorschau oder eine PDF-Datei.</translation>
+    </message>
+    <message>
+        <source>&amp;Queue:</source>
+        <translation>&amp;Warteschlange:</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal offset (right):</source>
+        <translation>&amp;Horizontaler Versatz (rechts):</translation>
+    </message>
+    <message>
+        <source>&amp;Vertical offset (down):</source>
+        <translation>&amp;Vertikaler Versatz (unten):</translation>
+    </message>
+    <message>
+        <source>&amp;Scale:</source>
+        <translation>&amp;Skalierung:</translation>
+    </message>
+    <message>
+        <source>&amp;Print Calibration Page</source>
+        <translation>Kalibrierseite &amp;drucken</translation>
+    </message>
+</context>
+<context>
+    <name>app::Dialogs</name>
+    <message>
+        <source>Save Picture As</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>PDF exportieren</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Labels From a List</source>
+        <translation>Etiketten aus einer Liste</translation>
+    </message>
+    <message>
+        <source>Lists (*.csv *.txt);;All files (*)</source>
+        <translation>Listen (*.csv *.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>&amp;Colour…</source>
+        <translation>&amp;Farbe…</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved until the box is mended.</source>
+        <translation>Die Einstellungen können erst gespeichert werden, wenn das Feld korrigiert ist.</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Without Saving</source>
+        <translation>Ohne Speichern &amp;beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Mend the Box</source>
+        <translation>Feld &amp;korrigieren</translation>
+    </message>
+    <message>
+        <source>About Vantrel</source>
+        <translation>Über Vantrel</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Vantrel&lt;/b&gt;&lt;p&gt;Prints sheets of barcode labels with consecutive serial codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 symbols; on bought label sheets, from a list file too.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;Vantrel&lt;/b&gt;&lt;p&gt;Druckt Bögen mit Barcode-Etiketten fortlaufender Seriennummern in 23 linearen Symbologien und, über libzint, QR Code, Data Matrix und die GS1-Symbole; auch auf gekauften Etikettenbögen und aus einer Listendatei.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>app::PrintDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>Etiketten</translation>
+    </message>
+    <message>
+        <source>S&amp;heets:</source>
+        <translation>Bö&amp;gen:</translation>
+    </message>
+    <message>
+        <source>Start at la&amp;bel:</source>
+        <translation>Beginn bei &amp;Etikett:</translation>
+    </message>
+    <message>
+        <source>The sheets follow from the list&apos;s rows.</source>
+        <translation>Die Bögen ergeben sich aus den Zeilen der Liste.</translation>
+    </message>
+    <message>
+        <source>Print: %1</source>
+        <translation>Drucken: %1</translation>
+    </message>
+    <message>
+        <source>%1 copies would print every serial %1 times: print more sheets instead. Nothing is printed.</source>
+        <translation>%1 Exemplare würden jede Seriennummer %1-mal drucken: Drucken Sie stattdessen mehr Bögen. Es wird nichts gedruckt.</translation>
+    </message>
+</context>
+<context>
+    <name>app::RunSummary</name>
+    <message>
+        <source>1 label, %1,</source>
+        <translation>1 Etikett, %1,</translation>
+    </message>
+    <message>
+        <source>%1 labels, %2 to %3,</source>
+        <translation>%1 Etiketten, %2 bis %3,</translation>
+    </message>
+    <message>
+        <source>%1 labels</source>
+        <translation>%1 Etiketten</translation>
+    </message>
+    <message>
+        <source>%1 on 1 sheet</source>
+        <translation>%1 auf 1 Bogen</translation>
+    </message>
+    <message>
+        <source>%1 on %2 sheets</source>
+        <translation>%1 auf %2 Bögen</translation>
+    </message>
+</context>
+<context>
+    <name>app::SeriesDialogs</name>
+    <message>
+        <source>file %1</source>
+        <translation>Datei %1</translation>
+    </message>
+    <message>
+        <source>queue %1</source>
+        <translation>Warteschlange %1</translation>
+    </message>
+    <message>
+        <source>reserved</source>
+        <translation>reserviert</translation>
+    </message>
+    <message>
+        <source>reprint</source>
+        <translation>Nachdruck</translation>
+    </message>
+    <message>
+        <source>set</source>
+        <translation>gesetzt</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>Print all the same?</source>
+        <translation>Trotzdem drucken?</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>The settings are not saved. Try again, save them in another file, or quit without saving them (what the prints stored stays stored).</source>
+        <translation>Die Einstellungen sind nicht gespeichert. Versuchen Sie es erneut, speichern Sie sie in einer anderen Datei, oder beenden Sie ohne Speichern (was die Drucke gespeichert haben, bleibt gespeichert).</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save &amp;Elsewhere…</source>
+        <translation>&amp;Anderswo speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Without Saving</source>
+        <translation>Ohne Speichern &amp;beenden</translation>
+    </message>
+    <message>
+        <source>Save the Settings As</source>
+        <translation>Einstellungen speichern unter</translation>
+    </message>
+    <message>
+        <source>Settings files (*.cfg);;All files (*)</source>
+        <translation>Einstellungsdateien (*.cfg);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Print Journal</source>
+        <translation>Druckjournal</translation>
+    </message>
+    <message>
+        <source>The last runs of %1, newest first:</source>
+        <translation>Die letzten Läufe von %1, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>Etiketten</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>Erstes</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>Letztes</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Job</source>
+        <translation>Auftrag</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>reprint, %1</source>
+        <translation>Nachdruck, %1</translation>
+    </message>
+    <message>
+        <source>%1 (serials repeat)</source>
+        <translation>%1 (Seriennummern wiederholen sich)</translation>
+    </message>
+    <message>
+        <source>%1 (serials fall)</source>
+        <translation>%1 (Seriennummern fallen)</translation>
+    </message>
+    <message>
+        <source>numbering set by hand</source>
+        <translation>Nummerierung von Hand gesetzt</translation>
+    </message>
+    <message>
+        <source>Reprint</source>
+        <translation>Nachdruck</translation>
+    </message>
+    <message>
+        <source>Labels of a run to print again; the series stays where it is.</source>
+        <translation>Etiketten eines Laufs, die erneut gedruckt werden; die Serie bleibt, wo sie steht.</translation>
+    </message>
+    <message>
+        <source>&amp;From label:</source>
+        <translation>&amp;Von Etikett:</translation>
+    </message>
+    <message>
+        <source>&amp;To label:</source>
+        <translation>&amp;Bis Etikett:</translation>
+    </message>
+    <message>
+        <source>In the &amp;cells they had</source>
+        <translation>In &amp;ihren bisherigen Zellen</translation>
+    </message>
+    <message>
+        <source>&amp;Packed, from label:</source>
+        <translation>&amp;Gepackt, ab Etikett:</translation>
+    </message>
+    <message>
+        <source>Start label</source>
+        <translation>Startetikett</translation>
+    </message>
+    <message>
+        <source>&amp;Reprint</source>
+        <translation>&amp;Nachdrucken</translation>
+    </message>
+</context>
+<context>
+    <name>app::SeriesPrint</name>
+    <message>
+        <source>%1; its numbers stay used: %2</source>
+        <translation>%1; seine Nummern bleiben verbraucht: %2</translation>
+    </message>
+    <message>
+        <source>The label %1 is not among those the run %2 printed after %3 (%4 labels, %5 to %6)</source>
+        <translation>Das Etikett %1 ist nicht unter denen, die der Lauf %2 nach %3 gedruckt hat (%4 Etiketten, %5 bis %6)</translation>
+    </message>
+    <message>
+        <source>A reprint gives at most %1 labels</source>
+        <translation>Ein Nachdruck ergibt höchstens %1 Etiketten</translation>
+    </message>
+    <message>
+        <source>The cancelled run&apos;s numbers stay used: %1</source>
+        <translation>Die Nummern des abgebrochenen Laufs bleiben verbraucht: %1</translation>
+    </message>
+    <message>
+        <source>The print went out, but its report could not be journalled (its numbers stay used): %1</source>
+        <translation>Der Druck ging hinaus, aber sein Bericht konnte nicht ins Journal geschrieben werden (seine Nummern bleiben verbraucht): %1</translation>
+    </message>
+    <message>
+        <source>%1 runs of the journal have an id that starts with %2: give more of it</source>
+        <translation>%1 Läufe des Journals haben eine Kennung, die mit %2 beginnt: Geben Sie mehr davon an</translation>
+    </message>
+    <message>
+        <source>A reprint names its labels as FIRST..LAST, one label, or a run of the journal</source>
+        <translation>Ein Nachdruck nennt seine Etiketten als ERSTES..LETZTES, ein Etikett oder einen Lauf des Journals</translation>
+    </message>
+    <message>
+        <source>No run of the journal printed the label %1</source>
+        <translation>Kein Lauf des Journals hat das Etikett %1 gedruckt</translation>
+    </message>
+    <message>
+        <source>The journal does not say where the run %1 put its labels: reprint them packed</source>
+        <translation>Das Journal sagt nicht, wohin der Lauf %1 seine Etiketten gesetzt hat: Drucken Sie sie gepackt nach</translation>
+    </message>
+    <message>
+        <source>The run %1 printed sheets of %2 labels, these settings have %3: reprint its labels packed, or with that run&apos;s sheet</source>
+        <translation>Der Lauf %1 hat Bögen mit %2 Etiketten gedruckt, diese Einstellungen haben %3: Drucken Sie seine Etiketten gepackt nach, oder mit dem Bogen jenes Laufs</translation>
+    </message>
+    <message>
+        <source>The increment is 0: every label of this run carries the same serial, and the next run prints it again</source>
+        <translation>Die Schrittweite ist 0: Jedes Etikett dieses Laufs trägt dieselbe Seriennummer, und der nächste Lauf druckt sie wieder</translation>
+    </message>
+    <message>
+        <source>The increment is %1: the serials fall, and later runs print serials printed before</source>
+        <translation>Die Schrittweite ist %1: Die Seriennummern fallen, und spätere Läufe drucken schon gedruckte Seriennummern</translation>
+    </message>
+</context>
+<context>
+    <name>app::TBarCodeForm</name>
+    <message>
+        <source>Barcode Setting</source>
+        <translation>Barcode-Einstellung</translation>
+    </message>
+    <message>
+        <source>Set &amp;Font</source>
+        <translation>Schri&amp;ftart</translation>
+    </message>
+    <message>
+        <source>&amp;Save Barcode</source>
+        <translation>Barcode &amp;speichern</translation>
+    </message>
+    <message>
+        <source>I&amp;nitial String:</source>
+        <translation>Anfangs&amp;text:</translation>
+    </message>
+    <message>
+        <source>Initial Val&amp;ue:</source>
+        <translation>Anfangs&amp;wert:</translation>
+    </message>
+    <message>
+        <source>In&amp;crement:</source>
+        <translation>S&amp;chrittweite:</translation>
+    </message>
+    <message>
+        <source>&amp;Length:</source>
+        <translation>Län&amp;ge:</translation>
+    </message>
+    <message>
+        <source>Display Te&amp;xt</source>
+        <translation>Te&amp;xt anzeigen</translation>
+    </message>
+    <message>
+        <source>Heigh&amp;t:</source>
+        <translation>Höh&amp;e:</translation>
+    </message>
+    <message>
+        <source>(mm)</source>
+        <translation>(mm)</translation>
+    </message>
+    <message>
+        <source>For&amp;mat:</source>
+        <translation>For&amp;mat:</translation>
+    </message>
+    <message>
+        <source>Page Setup</source>
+        <translation>Seite einrichten</translation>
+    </message>
+    <message>
+        <source>Page Si&amp;ze:</source>
+        <translation>&amp;Papier:</translation>
+    </message>
+    <message>
+        <source>Hei&amp;ght:</source>
+        <translation>Höh&amp;e:</translation>
+    </message>
+    <message>
+        <source>&amp;Width:</source>
+        <translation>B&amp;reite:</translation>
+    </message>
+    <message>
+        <source>P&amp;age:</source>
+        <translation>B&amp;ogen:</translation>
+    </message>
+    <message>
+        <source>Margin</source>
+        <translation>Ränder</translation>
+    </message>
+    <message>
+        <source>T&amp;op (mm)</source>
+        <translation>&amp;Oben (mm)</translation>
+    </message>
+    <message>
+        <source>&amp;Left (mm)</source>
+        <translation>&amp;Links (mm)</translation>
+    </message>
+    <message>
+        <source>Ri&amp;ght (mm)</source>
+        <translation>&amp;Rechts (mm)</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom (mm)</source>
+        <translation>U&amp;nten (mm)</translation>
+    </message>
+    <message>
+        <source>Cell Setting</source>
+        <translation>Zellen-Einstellung</translation>
+    </message>
+    <message>
+        <source>Wi&amp;dth:</source>
+        <translation>Brei&amp;te:</translation>
+    </message>
+    <message>
+        <source>&amp;Column:</source>
+        <translation>S&amp;palten:</translation>
+    </message>
+    <message>
+        <source>R&amp;ow:</source>
+        <translation>&amp;Zeilen:</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>A&amp;ktualisieren</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Previous Sheet (Ctrl+PgUp)</source>
+        <translation>Vorheriger Bogen (Strg+Bild auf)</translation>
+    </message>
+    <message>
+        <source>Previous Sheet</source>
+        <translation>Vorheriger Bogen</translation>
+    </message>
+    <message>
+        <source>Next Sheet (Ctrl+PgDown)</source>
+        <translation>Nächster Bogen (Strg+Bild ab)</translation>
+    </message>
+    <message>
+        <source>Next Sheet</source>
+        <translation>Nächster Bogen</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>Dr&amp;ucken</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Labels and Printing</source>
+        <translation>Etiketten und Druck</translation>
+    </message>
+    <message>
+        <source>No template matches &quot;%1&quot; (type a part such as L7651, or a brand and a part)</source>
+        <translation>Keine Vorlage passt zu &quot;%1&quot; (geben Sie eine Artikelnummer wie L7651 ein, oder eine Marke und eine Artikelnummer)</translation>
+    </message>
+    <message>
+        <source>F&amp;ile</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken…</translation>
+    </message>
+    <message>
+        <source>Print to the Default Printer</source>
+        <translation>Auf dem Standarddrucker drucken</translation>
+    </message>
+    <message>
+        <source>Export PDF…</source>
+        <translation>PDF exportieren…</translation>
+    </message>
+    <message>
+        <source>Save Barcode…</source>
+        <translation>Barcode speichern…</translation>
+    </message>
+    <message>
+        <source>Printer Calibration…</source>
+        <translation>Druckerkalibrierung…</translation>
+    </message>
+    <message>
+        <source>Reprint…</source>
+        <translation>Nachdruck…</translation>
+    </message>
+    <message>
+        <source>Print Journal…</source>
+        <translation>Druckjournal…</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>About Vantrel</source>
+        <translation>Über Vantrel</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>%1: the window starts with its defaults and leaves the file as it is</source>
+        <translation>%1: Das Fenster beginnt mit seinen Voreinstellungen und lässt die Datei, wie sie ist</translation>
+    </message>
+    <message>
+        <source>The series &quot;%1&quot; of the user settings &quot;%2&quot; is no postgresql:// address</source>
+        <translation>Die Serie &quot;%1&quot; der Benutzereinstellungen &quot;%2&quot; ist keine postgresql://-Adresse</translation>
+    </message>
+    <message>
+        <source>%1: the window does not write over it</source>
+        <translation>%1: Das Fenster überschreibt sie nicht</translation>
+    </message>
+    <message>
+        <source>Another program printed from the series: it goes on at %1, as it stands, not at %2</source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt: Sie geht bei %1 weiter, wie sie steht, nicht bei %2</translation>
+    </message>
+    <message>
+        <source>No list file is chosen: type its name or browse for it</source>
+        <translation>Keine Listendatei gewählt: Geben Sie ihren Namen ein oder suchen Sie sie</translation>
+    </message>
+    <message>
+        <source>%1: its labels fill the grid</source>
+        <translation>%1: Ihre Etiketten füllen das Raster</translation>
+    </message>
+    <message>
+        <source>%1 has several layouts: it prints by its own, the fields show the first</source>
+        <translation>%1 hat mehrere Anordnungen: Gedruckt wird nach den eigenen, die Felder zeigen die erste</translation>
+    </message>
+    <message>
+        <source>The grid is your own: %1 no longer applies</source>
+        <translation>Das Raster ist Ihr eigenes: %1 gilt nicht mehr</translation>
+    </message>
+    <message>
+        <source>Printing sheet %1 of %2, %3 labels</source>
+        <translation>Bogen %1 von %2 wird gedruckt, %3 Etiketten</translation>
+    </message>
+    <message>
+        <source>Drawing the preview, %1 labels</source>
+        <translation>Die Vorschau wird gezeichnet, %1 Etiketten</translation>
+    </message>
+    <message>
+        <source>Sheet %1 of %2</source>
+        <translation>Bogen %1 von %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
+    </message>
+    <message>
+        <source>Another program printed from the series: this print went on from %1, where it left it. </source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt: Dieser Druck ging bei %1 weiter, wo es sie gelassen hat. </translation>
+    </message>
+    <message>
+        <source>Printed %1 to the PDF file %2</source>
+        <translation>%1 in die PDF-Datei %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Printed %1 to queue %2</source>
+        <translation>%1 an Warteschlange %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>; the series goes on at %1</source>
+        <translation>; die Serie geht bei %1 weiter</translation>
+    </message>
+    <message>
+        <source>; warning: %1</source>
+        <translation>; Warnung: %1</translation>
+    </message>
+    <message>
+        <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
+        <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
+    </message>
+    <message>
+        <source>The start label %1 is not on a sheet of %2 labels</source>
+        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
+    </message>
+    <message>
+        <source>No labels to print</source>
+        <translation>Keine Etiketten zu drucken</translation>
+    </message>
+    <message>
+        <source>the bitmap</source>
+        <translation>die Bitmap</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
+        <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
+    </message>
+    <message>
+        <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
+        <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
+    </message>
+    <message>
+        <source>Queue %1 prints %2 mm right, %3 mm down, at %4 %</source>
+        <translation>Warteschlange %1 druckt %2 mm nach rechts, %3 mm nach unten, mit %4 %</translation>
+    </message>
+    <message>
+        <source>Barcode Printing</source>
+        <translation>Barcode-Druck</translation>
+    </message>
+</context>
+<context>
+    <name>app::TLabelPanel</name>
+    <message>
+        <source> (cannot print)</source>
+        <translation> (nicht druckbar)</translation>
+    </message>
+    <message>
+        <source>, %1 x %2 mm</source>
+        <translation>, %1 x %2 mm</translation>
+    </message>
+    <message>
+        <source> (cannot print: %1)</source>
+        <translation> (nicht druckbar: %1)</translation>
+    </message>
+    <message>
+        <source>Label Sheet</source>
+        <translation>Etikettenbogen</translation>
+    </message>
+    <message>
+        <source>%1: type L7651, Avery 5160, …</source>
+        <translation>%1: L7651, Avery 5160, … eingeben</translation>
+    </message>
+    <message>
+        <source>Type a part, a brand or a word of the description</source>
+        <translation>Geben Sie eine Artikelnummer, eine Marke oder ein Wort der Beschreibung ein</translation>
+    </message>
+    <message>
+        <source>Te&amp;mplate:</source>
+        <translation>&amp;Vorlage:</translation>
+    </message>
+    <message>
+        <source>Start at la&amp;bel:</source>
+        <translation>Beginn bei &amp;Etikett:</translation>
+    </message>
+    <message>
+        <source>2D and GS1 Symbols</source>
+        <translation>2D- und GS1-Symbole</translation>
+    </message>
+    <message>
+        <source>What each symbol carries, {serial} for the label&apos;s text: https://example.com/a/{serial}</source>
+        <translation>Was jedes Symbol trägt, {serial} für den Text des Etiketts: https://example.com/a/{serial}</translation>
+    </message>
+    <message>
+        <source>C&amp;ontent:</source>
+        <translation>I&amp;nhalt:</translation>
+    </message>
+    <message>
+        <source>Mo&amp;dule (mm):</source>
+        <translation>&amp;Modul (mm):</translation>
+    </message>
+    <message>
+        <source>Error corre&amp;ction:</source>
+        <translation>Fehlerk&amp;orrektur:</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>Etiketten</translation>
+    </message>
+    <message>
+        <source>Serial &amp;numbers</source>
+        <translation>Serien&amp;nummern</translation>
+    </message>
+    <message>
+        <source>&amp;List file</source>
+        <translation>&amp;Listendatei</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>one label a line</source>
+        <translation>ein Etikett je Zeile</translation>
+    </message>
+    <message>
+        <source>The CSV column: its header&apos;s name, or its number from 1</source>
+        <translation>Die CSV-Spalte: ihr Name in der Kopfzeile oder ihre Nummer ab 1</translation>
+    </message>
+    <message>
+        <source>Lis&amp;t:</source>
+        <translation>Lis&amp;te:</translation>
+    </message>
+    <message>
+        <source>Col&amp;umn:</source>
+        <translation>S&amp;palte:</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source> dpi</source>
+        <translation> dpi</translation>
+    </message>
+    <message>
+        <source>The resolution PDF files are drawn for; a queue tells its own</source>
+        <translation>Die Auflösung, für die PDF-Dateien gezeichnet werden; eine Warteschlange nennt ihre eigene</translation>
+    </message>
+    <message>
+        <source> dots</source>
+        <translation> Punkte</translation>
+    </message>
+    <message>
+        <source>Taken off every bar for printers whose toner or ink spreads</source>
+        <translation>Wird jedem Balken abgezogen, für Drucker, deren Toner oder Tinte verläuft</translation>
+    </message>
+    <message>
+        <source>Centre the s&amp;ymbol in its cell</source>
+        <translation>S&amp;ymbol in seiner Zelle zentrieren</translation>
+    </message>
+    <message>
+        <source>Printer Calibration…</source>
+        <translation>Druckerkalibrierung…</translation>
+    </message>
+    <message>
+        <source>PDF res&amp;olution:</source>
+        <translation>PDF-Auf&amp;lösung:</translation>
+    </message>
+    <message>
+        <source>Bar &amp;width reduction:</source>
+        <translation>Balkenbreiten-&amp;Reduktion:</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Custom grid</source>
+        <translation>Eigenes Raster</translation>
+    </message>
+</context>
+<context>
+    <name>app::TLabelRun</name>
+    <message>
+        <source>Cell size %1 x %2 pixels cannot hold a label</source>
+        <translation>Eine Zellengröße von %1 x %2 Pixeln kann kein Etikett aufnehmen</translation>
+    </message>
+    <message>
+        <source>%1 sheets of %2 labels are more than the %3 labels a run may print</source>
+        <translation>%1 Bögen mit %2 Etiketten sind mehr als die %3 Etiketten, die ein Lauf drucken darf</translation>
+    </message>
+    <message>
+        <source>sheet %1, row %2, column %3</source>
+        <translation>Bogen %1, Zeile %2, Spalte %3</translation>
+    </message>
+    <message>
+        <source>The cell at %1</source>
+        <translation>Die Zelle bei %1</translation>
+    </message>
+    <message>
+        <source>The label &quot;%1&quot; (%2)</source>
+        <translation>Das Etikett &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lies far off the paper</source>
+        <translation>%1 liegt weit außerhalb des Papiers</translation>
+    </message>
+    <message>
+        <source>%1 lies %2 mm off the paper</source>
+        <translation>%1 liegt %2 mm außerhalb des Papiers</translation>
+    </message>
+    <message>
+        <source>%1: its symbol runs %2 mm into the next label</source>
+        <translation>%1: Sein Symbol reicht %2 mm in das nächste Etikett</translation>
+    </message>
+    <message>
+        <source>%1 runs %2 mm off the paper</source>
+        <translation>%1 reicht %2 mm über das Papier hinaus</translation>
+    </message>
+    <message>
+        <source>%1: its bars and caption run %2 mm into the row below</source>
+        <translation>%1: Seine Balken und seine Beschriftung reichen %2 mm in die Zeile darunter</translation>
+    </message>
+    <message>
+        <source>%1 runs %2 mm past its cell</source>
+        <translation>%1 reicht %2 mm über seine Zelle hinaus</translation>
+    </message>
+    <message>
+        <source>%1: its symbol&apos;s quiet zone lacks %2 mm inside the cell (centring the symbol or wider cells keep it)</source>
+        <translation>%1: Der Ruhezone seines Symbols fehlen %2 mm in der Zelle (ein zentriertes Symbol oder breitere Zellen erhalten sie)</translation>
+    </message>
+    <message>
+        <source>Label %1 (%2) would repeat a serial: %3; nothing is printed</source>
+        <translation>Etikett %1 (%2) würde eine Seriennummer wiederholen: %3; es wird nichts gedruckt</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 (%3): %4; nothing is printed</source>
+        <translation>Zeile %1 von %2 (%3): %4; es wird nichts gedruckt</translation>
+    </message>
+    <message>
+        <source>Label %1 (%2): %3; nothing is printed</source>
+        <translation>Etikett %1 (%2): %3; es wird nichts gedruckt</translation>
+    </message>
+    <message>
+        <source> (and 1 more label)</source>
+        <translation> (und 1 weiteres Etikett)</translation>
+    </message>
+    <message>
+        <source> (and %1 more labels)</source>
+        <translation> (und %1 weitere Etiketten)</translation>
+    </message>
+    <message>
+        <source>The list %1 has no labels to print: nothing is printed</source>
+        <translation>Die Liste %1 hat keine Etiketten zu drucken: Es wird nichts gedruckt</translation>
+    </message>
+    <message>
+        <source>%1 x %2 cells</source>
+        <translation>%1 x %2 Zellen</translation>
+    </message>
+    <message>
+        <source>The run has no labels to print (%1 sheets of %2): nothing is printed</source>
+        <translation>Der Lauf hat keine Etiketten zu drucken (%1 Bögen mit %2): Es wird nichts gedruckt</translation>
+    </message>
+    <message>
+        <source>The start label %1 is not on a sheet of %2 labels</source>
+        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2: %3</source>
+        <translation>Zeile %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>Cell (%1, %2) has no finite position on the page</source>
+        <translation>Zelle (%1, %2) hat keine endliche Position auf der Seite</translation>
+    </message>
+    <message>
+        <source>The content &quot;%1&quot; has no {serial}: every label would carry the same</source>
+        <translation>Der Inhalt &quot;%1&quot; hat kein {serial}: Jedes Etikett trüge dasselbe</translation>
+    </message>
+    <message>
+        <source>The label &quot;%1&quot;: %2</source>
+        <translation>Das Etikett &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>the number %1 has outgrown its digits and there is no initial string to advance, so the numbers would start again</source>
+        <translation>die Nummer %1 ist ihren Stellen entwachsen, und es gibt keinen Anfangstext zum Weiterzählen, also begännen die Nummern von vorn</translation>
+    </message>
+    <message>
+        <source>the number %1 has outgrown its digits and the first character of &quot;%2&quot; is the last there is, so the initial string cannot advance</source>
+        <translation>die Nummer %1 ist ihren Stellen entwachsen, und das erste Zeichen von &quot;%2&quot; ist das letzte, das es gibt, also kann der Anfangstext nicht weiterzählen</translation>
+    </message>
+    <message>
+        <source>%1 x %2 cells are more than the %3 a sheet may have</source>
+        <translation>%1 x %2 Zellen sind mehr als die %3, die ein Bogen haben darf</translation>
+    </message>
+    <message>
+        <source>The labels of %1 cannot be printed: %2</source>
+        <translation>Die Etiketten von %1 können nicht gedruckt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>app::UserSettings</name>
+    <message>
+        <source>Cannot make the folder &quot;%1&quot;</source>
+        <translation>Kann den Ordner &quot;%1&quot; nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Cannot write the user settings &quot;%1&quot;</source>
+        <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>app::cli</name>
+    <message>
+        <source>--paper: &apos;%1&apos; is not one of %2</source>
+        <translation>--paper: &apos;%1&apos; ist keines von %2</translation>
+    </message>
+    <message>
+        <source>--printer needs a queue name</source>
+        <translation>--printer braucht den Namen einer Warteschlange</translation>
+    </message>
+    <message>
+        <source>--dpi must be 72 to 4800</source>
+        <translation>--dpi muss 72 bis 4800 sein</translation>
+    </message>
+    <message>
+        <source>--cups-timeout must be 1 to %1 seconds</source>
+        <translation>--cups-timeout muss 1 bis %1 Sekunden sein</translation>
+    </message>
+    <message>
+        <source>--offset must be -%1 to %2 mm each way</source>
+        <translation>--offset muss in jeder Richtung -%1 bis %2 mm sein</translation>
+    </message>
+    <message>
+        <source>--scale must be %1 to %2 per cent</source>
+        <translation>--scale muss %1 bis %2 Prozent sein</translation>
+    </message>
+    <message>
+        <source>--save needs --offset or --scale</source>
+        <translation>--save braucht --offset oder --scale</translation>
+    </message>
+    <message>
+        <source>calibration page on %1 to queue %2: horizontal offset %3 mm, vertical offset %4 mm, scale %5 %, kept for the queue</source>
+        <translation>Kalibrierseite auf %1 an Warteschlange %2: horizontaler Versatz %3 mm, vertikaler Versatz %4 mm, Skalierung %5 %, für die Warteschlange gespeichert</translation>
+    </message>
+    <message>
+        <source>calibration page on %1 to queue %2: horizontal offset %3 mm, vertical offset %4 mm, scale %5 %</source>
+        <translation>Kalibrierseite auf %1 an Warteschlange %2: horizontaler Versatz %3 mm, vertikaler Versatz %4 mm, Skalierung %5 %</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos; (an option of &apos;vantrel %2&apos;)</source>
+        <translation>unbekannte Option &apos;%1&apos; (eine Option von &apos;vantrel %2&apos;)</translation>
+    </message>
+    <message>
+        <source>the command &apos;%1&apos; comes first, its options after it</source>
+        <translation>der Befehl &apos;%1&apos; kommt zuerst, seine Optionen danach</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unbekannter Befehl &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--user-series opens the window; give no command with it</source>
+        <translation>--user-series öffnet das Fenster; geben Sie keinen Befehl dazu an</translation>
+    </message>
+    <message>
+        <source> (did you mean %1?)</source>
+        <translation> (meinten Sie %1?)</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; given twice</source>
+        <translation>Option &apos;%1&apos; zweimal angegeben</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; takes no value</source>
+        <translation>Option &apos;%1&apos; nimmt keinen Wert</translation>
+    </message>
+    <message>
+        <source>%1 takes %2</source>
+        <translation>%1 nimmt %2</translation>
+    </message>
+    <message>
+        <source>%1: the argument is not valid text in the locale&apos;s encoding</source>
+        <translation>%1: Das Argument ist kein gültiger Text in der Kodierung der Locale</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>Speicher erschöpft</translation>
+    </message>
+    <message>
+        <source>Cannot write to standard output: %1</source>
+        <translation>Kann nicht auf die Standardausgabe schreiben: %1</translation>
+    </message>
+    <message>
+        <source>%1 -: standard output is a terminal; send it to a file or a pipe</source>
+        <translation>%1 -: Die Standardausgabe ist ein Terminal; leiten Sie sie in eine Datei oder eine Pipe</translation>
+    </message>
+    <message>
+        <source>no command</source>
+        <translation>kein Befehl</translation>
+    </message>
+    <message>
+        <source>--last must be 1 to %1</source>
+        <translation>--last muss 1 bis %1 sein</translation>
+    </message>
+    <message>
+        <source>no runs yet in %1</source>
+        <translation>noch keine Läufe in %1</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not one of %3</source>
+        <translation>%1: &apos;%2&apos; ist keines von %3</translation>
+    </message>
+    <message>
+        <source>--format: &apos;%1&apos; is not one of %2</source>
+        <translation>--format: &apos;%1&apos; ist keines von %2</translation>
+    </message>
+    <message>
+        <source>%1 must not be negative</source>
+        <translation>%1 darf nicht negativ sein</translation>
+    </message>
+    <message>
+        <source>%1 must be more than 0</source>
+        <translation>%1 muss größer als 0 sein</translation>
+    </message>
+    <message>
+        <source>--length must be 2 to 9</source>
+        <translation>--length muss 2 bis 9 sein</translation>
+    </message>
+    <message>
+        <source>--bar-height must be at least 1</source>
+        <translation>--bar-height muss mindestens 1 sein</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 an %2</translation>
+    </message>
+    <message>
+        <source> (like %1)</source>
+        <translation> (etwa %1)</translation>
+    </message>
+    <message>
+        <source>--template: no template is named &apos;%1&apos;%2; vantrel templates lists them all</source>
+        <translation>--template: Keine Vorlage heißt &apos;%1&apos;%2; vantrel templates listet sie alle auf</translation>
+    </message>
+    <message>
+        <source>--template and %1 exclude each other</source>
+        <translation>--template und %1 schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--start-label must be at least 1</source>
+        <translation>--start-label muss mindestens 1 sein</translation>
+    </message>
+    <message>
+        <source>--calibrate-pdf is for --pdf FILE</source>
+        <translation>--calibrate-pdf gilt für --pdf DATEI</translation>
+    </message>
+    <message>
+        <source>--calibrate-pdf needs --offset or --scale</source>
+        <translation>--calibrate-pdf braucht --offset oder --scale</translation>
+    </message>
+    <message>
+        <source>--offset and --scale apply to a PDF file only with --calibrate-pdf</source>
+        <translation>--offset und --scale gelten für eine PDF-Datei nur mit --calibrate-pdf</translation>
+    </message>
+    <message>
+        <source>%1 is for libzint&apos;s symbologies (--format &quot;QR Code&quot;, ...)</source>
+        <translation>%1 gilt für die Symbologien von libzint (--format &quot;QR Code&quot;, ...)</translation>
+    </message>
+    <message>
+        <source>--module-size is for 2D symbols; %1 is not one</source>
+        <translation>--module-size gilt für 2D-Symbole; %1 ist keines</translation>
+    </message>
+    <message>
+        <source>--module-size must be %1 to %2 mm</source>
+        <translation>--module-size muss %1 bis %2 mm sein</translation>
+    </message>
+    <message>
+        <source>--column is for --data FILE</source>
+        <translation>--column gilt für --data DATEI</translation>
+    </message>
+    <message>
+        <source>--data and %1 exclude each other</source>
+        <translation>--data und %1 schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--data needs a file name, or - for standard input</source>
+        <translation>--data braucht einen Dateinamen, oder - für die Standardeingabe</translation>
+    </message>
+    <message>
+        <source>--bar-width-reduction must be 0 to 10 dots</source>
+        <translation>--bar-width-reduction muss 0 bis 10 Punkte sein</translation>
+    </message>
+    <message>
+        <source>--jobs must be 1 to 256</source>
+        <translation>--jobs muss 1 bis 256 sein</translation>
+    </message>
+    <message>
+        <source>%1 (Ctrl+C cancels)</source>
+        <translation>%1 (Strg+C bricht ab)</translation>
+    </message>
+    <message>
+        <source>--pdf and --printer exclude each other</source>
+        <translation>--pdf und --printer schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--packed goes with --reprint</source>
+        <translation>--packed gehört zu --reprint</translation>
+    </message>
+    <message>
+        <source>--reprint prints labels of the journal as they were printed: %1 does not go with it</source>
+        <translation>--reprint druckt Etiketten des Journals, wie sie gedruckt wurden: %1 passt nicht dazu</translation>
+    </message>
+    <message>
+        <source>--start-label goes with --packed: otherwise a reprint puts its labels where they were</source>
+        <translation>--start-label gehört zu --packed: Sonst setzt ein Nachdruck seine Etiketten dorthin, wo sie waren</translation>
+    </message>
+    <message>
+        <source>--pdf needs a file name</source>
+        <translation>--pdf braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>Cannot write the PDF file &quot;%1&quot;: it is the settings file &quot;%2&quot;, its lock or its journal</source>
+        <translation>Kann die PDF-Datei &quot;%1&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%2&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder: %1</source>
+        <translation>Kann keinen temporären Ordner anlegen: %1</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <source>queue %1</source>
+        <translation>Warteschlange %1</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
+    </message>
+    <message>
+        <source>sheets</source>
+        <translation>Bögen</translation>
+    </message>
+    <message>
+        <source>reprint of %1: %2
+the series stays where it was, in %3</source>
+        <translation>Nachdruck von %1: %2
+die Serie bleibt, wo sie war, in %3</translation>
+    </message>
+    <message>
+        <source>%1
+next label %2, kept in %3</source>
+        <translation>%1
+nächstes Etikett %2, gespeichert in %3</translation>
+    </message>
+    <message>
+        <source>--settings and --user-series exclude each other</source>
+        <translation>--settings und --user-series schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--settings needs a file name</source>
+        <translation>--settings braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--series takes the address of a PostgreSQL database (postgresql://...), not &apos;%1&apos;</source>
+        <translation>--series nimmt die Adresse einer PostgreSQL-Datenbank (postgresql://...), nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown symbology &apos;%1&apos; (one of: %2, or 0 to 22)</source>
+        <translation>unbekannte Symbologie &apos;%1&apos; (eine von: %2, oder 0 bis 22)</translation>
+    </message>
+    <message>
+        <source>--caption: &apos;%1&apos; is not code, type or both</source>
+        <translation>--caption: &apos;%1&apos; ist nicht code, type oder both</translation>
+    </message>
+    <message>
+        <source>--file-type: &apos;%1&apos; is not bmp, png, svg or pdf</source>
+        <translation>--file-type: &apos;%1&apos; ist nicht bmp, png, svg oder pdf</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)</source>
+        <translation>&apos;%1&apos;: Der Dateiname muss auf .bmp, .png, .svg oder .pdf enden (oder geben Sie --file-type an)</translation>
+    </message>
+    <message>
+        <source>Cannot draw the symbol file</source>
+        <translation>Kann die Symboldatei nicht zeichnen</translation>
+    </message>
+    <message>
+        <source>Cannot encode the symbol for &quot;%1&quot;</source>
+        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
+    </message>
+    <message>
+        <source>%1 is for the engine&apos;s 23 symbologies, not %2</source>
+        <translation>%1 gilt für die 23 Symbologien des Programms, nicht für %2</translation>
+    </message>
+    <message>
+        <source>--caption: %1 shows its text (code) or nothing</source>
+        <translation>--caption: %1 zeigt seinen Text (code) oder nichts</translation>
+    </message>
+    <message>
+        <source>The symbol has no elements to draw</source>
+        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
+    </message>
+    <message>
+        <source>A symbol of %1 x %2 pixels is too large to write</source>
+        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
+    </message>
+    <message>
+        <source>--type is required</source>
+        <translation>--type ist erforderlich</translation>
+    </message>
+    <message>
+        <source>--text is required</source>
+        <translation>--text ist erforderlich</translation>
+    </message>
+    <message>
+        <source>give either -o FILE or --pattern</source>
+        <translation>geben Sie entweder -o DATEI oder --pattern an</translation>
+    </message>
+    <message>
+        <source>--modul must be 1 to 49</source>
+        <translation>--modul muss 1 bis 49 sein</translation>
+    </message>
+    <message>
+        <source>--height must be 1 to %1</source>
+        <translation>--height muss 1 bis %1 sein</translation>
+    </message>
+    <message>
+        <source>--quiet-zone must be 0 to 1000</source>
+        <translation>--quiet-zone muss 0 bis 1000 sein</translation>
+    </message>
+    <message>
+        <source>--file-type is for -o FILE</source>
+        <translation>--file-type gilt für -o DATEI</translation>
+    </message>
+    <message>
+        <source>-o needs a file name, or - for stdout</source>
+        <translation>-o braucht einen Dateinamen, oder - für die Standardausgabe</translation>
+    </message>
+    <message>
+        <source>--pattern is for the engine&apos;s 23 symbologies, not %1</source>
+        <translation>--pattern gilt für die 23 Symbologien des Programms, nicht für %1</translation>
+    </message>
+    <message>
+        <source>--ecc is for libzint&apos;s symbologies</source>
+        <translation>--ecc gilt für die Symbologien von libzint</translation>
+    </message>
+    <message>
+        <source>the label database (glabels-data) is not installed; these are the built-in templates</source>
+        <translation>die Etikettendatenbank (glabels-data) ist nicht installiert; dies sind die eingebauten Vorlagen</translation>
+    </message>
+    <message>
+        <source>no template matches &apos;%1&apos;</source>
+        <translation>keine Vorlage passt zu &apos;%1&apos;</translation>
+    </message>
+</context>
+</TS>

@@ -1,5 +1,6 @@
 #include "app/runs/LabelList.h"
 
+#include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
 
 #include <QFile>
@@ -42,7 +43,8 @@ public:
             return LineBreak;
         }
         ++FChar;
-        if (b == 0) Fail(FLine, FChar, "a NUL byte: this is no text file");
+        if (b == 0)
+            Fail(FLine, FChar, Latin1Message(Translate("app::ReadLabelList", "a NUL byte: this is no text file")));
         if (b < 0x80) return b;
         int cp = 0, more = 0, low = 0x80, high = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) {
@@ -78,13 +80,16 @@ public:
 
     [[noreturn]] void Fail(int line, int ch, const std::string& what) const {
         if (ch > 0)
-            throw vcl::Exception(Format("%s, line %d, character %d: %s", FName.c_str(), line, ch, what.c_str()));
-        throw vcl::Exception(Format("%s, line %d: %s", FName.c_str(), line, what.c_str()));
+            throw vcl::Exception(
+                Latin1Message(Translate("app::ReadLabelList", "%1, line %2, character %3: %4"), FName, line, ch, what));
+        throw vcl::Exception(Latin1Message(Translate("app::ReadLabelList", "%1, line %2: %3"), FName, line, what));
     }
 
 private:
     [[noreturn]] void NotUtf8(int lead) const {
-        Fail(FLine, FChar, Format("not UTF-8 (byte 0x%02X); the list must be UTF-8 text", lead));
+        Fail(FLine, FChar,
+             Latin1Message(Translate("app::ReadLabelList", "not UTF-8 (byte %1); the list must be UTF-8 text"),
+                           Format("0x%02X", lead)));
     }
 
     int PeekByte() {
@@ -100,8 +105,8 @@ private:
         if (FEnd) return false;
         const qint64 got = FInput.read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
         if (got < 0)
-            throw vcl::EFileError(
-                Format("Cannot read %s: %s", FName.c_str(), FInput.errorString().toLatin1().constData()));
+            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot read %1: %2"), FName,
+                                                FInput.errorString().toLatin1().toStdString()));
         if (got == 0) FEnd = true;
         FPos = 0;
         FLength = static_cast<std::size_t>(got);
@@ -133,18 +138,22 @@ public:
         const QString column = options.Column.trimmed();
         if (FCsv && (options.Separator == '"' || (options.Separator < ' ' && options.Separator != '\t') ||
                      static_cast<unsigned char>(options.Separator) > '~'))
-            throw vcl::Exception(Format("The separator must be a printable ASCII character or tab, not the quote"));
+            throw vcl::Exception(Latin1Message(Translate(
+                "app::ReadLabelList", "The separator must be a printable ASCII character or tab, not the quote")));
         if (IsNumber(column)) {
             const int n = column.size() > 6 ? MaxColumn + 1 : column.toInt();
             if (n < 1 || n > MaxColumn)
                 throw vcl::Exception(
-                    Format("Column %s: columns count from 1 to %d", column.toLatin1().constData(), MaxColumn));
+                    Latin1Message(Translate("app::ReadLabelList", "Column %1: columns count from 1 to %2"),
+                                  column.toLatin1().toStdString(), MaxColumn));
             FColumn = n - 1;
             FHeaderPending = options.Header.value_or(false);
         } else if (FCsv) {
             FColumnName = column;
             if (!options.Header.value_or(true))
-                throw vcl::Exception(Format("Column '%s' by name needs a header row", column.toLatin1().constData()));
+                throw vcl::Exception(
+                    Latin1Message(Translate("app::ReadLabelList", "Column '%1' by name needs a header row"),
+                                  column.toLatin1().toStdString()));
             FHeaderPending = true;
         } else {
             FHeaderPending = options.Header.value_or(false);
@@ -155,8 +164,8 @@ public:
         while (ReadRecord()) {
         }
         if (FHeaderPending && !FColumnName.isEmpty())
-            throw vcl::Exception(
-                Format("%s: no header row with a column '%s'", FName.c_str(), FColumnName.toLatin1().constData()));
+            throw vcl::Exception(Latin1Message(Translate("app::ReadLabelList", "%1: no header row with a column '%2'"),
+                                               FName, FColumnName.toLatin1().toStdString()));
         return std::move(FRows);
     }
 
@@ -177,15 +186,20 @@ private:
             if (FDecoder.Bytes() - start > MaxListRecordBytes) {
                 FDecoder.Fail(line ? line : FDecoder.Line(), 0,
                               state == Quoted
-                                  ? Format("a record longer than %lld bytes (is the quote of line %d, character %d "
-                                           "never closed?)",
-                                           static_cast<long long>(MaxListRecordBytes), quoteLine, quoteChar)
-                                  : Format("a line longer than %lld bytes: a list has one short text per line",
-                                           static_cast<long long>(MaxListRecordBytes)));
+                                  ? Latin1Message(Translate("app::ReadLabelList",
+                                                            "a record longer than %1 bytes (is the quote of line "
+                                                            "%2, character %3 never closed?)"),
+                                                  MaxListRecordBytes, quoteLine, quoteChar)
+                                  : Latin1Message(Translate("app::ReadLabelList",
+                                                            "a line longer than %1 bytes: a list has one short "
+                                                            "text per line"),
+                                                  MaxListRecordBytes));
             }
             if (c == EndOfInput) {
                 if (state == Quoted)
-                    FDecoder.Fail(quoteLine, quoteChar, "the quoted field that begins here is never closed");
+                    FDecoder.Fail(quoteLine, quoteChar,
+                                  Latin1Message(Translate("app::ReadLabelList",
+                                                          "the quoted field that begins here is never closed")));
                 if (any) EndRecord(line);
                 return false;
             }
@@ -240,8 +254,9 @@ private:
                     state = FieldStart;
                 } else {
                     FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
-                                  "text after the closing quote of a field (a quote inside a quoted field is "
-                                  "written twice)");
+                                  Latin1Message(Translate("app::ReadLabelList",
+                                                          "text after the closing quote of a field (a quote inside "
+                                                          "a quoted field is written twice)")));
                 }
                 break;
             }
@@ -256,8 +271,10 @@ private:
             vcl::AppendUtf8(FField, static_cast<char32_t>(c));
         } else if (Selected()) {
             if (c > 0xFF)
-                FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
-                              Format("U+%04X is not in ISO 8859-1, the labels' character set", c));
+                FDecoder.Fail(
+                    FDecoder.Line(), FDecoder.Char(),
+                    Latin1Message(Translate("app::ReadLabelList", "%1 is not in ISO 8859-1, the labels' character set"),
+                                  Format("U+%04X", c)));
             FText += static_cast<char>(c);
         }
     }
@@ -282,14 +299,21 @@ private:
                 FColumnName.isEmpty() ? std::to_string(FColumn + 1) : "'" + FColumnName.toLatin1().toStdString() + "'";
             FDecoder.Fail(
                 line, 0,
-                Format("no column %s: the row has %d field%s", column.c_str(), FFields, FFields == 1 ? "" : "s"));
+                FFields == 1
+                    ? Latin1Message(Translate("app::ReadLabelList", "no column %1: the row has 1 field"), column)
+                    : Latin1Message(Translate("app::ReadLabelList", "no column %1: the row has %2 fields"), column,
+                                    FFields));
         }
         if (FRows.size() >= static_cast<std::size_t>(MaxListRows))
-            FDecoder.Fail(line, 0, Format("more than %d rows: a list holds at most that many labels", MaxListRows));
+            FDecoder.Fail(line, 0,
+                          Latin1Message(Translate("app::ReadLabelList",
+                                                  "more than %1 rows: a list holds at most that many labels"),
+                                        MaxListRows));
         FTextBytes += static_cast<std::int64_t>(FText.size());
         if (FTextBytes > MaxListTextBytes)
-            FDecoder.Fail(
-                line, 0, Format("more than %lld bytes of label text in all", static_cast<long long>(MaxListTextBytes)));
+            FDecoder.Fail(line, 0,
+                          Latin1Message(Translate("app::ReadLabelList", "more than %1 bytes of label text in all"),
+                                        MaxListTextBytes));
         FRows.push_back({FText, line});
     }
 
@@ -302,12 +326,16 @@ private:
         }
         if (exact < 0 && folded.size() > 1)
             FDecoder.Fail(line, 0,
-                          Format("the header names a column '%s' %zu times (columns %d and %d)",
-                                 FColumnName.toLatin1().constData(), folded.size(), folded[0] + 1, folded[1] + 1));
+                          Latin1Message(Translate("app::ReadLabelList",
+                                                  "the header names a column '%1' %2 times (columns %3 and %4)"),
+                                        FColumnName.toLatin1().toStdString(), folded.size(), folded[0] + 1,
+                                        folded[1] + 1));
         if (exact < 0 && folded.empty())
-            FDecoder.Fail(line, 0,
-                          Format("no column '%s' in the header (%s)", FColumnName.toLatin1().constData(),
-                                 QStringList(FHeader.begin(), FHeader.end()).join(", ").toLatin1().constData()));
+            FDecoder.Fail(
+                line, 0,
+                Latin1Message(Translate("app::ReadLabelList", "no column '%1' in the header (%2)"),
+                              FColumnName.toLatin1().toStdString(),
+                              QStringList(FHeader.begin(), FHeader.end()).join(", ").toLatin1().toStdString()));
         FColumn = exact >= 0 ? exact : folded[0];
     }
 
@@ -336,15 +364,17 @@ std::vector<TListRow> ReadLabelList(QIODevice& input, const QString& name, const
 std::vector<TListRow> ReadLabelList(const QString& path, const TListOptions& options) {
     QFile file;
     const bool standardInput = path == QStringLiteral("-");
-    const QString name = standardInput ? QStringLiteral("standard input") : path;
+    const QString name = standardInput ? Translate("app::ReadLabelList", "standard input") : path;
     if (standardInput) {
         if (!file.open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            throw vcl::EFileError(Format("Cannot read standard input: %s", file.errorString().toLatin1().constData()));
+            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot read standard input: %1"),
+                                                file.errorString().toLatin1().toStdString()));
     } else {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw vcl::EFileError(Format("Cannot open the list \"%s\": %s", path.toLatin1().constData(),
-                                         file.errorString().toLatin1().constData()));
+            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot open the list \"%1\": %2"),
+                                                path.toLatin1().toStdString(),
+                                                file.errorString().toLatin1().toStdString()));
     }
     return ReadLabelList(file, name, options);
 }

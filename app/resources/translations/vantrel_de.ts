@@ -115,6 +115,101 @@
     </message>
 </context>
 <context>
+    <name>app::ReadLabelList</name>
+    <message>
+        <source>a NUL byte: this is no text file</source>
+        <translation>ein NUL-Byte: Dies ist keine Textdatei</translation>
+    </message>
+    <message>
+        <source>%1, line %2, character %3: %4</source>
+        <translation>%1, Zeile %2, Zeichen %3: %4</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>not UTF-8 (byte %1); the list must be UTF-8 text</source>
+        <translation>kein UTF-8 (Byte %1); die Liste muss UTF-8-Text sein</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The separator must be a printable ASCII character or tab, not the quote</source>
+        <translation>Das Trennzeichen muss ein druckbares ASCII-Zeichen oder ein Tabulator sein, nicht das Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>Column %1: columns count from 1 to %2</source>
+        <translation>Spalte %1: Spalten zählen von 1 bis %2</translation>
+    </message>
+    <message>
+        <source>Column &apos;%1&apos; by name needs a header row</source>
+        <translation>Spalte &apos;%1&apos; nach Namen braucht eine Kopfzeile</translation>
+    </message>
+    <message>
+        <source>%1: no header row with a column &apos;%2&apos;</source>
+        <translation>%1: keine Kopfzeile mit einer Spalte &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>a record longer than %1 bytes (is the quote of line %2, character %3 never closed?)</source>
+        <translation>ein Datensatz länger als %1 Bytes (wird das Anführungszeichen in Zeile %2, Zeichen %3 nie geschlossen?)</translation>
+    </message>
+    <message>
+        <source>a line longer than %1 bytes: a list has one short text per line</source>
+        <translation>eine Zeile länger als %1 Bytes: Eine Liste hat einen kurzen Text je Zeile</translation>
+    </message>
+    <message>
+        <source>the quoted field that begins here is never closed</source>
+        <translation>das hier beginnende Feld in Anführungszeichen wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a field (a quote inside a quoted field is written twice)</source>
+        <translation>Text nach dem schließenden Anführungszeichen eines Felds (ein Anführungszeichen in einem Feld in Anführungszeichen wird doppelt geschrieben)</translation>
+    </message>
+    <message>
+        <source>%1 is not in ISO 8859-1, the labels&apos; character set</source>
+        <translation>%1 ist nicht in ISO 8859-1, dem Zeichensatz der Etiketten</translation>
+    </message>
+    <message>
+        <source>no column %1: the row has 1 field</source>
+        <translation>keine Spalte %1: Die Zeile hat 1 Feld</translation>
+    </message>
+    <message>
+        <source>no column %1: the row has %2 fields</source>
+        <translation>keine Spalte %1: Die Zeile hat %2 Felder</translation>
+    </message>
+    <message>
+        <source>more than %1 rows: a list holds at most that many labels</source>
+        <translation>mehr als %1 Zeilen: Eine Liste fasst höchstens so viele Etiketten</translation>
+    </message>
+    <message>
+        <source>more than %1 bytes of label text in all</source>
+        <translation>mehr als %1 Bytes Etikettentext insgesamt</translation>
+    </message>
+    <message>
+        <source>the header names a column &apos;%1&apos; %2 times (columns %3 and %4)</source>
+        <translation>die Kopfzeile nennt eine Spalte &apos;%1&apos; %2-mal (Spalten %3 und %4)</translation>
+    </message>
+    <message>
+        <source>no column &apos;%1&apos; in the header (%2)</source>
+        <translation>keine Spalte &apos;%1&apos; in der Kopfzeile (%2)</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>Cannot read standard input: %1</source>
+        <translation>Die Standardeingabe kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open the list &quot;%1&quot;: %2</source>
+        <translation>Die Liste &quot;%1&quot; kann nicht geöffnet werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>app::RunSummary</name>
     <message>
         <source>1 label, %1,</source>

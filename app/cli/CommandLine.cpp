@@ -556,6 +556,7 @@ bool HasDisplay(const TWindowStart& start) {
 
 int RunCommandLine(int argc, char** argv) {
     cli::InstallQtMessageFilter();
+    InstallMessageTranslator();
     // The name under which Qt finds the user's folders (--user-series).
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1277,7 +1277,7 @@ void TBarCodeForm::BitBtn3Click() {
         throw vcl::EFileError(vcl::ToLatin1Lossy(
             tr("Cannot write the bitmap \"%1\": it could not be encoded").arg(QFileInfo(path).absoluteFilePath())));
     // Replaces an existing file without a question, and only once the new one is whole.
-    WriteFileReplacing(path, bytes, "the bitmap");
+    WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
 }
 
 void TBarCodeForm::BitBtn1Click() { close(); }

@@ -84,6 +84,56 @@
     </message>
 </context>
 <context>
+    <name>app::FileSeries</name>
+    <message>
+        <source>The initial string &quot;%1&quot; is longer than %2 characters</source>
+        <translation>Der Anfangstext &quot;%1&quot; ist länger als %2 Zeichen</translation>
+    </message>
+    <message>
+        <source>The initial string holds a NUL character</source>
+        <translation>Der Anfangstext enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>waiting for the print on &quot;%1&quot;</source>
+        <translation>warte auf den Druck mit &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot lock the settings file &quot;%1&quot; (lock file &quot;%2&quot;): %3</source>
+        <translation>Kann die Einstellungsdatei &quot;%1&quot; nicht sperren (Sperrdatei &quot;%2&quot;): %3</translation>
+    </message>
+    <message>
+        <source>the numbers stay used: %1</source>
+        <translation>die Nummern bleiben verbraucht: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled while waiting for the print on &quot;%1&quot;</source>
+        <translation>Abgebrochen beim Warten auf den Druck mit &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>app::Journal</name>
+    <message>
+        <source>Cannot write the print journal &quot;%1&quot;: %2</source>
+        <translation>Kann das Druckjournal &quot;%1&quot; nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>Sein Ordner lässt sich nicht synchronisieren: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the print journal &quot;%1&quot;: %2</source>
+        <translation>Kann das Druckjournal &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+</context>
+<context>
     <name>app::PrintDialog</name>
     <message>
         <source>Print</source>
@@ -230,6 +280,17 @@
     <message>
         <source>%1 on %2 sheets</source>
         <translation>%1 auf %2 Bögen</translation>
+    </message>
+</context>
+<context>
+    <name>app::Series</name>
+    <message>
+        <source>The run %1 was reported already</source>
+        <translation>Der Lauf %1 wurde schon gemeldet</translation>
+    </message>
+    <message>
+        <source>A hand-over is sent, failed or cancelled, not %1</source>
+        <translation>Eine Übergabe ist gesendet, fehlgeschlagen oder abgebrochen, nicht %1</translation>
     </message>
 </context>
 <context>
@@ -436,6 +497,37 @@
     <message>
         <source>The increment is %1: the serials fall, and later runs print serials printed before</source>
         <translation>Die Schrittweite ist %1: Die Seriennummern fallen, und spätere Läufe drucken schon gedruckte Seriennummern</translation>
+    </message>
+</context>
+<context>
+    <name>app::SettingsFile</name>
+    <message>
+        <source>Cannot read the settings file &quot;%1&quot;: %2</source>
+        <translation>Kann die Einstellungsdatei &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (a link to &quot;%2&quot;)</source>
+        <translation>&quot;%1&quot; (ein Verweis auf &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings file %1: %2</source>
+        <translation>Kann die Einstellungsdatei %1 nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>The settings file %1 does not exist</source>
+        <translation>Die Einstellungsdatei %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a settings file (%1 bytes; a settings file has %2)</source>
+        <translation>Es ist keine Einstellungsdatei (%1 Bytes; eine Einstellungsdatei hat %2)</translation>
+    </message>
+    <message>
+        <source>the settings file</source>
+        <translation>die Einstellungsdatei</translation>
     </message>
 </context>
 <context>
@@ -1371,6 +1463,69 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>no template matches &apos;%1&apos;</source>
         <translation>keine Vorlage passt zu &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 (--new-series starts a new series in it)</source>
+        <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::FileReplace</name>
+    <message>
+        <source>the symbol file</source>
+        <translation>die Symboldatei</translation>
+    </message>
+    <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
+        <source>the bitmap</source>
+        <translation>die Bitmap</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>Es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a FIFO (named pipe), not a file</source>
+        <translation>Es ist ein FIFO (benannte Pipe), keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>Es ist ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>Es ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>Es ist ein symbolischer Verweis</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: %3</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: %3</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot; (a link to &quot;%3&quot;): %4</source>
+        <translation>Kann %1 &quot;%2&quot; (ein Verweis auf &quot;%3&quot;) nicht schreiben: %4</translation>
+    </message>
+    <message>
+        <source>already written</source>
+        <translation>Sie ist schon geschrieben</translation>
+    </message>
+    <message>
+        <source>abandoned after an earlier error</source>
+        <translation>Sie wurde nach einem früheren Fehler aufgegeben</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>Ihr Ordner lässt sich nicht synchronisieren: %1</translation>
     </message>
 </context>
 </TS>

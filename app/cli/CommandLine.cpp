@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "app/i18n/Translators.h"
+#include "app/series/Series.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -466,6 +467,10 @@ int ReportFailures(const char* usage, const std::function<int()>& run) {
         PrintError(Said(Translate("app::cli", "out of memory")), nullptr);
         return ExitFailed;
     } catch (const vcl::EFileError& e) {
+        PrintError(e.what(), nullptr);
+        return ExitFailed;
+    } catch (const ESeriesCancelled& e) {
+        // Names the file it waited on, in the locale's encoding as the window shows it.
         PrintError(e.what(), nullptr);
         return ExitFailed;
     } catch (const std::exception& e) {

@@ -560,6 +560,19 @@ void TBarCodeForm::BuildActions() {
     }
 }
 
+namespace {
+
+// A message as it was raised: those of the files and of a cancelled wait
+// carry paths and come in the locale's encoding, the others in ISO 8859-1.
+QString MessageText(const std::exception& e) {
+    const std::string text = ErrorBoxText(e.what());
+    if (dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e))
+        return QString::fromLocal8Bit(text.c_str());
+    return vcl::FromLatin1(text);
+}
+
+} // namespace
+
 void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     try {
         fn();
@@ -568,7 +581,7 @@ void TBarCodeForm::Guarded(const std::function<void()>& fn) {
         ShowError(e.what());
         FocusBox(e.Box());
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        FHooks.showError(this, MessageText(e));
     }
 }
 
@@ -630,8 +643,12 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        ShowError(vcl::ToLatin1Lossy(tr("%1: the window starts with its defaults and leaves the file as it is")
-                                         .arg(vcl::FromLatin1(read.message))));
+        // In the locale's encoding, as the path in it.
+        FHooks.showError(
+            this, FromLocal(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                             .arg(FromLocal(read.message))
+                                             .toLocal8Bit()
+                                             .toStdString())));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -650,7 +667,7 @@ bool TBarCodeForm::LoadSettings() {
             FSeen = n;
         } catch (const std::exception& e) {
             FSeen.reset();
-            ShowError(e.what());
+            FHooks.showError(this, MessageText(e));
         }
     }
     return opened;
@@ -882,7 +899,7 @@ void TBarCodeForm::RunPreview(bool quiet) {
         UpdateSheetControls();
         if (!quiet) throw;
         // While the user types, a message box would take the keyboard away.
-        statusBar()->showMessage(vcl::FromLatin1(ErrorBoxText(e.what())));
+        statusBar()->showMessage(MessageText(e));
         return;
     }
     UpdateSheetControls();
@@ -1274,8 +1291,10 @@ void TBarCodeForm::BitBtn3Click() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!cellImage.Bitmap().save(&buffer, "BMP"))
-        throw vcl::EFileError(vcl::ToLatin1Lossy(
-            tr("Cannot write the bitmap \"%1\": it could not be encoded").arg(QFileInfo(path).absoluteFilePath())));
+        throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
+                                  .arg(QFileInfo(path).absoluteFilePath())
+                                  .toLocal8Bit()
+                                  .toStdString());
     // Replaces an existing file without a question, and only once the new one is whole.
     WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
 }

@@ -134,6 +134,177 @@
     </message>
 </context>
 <context>
+    <name>app::PgSeries</name>
+    <message>
+        <source>no reason given</source>
+        <translation>kein Grund angegeben</translation>
+    </message>
+    <message>
+        <source>The initial string &quot;%1&quot; is longer than %2 characters</source>
+        <translation>Der Anfangstext &quot;%1&quot; ist länger als %2 Zeichen</translation>
+    </message>
+    <message>
+        <source>The initial string holds a NUL character</source>
+        <translation>Der Anfangstext enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a PostgreSQL address: %2</source>
+        <translation>&quot;%1&quot; ist keine PostgreSQL-Adresse: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>Speicher erschöpft</translation>
+    </message>
+    <message>
+        <source>Cannot reach the series server %1: %2</source>
+        <translation>Kann den Serienserver %1 nicht erreichen: %2</translation>
+    </message>
+    <message>
+        <source>set up the connection</source>
+        <translation>die Verbindung einzurichten</translation>
+    </message>
+    <message>
+        <source>start a transaction</source>
+        <translation>eine Transaktion zu beginnen</translation>
+    </message>
+    <message>
+        <source>lock the schema</source>
+        <translation>das Schema zu sperren</translation>
+    </message>
+    <message>
+        <source>look for the schema</source>
+        <translation>nach dem Schema zu sehen</translation>
+    </message>
+    <message>
+        <source>create the schema</source>
+        <translation>das Schema anzulegen</translation>
+    </message>
+    <message>
+        <source>read the schema version</source>
+        <translation>die Schemaversion zu lesen</translation>
+    </message>
+    <message>
+        <source>The series database at %1: %2</source>
+        <translation>Die Seriendatenbank auf %1: %2</translation>
+    </message>
+    <message>
+        <source>it has vantrel tables but no schema version</source>
+        <translation>Sie hat Tabellen von vantrel, aber keine Schemaversion</translation>
+    </message>
+    <message>
+        <source>its schema version is %1, newer than this program&apos;s %2: a newer vantrel made it</source>
+        <translation>Ihre Schemaversion ist %1, neuer als die %2 dieses Programms: Ein neueres vantrel hat sie angelegt</translation>
+    </message>
+    <message>
+        <source>commit the schema</source>
+        <translation>das Schema festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the schema at %1: %2</source>
+        <translation>Der Serienserver %1 hat das Schema nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>roll back</source>
+        <translation>zurückzurollen</translation>
+    </message>
+    <message>
+        <source>Lost the connection to the series server %1: %2</source>
+        <translation>Die Verbindung zum Serienserver %1 ist verloren: %2</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>nicht verbunden</translation>
+    </message>
+    <message>
+        <source>waiting for the print on series %1 at %2</source>
+        <translation>warte auf den Druck mit der Serie %1 auf %2</translation>
+    </message>
+    <message>
+        <source>Cancelled while waiting for the print on series %1 at %2</source>
+        <translation>Abgebrochen beim Warten auf den Druck mit der Serie %1 auf %2</translation>
+    </message>
+    <message>
+        <source>No answer from the series server %1: %2</source>
+        <translation>Keine Antwort vom Serienserver %1: %2</translation>
+    </message>
+    <message>
+        <source>none within %1 s to %2</source>
+        <translation>keine binnen %1 s, um %2</translation>
+    </message>
+    <message>
+        <source>The series server refused to %1 at %2: %3</source>
+        <translation>Der Serienserver %2 hat sich geweigert, %1: %3</translation>
+    </message>
+    <message>
+        <source>read the series</source>
+        <translation>die Serie zu lesen</translation>
+    </message>
+    <message>
+        <source>create the series</source>
+        <translation>die Serie anzulegen</translation>
+    </message>
+    <message>
+        <source>The series %1 at %2: %3</source>
+        <translation>Die Serie %1 auf %2: %3</translation>
+    </message>
+    <message>
+        <source>its prefix holds a character past ISO 8859-1</source>
+        <translation>Ihr Anfangstext enthält ein Zeichen jenseits von ISO 8859-1</translation>
+    </message>
+    <message>
+        <source>write the journal</source>
+        <translation>das Journal zu schreiben</translation>
+    </message>
+    <message>
+        <source>There is no series %1 at %2: %3</source>
+        <translation>Es gibt keine Serie %1 auf %2: %3</translation>
+    </message>
+    <message>
+        <source>it was never made (start it with a new series)</source>
+        <translation>Sie wurde nie angelegt (beginnen Sie sie als neue Serie)</translation>
+    </message>
+    <message>
+        <source>reserve the block</source>
+        <translation>den Block zu reservieren</translation>
+    </message>
+    <message>
+        <source>commit the reservation</source>
+        <translation>die Reservierung festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the reservation at %1: %2</source>
+        <translation>Der Serienserver %1 hat die Reservierung nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>give the block back</source>
+        <translation>den Block zurückzugeben</translation>
+    </message>
+    <message>
+        <source>commit the report</source>
+        <translation>den Bericht festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the report at %1: %2</source>
+        <translation>Der Serienserver %1 hat den Bericht nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>set the numbering</source>
+        <translation>die Nummerierung zu setzen</translation>
+    </message>
+    <message>
+        <source>commit the numbering</source>
+        <translation>die Nummerierung festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the numbering at %1: %2</source>
+        <translation>Der Serienserver %1 hat die Nummerierung nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>read the journal</source>
+        <translation>das Journal zu lesen</translation>
+    </message>
+</context>
+<context>
     <name>app::PrintDialog</name>
     <message>
         <source>Print</source>

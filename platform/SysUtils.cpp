@@ -101,6 +101,7 @@ bool TryStrToInt(const std::string& text, std::int32_t& value) {
 
 std::int32_t StrToInt(const std::string& text) {
     std::int32_t v = 0;
+    // Fixed text: scripts and users match it; not translated.
     if (!TryStrToInt(text, v)) throw EConvertError(Format("'%s' is not a valid integer value", text.c_str()));
     return v;
 }
@@ -127,6 +128,7 @@ bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator
 
 double StrToFloat(const std::string& text, char decimalSeparator) {
     double v = 0;
+    // Fixed text: scripts and users match it; not translated.
     if (!TryStrToFloat(text, v, decimalSeparator))
         throw EConvertError(Format("'%s' is not a valid floating point value", text.c_str()));
     return v;

@@ -48,6 +48,10 @@ TJournalEntry TSeriesStore::ReprintEntry(TReservation& r, const TRunPlan& plan, 
     return e;
 }
 
+bool IsLocalMessage(const std::exception& e) {
+    return dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e);
+}
+
 bool IsDatabaseSeries(const std::string& where) {
     return where.starts_with("postgresql://") || where.starts_with("postgres://");
 }

@@ -562,13 +562,10 @@ void TBarCodeForm::BuildActions() {
 
 namespace {
 
-// A message as it was raised: those of the files and of a cancelled wait
-// carry paths and come in the locale's encoding, the others in ISO 8859-1.
+// A message in the encoding it was raised in.
 QString MessageText(const std::exception& e) {
     const std::string text = ErrorBoxText(e.what());
-    if (dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e))
-        return QString::fromLocal8Bit(text.c_str());
-    return vcl::FromLatin1(text);
+    return IsLocalMessage(e) ? QString::fromLocal8Bit(text.c_str()) : vcl::FromLatin1(text);
 }
 
 } // namespace

@@ -56,15 +56,13 @@ std::string FinalTarget(const std::string& path, const std::string& what) {
         if (::lstat(current.c_str(), &st) != 0) {
             // Missing: it will be made here (a missing folder fails then).
             if (errno == ENOENT || errno == ENOTDIR) return current;
-            throw EFileError(Format("%s \"%s\": %s", what.c_str(), Absolute(path).c_str(), std::strerror(errno)));
+            throw EFileError(Fill(what, {Absolute(path), std::strerror(errno)}));
         }
         if (!S_ISLNK(st.st_mode)) return current;
-        if (hops == MaxLinkHops)
-            throw EFileError(Format("%s \"%s\": %s", what.c_str(), Absolute(path).c_str(), std::strerror(ELOOP)));
+        if (hops == MaxLinkHops) throw EFileError(Fill(what, {Absolute(path), std::strerror(ELOOP)}));
         std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n < 0)
-            throw EFileError(Format("%s \"%s\": %s", what.c_str(), Absolute(path).c_str(), std::strerror(errno)));
+        if (n < 0) throw EFileError(Fill(what, {Absolute(path), std::strerror(errno)}));
         link.resize(static_cast<std::size_t>(n));
         current = link.starts_with('/') ? link : FolderOf(current) + "/" + link;
     }
@@ -74,16 +72,18 @@ std::string NotAFileReason(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
     if (S_ISREG(st.st_mode)) return "";
-    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
-    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
-    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
-    return "it is not a regular file";
+    if (S_ISDIR(st.st_mode)) return Tr("vcl::FileReplace", "it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode)) return Tr("vcl::FileReplace", "it is a FIFO (named pipe), not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Tr("vcl::FileReplace", "it is a device, not a file");
+    if (S_ISSOCK(st.st_mode)) return Tr("vcl::FileReplace", "it is a socket, not a file");
+    if (S_ISLNK(st.st_mode)) return Tr("vcl::FileReplace", "it is a symbolic link");
+    return Tr("vcl::FileReplace", "it is not a regular file");
 }
 
 TFileReplace::TFileReplace(const std::string& path, const std::string& what)
-    : FWhat(what), FShown(Absolute(path)), FTarget(FinalTarget(path, "Cannot write " + what)) {
+    : FWhat(what), FShown(Absolute(path)),
+      // The what goes in now; %1 and %2 stay for FinalTarget's path and reason.
+      FTarget(FinalTarget(path, Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\": %3"), {what, "%1", "%2"}))) {
     struct stat st {};
     if (::lstat(FTarget.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) Fail(NotAFileReason(FTarget));
@@ -108,9 +108,10 @@ TFileReplace::~TFileReplace() { Discard(); }
 
 void TFileReplace::Fail(const std::string& reason) const {
     // Where a link led is part of the story.
-    const std::string link = FTarget == FShown ? "" : " (a link to \"" + FTarget + "\")";
-    throw EFileError(
-        Format("Cannot write %s \"%s\"%s: %s", FWhat.c_str(), FShown.c_str(), link.c_str(), reason.c_str()));
+    if (FTarget == FShown)
+        throw EFileError(Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\": %3"), {FWhat, FShown, reason}));
+    throw EFileError(Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\" (a link to \"%3\"): %4"),
+                          {FWhat, FShown, FTarget, reason}));
 }
 
 void TFileReplace::Discard() noexcept {
@@ -122,7 +123,9 @@ void TFileReplace::Discard() noexcept {
 }
 
 void TFileReplace::Write(const char* data, std::size_t size) {
-    if (FFd < 0) Fail(FCommitted ? "already written" : "abandoned after an earlier error");
+    if (FFd < 0)
+        Fail(FCommitted ? Tr("vcl::FileReplace", "already written")
+                        : Tr("vcl::FileReplace", "abandoned after an earlier error"));
     if (FBuffer.size() + size <= BufferSize) {
         FBuffer.append(data, size);
         return;
@@ -156,7 +159,9 @@ void TFileReplace::WriteOut(const char* data, std::size_t size) {
 }
 
 void TFileReplace::Commit() {
-    if (FFd < 0) Fail(FCommitted ? "already written" : "abandoned after an earlier error");
+    if (FFd < 0)
+        Fail(FCommitted ? Tr("vcl::FileReplace", "already written")
+                        : Tr("vcl::FileReplace", "abandoned after an earlier error"));
     Flush();
     auto abandon = [this](int error) {
         Discard();
@@ -184,12 +189,13 @@ void TFileReplace::Commit() {
     FCommitted = true;
     // The rename itself lives in the folder.
     const int dir = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail(std::string("its folder cannot be synced: ") + std::strerror(errno));
+    if (dir < 0) Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {std::strerror(errno)}));
     const int synced = ::fsync(dir);
     const int error = errno;
     ::close(dir);
     // Some file systems cannot sync a folder and say so with EINVAL.
-    if (synced != 0 && error != EINVAL) Fail(std::string("its folder cannot be synced: ") + std::strerror(error));
+    if (synced != 0 && error != EINVAL)
+        Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {std::strerror(error)}));
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what) {

@@ -15,7 +15,8 @@ namespace vcl {
 // The file a path finally names: symlinks are followed (relative ones from
 // their own folder) as far as they go; a missing last target is returned as
 // it would be created. Absolute. Raises EFileError on a loop of links or a
-// folder that cannot be searched, naming what (as in "the settings file").
+// folder that cannot be searched: what, translated, with %1 the path and %2
+// the reason (as in "Cannot read the settings file \"%1\": %2").
 std::string FinalTarget(const std::string& path, const std::string& what);
 
 // Why path must not be replaced or read as a file: "" for a regular file or
@@ -28,7 +29,8 @@ public:
     // Opens a temporary file beside the final target of path. Refuses
     // (EFileError "Cannot write <what> \"<abs path>\": <reason>") a target
     // that exists and is not a regular file, and a folder that cannot take
-    // the temporary file.
+    // the temporary file. what comes translated, in the locale's encoding,
+    // as the messages are.
     TFileReplace(const std::string& path, const std::string& what);
     // Without Commit the temporary file goes and the target stays as it was.
     ~TFileReplace();

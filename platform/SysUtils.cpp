@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,45 @@ namespace vcl {
 
 EAssertionFailed::EAssertionFailed(const std::string& text, const std::string& source, int line)
     : Exception(Format("%s (%s, line %d)", text.c_str(), source.c_str(), line)) {}
+
+namespace {
+
+std::atomic<TMessageTranslator> MessageTranslator{nullptr};
+
+std::string Translated(const char* context, const char* source, TMessageEncoding encoding) {
+    const TMessageTranslator translator = MessageTranslator.load(std::memory_order_acquire);
+    return translator ? translator(context, source, encoding) : std::string(source);
+}
+
+} // namespace
+
+void SetMessageTranslator(TMessageTranslator translator) {
+    MessageTranslator.store(translator, std::memory_order_release);
+}
+
+std::string Tr(const char* context, const char* source) { return Translated(context, source, TMessageEncoding::Local); }
+
+std::string TrLatin1(const char* context, const char* source) {
+    return Translated(context, source, TMessageEncoding::Latin1);
+}
+
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> parts) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+            if (n < parts.size()) {
+                out += parts.begin()[n];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
 
 std::string Format(const char* fmt, ...) {
     va_list args;
@@ -61,6 +101,7 @@ bool TryStrToInt(const std::string& text, std::int32_t& value) {
 
 std::int32_t StrToInt(const std::string& text) {
     std::int32_t v = 0;
+    // Fixed text: scripts and users match it; not translated.
     if (!TryStrToInt(text, v)) throw EConvertError(Format("'%s' is not a valid integer value", text.c_str()));
     return v;
 }
@@ -87,6 +128,7 @@ bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator
 
 double StrToFloat(const std::string& text, char decimalSeparator) {
     double v = 0;
+    // Fixed text: scripts and users match it; not translated.
     if (!TryStrToFloat(text, v, decimalSeparator))
         throw EConvertError(Format("'%s' is not a valid floating point value", text.c_str()));
     return v;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vcl {
 
@@ -40,6 +42,25 @@ class EPrinter : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The messages of the layers without Qt in the user's language. The program
+// installs the translator at start-up; until then, and for a text without
+// a translation, the English source stands. The text comes in the encoding
+// of the message it goes into: the locale's for messages that carry paths
+// and the system's own words, ISO 8859-1 for those that carry label texts.
+enum class TMessageEncoding : std::uint8_t { Local, Latin1 };
+using TMessageTranslator = std::string (*)(const char* context, const char* source, TMessageEncoding encoding);
+void SetMessageTranslator(TMessageTranslator translator);
+
+// lupdate reads both as translate(context, source), so the texts stay
+// literals where they are used.
+std::string Tr(const char* context, const char* source);
+std::string TrLatin1(const char* context, const char* source);
+
+// text with %1 .. %9 replaced by parts[0] .. parts[8] in one pass, so that a
+// part's own "%1" stays as it is; a %N without its part stays too. The parts
+// are in the text's encoding.
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> parts);
 
 // printf-style formatting into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

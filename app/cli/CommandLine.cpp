@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "app/i18n/Translators.h"
+#include "app/series/Series.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -468,6 +469,10 @@ int ReportFailures(const char* usage, const std::function<int()>& run) {
     } catch (const vcl::EFileError& e) {
         PrintError(e.what(), nullptr);
         return ExitFailed;
+    } catch (const ESeriesCancelled& e) {
+        // Names the file it waited on, in the locale's encoding as the window shows it.
+        PrintError(e.what(), nullptr);
+        return ExitFailed;
     } catch (const std::exception& e) {
         // The system's own message, as the window's error box shows it.
         PrintError(ForTerminal(e.what()), nullptr);
@@ -556,6 +561,7 @@ bool HasDisplay(const TWindowStart& start) {
 
 int RunCommandLine(int argc, char** argv) {
     cli::InstallQtMessageFilter();
+    InstallMessageTranslator();
     // The name under which Qt finds the user's folders (--user-series).
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -40,7 +40,8 @@ TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries) {
     TSettingsRead read = ReadSettings(place.settings);
     if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
     if (read.state == TSettingsState::Missing && place.named && !newSeries)
-        throw vcl::EFileError(read.message + " (--new-series starts a new series in it)");
+        throw vcl::EFileError(
+            vcl::Fill(vcl::Tr("app::cli", "%1 (--new-series starts a new series in it)"), {read.message}));
     return read;
 }
 

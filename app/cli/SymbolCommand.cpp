@@ -201,7 +201,8 @@ void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanva
     if (path == "-")
         WriteStandardOutput(buffer.data());
     else
-        WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(), "the symbol file");
+        WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(),
+                           QT_TRANSLATE_NOOP("vcl::FileReplace", "the symbol file"));
 }
 
 // A symbol libzint makes, at modul canvas units a module, with the

@@ -1,5 +1,7 @@
 #include "app/i18n/Translators.h"
 
+#include "platform/SysUtils.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,9 +29,17 @@ void Install(QCoreApplication& application, const QLocale& locale, const char* n
     }
 }
 
+std::string TranslatedMessage(const char* context, const char* source, vcl::TMessageEncoding encoding) {
+    const QString text = Translate(context, source);
+    return encoding == vcl::TMessageEncoding::Latin1 ? ToLatin1Message(text) : ToLocalMessage(text);
+}
+
 } // namespace
 
+void InstallMessageTranslator() { vcl::SetMessageTranslator(TranslatedMessage); }
+
 void InstallTranslators(QCoreApplication& application, const QLocale& locale) {
+    InstallMessageTranslator();
     Install(application, locale, "vantrel", OwnFolder);
     Install(application, locale, "qtbase", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

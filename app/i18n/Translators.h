@@ -21,6 +21,11 @@ void InstallTranslators(QCoreApplication& application, const QLocale& locale);
 // The same for QLocale::system(), which follows LC_ALL, LC_MESSAGES and LANG.
 void InstallTranslators(QCoreApplication& application);
 
+// Lets the layers without Qt (vcl::Tr, vcl::TrLatin1) translate through
+// Translate. InstallTranslators does it too; the command line does it
+// first, for the messages before its application object.
+void InstallMessageTranslator();
+
 // QCoreApplication::translate for code that may run before the application
 // object exists (the command line checks its options first): then the
 // program's translation for QLocale::system() answers. lupdate knows it as

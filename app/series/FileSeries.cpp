@@ -24,12 +24,14 @@ static_assert(offsetof(SheetSettings, barcodeText) == 0 && NumberingBytes == 28)
 
 // What a reader of the file would take back; a longer prefix would be cut
 // and a NUL would end it early, and the series would not stand where the
-// run says it left it.
+// run says it left it. In ISO 8859-1, as the prefix.
 void CheckNumbering(const TNumbering& n) {
     if (n.prefix.size() > sizeof SheetSettings::barcodeText)
-        throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than %zu characters", n.prefix.c_str(),
-                                         sizeof SheetSettings::barcodeText));
-    if (n.prefix.find('\0') != std::string::npos) throw vcl::Exception("The initial string holds a NUL character");
+        throw vcl::Exception(
+            vcl::Fill(vcl::TrLatin1("app::FileSeries", "The initial string \"%1\" is longer than %2 characters"),
+                      {n.prefix, std::to_string(sizeof SheetSettings::barcodeText)}));
+    if (n.prefix.find('\0') != std::string::npos)
+        throw vcl::Exception(vcl::TrLatin1("app::FileSeries", "The initial string holds a NUL character"));
 }
 
 std::string Absolute(const std::string& path) {
@@ -54,7 +56,8 @@ public:
         FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (FFd < 0) Fail(shown, path, std::strerror(errno));
         struct stat st {};
-        if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(shown, path, "it is not a regular file");
+        if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode))
+            Fail(shown, path, vcl::Tr("app::FileSeries", "it is not a regular file"));
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
         if (errno != EWOULDBLOCK) Fail(shown, path, std::strerror(errno));
         if (!waiting) {
@@ -62,8 +65,9 @@ public:
                 if (errno != EINTR) Fail(shown, path, std::strerror(errno));
             return;
         }
-        // Polled, so that the caller can show the wait and cancel it.
-        const std::string message = "waiting for the print on \"" + shown + "\"";
+        // Polled, so that the caller can show the wait and cancel it. In
+        // the locale's encoding, as the path.
+        const std::string message = vcl::Fill(vcl::Tr("app::FileSeries", "waiting for the print on \"%1\""), {shown});
         using namespace std::chrono;
         auto nextCall = steady_clock::now();
         auto pause = milliseconds(1);
@@ -71,7 +75,8 @@ public:
             if (steady_clock::now() >= nextCall) {
                 if (!waiting(message)) {
                     Close();
-                    throw ESeriesCancelled("Cancelled while " + message);
+                    throw ESeriesCancelled(vcl::Fill(
+                        vcl::Tr("app::FileSeries", "Cancelled while waiting for the print on \"%1\""), {shown}));
                 }
                 nextCall = steady_clock::now() + milliseconds(100);
             }
@@ -88,8 +93,9 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& shown, const std::string& path, const std::string& reason) {
         Close();
-        throw vcl::EFileError(vcl::Format("Cannot lock the settings file \"%s\" (lock file \"%s\"): %s", shown.c_str(),
-                                          path.c_str(), reason.c_str()));
+        throw vcl::EFileError(
+            vcl::Fill(vcl::Tr("app::FileSeries", "Cannot lock the settings file \"%1\" (lock file \"%2\"): %3"),
+                      {shown, path, reason}));
     }
     void Close() {
         if (FFd >= 0) ::close(FFd); // releases the lock
@@ -101,7 +107,9 @@ private:
 TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> newFile)
     : FPath(Absolute(path)), FShown(FPath), FNewFile(std::move(newFile)) {}
 
-std::string TFileSeries::SettingsPath() const { return vcl::FinalTarget(FPath, "Cannot read the settings file"); }
+std::string TFileSeries::SettingsPath() const {
+    return vcl::FinalTarget(FPath, vcl::Tr("app::SettingsFile", "Cannot read the settings file \"%1\": %2"));
+}
 
 TSettingsBytes TFileSeries::Load(bool& existed) const {
     const TSettingsRead read = ReadSettings(FPath);
@@ -170,7 +178,9 @@ bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
                 e.takenBack = true;
             }
         } catch (const vcl::Exception& ex) {
-            e.reason += (e.reason.empty() ? "" : "; ") + std::string("the numbers stay used: ") + ex.Message();
+            const std::string stays =
+                vcl::Fill(vcl::Tr("app::FileSeries", "the numbers stay used: %1"), {ex.Message()});
+            e.reason += (e.reason.empty() ? "" : "; ") + stays;
         }
     }
     TFileJournal(target + SeriesJournalSuffix).Append(e);
@@ -231,7 +241,7 @@ TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA&
 bool TFileSeries::IsSeriesFile(const std::string& path) const {
     std::string candidate;
     try {
-        candidate = vcl::FinalTarget(path, "Cannot write");
+        candidate = vcl::FinalTarget(path, "%1: %2"); // the message is not shown
     } catch (const vcl::EFileError&) {
         candidate = Absolute(path);
     }

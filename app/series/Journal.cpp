@@ -587,7 +587,8 @@ TFileJournal::TFileJournal(std::string path) : FPath(std::move(path)) {}
 
 void TFileJournal::Append(const TJournalEntry& entry) const {
     auto fail = [this](const std::string& reason) {
-        throw vcl::EFileError(vcl::Format("Cannot write the print journal \"%s\": %s", FPath.c_str(), reason.c_str()));
+        throw vcl::EFileError(
+            vcl::Fill(vcl::Tr("app::Journal", "Cannot write the print journal \"%1\": %2"), {FPath, reason}));
     };
     struct stat before {};
     const bool existed = ::lstat(FPath.c_str(), &before) == 0;
@@ -596,7 +597,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail("it is not a regular file");
+        fail(vcl::Tr("app::Journal", "it is not a regular file"));
     }
     std::string line = JournalLine(entry) + "\n";
     char last = '\n';
@@ -631,7 +632,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             const int error = errno;
             ::close(dir);
             if (synced != 0 && error != EINVAL)
-                fail(std::string("its folder cannot be synced: ") + std::strerror(error));
+                fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"), {std::strerror(error)}));
         }
     }
 }
@@ -640,14 +641,14 @@ std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count) const {
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return {};
-        throw vcl::EFileError(
-            vcl::Format("Cannot read the print journal \"%s\": %s", FPath.c_str(), std::strerror(errno)));
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
+                                        {FPath, std::strerror(errno)}));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw vcl::EFileError(
-            vcl::Format("Cannot read the print journal \"%s\": it is not a regular file", FPath.c_str()));
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
+                                        {FPath, vcl::Tr("app::Journal", "it is not a regular file")}));
     }
     constexpr std::size_t Chunk = 64 * 1024;
     constexpr std::size_t LongestLine = 1024 * 1024; // past this a "line" is damage

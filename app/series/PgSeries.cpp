@@ -53,7 +53,7 @@ std::string OneLine(const char* message) {
         blank = false;
         out += *p;
     }
-    return out.empty() ? "no reason given" : out;
+    return out.empty() ? vcl::TrLatin1("app::PgSeries", "no reason given") : out;
 }
 
 // The address without a password.
@@ -76,8 +76,11 @@ std::string Describe(const std::string& user, const std::string& host, const std
 
 void CheckPrefix(const TNumbering& n) {
     if (n.prefix.size() > 24)
-        throw vcl::Exception(vcl::Format("The initial string \"%s\" is longer than 24 characters", n.prefix.c_str()));
-    if (n.prefix.find('\0') != std::string::npos) throw vcl::Exception("The initial string holds a NUL character");
+        throw vcl::Exception(
+            vcl::Fill(vcl::TrLatin1("app::PgSeries", "The initial string \"%1\" is longer than %2 characters"),
+                      {n.prefix, "24"}));
+    if (n.prefix.find('\0') != std::string::npos)
+        throw vcl::Exception(vcl::TrLatin1("app::PgSeries", "The initial string holds a NUL character"));
 }
 
 } // namespace
@@ -94,8 +97,8 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
         for (auto at = reason.find(conninfo); at != std::string::npos; at = reason.find(conninfo))
             reason.replace(at, conninfo.size(), Masked(conninfo));
         PQfreemem(error);
-        throw ESeriesServer(
-            vcl::Format("\"%s\" is not a PostgreSQL address: %s", Masked(conninfo).c_str(), reason.c_str()));
+        throw ESeriesServer(vcl::Fill(vcl::TrLatin1("app::PgSeries", "\"%1\" is not a PostgreSQL address: %2"),
+                                      {Masked(conninfo), reason}));
     }
     std::string host, port, db, user;
     for (const PQconninfoOption* o = parsed; o->keyword; ++o) {
@@ -120,8 +123,8 @@ TPgSeries::~TPgSeries() { Drop(); }
 
 std::string TPgSeries::Name() const { return "series " + FOptions.seriesName + " at " + FServer; }
 
-void TPgSeries::Raise(const std::string& what, const std::string& cause) const {
-    throw ESeriesServer(vcl::Format("%s %s: %s", what.c_str(), FServer.c_str(), cause.c_str()));
+void TPgSeries::Raise(const std::string& text, const std::string& cause) const {
+    throw ESeriesServer(vcl::Fill(text, {FServer, cause}));
 }
 
 void TPgSeries::Drop() {
@@ -146,16 +149,17 @@ void TPgSeries::Connect() {
     const char* values[] = {timeout.c_str(), "1", "10", "5", "3", "vantrel", FConnInfo.c_str(), "UTF8", nullptr};
     FConn = PQconnectdbParams(keys, values, 1);
     if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
-        const std::string reason = FConn ? OneLine(PQerrorMessage(FConn)) : "out of memory";
+        const std::string reason =
+            FConn ? OneLine(PQerrorMessage(FConn)) : vcl::TrLatin1("app::PgSeries", "out of memory");
         Drop();
-        Raise("Cannot reach the series server", reason);
+        Raise(vcl::TrLatin1("app::PgSeries", "Cannot reach the series server %1: %2"), reason);
     }
     // The server actually reached, with the defaults filled in.
     auto text = [](const char* s) { return std::string(s ? s : ""); };
     FServer = Describe(text(PQuser(FConn)), text(PQhost(FConn)), text(PQport(FConn)), text(PQdb(FConn)));
     // A commit must be on disk before the job goes out, whatever the
     // server's default.
-    Exec("set up the connection", "SET synchronous_commit = on");
+    Exec(vcl::TrLatin1("app::PgSeries", "set up the connection"), "SET synchronous_commit = on");
     EnsureSchema();
 }
 
@@ -165,27 +169,34 @@ void TPgSeries::EnsureConnected() {
 
 void TPgSeries::EnsureSchema() {
     try {
-        Exec("start a transaction", "BEGIN");
-        Exec("lock the schema", "SELECT pg_advisory_xact_lock($1::bigint)", {SchemaLockKey}, true);
-        TResult exists = Exec("look for the schema", "SELECT to_regclass('vantrel_meta') IS NOT NULL");
+        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::TrLatin1("app::PgSeries", "lock the schema"), "SELECT pg_advisory_xact_lock($1::bigint)",
+             {SchemaLockKey}, true);
+        TResult exists = Exec(vcl::TrLatin1("app::PgSeries", "look for the schema"),
+                              "SELECT to_regclass('vantrel_meta') IS NOT NULL");
         if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) {
-            Exec("create the schema", CreateSchema);
-            Exec("create the schema", "INSERT INTO vantrel_meta (key, value) VALUES ('schema_version', $1)",
+            Exec(vcl::TrLatin1("app::PgSeries", "create the schema"), CreateSchema);
+            Exec(vcl::TrLatin1("app::PgSeries", "create the schema"),
+                 "INSERT INTO vantrel_meta (key, value) VALUES ('schema_version', $1)",
                  {std::to_string(SchemaVersion)});
         } else {
-            TResult version =
-                Exec("read the schema version", "SELECT value FROM vantrel_meta WHERE key = 'schema_version'");
+            TResult version = Exec(vcl::TrLatin1("app::PgSeries", "read the schema version"),
+                                   "SELECT value FROM vantrel_meta WHERE key = 'schema_version'");
             const int found = PQntuples(version.get()) == 1 ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
             if (found < 1 || found > SchemaVersion) {
                 Rollback();
-                Raise("The series database at",
-                      found < 1 ? std::string("it has vantrel tables but no schema version")
-                                : vcl::Format("its schema version is %d, newer than this program's %d: a newer "
-                                              "vantrel made it",
-                                              found, SchemaVersion));
+                Raise(vcl::TrLatin1("app::PgSeries", "The series database at %1: %2"),
+                      found < 1
+                          ? vcl::TrLatin1("app::PgSeries", "it has vantrel tables but no schema version")
+                          : vcl::Fill(
+                                vcl::TrLatin1(
+                                    "app::PgSeries",
+                                    "its schema version is %1, newer than this program's %2: a newer vantrel made it"),
+                                {std::to_string(found), std::to_string(SchemaVersion)}));
             }
         }
-        Commit("schema");
+        Commit(vcl::TrLatin1("app::PgSeries", "commit the schema"),
+               vcl::TrLatin1("app::PgSeries", "The series server did not commit the schema at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -193,25 +204,25 @@ void TPgSeries::EnsureSchema() {
 }
 
 // A transaction the server aborted answers COMMIT with ROLLBACK.
-void TPgSeries::Commit(const std::string& what) {
-    const std::string step = "commit the " + what;
-    TResult done = Exec(step.c_str(), "COMMIT");
-    if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
-        Raise("The series server did not commit the " + what + " at", PQcmdStatus(done.get()));
+void TPgSeries::Commit(const std::string& step, const std::string& refused) {
+    TResult done = Exec(step, "COMMIT");
+    if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0) Raise(refused, PQcmdStatus(done.get()));
 }
 
 void TPgSeries::Rollback() noexcept {
     if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) == PQTRANS_IDLE) return;
     try {
-        Exec("roll back", "ROLLBACK");
+        Exec(vcl::TrLatin1("app::PgSeries", "roll back"), "ROLLBACK");
     } catch (...) {
         Drop(); // the server rolls back what a closed connection left open
     }
 }
 
-TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std::vector<std::string>& params,
+TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, const std::vector<std::string>& params,
                                    bool mayWait) {
-    if (!FConn) Raise("Lost the connection to the series server", "not connected");
+    if (!FConn)
+        Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"),
+              vcl::TrLatin1("app::PgSeries", "not connected"));
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
     // A statement with parameters goes alone; the schema's goes as one text.
@@ -221,7 +232,7 @@ TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std:
     auto lost = [&] {
         const std::string reason = OneLine(PQerrorMessage(FConn));
         Drop();
-        Raise("Lost the connection to the series server", reason);
+        Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
     };
     if (!sent) lost();
     using namespace std::chrono;
@@ -236,7 +247,8 @@ TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std:
         const auto now = steady_clock::now();
         bool cancel = false;
         if (mayWait && FWaiting && now >= nextReport) {
-            cancel = !FWaiting("waiting for the print on " + Name());
+            cancel = !FWaiting(vcl::Fill(vcl::Tr("app::PgSeries", "waiting for the print on series %1 at %2"),
+                                         {FOptions.seriesName, FServer}));
             nextReport = now + milliseconds(100);
         }
         if (cancel || now >= deadline) {
@@ -247,9 +259,13 @@ TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std:
                 PQfreeCancel(c);
             }
             Drop();
-            if (cancel) throw ESeriesCancelled("Cancelled while waiting for the print on " + Name());
-            Raise("No answer from the series server",
-                  vcl::Format("none within %d s to %s", FOptions.answerTimeoutSeconds, what));
+            if (cancel)
+                throw ESeriesCancelled(
+                    vcl::Fill(vcl::Tr("app::PgSeries", "Cancelled while waiting for the print on series %1 at %2"),
+                              {FOptions.seriesName, FServer}));
+            Raise(vcl::TrLatin1("app::PgSeries", "No answer from the series server %1: %2"),
+                  vcl::Fill(vcl::TrLatin1("app::PgSeries", "none within %1 s to %2"),
+                            {std::to_string(FOptions.answerTimeoutSeconds), what}));
         }
     }
     TResult last;
@@ -260,47 +276,57 @@ TPgSeries::TResult TPgSeries::Exec(const char* what, const char* sql, const std:
         const std::string reason = OneLine(PQresultErrorMessage(last.get()));
         if (PQstatus(FConn) == CONNECTION_BAD) {
             Drop();
-            Raise("Lost the connection to the series server", reason);
+            Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
         }
-        Raise(std::string("The series server refused to ") + what + " at", reason);
+        Raise(
+            vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series server refused to %1 at %2: %3"), {what, "%1", "%2"}),
+            reason);
     }
     return last;
 }
 
 std::optional<TNumbering> TPgSeries::LockRow() {
-    TResult row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE",
-                       {FOptions.seriesName}, true);
+    TResult row =
+        Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+             "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
     if (PQntuples(row.get()) == 0) {
         if (!FOptions.newSeries) return std::nullopt;
         Exec(
-            "create the series",
+            vcl::TrLatin1("app::PgSeries", "create the series"),
             "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
             "ON CONFLICT (name) DO NOTHING",
             {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
-        row = Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE",
-                   {FOptions.seriesName}, true);
+        row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+                   "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
         if (PQntuples(row.get()) == 0) return std::nullopt;
     }
     const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
-    if (!prefix) Raise("The series " + FOptions.seriesName + " at", "its prefix holds a character past ISO 8859-1");
+    if (!prefix)
+        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
+              vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
     return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
 }
 
 void TPgSeries::Journal(const TJournalEntry& e) {
-    Exec("write the journal", "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $2, $3, $4)",
+    Exec(vcl::TrLatin1("app::PgSeries", "write the journal"),
+         "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $2, $3, $4)",
          {FOptions.seriesName, e.run, ResultName(e.result), JournalLine(e)});
 }
 
 TNumbering TPgSeries::Current() {
     EnsureConnected();
-    TResult row =
-        Exec("read the series", "SELECT prefix, value FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
+    TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+                       "SELECT prefix, value FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
     if (PQntuples(row.get()) == 0) {
         if (FOptions.newSeries) return *FOptions.newSeries;
-        Raise("There is no series " + FOptions.seriesName + " at", "it was never made (start it with a new series)");
+        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
+                        {FOptions.seriesName, "%1", "%2"}),
+              vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
     }
     const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
-    if (!prefix) Raise("The series " + FOptions.seriesName + " at", "its prefix holds a character past ISO 8859-1");
+    if (!prefix)
+        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
+              vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
     return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
 }
 
@@ -308,11 +334,12 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
     EnsureConnected();
     TReservation r;
     try {
-        Exec("start a transaction", "BEGIN");
+        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise("There is no series " + FOptions.seriesName + " at",
-                  "it was never made (start it with a new series)");
+            Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
+                            {FOptions.seriesName, "%1", "%2"}),
+                  vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
         r.plan = planner(*stored);
         r.plan.start = *stored;
         CheckPrefix(r.plan.next);
@@ -320,12 +347,13 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
         e.plan = r.plan;
         r.time = e.time;
-        Exec("reserve the block",
+        Exec(vcl::TrLatin1("app::PgSeries", "reserve the block"),
              "WITH moved AS (UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1) "
              "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $4, 'reserved', $5)",
              {FOptions.seriesName, Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
               JournalLine(e)});
-        Commit("reservation");
+        Commit(vcl::TrLatin1("app::PgSeries", "commit the reservation"),
+               vcl::TrLatin1("app::PgSeries", "The series server did not commit the reservation at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -343,18 +371,19 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
         return false;
     }
     try {
-        Exec("start a transaction", "BEGIN");
+        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         // Only a series that stands where this run left it goes back.
         if (stored && *stored == r.plan.next) {
             if (r.plan.next != r.plan.start)
-                Exec("give the block back",
+                Exec(vcl::TrLatin1("app::PgSeries", "give the block back"),
                      "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
                      {FOptions.seriesName, Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
             e.takenBack = true;
         }
         Journal(e);
-        Commit("report");
+        Commit(vcl::TrLatin1("app::PgSeries", "commit the report"),
+               vcl::TrLatin1("app::PgSeries", "The series server did not commit the report at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -375,22 +404,25 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
     CheckPrefix(wanted);
     EnsureConnected();
     try {
-        Exec("start a transaction", "BEGIN");
+        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise("There is no series " + FOptions.seriesName + " at",
-                  "it was never made (start it with a new series)");
+            Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
+                            {FOptions.seriesName, "%1", "%2"}),
+                  vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
         if (*stored != seen) {
             Rollback();
             return false;
         }
-        Exec("set the numbering", "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
+        Exec(vcl::TrLatin1("app::PgSeries", "set the numbering"),
+             "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
              {FOptions.seriesName, Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
         TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
         e.plan.start = seen;
         e.plan.next = wanted;
         Journal(e);
-        Commit("numbering");
+        Commit(vcl::TrLatin1("app::PgSeries", "commit the numbering"),
+               vcl::TrLatin1("app::PgSeries", "The series server did not commit the numbering at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -401,7 +433,7 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
 std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
     EnsureConnected();
     TResult rows =
-        Exec("read the journal",
+        Exec(vcl::TrLatin1("app::PgSeries", "read the journal"),
              "SELECT entry FROM vantrel_journal WHERE series = $1 AND run IN ("
              "SELECT run FROM vantrel_journal WHERE series = $1 AND result IN ('reserved', 'reprint', 'set') "
              "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",

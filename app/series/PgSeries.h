@@ -56,14 +56,19 @@ private:
     void EnsureConnected();
     void EnsureSchema();
     void Drop();
-    void Commit(const std::string& what);
+    // step and refused come translated; refused has %1 the server, %2 the status.
+    void Commit(const std::string& step, const std::string& refused);
     void Rollback() noexcept;
     // Runs one statement; params as text. mayWait: the statement may wait
     // for another station's lock, which is then reported through FWaiting.
-    TResult Exec(const char* what, const char* sql, const std::vector<std::string>& params = {}, bool mayWait = false);
+    // what, translated, names the step in messages ("read the series").
+    TResult Exec(const std::string& what, const char* sql, const std::vector<std::string>& params = {},
+                 bool mayWait = false);
     std::optional<TNumbering> LockRow();
     void Journal(const TJournalEntry& entry);
-    [[noreturn]] void Raise(const std::string& what, const std::string& cause) const;
+    // text, translated into ISO 8859-1 as ESeriesServer carries it: %1 the
+    // server, %2 the cause.
+    [[noreturn]] void Raise(const std::string& text, const std::string& cause) const;
 
     std::string FConnInfo;
     std::string FServer;

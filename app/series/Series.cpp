@@ -11,6 +11,8 @@ TSeriesCourse CourseOf(std::int32_t increment) {
     return increment == 0 ? TSeriesCourse::Repeating : TSeriesCourse::Falling;
 }
 
+// English, for the dry run's standard output; the window and the messages
+// say CourseWarningText.
 std::string CourseWarning(std::int32_t increment) {
     switch (CourseOf(increment)) {
     case TSeriesCourse::Repeating:
@@ -23,10 +25,11 @@ std::string CourseWarning(std::int32_t increment) {
 }
 
 TJournalEntry TSeriesStore::HandOverEntry(const TReservation& r, const THandOver& handOver) {
-    if (r.finished) throw vcl::Exception("The run " + r.run + " was reported already");
+    if (r.finished)
+        throw vcl::Exception(vcl::Fill(vcl::TrLatin1("app::Series", "The run %1 was reported already"), {r.run}));
     if (!GivesBack(handOver) && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(
-            vcl::Format("A hand-over is sent, failed or cancelled, not %s", ResultName(handOver.result)));
+        throw vcl::Exception(vcl::Fill(vcl::TrLatin1("app::Series", "A hand-over is sent, failed or cancelled, not %1"),
+                                       {ResultName(handOver.result)}));
     TJournalEntry e = NewJournalEntry(r.run, handOver.result);
     e.job = handOver.job;
     e.file = handOver.file;
@@ -43,6 +46,10 @@ TJournalEntry TSeriesStore::ReprintEntry(TReservation& r, const TRunPlan& plan, 
     e.of = of;
     r.time = e.time;
     return e;
+}
+
+bool IsLocalMessage(const std::exception& e) {
+    return dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e);
 }
 
 bool IsDatabaseSeries(const std::string& where) {

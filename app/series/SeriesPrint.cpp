@@ -54,8 +54,10 @@ void ReportStopped(TSeriesStore& store, TReservation& r, const THandOver& report
     try {
         store.Finish(r, report);
     } catch (const std::exception& e) {
-        throw vcl::Exception(Latin1Message(
-            QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"), report.reason, e.what()));
+        const QString why = IsLocalMessage(e) ? LocalPart(e.what()) : Latin1Part(e.what());
+        throw vcl::Exception(
+            ToLatin1Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2")
+                                .arg(Latin1Part(report.reason), why)));
     }
 }
 

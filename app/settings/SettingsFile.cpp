@@ -15,8 +15,6 @@ namespace app {
 
 namespace {
 
-constexpr char ReadContext[] = "Cannot read the settings file";
-
 // Opens a regular file for reading without ever waiting on it: anything
 // else is looked at, not opened. -1 with reason set otherwise; errno ENOENT
 // stays for the caller to tell a missing file.
@@ -41,7 +39,7 @@ int OpenRegular(const std::string& path, std::string& reason, bool& missing) {
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = "it is not a regular file";
+        reason = vcl::Tr("app::SettingsFile", "it is not a regular file");
         ::close(fd);
         return -1;
     }
@@ -63,11 +61,13 @@ ssize_t ReadUpTo(int fd, char* data, std::size_t size) {
 
 // The file as the caller named it, and where a link led.
 std::string Shown(const std::string& given, const std::string& final) {
-    return given == final ? "\"" + given + "\"" : "\"" + given + "\" (a link to \"" + final + "\")";
+    if (given == final) return "\"" + given + "\"";
+    return vcl::Fill(vcl::Tr("app::SettingsFile", "\"%1\" (a link to \"%2\")"), {given, final});
 }
 
+// Messages in the locale's encoding, as the paths in them.
 std::string ReadMessage(const std::string& shown, const std::string& reason) {
-    return vcl::Format("%s %s: %s", ReadContext, shown.c_str(), reason.c_str());
+    return vcl::Fill(vcl::Tr("app::SettingsFile", "Cannot read the settings file %1: %2"), {shown, reason});
 }
 
 std::string Absolute(const std::string& path) {
@@ -109,7 +109,7 @@ TSettingsBytes WithNumbering(const TSettingsBytes& bytes, const std::string& pre
 TSettingsRead ReadSettings(const std::string& path) {
     TSettingsRead result;
     try {
-        result.path = vcl::FinalTarget(path, ReadContext);
+        result.path = vcl::FinalTarget(path, vcl::Tr("app::SettingsFile", "Cannot read the settings file \"%1\": %2"));
     } catch (const vcl::EFileError& e) {
         result.state = TSettingsState::Refused;
         result.message = e.Message();
@@ -121,8 +121,9 @@ TSettingsRead ReadSettings(const std::string& path) {
     const int fd = OpenRegular(result.path, reason, missing);
     if (fd < 0) {
         result.state = missing ? TSettingsState::Missing : TSettingsState::Refused;
-        result.message =
-            missing ? vcl::Format("The settings file %s does not exist", shown.c_str()) : ReadMessage(shown, reason);
+        result.message = missing
+                             ? vcl::Fill(vcl::Tr("app::SettingsFile", "The settings file %1 does not exist"), {shown})
+                             : ReadMessage(shown, reason);
         return result;
     }
     // One byte more than a settings file tells a longer file without reading it all.
@@ -139,9 +140,10 @@ TSettingsRead ReadSettings(const std::string& path) {
         struct stat st {};
         const long long size = ::stat(result.path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : got;
         result.state = TSettingsState::Refused;
-        result.message =
-            ReadMessage(shown, vcl::Format("it is not a settings file (%lld bytes; a settings file has %zu)", size,
-                                           SettingsFileSize));
+        result.message = ReadMessage(
+            shown,
+            vcl::Fill(vcl::Tr("app::SettingsFile", "it is not a settings file (%1 bytes; a settings file has %2)"),
+                      {std::to_string(size), std::to_string(SettingsFileSize)}));
         return result;
     }
     std::memcpy(result.bytes.data(), buffer, SettingsFileSize);
@@ -151,7 +153,8 @@ TSettingsRead ReadSettings(const std::string& path) {
 }
 
 void WriteSettings(const std::string& path, const TSettingsBytes& bytes) {
-    vcl::WriteFileReplacing(path, std::string_view(bytes.data(), bytes.size()), "the settings file");
+    vcl::WriteFileReplacing(path, std::string_view(bytes.data(), bytes.size()),
+                            vcl::Tr("app::SettingsFile", "the settings file"));
 }
 
 } // namespace app

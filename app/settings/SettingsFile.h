@@ -69,7 +69,8 @@ TSettingsRead ReadSettings(const std::string& path);
 void WriteSettings(const std::string& path, const TSettingsBytes& bytes);
 
 // vcl::WriteFileReplacing under a QString path. Raises vcl::EFileError
-// "Cannot write <what> \"<abs path>\": <reason>".
+// "Cannot write <what> \"<abs path>\": <reason>"; what is translated in the
+// context "vcl::FileReplace" (QT_TRANSLATE_NOOP at the caller).
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what);
 
 } // namespace app

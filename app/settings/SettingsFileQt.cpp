@@ -2,6 +2,7 @@
 #include "app/settings/SettingsFile.h"
 
 #include "platform/FileReplace.h"
+#include "platform/SysUtils.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,7 +12,8 @@ namespace app {
 
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what) {
     vcl::WriteFileReplacing(QFile::encodeName(path).toStdString(),
-                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), what);
+                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                            vcl::Tr("vcl::FileReplace", what));
 }
 
 } // namespace app

@@ -208,7 +208,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     if (target.kind == TZrPrintTarget::PdfFile) {
         if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
         // Written beside the file and put in its place whole, on Finish.
-        FReplace = std::make_unique<vcl::TFileReplace>(target.name, "the PDF file");
+        FReplace = std::make_unique<vcl::TFileReplace>(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"));
         sink = [this](std::string_view bytes) { FReplace->Write(bytes); };
     } else {
         FPrinter = ResolvePrinter(target);

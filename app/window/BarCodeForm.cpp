@@ -560,6 +560,16 @@ void TBarCodeForm::BuildActions() {
     }
 }
 
+namespace {
+
+// A message in the encoding it was raised in.
+QString MessageText(const std::exception& e) {
+    const std::string text = ErrorBoxText(e.what());
+    return IsLocalMessage(e) ? QString::fromLocal8Bit(text.c_str()) : vcl::FromLatin1(text);
+}
+
+} // namespace
+
 void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     try {
         fn();
@@ -568,7 +578,7 @@ void TBarCodeForm::Guarded(const std::function<void()>& fn) {
         ShowError(e.what());
         FocusBox(e.Box());
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        FHooks.showError(this, MessageText(e));
     }
 }
 
@@ -630,8 +640,12 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        ShowError(vcl::ToLatin1Lossy(tr("%1: the window starts with its defaults and leaves the file as it is")
-                                         .arg(vcl::FromLatin1(read.message))));
+        // In the locale's encoding, as the path in it.
+        FHooks.showError(
+            this, FromLocal(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                             .arg(FromLocal(read.message))
+                                             .toLocal8Bit()
+                                             .toStdString())));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -650,7 +664,7 @@ bool TBarCodeForm::LoadSettings() {
             FSeen = n;
         } catch (const std::exception& e) {
             FSeen.reset();
-            ShowError(e.what());
+            FHooks.showError(this, MessageText(e));
         }
     }
     return opened;
@@ -882,7 +896,7 @@ void TBarCodeForm::RunPreview(bool quiet) {
         UpdateSheetControls();
         if (!quiet) throw;
         // While the user types, a message box would take the keyboard away.
-        statusBar()->showMessage(vcl::FromLatin1(ErrorBoxText(e.what())));
+        statusBar()->showMessage(MessageText(e));
         return;
     }
     UpdateSheetControls();
@@ -1274,10 +1288,12 @@ void TBarCodeForm::BitBtn3Click() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!cellImage.Bitmap().save(&buffer, "BMP"))
-        throw vcl::EFileError(vcl::ToLatin1Lossy(
-            tr("Cannot write the bitmap \"%1\": it could not be encoded").arg(QFileInfo(path).absoluteFilePath())));
+        throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
+                                  .arg(QFileInfo(path).absoluteFilePath())
+                                  .toLocal8Bit()
+                                  .toStdString());
     // Replaces an existing file without a question, and only once the new one is whole.
-    WriteFileReplacing(path, bytes, "the bitmap");
+    WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
 }
 
 void TBarCodeForm::BitBtn1Click() { close(); }

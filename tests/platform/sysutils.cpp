@@ -167,3 +167,42 @@ TEST(Wrap32, TwosComplement) {
     EXPECT_EQ(WrapMul32(49, max), static_cast<std::int32_t>(2147483599u)); // 49 * max mod 2^32
     EXPECT_EQ(WrapMul32(-3, 7), -21);
 }
+
+namespace {
+
+TEST(Fill, ReplacesEachPlaceholderOnceAndLeavesTheRest) {
+    const struct {
+        const char* text;
+        std::initializer_list<std::string_view> parts;
+        const char* filled;
+    } cases[] = {
+        {"Cannot write %1 \"%2\": %3",
+         {"the file", "/tmp/a", "No space"},
+         "Cannot write the file \"/tmp/a\": No space"},
+        // Out of order, as a translation may put them.
+        {"%2 vor %1", {"a", "b"}, "b vor a"},
+        // One pass: a part's own placeholders stay as they are.
+        {"%1 and %2", {"%2", "50%1"}, "%2 and 50%1"},
+        // Without its part, or no placeholder at all, a % stays.
+        {"%1, %3, %0, 100%, %", {"x"}, "x, %3, %0, 100%, %"},
+        // %10 is %1 followed by 0.
+        {"%10", {"a"}, "a0"},
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Fill(c.text, c.parts), c.filled) << c.text;
+}
+
+std::string Tagged(const char* context, const char* source, TMessageEncoding encoding) {
+    return std::string(encoding == TMessageEncoding::Latin1 ? "latin1:" : "local:") + context + ":" + source;
+}
+
+TEST(MessageTranslator, IsTheEnglishSourceUntilOneIsInstalled) {
+    EXPECT_EQ(Tr("ctx", "Cannot read %1"), "Cannot read %1");
+    SetMessageTranslator(Tagged);
+    EXPECT_EQ(Tr("ctx", "Cannot read %1"), "local:ctx:Cannot read %1");
+    EXPECT_EQ(TrLatin1("ctx", "The initial string"), "latin1:ctx:The initial string");
+    SetMessageTranslator(nullptr);
+    EXPECT_EQ(TrLatin1("ctx", "The initial string"), "The initial string");
+}
+
+} // namespace

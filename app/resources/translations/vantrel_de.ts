@@ -84,6 +84,227 @@
     </message>
 </context>
 <context>
+    <name>app::FileSeries</name>
+    <message>
+        <source>The initial string &quot;%1&quot; is longer than %2 characters</source>
+        <translation>Der Anfangstext &quot;%1&quot; ist länger als %2 Zeichen</translation>
+    </message>
+    <message>
+        <source>The initial string holds a NUL character</source>
+        <translation>Der Anfangstext enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>waiting for the print on &quot;%1&quot;</source>
+        <translation>warte auf den Druck mit &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot lock the settings file &quot;%1&quot; (lock file &quot;%2&quot;): %3</source>
+        <translation>Kann die Einstellungsdatei &quot;%1&quot; nicht sperren (Sperrdatei &quot;%2&quot;): %3</translation>
+    </message>
+    <message>
+        <source>the numbers stay used: %1</source>
+        <translation>die Nummern bleiben verbraucht: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled while waiting for the print on &quot;%1&quot;</source>
+        <translation>Abgebrochen beim Warten auf den Druck mit &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>app::Journal</name>
+    <message>
+        <source>Cannot write the print journal &quot;%1&quot;: %2</source>
+        <translation>Kann das Druckjournal &quot;%1&quot; nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>Sein Ordner lässt sich nicht synchronisieren: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the print journal &quot;%1&quot;: %2</source>
+        <translation>Kann das Druckjournal &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>app::PgSeries</name>
+    <message>
+        <source>no reason given</source>
+        <translation>kein Grund angegeben</translation>
+    </message>
+    <message>
+        <source>The initial string &quot;%1&quot; is longer than %2 characters</source>
+        <translation>Der Anfangstext &quot;%1&quot; ist länger als %2 Zeichen</translation>
+    </message>
+    <message>
+        <source>The initial string holds a NUL character</source>
+        <translation>Der Anfangstext enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a PostgreSQL address: %2</source>
+        <translation>&quot;%1&quot; ist keine PostgreSQL-Adresse: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>Speicher erschöpft</translation>
+    </message>
+    <message>
+        <source>Cannot reach the series server %1: %2</source>
+        <translation>Kann den Serienserver %1 nicht erreichen: %2</translation>
+    </message>
+    <message>
+        <source>set up the connection</source>
+        <translation>die Verbindung einzurichten</translation>
+    </message>
+    <message>
+        <source>start a transaction</source>
+        <translation>eine Transaktion zu beginnen</translation>
+    </message>
+    <message>
+        <source>lock the schema</source>
+        <translation>das Schema zu sperren</translation>
+    </message>
+    <message>
+        <source>look for the schema</source>
+        <translation>nach dem Schema zu sehen</translation>
+    </message>
+    <message>
+        <source>create the schema</source>
+        <translation>das Schema anzulegen</translation>
+    </message>
+    <message>
+        <source>read the schema version</source>
+        <translation>die Schemaversion zu lesen</translation>
+    </message>
+    <message>
+        <source>The series database at %1: %2</source>
+        <translation>Die Seriendatenbank auf %1: %2</translation>
+    </message>
+    <message>
+        <source>it has vantrel tables but no schema version</source>
+        <translation>Sie hat Tabellen von vantrel, aber keine Schemaversion</translation>
+    </message>
+    <message>
+        <source>its schema version is %1, newer than this program&apos;s %2: a newer vantrel made it</source>
+        <translation>Ihre Schemaversion ist %1, neuer als die %2 dieses Programms: Ein neueres vantrel hat sie angelegt</translation>
+    </message>
+    <message>
+        <source>commit the schema</source>
+        <translation>das Schema festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the schema at %1: %2</source>
+        <translation>Der Serienserver %1 hat das Schema nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>roll back</source>
+        <translation>zurückzurollen</translation>
+    </message>
+    <message>
+        <source>Lost the connection to the series server %1: %2</source>
+        <translation>Die Verbindung zum Serienserver %1 ist verloren: %2</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>nicht verbunden</translation>
+    </message>
+    <message>
+        <source>waiting for the print on series %1 at %2</source>
+        <translation>warte auf den Druck mit der Serie %1 auf %2</translation>
+    </message>
+    <message>
+        <source>Cancelled while waiting for the print on series %1 at %2</source>
+        <translation>Abgebrochen beim Warten auf den Druck mit der Serie %1 auf %2</translation>
+    </message>
+    <message>
+        <source>No answer from the series server %1: %2</source>
+        <translation>Keine Antwort vom Serienserver %1: %2</translation>
+    </message>
+    <message>
+        <source>none within %1 s to %2</source>
+        <translation>keine binnen %1 s, um %2</translation>
+    </message>
+    <message>
+        <source>The series server refused to %1 at %2: %3</source>
+        <translation>Der Serienserver %2 hat sich geweigert, %1: %3</translation>
+    </message>
+    <message>
+        <source>read the series</source>
+        <translation>die Serie zu lesen</translation>
+    </message>
+    <message>
+        <source>create the series</source>
+        <translation>die Serie anzulegen</translation>
+    </message>
+    <message>
+        <source>The series %1 at %2: %3</source>
+        <translation>Die Serie %1 auf %2: %3</translation>
+    </message>
+    <message>
+        <source>its prefix holds a character past ISO 8859-1</source>
+        <translation>Ihr Anfangstext enthält ein Zeichen jenseits von ISO 8859-1</translation>
+    </message>
+    <message>
+        <source>write the journal</source>
+        <translation>das Journal zu schreiben</translation>
+    </message>
+    <message>
+        <source>There is no series %1 at %2: %3</source>
+        <translation>Es gibt keine Serie %1 auf %2: %3</translation>
+    </message>
+    <message>
+        <source>it was never made (start it with a new series)</source>
+        <translation>Sie wurde nie angelegt (beginnen Sie sie als neue Serie)</translation>
+    </message>
+    <message>
+        <source>reserve the block</source>
+        <translation>den Block zu reservieren</translation>
+    </message>
+    <message>
+        <source>commit the reservation</source>
+        <translation>die Reservierung festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the reservation at %1: %2</source>
+        <translation>Der Serienserver %1 hat die Reservierung nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>give the block back</source>
+        <translation>den Block zurückzugeben</translation>
+    </message>
+    <message>
+        <source>commit the report</source>
+        <translation>den Bericht festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the report at %1: %2</source>
+        <translation>Der Serienserver %1 hat den Bericht nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>set the numbering</source>
+        <translation>die Nummerierung zu setzen</translation>
+    </message>
+    <message>
+        <source>commit the numbering</source>
+        <translation>die Nummerierung festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the numbering at %1: %2</source>
+        <translation>Der Serienserver %1 hat die Nummerierung nicht festgeschrieben: %2</translation>
+    </message>
+    <message>
+        <source>read the journal</source>
+        <translation>das Journal zu lesen</translation>
+    </message>
+</context>
+<context>
     <name>app::PrintDialog</name>
     <message>
         <source>Print</source>
@@ -230,6 +451,17 @@
     <message>
         <source>%1 on %2 sheets</source>
         <translation>%1 auf %2 Bögen</translation>
+    </message>
+</context>
+<context>
+    <name>app::Series</name>
+    <message>
+        <source>The run %1 was reported already</source>
+        <translation>Der Lauf %1 wurde schon gemeldet</translation>
+    </message>
+    <message>
+        <source>A hand-over is sent, failed or cancelled, not %1</source>
+        <translation>Eine Übergabe ist gesendet, fehlgeschlagen oder abgebrochen, nicht %1</translation>
     </message>
 </context>
 <context>
@@ -436,6 +668,37 @@
     <message>
         <source>The increment is %1: the serials fall, and later runs print serials printed before</source>
         <translation>Die Schrittweite ist %1: Die Seriennummern fallen, und spätere Läufe drucken schon gedruckte Seriennummern</translation>
+    </message>
+</context>
+<context>
+    <name>app::SettingsFile</name>
+    <message>
+        <source>Cannot read the settings file &quot;%1&quot;: %2</source>
+        <translation>Kann die Einstellungsdatei &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (a link to &quot;%2&quot;)</source>
+        <translation>&quot;%1&quot; (ein Verweis auf &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings file %1: %2</source>
+        <translation>Kann die Einstellungsdatei %1 nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>The settings file %1 does not exist</source>
+        <translation>Die Einstellungsdatei %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>it is not a settings file (%1 bytes; a settings file has %2)</source>
+        <translation>Es ist keine Einstellungsdatei (%1 Bytes; eine Einstellungsdatei hat %2)</translation>
+    </message>
+    <message>
+        <source>the settings file</source>
+        <translation>die Einstellungsdatei</translation>
     </message>
 </context>
 <context>
@@ -1371,6 +1634,69 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>no template matches &apos;%1&apos;</source>
         <translation>keine Vorlage passt zu &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 (--new-series starts a new series in it)</source>
+        <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::FileReplace</name>
+    <message>
+        <source>the symbol file</source>
+        <translation>die Symboldatei</translation>
+    </message>
+    <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
+        <source>the bitmap</source>
+        <translation>die Bitmap</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>Es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a FIFO (named pipe), not a file</source>
+        <translation>Es ist ein FIFO (benannte Pipe), keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>Es ist ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>Es ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>Es ist ein symbolischer Verweis</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>Es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: %3</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: %3</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot; (a link to &quot;%3&quot;): %4</source>
+        <translation>Kann %1 &quot;%2&quot; (ein Verweis auf &quot;%3&quot;) nicht schreiben: %4</translation>
+    </message>
+    <message>
+        <source>already written</source>
+        <translation>Sie ist schon geschrieben</translation>
+    </message>
+    <message>
+        <source>abandoned after an earlier error</source>
+        <translation>Sie wurde nach einem früheren Fehler aufgegeben</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>Ihr Ordner lässt sich nicht synchronisieren: %1</translation>
     </message>
 </context>
 </TS>

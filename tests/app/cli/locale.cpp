@@ -4,6 +4,8 @@
 
 #include "app/series/SeriesPrint.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -99,6 +101,39 @@ TEST(Locale, ARunSaysWhatItPrintedInGerman) {
                          "chstes Etikett KORVA-0082, gespeichert in "),
               std::string::npos)
         << o.err;
+}
+
+// The settings file's and the series store's messages follow the locale
+// too, in its encoding: the path's own bytes and the translation's umlauts
+// as UTF-8; under C.UTF-8 the English is unchanged.
+TEST(Locale, TheSettingsFilesMessagesInGermanWithTheirPaths) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                          "e"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string typo = (folder + "/Vantrle.cfg").toStdString();
+    const struct {
+        QString settings;
+        std::string german, english;
+    } cases[] = {
+        // Named without --new-series: a typing error is not a new series.
+        {QString::fromStdString(typo),
+         "vantrel: Die Einstellungsdatei \"" + typo + "\" existiert nicht (--new-series beginnt darin eine neue Serie)",
+         "vantrel: The settings file \"" + typo + "\" does not exist (--new-series starts a new series in it)"},
+        {"/dev/null",
+         "vantrel: Kann die Einstellungsdatei \"/dev/null\" nicht lesen: Es ist ein Ger\xC3\xA4t, keine Datei",
+         "vantrel: Cannot read the settings file \"/dev/null\": it is a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        for (const auto& [env, said] : {std::pair{German, c.german}, std::pair{English, c.english}}) {
+            const clitest::Outcome o =
+                RunVantrel({"print", "--settings", c.settings, "--pdf", "out.pdf"}, dir.path(), Locale(env));
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_EQ(o.err, said + "\n");
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
 }
 
 // The window's and the messages' warning is the series' own in English.

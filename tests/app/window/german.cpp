@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
@@ -93,6 +94,30 @@ TEST_F(GermanFormTest, AFixedMessageStaysEnglish) {
     form->findChild<QPushButton*>("refresh")->click();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Anfangswert: 'abc' is not a valid integer value.");
+}
+
+// A settings file the window does not use, in German: the path's bytes and
+// the translation's umlauts come through as they are, in the locale's encoding.
+TEST_F(GermanFormTest, ARefusedSettingsFileIsSaidInGerman) {
+    const QString folder = Dir() + QString::fromUtf8("/Gr\xC3\xBC\xC3\x9F"
+                                                     "e/Vantrel.cfg");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string rest =
+        ": Das Fenster beginnt mit seinen Voreinstellungen und l\xC3\xA4sst die Datei, wie sie ist.";
+    const struct {
+        QString settings;
+        std::string said;
+    } cases[] = {
+        {folder,
+         "Kann die Einstellungsdatei \"" + folder.toStdString() + "\" nicht lesen: Es ist ein Ordner, keine Datei"},
+        {"/dev/null", "Kann die Einstellungsdatei \"/dev/null\" nicht lesen: Es ist ein Ger\xC3\xA4t, keine Datei"},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        app::TBarCodeForm form(Hooks(), c.settings);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.said + rest);
+    }
 }
 
 } // namespace

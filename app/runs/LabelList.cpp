@@ -105,8 +105,9 @@ private:
         if (FEnd) return false;
         const qint64 got = FInput.read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
         if (got < 0)
-            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot read %1: %2"), FName,
-                                                FInput.errorString().toLatin1().toStdString()));
+            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot read %1: %2"),
+                                               QString::fromLatin1(FName.c_str()).toLocal8Bit().toStdString(),
+                                               FInput.errorString().toLocal8Bit().toStdString()));
         if (got == 0) FEnd = true;
         FPos = 0;
         FLength = static_cast<std::size_t>(got);
@@ -367,14 +368,14 @@ std::vector<TListRow> ReadLabelList(const QString& path, const TListOptions& opt
     const QString name = standardInput ? Translate("app::ReadLabelList", "standard input") : path;
     if (standardInput) {
         if (!file.open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot read standard input: %1"),
-                                                file.errorString().toLatin1().toStdString()));
+            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot read standard input: %1"),
+                                               file.errorString().toLocal8Bit().toStdString()));
     } else {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw vcl::EFileError(Latin1Message(Translate("app::ReadLabelList", "Cannot open the list \"%1\": %2"),
-                                                path.toLatin1().toStdString(),
-                                                file.errorString().toLatin1().toStdString()));
+            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot open the list \"%1\": %2"),
+                                               path.toLocal8Bit().toStdString(),
+                                               file.errorString().toLocal8Bit().toStdString()));
     }
     return ReadLabelList(file, name, options);
 }

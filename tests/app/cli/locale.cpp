@@ -112,25 +112,34 @@ TEST(Locale, TheSettingsFilesMessagesInGermanWithTheirPaths) {
                                                           "e"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::string typo = (folder + "/Vantrle.cfg").toStdString();
+    const std::string list = (folder + "/Liste.txt").toStdString();
     const struct {
-        QString settings;
+        QStringList options;
         std::string german, english;
     } cases[] = {
         // Named without --new-series: a typing error is not a new series.
-        {QString::fromStdString(typo),
+        {{"--settings", QString::fromStdString(typo)},
          "vantrel: Die Einstellungsdatei \"" + typo + "\" existiert nicht (--new-series beginnt darin eine neue Serie)",
          "vantrel: The settings file \"" + typo + "\" does not exist (--new-series starts a new series in it)"},
-        {"/dev/null",
+        {{"--settings", "/dev/null"},
          "vantrel: Kann die Einstellungsdatei \"/dev/null\" nicht lesen: Es ist ein Ger\xC3\xA4t, keine Datei",
          "vantrel: Cannot read the settings file \"/dev/null\": it is a device, not a file"},
+        // A file error of the list: in the locale's encoding, as the others,
+        // ended by the system's reason in the system's language.
+        {{"--new-series", "--settings", "new.cfg", "--data", QString::fromStdString(list)},
+         "vantrel: Die Liste \"" + list +
+             "\" kann nicht ge\xC3\xB6"
+             "ffnet werden: ",
+         "vantrel: Cannot open the list \"" + list + "\": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);
         for (const auto& [env, said] : {std::pair{German, c.german}, std::pair{English, c.english}}) {
             const clitest::Outcome o =
-                RunVantrel({"print", "--settings", c.settings, "--pdf", "out.pdf"}, dir.path(), Locale(env));
+                RunVantrel(QStringList{"print"} + c.options + QStringList{"--pdf", "out.pdf"}, dir.path(), Locale(env));
             EXPECT_EQ(o.exitCode, 1);
-            EXPECT_EQ(o.err, said + "\n");
+            EXPECT_EQ(o.err.substr(0, said.size()), said);
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err; // one line
         }
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));

@@ -42,10 +42,12 @@ QByteArray Seeded() {
 }
 
 // The serials of a stored job: its first page's first caption and its last
-// page's last, read with pdftotext.
+// page's last, read with pdftotext. A run killed while it streamed its job
+// may leave the spooler a cut document: what of it can be read still counts.
 struct Block {
     int job = 0;
     long long first = 0, last = 0;
+    bool whole = false; // every sheet of the run
 };
 
 std::vector<std::string> PageWords(const QString& pdf, int page) {
@@ -71,11 +73,11 @@ std::vector<Block> StoredBlocks(const PrivateCups& cups) {
         if (e.path().extension() != ".data" || name.rfind("job-", 0) != 0) continue;
         const QString pdf = QString::fromStdString(e.path().string());
         const testsupport::PdfInfo info = testsupport::ReadPdfInfo(pdf);
-        EXPECT_EQ(info.pages, Sheets) << name;
         if (info.pages < 1) continue;
         const std::vector<std::string> first = PageWords(pdf, 1), last = PageWords(pdf, info.pages);
         if (first.empty() || last.empty()) continue;
-        blocks.push_back({std::atoi(name.c_str() + 4), Serial(first.front()), Serial(last.back())});
+        blocks.push_back(
+            {std::atoi(name.c_str() + 4), Serial(first.front()), Serial(last.back()), info.pages == Sheets});
     }
     std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.first < b.first; });
     return blocks;
@@ -180,9 +182,15 @@ TEST_F(SeriesToQueue, AKillAtAnyMomentNeverLetsASpooledSerialBePrintedAgain) {
     // once spooled.
     EXPECT_GE(spooledKills, 5);
     ASSERT_GE(blocks.size(), 2u + static_cast<std::size_t>(spooledKills));
+    const int firstJob = first["job"].toInt();
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         SCOPED_TRACE(blocks[i].job);
-        EXPECT_EQ(blocks[i].last - blocks[i].first + 1, LabelsPerRun);
+        if (blocks[i].job == firstJob || blocks[i].job == lastJob) {
+            EXPECT_TRUE(blocks[i].whole);
+        }
+        if (blocks[i].whole) {
+            EXPECT_EQ(blocks[i].last - blocks[i].first + 1, LabelsPerRun);
+        }
         if (i > 0) {
             EXPECT_GT(blocks[i].first, blocks[i - 1].last) << "job " << blocks[i - 1].job;
         }

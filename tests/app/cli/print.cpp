@@ -7,6 +7,7 @@
 #include "app/window/BarCodeForm.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -272,23 +273,11 @@ TEST(PrintCommand, DefaultsAreTheWindowsOwn) {
     QDir::setCurrent(previous);
 }
 
-class PrintToQueue : public ::testing::Test {
+class PrintToQueue : public testsupport::PrivateQueueTest<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new testsupport::PrivateCups; }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
-    void SetUp() override {
-        VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
-        cups->ClearStoredJobs();
-    }
+    PrintToQueue() : PrivateQueueTest(Queue) {}
     static constexpr const char* Queue = "vantrel-cli";
-    static testsupport::PrivateCups* cups;
 };
-
-testsupport::PrivateCups* PrintToQueue::cups = nullptr;
 
 TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     QTemporaryDir dir;

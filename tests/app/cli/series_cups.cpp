@@ -7,6 +7,7 @@
 #include "app/settings/SettingsFile.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -99,27 +100,19 @@ bool Waits(const std::function<bool()>& done, std::chrono::milliseconds timeout)
     return true;
 }
 
-class SeriesToQueue : public ::testing::Test {
+class SeriesToQueue : public testsupport::PrivateQueueTest<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
+    SeriesToQueue() : PrivateQueueTest(Queue) {}
     void SetUp() override {
-        VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
-        cups->ClearStoredJobs();
+        PrivateQueueTest::SetUp();
+        if (!Ready()) return;
         clitest::WriteFile(Cfg(), Seeded());
     }
     QString Cfg() const { return dir.filePath("Vantrel.cfg"); }
     QStringList Print() const { return {"print", "--printer", Queue, "--sheets", QString::number(Sheets), "-q"}; }
 
-    static PrivateCups* cups;
     QTemporaryDir dir;
 };
-
-PrivateCups* SeriesToQueue::cups = nullptr;
 
 TEST_F(SeriesToQueue, AKillAtAnyMomentNeverLetsASpooledSerialBePrintedAgain) {
     const QByteArray seed = Seeded();

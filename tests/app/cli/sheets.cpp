@@ -8,6 +8,7 @@
 #include "app/templates/TemplateDatabase.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
 
 #include <QSettings>
 
@@ -46,17 +47,12 @@ std::vector<app::templates::TLabelPlace> L7651Places() {
 
 QRect Dots(const app::templates::TRectMm& r) { return DotsOf(r.left, r.top, r.width, r.height, Dpi); }
 
-class SheetsToQueue : public ::testing::Test {
+class SheetsToQueue : public testsupport::PrivateQueueTest<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new testsupport::PrivateCups; }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
+    SheetsToQueue() : PrivateQueueTest(Queue) {}
     void SetUp() override {
-        VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
-        cups->ClearStoredJobs();
+        PrivateQueueTest::SetUp();
+        if (!Ready()) return;
         env = clitest::Environment({{"XDG_CONFIG_HOME", dir.filePath("config")}});
     }
 
@@ -75,12 +71,9 @@ protected:
     }
 
     static constexpr const char* Queue = "vantrel-sheets";
-    static testsupport::PrivateCups* cups;
     QTemporaryDir dir;
     QProcessEnvironment env;
 };
-
-testsupport::PrivateCups* SheetsToQueue::cups = nullptr;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
 #include "tests/support/SymbolDecode.h"
 
 #include <QDir>
@@ -59,17 +60,12 @@ QRectF DarkBoxMm(const QImage& image, double dpi) {
     return QRectF(QPointF(minX * mm, minY * mm), QPointF((maxX + 1) * mm, (maxY + 1) * mm));
 }
 
-class PrintJobTest : public ::testing::Test {
+class PrintJobTest : public testsupport::PrivateQueueTest<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
+    PrintJobTest() : PrivateQueueTest(Queue) {}
     void SetUp() override {
-        VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
-        cups->ClearStoredJobs();
+        PrivateQueueTest::SetUp();
+        if (!Ready()) return;
         submittedBefore = cups->SubmittedJobCount();
     }
     // No job beyond those counted: the scheduler's own control files show
@@ -79,11 +75,8 @@ protected:
         EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore);
     }
 
-    static PrivateCups* cups;
     int submittedBefore = 0;
 };
-
-PrivateCups* PrintJobTest::cups = nullptr;
 
 TEST_F(PrintJobTest, TwoPagesPrintAsOneNamedA4JobWithSymbolsWherePlaced) {
     struct Placement {

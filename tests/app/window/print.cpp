@@ -3,6 +3,7 @@
 #include "tests/app/window/FormFixture.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
 
 #include "app/settings/UserSettings.h"
 
@@ -35,26 +36,17 @@ std::vector<std::string> Series(int first, int count) {
     return texts;
 }
 
-class WindowPrint : public FormTest {
+class WindowPrint : public testsupport::PrivateQueueTest<FormTest> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
+    WindowPrint() : PrivateQueueTest(Queue) {}
     void SetUp() override {
-        FormTest::SetUp();
-        VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(Queue, true)) << cups->Reason();
-        cups->ClearStoredJobs();
+        PrivateQueueTest::SetUp();
+        if (!Ready()) return;
         submittedBefore = cups->SubmittedJobCount();
     }
 
-    static PrivateCups* cups;
     int submittedBefore = 0;
 };
-
-PrivateCups* WindowPrint::cups = nullptr;
 
 TEST_F(WindowPrint, TwoSheetsGoToTheDefaultQueueAsOneJobAndTheNumberingContinues) {
     auto form = NewForm();

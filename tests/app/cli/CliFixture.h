@@ -20,6 +20,19 @@
 
 namespace clitest {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_TEST_ASAN)
+// The address sanitizer slows the start of every process, and its shadow
+// memory alone is far larger than any limit on the address space.
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 struct Outcome {
     int exitCode = -1; // -1 when the child crashed or did not finish
     std::string out;

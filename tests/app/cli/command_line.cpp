@@ -24,17 +24,7 @@ using clitest::RunVantrel;
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTREL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_ASAN)
-// The address sanitizer slows the start of every process.
-constexpr int SecondMs = 3000;
-#else
-constexpr int SecondMs = 1000;
-#endif
+constexpr int SecondMs = clitest::UnderAddressSanitizer ? 3000 : 1000;
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);

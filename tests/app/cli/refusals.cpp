@@ -12,20 +12,8 @@
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTREL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VANTREL_ASAN)
-// The address sanitizer's shadow memory alone is far larger than the limit,
-// and it slows the start of every process.
-constexpr bool LimitMemory = false;
-constexpr int AllowedMs = 3000;
-#else
-constexpr bool LimitMemory = true;
-constexpr int AllowedMs = 1000;
-#endif
+constexpr bool LimitMemory = !clitest::UnderAddressSanitizer;
+constexpr int AllowedMs = clitest::UnderAddressSanitizer ? 3000 : 1000;
 
 // As RunVantrel, with the child held to 1 GB of address space.
 clitest::Outcome RunWithin1Gb(const QStringList& args, const QString& workDir) {

@@ -77,6 +77,18 @@ QImage RenderSvg(const QString& path) {
     return image;
 }
 
+// A symbol file as pixels: SVG drawn by Qt, PDF through pdftoppm (one page),
+// bitmaps as they are; null when it cannot be read.
+QImage ImageOfSymbolFile(const QString& file, const std::string& ext) {
+    if (ext == "svg") return RenderSvg(file);
+    if (ext == "pdf") {
+        const std::vector<QImage> pages = clitest::RasterisePdf(file, 192);
+        EXPECT_EQ(pages.size(), 1u) << file.toStdString();
+        return pages.size() == 1 ? pages[0] : QImage();
+    }
+    return QImage(file);
+}
+
 // The shapes an SVG paints: rectangles, polygons and paths.
 int ShapeCount(const QByteArray& svg) {
     static const QRegularExpression shape(QStringLiteral("<(rect|polygon|path)\\b"));
@@ -103,18 +115,11 @@ TEST(SymbolCommand, EveryTypeInEveryFormatMatchesTheEngineAndDecodes) {
                 RunVantrel({"symbol", "--type", c.name, "--text", c.text, "--modul", "2", "--height", "60", "-o", file},
                            dir.path());
             ASSERT_EQ(o.exitCode, 0) << o.err;
-            QImage image;
+            // One shape per element, and one for the white ground.
             if (std::string(ext) == "svg") {
-                // One shape per element, and one for the white ground.
                 EXPECT_EQ(ShapeCount(clitest::ReadAll(file)), elements + 1);
-                image = RenderSvg(file);
-            } else if (std::string(ext) == "pdf") {
-                const std::vector<QImage> pages = clitest::RasterisePdf(file, 192);
-                ASSERT_EQ(pages.size(), 1u);
-                image = pages[0];
-            } else {
-                image = QImage(file);
             }
+            const QImage image = ImageOfSymbolFile(file, ext);
             ASSERT_FALSE(image.isNull());
             if (!c.zbarType) continue;
             const std::vector<testsupport::Decoded> found = testsupport::DecodeImage(image, Lenient);
@@ -266,16 +271,7 @@ TEST(SymbolCommand, LibzintsSymbologiesInEveryFormatReadBack) {
             const clitest::Outcome o =
                 RunVantrel({"symbol", "--type", c.type, "--text", c.text, "--modul", "3", "-o", file}, dir.path());
             ASSERT_EQ(o.exitCode, 0) << o.err;
-            QImage image;
-            if (std::string(ext) == "svg") {
-                image = RenderSvg(file);
-            } else if (std::string(ext) == "pdf") {
-                const std::vector<QImage> pages = clitest::RasterisePdf(file, 192);
-                ASSERT_EQ(pages.size(), 1u);
-                image = pages[0];
-            } else {
-                image = QImage(file);
-            }
+            const QImage image = ImageOfSymbolFile(file, ext);
             ASSERT_FALSE(image.isNull());
             if (c.zxingFormat) {
                 const auto found = testsupport::ZxingDecodeImage(image.convertToFormat(QImage::Format_Grayscale8));

@@ -147,15 +147,18 @@ std::map<std::string, std::vector<PdfPlace>> PdfWordPlaces(const QString& pdf) {
     return places;
 }
 
-PdfInfo ReadPdfInfo(const QString& path) {
-    PdfInfo info;
+namespace {
+struct PdfInfoRead {
+    std::optional<PdfInfo> info;
+    std::string error;
+};
+
+PdfInfoRead RunPdfInfo(const QString& path) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("pdfinfo", {"-f", "1", "-l", "100000", path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdfinfo failed: " << p.readAll().toStdString();
-        return info;
-    }
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {std::nullopt, p.readAll().toStdString()};
+    PdfInfo info;
     const QString out = QString::fromLocal8Bit(p.readAll());
     static const QRegularExpression pages(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption);
     static const QRegularExpression size(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)",
@@ -165,8 +168,20 @@ PdfInfo ReadPdfInfo(const QString& path) {
         const auto m = it.next();
         info.sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
-    return info;
+    return {info, {}};
 }
+} // namespace
+
+PdfInfo ReadPdfInfo(const QString& path) {
+    PdfInfoRead read = RunPdfInfo(path);
+    if (!read.info) {
+        ADD_FAILURE() << "pdfinfo failed: " << read.error;
+        return {};
+    }
+    return *read.info;
+}
+
+std::optional<PdfInfo> TryReadPdfInfo(const QString& path) { return RunPdfInfo(path).info; }
 
 void ExpectLabelsAtCells(const QImage& page, int dpi, const LabelGrid& grid, const std::vector<std::string>& texts,
                          const std::string& type) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct PdfInfo {
     std::vector<QSizeF> sizes;
 };
 PdfInfo ReadPdfInfo(const QString& path);
+// The same for a file that may be no readable PDF (a document cut short):
+// nothing, and no failed expectation, when poppler cannot read it.
+std::optional<PdfInfo> TryReadPdfInfo(const QString& path);
 
 struct LabelGrid {
     int columns = 4;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -73,12 +74,13 @@ std::vector<Block> StoredBlocks(const PrivateCups& cups) {
         const std::string name = e.path().filename().string();
         if (e.path().extension() != ".data" || name.rfind("job-", 0) != 0) continue;
         const QString pdf = QString::fromStdString(e.path().string());
-        const testsupport::PdfInfo info = testsupport::ReadPdfInfo(pdf);
-        if (info.pages < 1) continue;
-        const std::vector<std::string> first = PageWords(pdf, 1), last = PageWords(pdf, info.pages);
+        // Cut before any page was whole, a document reads as nothing.
+        const std::optional<testsupport::PdfInfo> info = testsupport::TryReadPdfInfo(pdf);
+        if (!info || info->pages < 1) continue;
+        const std::vector<std::string> first = PageWords(pdf, 1), last = PageWords(pdf, info->pages);
         if (first.empty() || last.empty()) continue;
         blocks.push_back(
-            {std::atoi(name.c_str() + 4), Serial(first.front()), Serial(last.back()), info.pages == Sheets});
+            {std::atoi(name.c_str() + 4), Serial(first.front()), Serial(last.back()), info->pages == Sheets});
     }
     std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.first < b.first; });
     return blocks;
@@ -129,32 +131,41 @@ TEST_F(SeriesToQueue, AKillAtAnyMomentNeverLetsASpooledSerialBePrintedAgain) {
 
     // Half the kills at a random moment of a run; half the moment the
     // spooler has taken the whole job, before the run can store or report
-    // anything more, where a store after the hand-over would be lost.
+    // anything more, where a store after the hand-over would be lost. That
+    // moment is short, so a run that ends before the kill is tried again.
     std::mt19937 random(14);
     int spooledKills = 0;
     for (int kill = 0; kill < 20; ++kill) {
         SCOPED_TRACE(kill);
-        const int received = cups->ReceivedDocumentCount();
-        QProcess run;
-        run.setWorkingDirectory(dir.path());
-        run.start(QStringLiteral(VANTREL_BINARY), Print());
-        ASSERT_TRUE(run.waitForStarted());
-        if (kill % 2 == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(whole + 1)));
-        } else {
-            ASSERT_TRUE(
-                Waits([&] { return cups->ReceivedDocumentCount() > received || run.state() == QProcess::NotRunning; },
-                      std::chrono::seconds(300)));
-            spooledKills += run.state() != QProcess::NotRunning;
+        const bool atHandOver = kill % 2 == 1;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int received = cups->ReceivedDocumentCount();
+            QProcess run;
+            run.setWorkingDirectory(dir.path());
+            run.start(QStringLiteral(VANTREL_BINARY), Print());
+            ASSERT_TRUE(run.waitForStarted());
+            if (atHandOver) {
+                ASSERT_TRUE(Waits(
+                    [&] { return cups->ReceivedDocumentCount() > received || run.state() == QProcess::NotRunning; },
+                    std::chrono::seconds(300)));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(whole + 1)));
+            }
+            const bool killed = run.state() != QProcess::NotRunning;
+            ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+            run.waitForFinished();
+            // The settings file is whole: a settings file, every byte beyond
+            // the numbering as it was.
+            const app::TSettingsRead read = app::ReadSettings(Cfg().toStdString());
+            ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+            EXPECT_EQ(QByteArray(read.bytes.data() + 28, 332 - 28), seed.mid(28));
+            EXPECT_EQ(read.stored.record.Prefix(), "KILL-");
+            if (!atHandOver) break;
+            if (killed) {
+                ++spooledKills;
+                break;
+            }
         }
-        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
-        run.waitForFinished();
-        // The settings file is whole: a settings file, every byte beyond the
-        // numbering as it was.
-        const app::TSettingsRead read = app::ReadSettings(Cfg().toStdString());
-        ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
-        EXPECT_EQ(QByteArray(read.bytes.data() + 28, 332 - 28), seed.mid(28));
-        EXPECT_EQ(read.stored.record.Prefix(), "KILL-");
     }
     // A last run whole, after every kill: once its job is stored, so are
     // all jobs that reached the spooler before it.
@@ -173,7 +184,7 @@ TEST_F(SeriesToQueue, AKillAtAnyMomentNeverLetsASpooledSerialBePrintedAgain) {
     const std::vector<Block> blocks = StoredBlocks(*cups);
     // The first and last runs, and at least the jobs of the runs killed
     // once spooled.
-    EXPECT_GE(spooledKills, 5);
+    EXPECT_GE(spooledKills, 8);
     ASSERT_GE(blocks.size(), 2u + static_cast<std::size_t>(spooledKills));
     const int firstJob = first["job"].toInt();
     for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,14 @@ struct Outcome {
 };
 
 // Runs program (the built vantrel unless told otherwise) in workDir, with
-// the test's environment or the one given.
+// the test's environment or the one given; inChild runs in the child before
+// the program (limits, another account).
 inline Outcome RunProgram(const QString& program, const QStringList& args, const QString& workDir,
-                          const QProcessEnvironment& env, int timeoutMs) {
+                          const QProcessEnvironment& env, int timeoutMs, const std::function<void()>& inChild = {}) {
     QProcess child;
     child.setWorkingDirectory(workDir);
     child.setProcessEnvironment(env);
+    if (inChild) child.setChildProcessModifier(inChild);
     child.start(program, args);
     Outcome o;
     if (!child.waitForStarted() || !child.waitForFinished(timeoutMs)) {

@@ -17,20 +17,14 @@ constexpr int AllowedMs = clitest::UnderAddressSanitizer ? 3000 : 1000;
 
 // As RunVantrel, with the child held to 1 GB of address space.
 clitest::Outcome RunWithin1Gb(const QStringList& args, const QString& workDir) {
-    QProcess child;
-    child.setWorkingDirectory(workDir);
+    std::function<void()> limitMemory;
     if (LimitMemory)
-        child.setChildProcessModifier([] {
+        limitMemory = [] {
             const rlimit limit{1024L * 1024 * 1024, 1024L * 1024 * 1024};
             setrlimit(RLIMIT_AS, &limit);
-        });
-    child.start(QStringLiteral(VANTREL_BINARY), args);
-    clitest::Outcome o;
-    if (!child.waitForStarted() || !child.waitForFinished(60000)) return o;
-    o.out = child.readAllStandardOutput().toStdString();
-    o.err = child.readAllStandardError().toStdString();
-    if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
-    return o;
+        };
+    return clitest::RunProgram(QStringLiteral(VANTREL_BINARY), args, workDir, QProcessEnvironment::systemEnvironment(),
+                               60000, limitMemory);
 }
 
 } // namespace

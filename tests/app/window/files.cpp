@@ -5,6 +5,7 @@
 // hide the case, under a file size limit for a full disk), and checks what
 // they say, whether they printed, and that the series is as it should be.
 #include "app/settings/SettingsFile.h"
+#include "tests/app/cli/CliFixture.h"
 #include "tests/support/PrintedSheets.h"
 
 #include <QDir>
@@ -67,25 +68,17 @@ struct TPlace {
     std::string pdf;      // where they print
 };
 
-struct TOutcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
 enum class TProgram { Print, Window };
 
-TOutcome RunProgram(TProgram program, const TPlace& place, bool asNobody, long long fileSizeLimit) {
-    QProcess child;
-    child.setWorkingDirectory(QString::fromStdString(place.out));
+clitest::Outcome RunProgram(TProgram program, const TPlace& place, bool asNobody, long long fileSizeLimit) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(name, QString::fromStdString(place.root + "/home"));
-    child.setProcessEnvironment(env);
     uid_t uid = 65534;
     gid_t gid = 65534;
     if (const passwd* pw = ::getpwnam("nobody")) uid = pw->pw_uid, gid = pw->pw_gid;
-    child.setChildProcessModifier([=] {
+    const auto limitAndAccount = [=] {
         if (fileSizeLimit >= 0) {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
@@ -93,22 +86,14 @@ TOutcome RunProgram(TProgram program, const TPlace& place, bool asNobody, long l
         }
         if (asNobody && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(126);
-    });
+    };
     const QString settings = QString::fromStdString(place.settings), pdf = QString::fromStdString(place.pdf);
+    const QString out = QString::fromStdString(place.out);
     if (program == TProgram::Print)
-        child.start(QStringLiteral(VANTREL_BINARY), {"print", "--settings", settings, "--pdf", pdf, "-q"});
-    else
-        child.start(QStringLiteral(WINDOW_HELPER), {settings, pdf});
-    TOutcome o;
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        return o;
-    }
-    o.out = child.readAllStandardOutput().toStdString();
-    o.err = child.readAllStandardError().toStdString();
-    if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
-    return o;
+        return clitest::RunProgram(QStringLiteral(VANTREL_BINARY),
+                                   {"print", "--settings", settings, "--pdf", pdf, "-q"}, out, env, 120000,
+                                   limitAndAccount);
+    return clitest::RunProgram(QStringLiteral(WINDOW_HELPER), {settings, pdf}, out, env, 120000, limitAndAccount);
 }
 
 struct TCase {
@@ -289,7 +274,7 @@ TEST(PreciousSettingsFiles, RefusedOrHandledAsTheyShouldBeByThePrintCommandAndTh
                 continue;
             }
             const std::string pdfBefore = fs::exists(place.pdf) ? ReadAll(place.pdf).toStdString() : "";
-            const TOutcome o = RunProgram(program, place, c.asNobody, c.fileSizeLimit);
+            const clitest::Outcome o = RunProgram(program, place, c.asNobody, c.fileSizeLimit);
             const bool window = program == TProgram::Window;
             const std::string refused = window && c.windowRefused != "=" ? c.windowRefused : c.refused;
             const std::string first = window && !c.windowFirst.empty() ? c.windowFirst : c.first;

@@ -440,6 +440,7 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
     auto application = std::make_unique<QGuiApplication>(argc, argv);
+    vcl::FollowLocale();
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     InstallTranslators(*application);
     return application;

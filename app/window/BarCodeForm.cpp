@@ -9,6 +9,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
+#include "app/window/Decimals.h"
 #include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
@@ -1245,8 +1246,8 @@ void TBarCodeForm::pageSizeChange() {
     const std::optional<TZrPaperSize> paper = PaperOfItem(FBoxes.pageSize->currentIndex());
     if (!paper) return;
     ZrPreview1->SetPaperSize(*paper);
-    FBoxes.pageHeight->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageHeight().GetAsMm())));
-    FBoxes.pageWidth->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageWidth().GetAsMm())));
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageHeight().GetAsMm())));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageWidth().GetAsMm())));
 }
 
 void TBarCodeForm::zoomInClick() {

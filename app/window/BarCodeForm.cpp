@@ -634,7 +634,7 @@ bool TBarCodeForm::LoadSettings() {
     FSeen.reset();
     if (opened) {
         FSettings = read.stored.record;
-        SetBoxFont(FontOfLogFont(read.stored.font));
+        if (read.fontStored) SetBoxFont(FontOfLogFont(read.stored.font));
         FSeen = NumberingOf(FSettings);
     } else if (read.state == TSettingsState::Missing) {
         FSeen = NumberingOf(DefaultSheetSettings());
@@ -657,6 +657,9 @@ bool TBarCodeForm::LoadSettings() {
         SetBoxFont(coloured);
     }
     if (opened) FBoxes.Show(FSettings);
+    if (opened && FBoxes.codeFormat->currentIndex() < 0)
+        statusBar()->showMessage(tr("The settings file names no symbology: the labels are EAN-13, as they always were, "
+                                    "until you choose one under Format"));
     if (!user.series.empty()) {
         // A shared series keeps the numbering; the file keeps the rest.
         try {

@@ -121,8 +121,9 @@ void TSettingsBoxes::Show(const SheetSettings& s) {
     length->SetPosition(static_cast<std::int16_t>(s.length));
     codeFormat->setCurrentIndex(ItemOrNone(codeFormat, s.codeFormat));
     // The series goes on where it stopped: an advanced prefix must not
-    // fall back to the design text and print the same serials again.
-    if (const std::string prefix = s.Prefix(); !prefix.empty()) SetTextOf(barcodeText, prefix);
+    // fall back to the design text and print the same serials again, and an
+    // empty one is the user's too.
+    SetTextOf(barcodeText, s.Prefix());
 }
 
 void TSettingsBoxes::ShowGrid(const SheetSettings& s) {

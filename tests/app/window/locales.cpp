@@ -3,6 +3,8 @@
 // the same bytes as the English one, options with a point and messages that
 // quote them as given.
 #include "tests/support/Locales.h"
+#include "app/runs/LabelDesign.h"
+#include "app/settings/SettingsFile.h"
 #include "tests/app/cli/CliFixture.h"
 
 #include <QTemporaryDir>
@@ -98,6 +100,71 @@ TEST(Locales, TheCommandLineTakesAPointAndSaysItsNumbersWithOne) {
         RunVantrel({"print", "--cell-width", "47,3", "--dry-run"}, dir.path(), InLocale("de_DE.UTF-8", dir.path()));
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("'47,3'"), std::string::npos) << refused.err;
+}
+
+} // namespace
+
+namespace {
+
+// Files the window itself or the first version saved, each started in the
+// window and closed with Exit without touching anything: the file stays as
+// it was, and the command line still prints from it.
+TEST(StoredFiles, TheWindowWritesBackOnlyWhatTheUserChanged) {
+    auto file = [](auto change, std::size_t size = app::SettingsFileSize) {
+        app::SheetSettings record = app::DefaultSheetSettings();
+        vcl::TFont font = app::DefaultBoxFont();
+        change(record, font);
+        const app::TSettingsBytes bytes = app::EncodeSettings(record, font);
+        return QByteArray(bytes.data(), static_cast<qsizetype>(size));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* firstLabel; // of the print from it
+        QStringList print = {"print", "--dry-run"};
+    } cases[] = {
+        {"an empty prefix with Code 128 C", file([](app::SheetSettings& s, vcl::TFont&) {
+             s.SetPrefix("");
+             s.length = 6;
+             s.codeFormat = static_cast<std::int16_t>(app::FormatOfName("Code 128 C").value());
+         }),
+         "000010"},
+        {"no symbology (EAN-13, as the first version)",
+         file([](app::SheetSettings& s, vcl::TFont&) {
+             s.SetPrefix("400638");
+             s.value = 12; // its check digit
+             s.length = 6;
+             s.codeFormat = -1;
+         }),
+         "400638000012",
+         // Each serial of EAN-13 needs its own check digit: one label.
+         {"print", "--dry-run", "--rows", "1", "--cols", "1"}},
+        {"a record without its font",
+         file([](app::SheetSettings& s, vcl::TFont&) { s.SetPrefix("SHORT-"); }, sizeof(app::SheetSettings)),
+         "SHORT-0010"},
+        {"a font of the user's", file([](app::SheetSettings&, vcl::TFont& f) {
+             f.Name = "Liberation Serif";
+             f.Height = -16;
+             f.Bold = true;
+             f.Italic = true;
+         }),
+         "KORVA-0010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vantrel.cfg");
+        WriteFile(path, c.bytes);
+        const Outcome window = RunProgram(QStringLiteral(WINDOW_LOCALE_HELPER), {path}, dir.path(),
+                                          InLocale("C.UTF-8", dir.path()), 120000);
+        EXPECT_EQ(window.exitCode, 0) << window.err;
+        EXPECT_EQ(window.out.find("error: "), std::string::npos) << window.out;
+        EXPECT_EQ(window.out.find("ask: "), std::string::npos) << window.out;
+        EXPECT_TRUE(ReadAll(path) == c.bytes) << "the window changed the file";
+        const Outcome print = RunVantrel(c.print, dir.path(), InLocale("C.UTF-8", dir.path()));
+        EXPECT_EQ(print.exitCode, 0) << print.err;
+        EXPECT_NE(print.out.find(std::string("first: ") + c.firstLabel), std::string::npos) << print.out;
+    }
 }
 
 } // namespace

@@ -59,7 +59,7 @@ struct TSettingsRead {
     // Read: false for a record without its font (272 bytes, as an older
     // program could leave it): the font is the window's design font then.
     bool fontStored = true;
-    std::string message;    // Missing and Refused: names the file and the cause
+    std::string message; // Missing and Refused: names the file and the cause
 };
 
 // Never blocks: a FIFO, a device or a socket is refused without reading it,

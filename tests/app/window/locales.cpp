@@ -102,6 +102,35 @@ TEST(Locales, TheCommandLineTakesAPointAndSaysItsNumbersWithOne) {
     EXPECT_NE(refused.err.find("'47,3'"), std::string::npos) << refused.err;
 }
 
+// A terminal in ISO 8859-1: its arguments carry their letters, and what the
+// program says comes back in the same encoding, a label's text and a
+// translated message alike.
+TEST(Locales, ALatin1TerminalsArgumentsAndMessagesAreInItsEncoding) {
+    QTemporaryDir dir;
+    const QProcessEnvironment latin1 = InLocale("de_DE.ISO-8859-1", dir.path());
+    // The prefix's bytes as the terminal gives them: Qt would pass UTF-8.
+    auto run = [&](const QString& format) {
+        return RunProgram(QStringLiteral("/bin/sh"),
+                          {"-c", "exec \"$0\" print --format \"$1\" --prefix \"$(printf 'Gr\\366\\337e-')\" --dry-run",
+                           QStringLiteral(VANTREL_BINARY), format},
+                          dir.path(), latin1, 120000);
+    };
+    const Outcome qr = run("QR Code");
+    ASSERT_EQ(qr.exitCode, 0) << qr.err;
+    EXPECT_NE(qr.out.find("first: Gr\xf6\xdf"
+                          "e-0010"),
+              std::string::npos)
+        << qr.out;
+    const Outcome code128 = run("Code 128");
+    EXPECT_EQ(code128.exitCode, 1);
+    EXPECT_NE(code128.err.find("'\xf6', '\xdf' of \"Gr\xf6\xdf"
+                               "e-0010\""),
+              std::string::npos)
+        << code128.err;
+    EXPECT_NE(code128.err.find("es wird nichts gedruckt"), std::string::npos) << code128.err;
+    EXPECT_EQ(code128.err.find("\xc3"), std::string::npos) << "UTF-8 in an ISO 8859-1 terminal";
+}
+
 } // namespace
 
 namespace {

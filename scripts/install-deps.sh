@@ -13,6 +13,8 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev postgresql strace ghostscript
+  # real locales for the tests, made with localedef from their sources
+  locales
   # tests of the installed files: desktop entry, AppStream metainfo, man page
   desktop-file-utils appstream man-db
   # benchmarks: the peers beside us (GNU barcode, its PostScript through

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/series/Series.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -421,14 +422,19 @@ std::string LabelText(const QString& text, const std::string& what) {
     }
 }
 
-std::string LabelTextValue(const Options& options, const std::string& name) {
+QString TextValue(const Options& options, const std::string& name) {
     const std::string given = options.Value(name).value();
-    const QString text = QString::fromLocal8Bit(given.data(), static_cast<qsizetype>(given.size()));
+    const std::optional<std::string> utf8 = vcl::Utf8FromLocale(given);
+    const QString text = utf8 ? QString::fromStdString(*utf8) : QString();
     // Bytes that are no text of the locale's encoding have no character to name.
-    if (text.contains(QChar::ReplacementCharacter) && text.toLocal8Bit() != QByteArray::fromStdString(given))
+    if (!utf8 || (text.contains(QChar::ReplacementCharacter) && text.toStdString() != *utf8))
         throw UsageError(
             Said(Translate("app::cli", "%1: the argument is not valid text in the locale's encoding"), name));
-    return LabelText(text, name);
+    return text;
+}
+
+std::string LabelTextValue(const Options& options, const std::string& name) {
+    return LabelText(TextValue(options, name), name);
 }
 
 std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
@@ -440,6 +446,7 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
     auto application = std::make_unique<QGuiApplication>(argc, argv);
+    vcl::FollowLocale();
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     InstallTranslators(*application);
     return application;
@@ -560,6 +567,7 @@ bool HasDisplay(const TWindowStart& start) {
 } // namespace cli
 
 int RunCommandLine(int argc, char** argv) {
+    vcl::WriteTerminalInLocaleEncoding();
     cli::InstallQtMessageFilter();
     InstallMessageTranslator();
     // The name under which Qt finds the user's folders (--user-series).

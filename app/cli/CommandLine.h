@@ -108,6 +108,8 @@ std::pair<double, double> PairValue(const Options& options, const std::string& n
 // encoding, is converted; a character outside ISO 8859-1 is a UsageError
 // naming the option and the character.
 std::string LabelTextValue(const Options& options, const std::string& name);
+// Any other text argument (a column's name, say), converted alike.
+QString TextValue(const Options& options, const std::string& name);
 // The same for a text of the user's settings file, named by what.
 std::string LabelText(const QString& text, const std::string& what);
 

@@ -270,7 +270,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             throw UsageError(Said(Translate("app::cli", "--data needs a file name, or - for standard input")));
         const QString path = QString::fromLocal8Bit(data->c_str());
         TListOptions list;
-        if (const auto column = o.Value("--column")) list.Column = QString::fromLocal8Bit(column->c_str());
+        if (o.Has("--column")) list.Column = TextValue(o, "--column");
         r.list = ReadLabelList(path, list);
         r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
     }

@@ -228,7 +228,9 @@ TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA&
     if (set) CheckNumbering(typed);
     // The numbering's bytes as they lie, whatever follows a NUL in them.
     if (read.state == TSettingsState::Read && !set) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
-    WriteSettings(FPath, bytes);
+    // Nothing changed, nothing written: a file is left as it lies, a
+    // record without its font too.
+    if (read.state != TSettingsState::Read || bytes != read.bytes) WriteSettings(FPath, bytes);
     if (set) {
         TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
         e.plan.start = *seen;

@@ -9,6 +9,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
+#include "app/window/Decimals.h"
 #include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
@@ -633,7 +634,7 @@ bool TBarCodeForm::LoadSettings() {
     FSeen.reset();
     if (opened) {
         FSettings = read.stored.record;
-        SetBoxFont(FontOfLogFont(read.stored.font));
+        if (read.fontStored) SetBoxFont(FontOfLogFont(read.stored.font));
         FSeen = NumberingOf(FSettings);
     } else if (read.state == TSettingsState::Missing) {
         FSeen = NumberingOf(DefaultSheetSettings());
@@ -656,6 +657,9 @@ bool TBarCodeForm::LoadSettings() {
         SetBoxFont(coloured);
     }
     if (opened) FBoxes.Show(FSettings);
+    if (opened && FBoxes.codeFormat->currentIndex() < 0)
+        statusBar()->showMessage(tr("The settings file names no symbology: the labels are EAN-13, as they always were, "
+                                    "until you choose one under Format"));
     if (!user.series.empty()) {
         // A shared series keeps the numbering; the file keeps the rest.
         try {
@@ -1245,8 +1249,8 @@ void TBarCodeForm::pageSizeChange() {
     const std::optional<TZrPaperSize> paper = PaperOfItem(FBoxes.pageSize->currentIndex());
     if (!paper) return;
     ZrPreview1->SetPaperSize(*paper);
-    FBoxes.pageHeight->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageHeight().GetAsMm())));
-    FBoxes.pageWidth->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageWidth().GetAsMm())));
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageHeight().GetAsMm())));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageWidth().GetAsMm())));
 }
 
 void TBarCodeForm::zoomInClick() {

@@ -2,7 +2,7 @@
 # JOBS bounds the build and the tests alike (`make test JOBS=6` on a shared machine).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-default test-asan format-check deps
+.PHONY: run test test-default test-asan test-tsan format-check deps
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,7 +14,7 @@ run: deps
 	cmake --build --preset default -j $(JOBS) --target vantrel
 	cd "$$HOME" && "$(CURDIR)/build/default/app/vantrel" --user-series
 
-test: deps format-check test-default test-asan
+test: deps format-check test-default test-asan test-tsan
 
 # The checked-in .clang-format decides; a file that differs fails the run.
 format-check:
@@ -29,3 +29,9 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The parallel page workers and the series' stores under the thread sanitizer.
+test-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)

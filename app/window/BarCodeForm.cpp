@@ -855,7 +855,7 @@ RunProgress TBarCodeForm::Progress(bool printing) {
     return [this, printing, timer, dialog, lastEvents](int done, int total, int labels) {
         const qint64 now = timer->elapsed();
         if (!*dialog) {
-            if (now < 500) return true; // short runs show nothing
+            if (now < ProgressDelayMs) return true; // short runs show nothing
             auto box = std::make_unique<QProgressDialog>(this);
             box->setWindowTitle(WindowCaptionText());
             box->setWindowModality(Qt::WindowModal);

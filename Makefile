@@ -9,9 +9,11 @@ deps:
 
 # The window of the desktop menu: its series in the user's data folder, and
 # started from the home folder, so nothing is written into the repository.
+# The files cmake --install takes (man page, completion, icons) are built
+# with the program, so installing works after either command.
 run: deps
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS) --target vantrel
+	cmake --build --preset default -j $(JOBS) --target vantrel vantrel_install_files
 	cd "$$HOME" && "$(CURDIR)/build/default/app/vantrel" --user-series
 
 test: deps format-check test-default test-asan

@@ -196,7 +196,7 @@ namespace {
 const TCommand kCommands[] = {
     {"print", PrintUsage, RunPrint, PrintOptions},
     {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
-    {"templates", nullptr, RunTemplates},
+    {"templates", nullptr, RunTemplates, TemplatesOptions},
     {"calibrate", CalibrateUsage, RunCalibrate, CalibrateOptions},
     {"journal", JournalUsage, RunJournal, JournalOptions},
 };
@@ -325,20 +325,37 @@ std::optional<std::string> Options::Value(const std::string& name) const {
 }
 
 std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names) {
+    const std::string_view best = ClosestName(typed, names);
+    return best.empty() ? std::string() : Said(Translate("app::cli", " (did you mean %1?)"), best);
+}
+
+std::string_view ClosestName(std::string_view typed, const std::vector<std::string_view>& names) {
     const std::string_view body = WithoutDashes(typed);
     // Longer names allow more slips; a name that shares too little is no
     // suggestion ("-x" is not a slip of "-h").
     const std::size_t allowed = std::max<std::size_t>(1, body.size() / 3);
+    // Of names as near, one with the same letters (two swapped: L7561 for
+    // L7651) before one with a letter changed (L7161).
+    const auto letters = [](std::string_view s) {
+        std::string sorted(WithoutDashes(s));
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+    const std::string typedLetters = letters(body);
     std::string_view best;
     std::size_t bestDistance = allowed + 1;
+    bool bestSwapped = false;
     for (const std::string_view name : names) {
         const std::size_t distance = EditDistance(body, WithoutDashes(name));
-        if (distance < bestDistance && distance < body.size()) {
+        if (distance >= body.size() || distance > bestDistance) continue;
+        const bool swapped = letters(name) == typedLetters;
+        if (distance < bestDistance || (swapped && !bestSwapped)) {
             best = name;
             bestDistance = distance;
+            bestSwapped = swapped;
         }
     }
-    return best.empty() ? std::string() : Said(Translate("app::cli", " (did you mean %1?)"), best);
+    return best;
 }
 
 std::string CompactName(std::string_view name) {

@@ -109,6 +109,14 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
               (QStringList{"UPC-A", "UPC-E0", "UPC-E", "UPC-E1", "UPCSupp2", "UPCSupp5"}));
     EXPECT_EQ(complete("vantrel symbol --file-type ''"), (QStringList{"bmp", "png", "svg", "pdf"}));
     EXPECT_EQ(complete("vantrel print --sheets ''"), QStringList{});
+    // Template names, from the program itself, quoted for the shell.
+    const QString program = QStringLiteral(VANTREL_BINARY);
+    EXPECT_EQ(complete("'" + program + "' print --template 'avery\\ l765'"),
+              (QStringList{"Avery\\ L7651", "Avery\\ L7654"}));
+    EXPECT_EQ(complete("'" + program + "' print --template = 'Online\\ Labels\\ OL320\\ '"),
+              (QStringList{"Online\\ Labels\\ OL320\\ \\(rectangle\\)", "Online\\ Labels\\ OL320\\ \\(round\\)"}));
+    EXPECT_EQ(complete("'" + program + "' print --template 'Avery 5931-D'"), QStringList{}); // a CD: it cannot print
+    EXPECT_GT(complete("'" + program + "' print --template ''").size(), 1500);
     // What it offers, the command takes.
     QTemporaryDir dir;
     for (const QString& name : complete("vantrel symbol --type ''")) {

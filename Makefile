@@ -2,7 +2,7 @@
 # JOBS bounds the build and the tests alike (`make test JOBS=6` on a shared machine).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-default test-asan format-check deps
+.PHONY: run test test-default test-asan format-check deps package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +15,13 @@ run: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS) --target vantrel vantrel_install_files
 	cd "$$HOME" && "$(CURDIR)/build/default/app/vantrel" --user-series
+
+# The Debian package: build/default/vantrel_VERSION-1_amd64.deb, for
+# `sudo apt install ./build/default/vantrel_*.deb`.
+package: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target vantrel vantrel_install_files
+	cd build/default && cpack -G DEB
 
 test: deps format-check test-default test-asan
 

@@ -52,7 +52,7 @@ TEST_F(Installed, DesktopEntryAndMetainfoValidate) {
 }
 
 TEST_F(Installed, ManPageRendersEveryCommandAndOption) {
-    const QString page = File("share/man/man1/vantrel.1");
+    const QString page = File("share/man/man1/vantrel.1.gz");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("MANWIDTH", "80");
     const Outcome man = RunTool(QStringLiteral("man"), {"--warnings", "-P", "cat", "-l", page}, env);

@@ -49,6 +49,22 @@ TEST_F(Installed, DesktopEntryAndMetainfoValidate) {
     const Outcome tree =
         RunTool(QStringLiteral("appstreamcli"), {"validate-tree", "--no-net", "--strict", FPrefix.path()});
     EXPECT_EQ(tree.exitCode, 0) << tree.out << tree.err;
+
+    // The menu in German too, and the software centre's screenshots are the
+    // README's pictures at their sizes.
+    const QString entry = QString::fromUtf8(clitest::ReadAll(File("share/applications/vantrel.desktop")));
+    for (const char* key : {"Name[de]=", "GenericName[de]=", "Comment[de]="})
+        EXPECT_TRUE(entry.contains(QLatin1String(key))) << key;
+    const QString info = QString::fromUtf8(clitest::ReadAll(metainfo));
+    for (const char* name : {"window.png", "sheet.png"}) {
+        const QImage picture(QStringLiteral(SOURCE_ROOT "/docs/images/") + QLatin1String(name));
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_TRUE(info.contains(QStringLiteral("width=\"%1\" height=\"%2\">https://vantrel.org/docs/images/%3<")
+                                      .arg(picture.width())
+                                      .arg(picture.height())
+                                      .arg(QLatin1String(name))))
+            << name;
+    }
 }
 
 TEST_F(Installed, ManPageRendersEveryCommandAndOption) {

@@ -25,24 +25,23 @@ namespace cli {
 
 // A form and its purpose stand two blanks apart at least: the man page's
 // synopsis is made from them.
-const char* const MainUsage =
-    "Usage: vantrel [--user-series]      open the window\n"
-    "       vantrel print [OPTIONS]      print sheets of labels without the window\n"
-    "       vantrel symbol [OPTIONS]     write one symbol to a file or its pattern to stdout\n"
-    "       vantrel templates [SEARCH]   list the label sheets of the label database\n"
-    "       vantrel calibrate [OPTIONS]  print the page that measures a printer's offsets\n"
-    "       vantrel journal [OPTIONS]    show the last print runs of a series\n"
-    "       vantrel --help | --version | --bash-completion\n"
-    "Without a command the window opens on the settings file Vantrel.cfg of the\n"
-    "current folder; with --user-series, as the desktop menu starts it, on the one\n"
-    "in the user's data folder (usually ~/.local/share/Vantrel). The commands need\n"
-    "no display. Exit status: 0 success, 1 the run failed (its message on stderr),\n"
-    "2 usage error.\n"
-    "  --user-series          the settings file of the user's data folder\n"
-    "  -h, --help             this text\n"
-    "  --version              the program's version\n"
-    "  --bash-completion      the bash completion script\n"
-    "Run 'vantrel COMMAND --help' for the options of a command.\n";
+const char* const MainUsage = "Usage: vantrel [--user-series]      open the window\n"
+                              "       vantrel print [OPTIONS]      print sheets of labels without the window\n"
+                              "       vantrel symbol [OPTIONS]     write a symbol to a file or its pattern to stdout\n"
+                              "       vantrel templates [SEARCH]   list the label sheets of the label database\n"
+                              "       vantrel calibrate [OPTIONS]  print the page that measures a printer's offsets\n"
+                              "       vantrel journal [OPTIONS]    show the last print runs of a series\n"
+                              "       vantrel --help | --version | --bash-completion\n"
+                              "Without a command the window opens on the settings file Vantrel.cfg of the\n"
+                              "current folder; with --user-series, as the desktop menu starts it, on the one\n"
+                              "in the user's data folder (usually ~/.local/share/Vantrel). The commands need\n"
+                              "no display. Exit status: 0 success, 1 the run failed (its message on stderr),\n"
+                              "2 usage error.\n"
+                              "  --user-series          the settings file of the user's data folder\n"
+                              "  -h, --help             this text\n"
+                              "  --version              the program's version\n"
+                              "  --bash-completion      the bash completion script\n"
+                              "Run 'vantrel COMMAND --help' for the options of a command.\n";
 
 const char* const PrintUsage =
     "Usage: vantrel print [--settings FILE | --user-series] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"

@@ -49,7 +49,8 @@ public:
 template <class... A> std::string Said(const QString& text, const A&... parts) { return LocalMessage(text, parts...); }
 
 // What the shell completes after an option that takes a value.
-enum class TValueKind : std::uint8_t { Text, File, Queue };
+// Template: a name of the label database, which the program itself lists.
+enum class TValueKind : std::uint8_t { Text, File, Queue, Template };
 
 struct OptionSpec {
     std::string_view name; // "--sheets", or a short alias such as "-o"
@@ -93,6 +94,8 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
 // error for typed (a few letters added, dropped, changed or swapped);
 // empty otherwise.
 std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names);
+// The name Suggestion would offer; empty when none.
+std::string_view ClosestName(std::string_view typed, const std::vector<std::string_view>& names);
 
 // Names as the shell offers them: without spaces.
 std::string CompactName(std::string_view name);
@@ -192,6 +195,7 @@ std::span<const OptionSpec> SymbolOptions();
 std::string BashCompletion();
 
 int RunTemplates(std::span<const std::string> args);
+std::span<const OptionSpec> TemplatesOptions();
 
 int RunCalibrate(std::span<const std::string> args);
 std::span<const OptionSpec> CalibrateOptions();

@@ -336,6 +336,21 @@
     </message>
 </context>
 <context>
+    <name>app::PrintService</name>
+    <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>the bitmap</source>
+        <translation>die Bitmap</translation>
+    </message>
+</context>
+<context>
     <name>app::ReadLabelList</name>
     <message>
         <source>a NUL byte: this is no text file</source>
@@ -948,14 +963,6 @@
         <translation>Bogen %1 von %2</translation>
     </message>
     <message>
-        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
-        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
-        <source>the PDF file</source>
-        <translation>die PDF-Datei</translation>
-    </message>
-    <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
     </message>
@@ -990,10 +997,6 @@
     <message>
         <source>No labels to print</source>
         <translation>Keine Etiketten zu drucken</translation>
-    </message>
-    <message>
-        <source>the bitmap</source>
-        <translation>die Bitmap</translation>
     </message>
     <message>
         <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
@@ -1288,10 +1291,6 @@
         <translation>--printer braucht den Namen einer Warteschlange</translation>
     </message>
     <message>
-        <source>--dpi must be 72 to 4800</source>
-        <translation>--dpi muss 72 bis 4800 sein</translation>
-    </message>
-    <message>
         <source>--cups-timeout must be 1 to %1 seconds</source>
         <translation>--cups-timeout muss 1 bis %1 Sekunden sein</translation>
     </message>
@@ -1500,10 +1499,6 @@
         <translation>--pdf braucht einen Dateinamen</translation>
     </message>
     <message>
-        <source>Cannot write the PDF file &quot;%1&quot;: it is the settings file &quot;%2&quot;, its lock or its journal</source>
-        <translation>Kann die PDF-Datei &quot;%1&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%2&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
         <source>Cannot make a temporary folder: %1</source>
         <translation>Kann keinen temporären Ordner anlegen: %1</translation>
     </message>
@@ -1638,6 +1633,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1 (--new-series starts a new series in it)</source>
         <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
+    </message>
+    <message>
+        <source>--dpi must be %1 to %2</source>
+        <translation>--dpi muss %1 bis %2 sein</translation>
     </message>
 </context>
 <context>

@@ -179,7 +179,7 @@ TEST_F(WindowPrint, AQueuesCalibrationMovesItsPrintsOnly) {
     form->findChild<QAction*>("actionCalibration")->trigger();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(calibrationInitial.queue, "") << "Print sends to the default queue, which the dialog names";
-    EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TPrinterCalibration{1.5, -0.8, 100}));
+    EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TCalibration{1.5, -0.8, 100}));
     // The calibration page went to the queue.
     ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
     ASSERT_EQ(cups->StoredJobs().size(), 1u);
@@ -317,7 +317,7 @@ TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
     const std::optional<app::TCalibrationChoice> chosen =
         real.askCalibration(nullptr, {}, [&](const std::string& queue) {
             asked.push_back(queue);
-            return app::TPrinterCalibration{1.25, 0, 100};
+            return app::TCalibration{1.25, 0, 100};
         });
     EXPECT_FALSE(hung);
     EXPECT_TRUE(offered.contains(Queue));
@@ -325,6 +325,6 @@ TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
     EXPECT_DOUBLE_EQ(shownX, 1.25);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->queue, Queue);
-    EXPECT_EQ(chosen->calibration, (app::TPrinterCalibration{1.25, -0.8, 100.5}));
+    EXPECT_EQ(chosen->calibration, (app::TCalibration{1.25, -0.8, 100.5}));
     EXPECT_TRUE(chosen->printPage);
 }

@@ -134,6 +134,17 @@
     </message>
 </context>
 <context>
+    <name>app::LabelSymbol</name>
+    <message>
+        <source>the byte 0x%1</source>
+        <translation>das Byte 0x%1</translation>
+    </message>
+    <message>
+        <source>%1 cannot carry %2 (in %3)</source>
+        <translation>%1 kann %2 nicht tragen (in %3)</translation>
+    </message>
+</context>
+<context>
     <name>app::PgSeries</name>
     <message>
         <source>no reason given</source>

@@ -173,7 +173,7 @@ TEST(SymbolCommand, RotationAndCaptionShapeTheFile) {
     EXPECT_EQ(captioned.width(), flat.width());
 }
 
-TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
+TEST(SymbolCommand, UnencodableTextFailsNamingTheCharacterAndWritesNothing) {
     QTemporaryDir dir;
     const struct {
         const char* type;
@@ -181,7 +181,8 @@ TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
         const char* message;
     } cases[] = {
         {"EAN13", "12a", "Barcode must be numeric"},
-        {"Code93", "A\xe9", "TKvBarcode:Code93 bad Data <"},
+        {"Code93", "A:B", "Code 93 cannot carry ':' (in A:B)"},
+        {"Codabar", "VS-6368", "Codabar cannot carry 'V' (in VS-6368)"},
     };
     const QString kept = dir.filePath("kept.png");
     for (const auto& c : cases) {
@@ -217,7 +218,7 @@ TEST(SymbolCommand, BadArgumentsAreUsageErrors) {
         {{"symbol", "--type", "EAN13", "--pattern"}, "--text is required"},
         {{"symbol", "--type", "EAN13", "--text", "1"}, "either -o FILE or --pattern"},
         {{"symbol", "--type", "EAN13", "--text", "1", "--pattern", "-o", "x.png"}, "either -o FILE or --pattern"},
-        {{"symbol", "--type", "Code 128", "--text", "1", "--pattern"}, "unknown symbology 'Code 128'"},
+        {{"symbol", "--type", "Code 11", "--text", "1", "--pattern"}, "unknown symbology 'Code 11'"},
         {{"symbol", "--type", "23", "--text", "1", "--pattern"}, "unknown symbology '23'"},
         {{"symbol", "--type", "EAN13", "--text", "1", "-o", "x.jpg"}, "must end in .bmp, .png, .svg or .pdf"},
         {{"symbol", "--type", "EAN13", "--text", "1", "--modul", "50", "--pattern"}, "--modul must be 1 to 49"},

@@ -22,12 +22,6 @@ namespace app::cli {
 
 namespace {
 
-std::vector<std::string> PaperNames() {
-    std::vector<std::string> names;
-    for (const char* item : PaperItems) names.push_back(CompactName(item));
-    return names;
-}
-
 constexpr OptionSpec kCalibrateOptions[] = {
     {"--printer", true, {}, TValueKind::Queue},
     {"--paper", true, {}, TValueKind::Text, PaperNames},
@@ -41,14 +35,6 @@ constexpr OptionSpec kCalibrateOptions[] = {
     {"--help", false},
     {"-h", false, "--help"},
 };
-
-int PaperItem(const std::string& name) {
-    for (std::size_t i = 0; i < PaperItems.size(); ++i)
-        if (barcode::SymbologyNameKey(name) == barcode::SymbologyNameKey(PaperItems[i])) return static_cast<int>(i);
-    std::string known;
-    for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), name, known));
-}
 
 } // namespace
 
@@ -65,7 +51,7 @@ int RunCalibrate(std::span<const std::string> args) {
         if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
         target = {TZrPrintTarget::Queue, *queue};
     }
-    const int paperItem = options.Has("--paper") ? PaperItem(*options.Value("--paper")) : 1; // A4
+    const int paperItem = options.Has("--paper") ? PaperValue(*options.Value("--paper")) : 1; // A4
     std::optional<double> dpi;
     if (options.Has("--dpi")) {
         dpi = IntValue(options, "--dpi");

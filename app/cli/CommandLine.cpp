@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "app/i18n/Translators.h"
+#include "app/runs/LabelDesign.h"
 #include "app/series/Series.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
@@ -348,6 +349,19 @@ std::string CompactName(std::string_view name) {
     for (const char c : name)
         if (c != ' ') compact += c;
     return compact;
+}
+
+int PaperValue(const std::string& text) {
+    if (const std::optional<int> item = PaperItemOfName(text)) return *item;
+    std::string known;
+    for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
+    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), text, known));
+}
+
+std::vector<std::string> PaperNames() {
+    std::vector<std::string> names;
+    for (const char* item : PaperItems) names.push_back(CompactName(item));
+    return names;
 }
 
 Options ParseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs) {

@@ -36,17 +36,11 @@ namespace app::cli {
 
 namespace {
 
-std::vector<std::string> Compact(std::span<const char* const> items) {
-    std::vector<std::string> names;
-    for (const char* item : items) names.push_back(CompactName(item));
-    return names;
-}
 std::vector<std::string> FormatNames() {
     std::vector<std::string> names;
     for (const TSheetFormat& format : SheetFormats()) names.push_back(CompactName(format.item));
     return names;
 }
-std::vector<std::string> PaperNames() { return Compact(PaperItems); }
 
 constexpr OptionSpec kPrintOptions[] = {
     {"--settings", true, {}, TValueKind::File},
@@ -93,16 +87,6 @@ constexpr OptionSpec kPrintOptions[] = {
     {"-h", false, "--help"},
 };
 
-// The paper a name stands for, matched as symbology names are, so both read alike.
-template <std::size_t N>
-int ItemOf(const std::array<const char*, N>& items, const std::string& text, const char* option) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (barcode::SymbologyNameKey(text) == barcode::SymbologyNameKey(items[i])) return static_cast<int>(i);
-    std::string known;
-    for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(Said(Translate("app::cli", "%1: '%2' is not one of %3"), option, text, known));
-}
-
 int FormatValue(const std::string& text) {
     if (const std::optional<int> item = FormatOfName(text)) return *item;
     std::string known;
@@ -134,7 +118,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         if (s.length < 2 || s.length > 9) throw UsageError(Said(Translate("app::cli", "--length must be 2 to 9")));
     }
     if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(FormatValue(*o.Value("--format")));
-    if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
+    if (o.Has("--paper")) s.pageSize = PaperValue(*o.Value("--paper"));
     if (o.Has("--rows")) s.row = CountValue(o, "--rows");
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");
     if (o.Has("--cell-width")) s.cellWidth = LengthValue(o, "--cell-width");

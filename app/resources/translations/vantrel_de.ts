@@ -1398,10 +1398,6 @@
         <translation>noch keine Läufe in %1</translation>
     </message>
     <message>
-        <source>%1: &apos;%2&apos; is not one of %3</source>
-        <translation>%1: &apos;%2&apos; ist keines von %3</translation>
-    </message>
-    <message>
         <source>--format: &apos;%1&apos; is not one of %2</source>
         <translation>--format: &apos;%1&apos; ist keines von %2</translation>
     </message>

@@ -157,6 +157,37 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     job.Finish();
 }
 
+std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
+                              const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
+                              int startLabel) {
+    try {
+        barcode::TKvBarcode bc;
+        CellImage cell;
+        TLabelRun run(bc, cell);
+        run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
+        run.SetStartLabel(startLabel);
+        run.SetList(rows, listName);
+        SheetSettings s = settings;
+        s.pageNo = sheets;
+        run.PrepareRun(s);
+        if (startLabel > run.LabelsPerSheet())
+            return Latin1Message(
+                QCoreApplication::translate("app::PrintService", "The start label %1 is not on a sheet of %2 labels"),
+                startLabel, static_cast<long long>(run.LabelsPerSheet()));
+        const TRunOutline outline = run.Outline();
+        if (outline.labels == 0)
+            return Latin1Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
+        std::string text = RunSummary(outline, run.SheetCount());
+        if (!rows)
+            text += Latin1Message(
+                QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
+                TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length).Take());
+        return text;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 std::string PrintSummary(const TRunPlan& plan, int sheets) {
     TRunOutline outline;
     outline.labels = plan.labels;

@@ -13,6 +13,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/sheet/Document.h"
 #include "app/sheet/PrintJob.h"
+#include "app/templates/LabelTemplate.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -107,6 +109,15 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
 
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
+
+// What a print of sheets from startLabel would be, worked out as the print
+// run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
+// on 2 sheets; the series goes on at KORVA-0154"), or why it would be
+// refused; in ISO 8859-1. sheet: a bought sheet, or null for the grid;
+// rows: a list's labels instead of the series.
+std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
+                              const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
+                              int startLabel);
 
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);

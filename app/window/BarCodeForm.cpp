@@ -1158,33 +1158,8 @@ void TBarCodeForm::printDialogClick() {
     const SheetSettings settings = FSettings;
     const templates::TLabelTemplate* sheet = FTemplate;
     const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
-    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) -> std::string {
-        try {
-            barcode::TKvBarcode bc;
-            CellImage cell;
-            TLabelRun run(bc, cell);
-            run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
-            run.SetStartLabel(startLabel);
-            run.SetList(rows, listName);
-            SheetSettings s = settings;
-            s.pageNo = sheets;
-            run.PrepareRun(s);
-            if (startLabel > run.LabelsPerSheet())
-                return vcl::ToLatin1Lossy(tr("The start label %1 is not on a sheet of %2 labels")
-                                              .arg(startLabel)
-                                              .arg(static_cast<long long>(run.LabelsPerSheet())));
-            const TRunOutline outline = run.Outline();
-            if (outline.labels == 0) return vcl::ToLatin1Lossy(tr("No labels to print"));
-            QString text = vcl::FromLatin1(RunSummary(outline, run.SheetCount()));
-            if (!rows)
-                text += tr("; the series goes on at %1")
-                            .arg(vcl::FromLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber,
-                                                                  settings.increment, settings.length)
-                                                     .Take()));
-            return vcl::ToLatin1Lossy(text);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) {
+        return WhatAPrintWouldBe(settings, sheet, rows, listName, sheets, startLabel);
     };
     const std::optional<TPrintChoice> chosen =
         FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, rows.has_value(), summary);

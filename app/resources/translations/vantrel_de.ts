@@ -360,6 +360,18 @@
         <source>the bitmap</source>
         <translation>die Bitmap</translation>
     </message>
+    <message>
+        <source>The start label %1 is not on a sheet of %2 labels</source>
+        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
+    </message>
+    <message>
+        <source>No labels to print</source>
+        <translation>Keine Etiketten zu drucken</translation>
+    </message>
+    <message>
+        <source>; the series goes on at %1</source>
+        <translation>; die Serie geht bei %1 weiter</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1000,14 +1012,6 @@
     <message>
         <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
         <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
-    </message>
-    <message>
-        <source>The start label %1 is not on a sheet of %2 labels</source>
-        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
-    </message>
-    <message>
-        <source>No labels to print</source>
-        <translation>Keine Etiketten zu drucken</translation>
     </message>
     <message>
         <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>

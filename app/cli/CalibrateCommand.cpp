@@ -3,7 +3,6 @@
 #include "CommandLine.h"
 
 #include "app/print/PrintService.h"
-#include "app/runs/CalibrationPage.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/RunChoices.h"
 #include "app/settings/UserSettings.h"

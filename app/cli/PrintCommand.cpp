@@ -8,7 +8,6 @@
 #include "app/print/PrintService.h"
 #include "app/runs/LabelRun.h"
 #include "app/runs/RunChoices.h"
-#include "app/series/FileSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
@@ -442,9 +441,7 @@ int RunPrint(std::span<const std::string> args) {
     CellImage cell;
     TLabelRun run(bc, cell);
     SetUpRun(runOptions, run);
-    SetUpPrintRun(run, to, printOptions);
     const std::int32_t startLabel = runOptions.startLabel;
-    TRunReport problems;
     auto progress = [](ProgressReport& report, const TLabelRun& counted) {
         return [&report, &counted](int sheetsDone, int, int) {
             report.Update(sheetsDone, counted.SheetCount());
@@ -484,14 +481,14 @@ int RunPrint(std::span<const std::string> args) {
         // numbering the run forward, their symbology, their cells.
         const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
         if (dryRun) {
-            const TRunPlan plan =
-                PrepareReprint(run, settings, labels, options.Has("--packed"), startLabel, to.kind, to.journalName);
-            run.CheckRun(font, problems);
-            for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+            const TPrintCheck check =
+                CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);
+            const TRunPlan& plan = check.plan;
+            for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", line.c_str());
             std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
                         Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
                         ForTerminal(plan.last).c_str(), plan.startLabel,
-                        Plural(run.SheetCount(), "sheet", "sheets").c_str());
+                        Plural(check.sheets, "sheet", "sheets").c_str());
             return ExitOk;
         }
         ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
@@ -509,18 +506,14 @@ int RunPrint(std::span<const std::string> args) {
     }
 
     if (dryRun) {
-        const TNumbering from = StartOf(options, settings, store->Current());
-        settings.SetPrefix(from.prefix);
-        settings.value = from.value;
-        run.PrepareRun(settings);
-        // Before the checks, which number the labels through.
-        const TRunOutline expected = run.Outline();
-        run.CheckRun(font, problems);
-        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
+        const TPrintCheck check =
+            CheckSeries(run, settings, StartOf(options, settings, store->Current()), font, to, printOptions);
+        const TRunOutline& expected = check.outline;
+        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
-            const int sheets = run.SheetCount();
+            const int sheets = check.sheets;
             std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", static_cast<long long>(expected.labels),
                         sheets, sheets == 1 ? "" : "s", ForTerminal(expected.first).c_str(),
                         ForTerminal(expected.last).c_str());

@@ -147,6 +147,31 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     return out;
 }
 
+TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
+                        const TPrintDestination& to, const TPrintOptions& options) {
+    SetUpPrintRun(run, to, options);
+    settings.SetPrefix(from.prefix);
+    settings.value = from.value;
+    run.PrepareRun(settings);
+    TPrintCheck check;
+    // Before the checks, which number the labels through.
+    check.outline = run.Outline();
+    run.CheckRun(captionFont, check.warnings);
+    check.sheets = run.SheetCount();
+    return check;
+}
+
+TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TReprint& labels, bool packed,
+                         std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
+                         const TPrintOptions& options) {
+    SetUpPrintRun(run, to, options);
+    TPrintCheck check;
+    check.plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    run.CheckRun(captionFont, check.warnings);
+    check.sheets = run.SheetCount();
+    return check;
+}
+
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     TZrDocument document;
     document.SetTitle("Vantrel calibration page");

@@ -107,6 +107,20 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks = {});
 
+// A print checked and not made (a dry run): what it would number, and the
+// warnings of its labels' checks; it raises what the print would refuse.
+struct TPrintCheck {
+    TRunOutline outline; // of a run of the series
+    TRunPlan plan;       // of a reprint
+    TRunReport warnings;
+    int sheets = 0;
+};
+TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
+                        const TPrintDestination& to, const TPrintOptions& options);
+TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TReprint& labels, bool packed,
+                         std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
+                         const TPrintOptions& options);
+
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 

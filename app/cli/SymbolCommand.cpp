@@ -1,9 +1,11 @@
 // vantrel symbol: one symbol of any type, as a file or as its bar pattern.
 #include "CommandLine.h"
 
+#include "app/print/PrintService.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelSymbol.h"
 #include "app/settings/SettingsFile.h"
+#include "app/settings/SettingsLocation.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "barcode/Barcode.h"
@@ -13,6 +15,7 @@
 #include "zint/ZintSymbol.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -301,6 +304,11 @@ int RunSymbol(std::span<const std::string> args) {
         throw UsageError(Said(Translate("app::cli", "-o needs a file name, or - for stdout")));
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
+    // Nor over a series' files: the current folder's or the user's.
+    if (output && output != "-")
+        for (const std::string& settings :
+             {std::string(SettingsFileName), QFile::encodeName(UserSeriesSettingsPath()).toStdString()})
+            RefuseSeriesFile(settings, *output, QT_TRANSLATE_NOOP("app::PrintService", "the symbol file"));
     if (type.zint) {
         if (toPattern)
             throw UsageError(

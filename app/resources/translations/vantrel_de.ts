@@ -372,6 +372,10 @@
         <source>; the series goes on at %1</source>
         <translation>; die Serie geht bei %1 weiter</translation>
     </message>
+    <message>
+        <source>the symbol file</source>
+        <translation>die Symboldatei</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>

@@ -208,6 +208,26 @@ TEST(SymbolCommand, UnencodableTextFailsNamingTheCharacterAndWritesNothing) {
     }
 }
 
+// A symbol file never replaces a series' settings file, its lock or its
+// journal: the numbering and the record of what was printed stay.
+TEST(SymbolCommand, NeverWritesOverTheSeriesFiles) {
+    QTemporaryDir dir;
+    ASSERT_EQ(RunVantrel({"print", "--pdf", "labels.pdf", "-q"}, dir.path()).exitCode, 0);
+    for (const char* name : {"Vantrel.cfg", "Vantrel.cfg.lock", "Vantrel.cfg.journal"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(QFile::exists(path));
+        const QByteArray before = clitest::ReadAll(path);
+        const clitest::Outcome o =
+            RunVantrel({"symbol", "--type", "code128", "--text", "A", "--file-type", "png", "-o", name}, dir.path());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err, "vantrel: Cannot write the symbol file \"" + path.toStdString() +
+                             "\": it is the settings file \"" + dir.filePath("Vantrel.cfg").toStdString() +
+                             "\", its lock or its journal\n");
+        EXPECT_EQ(clitest::ReadAll(path), before);
+    }
+}
+
 TEST(SymbolCommand, BadArgumentsAreUsageErrors) {
     QTemporaryDir dir;
     const struct {

@@ -2,7 +2,7 @@
 # JOBS bounds the build and the tests alike (`make test JOBS=6` on a shared machine).
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-default test-asan format-check deps
+.PHONY: run test test-default test-asan test-tsan format-check deps
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,7 +14,7 @@ run: deps
 	cmake --build --preset default -j $(JOBS) --target vantrel
 	cd "$$HOME" && "$(CURDIR)/build/default/app/vantrel" --user-series
 
-test: deps format-check test-default test-asan
+test: deps format-check test-default test-asan test-tsan
 
 # The checked-in .clang-format decides; a file that differs fails the run.
 format-check:
@@ -29,3 +29,12 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The sheets a run makes on threads and the series' stations under the
+# thread sanitizer: only the tests that start no child process, which the
+# sanitizer's runtime cannot follow through Qt's clone().
+test-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target app_runs_print_run app_series_contract app_series_file_series \
+		app_series_journal series_helper
+	ctest --preset tsan -j $(JOBS)

@@ -3,6 +3,7 @@
 #include "ZintSymbol.h"
 
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 
 #include <zint.h>
 
@@ -148,7 +149,7 @@ int ModuleDots(double mm, int dpi) {
         throw Exception(Format("Module size %s mm is out of range (%s to %s mm)", vcl::FloatToStr(mm).c_str(),
                                vcl::FloatToStr(MinModuleMm).c_str(), vcl::FloatToStr(MaxModuleMm).c_str()));
     if (dpi < 1 || dpi > 100000) throw Exception(Format("Resolution of %d dpi is out of range (1 to 100000)", dpi));
-    return static_cast<int>(std::max<std::int64_t>(1, vcl::RoundHalfEven(mm * dpi / 25.4)));
+    return static_cast<int>(std::max<std::int64_t>(1, static_cast<std::int64_t>(vcl::MmToDots(mm, dpi))));
 }
 
 TZintSymbol EncodeZint(const std::string& text, const TZintSymbology& sym, const TZintOptions& options) {

@@ -2,13 +2,14 @@
 // queue with the queue's calibration, which --save keeps.
 #include "CommandLine.h"
 
-#include "app/runs/CalibrationPage.h"
+#include "app/print/PrintService.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/RunChoices.h"
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 
 #include <QGuiApplication>
 
@@ -19,12 +20,6 @@
 namespace app::cli {
 
 namespace {
-
-std::vector<std::string> PaperNames() {
-    std::vector<std::string> names;
-    for (const char* item : PaperItems) names.push_back(CompactName(item));
-    return names;
-}
 
 constexpr OptionSpec kCalibrateOptions[] = {
     {"--printer", true, {}, TValueKind::Queue},
@@ -39,14 +34,6 @@ constexpr OptionSpec kCalibrateOptions[] = {
     {"--help", false},
     {"-h", false, "--help"},
 };
-
-int PaperItem(const std::string& name) {
-    for (std::size_t i = 0; i < PaperItems.size(); ++i)
-        if (barcode::SymbologyNameKey(name) == barcode::SymbologyNameKey(PaperItems[i])) return static_cast<int>(i);
-    std::string known;
-    for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), name, known));
-}
 
 } // namespace
 
@@ -63,11 +50,13 @@ int RunCalibrate(std::span<const std::string> args) {
         if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
         target = {TZrPrintTarget::Queue, *queue};
     }
-    const int paperItem = options.Has("--paper") ? PaperItem(*options.Value("--paper")) : 1; // A4
+    const int paperItem = options.Has("--paper") ? PaperValue(*options.Value("--paper")) : 1; // A4
     std::optional<double> dpi;
     if (options.Has("--dpi")) {
         dpi = IntValue(options, "--dpi");
-        if (*dpi < 72 || *dpi > 4800) throw UsageError(Said(Translate("app::cli", "--dpi must be 72 to 4800")));
+        if (!vcl::IsPrintResolution(*dpi))
+            throw UsageError(
+                Said(Translate("app::cli", "--dpi must be %1 to %2"), vcl::MinDotsPerInch, vcl::MaxDotsPerInch));
     }
     if (options.Has("--cups-timeout")) {
         const std::int32_t seconds = IntValue(options, "--cups-timeout");
@@ -92,25 +81,21 @@ int RunCalibrate(std::span<const std::string> args) {
     if (options.Has("--save") && !offset && !scale)
         throw UsageError(Said(Translate("app::cli", "--save needs --offset or --scale")));
 
-    // The queue by the name the spooler knows: calibrations are kept by it.
-    target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
+    // The queue by the name the spooler knows, and its resolution:
+    // calibrations are kept by that name.
     TUserSettings user = LoadUserSettings();
-    TPrinterCalibration calibration = CalibrationOfQueue(user, target.name);
-    if (offset) std::tie(calibration.offsetXMm, calibration.offsetYMm) = *offset;
-    if (scale) calibration.scalePercent = *scale;
+    TPrintOptions print = PrintOptionsOf(user);
+    print.dpi = dpi;
+    print.offset = offset;
+    print.scale = scale;
+    const TPrintDestination to = ResolveDestination(target, print);
+    const TCalibration& calibration = to.calibration;
 
     const auto application = StartApplication();
-    TZrDocument document;
-    document.SetTitle("Vantrel calibration page");
-    document.SetPaperSize(*PaperOfItem(paperItem));
-    const double dots = PrintDotsPerInch(target, dpi);
-    TZrPrintJob job(target, document, dots);
-    job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), dots,
-                                RunCalibration(calibration), "queue " + target.name));
-    job.Finish();
+    PrintCalibrationPage(to, *PaperOfItem(paperItem));
     // Kept once the page went out with it.
     if (options.Has("--save")) {
-        user.calibrations[target.name] = calibration;
+        user.calibrations[to.journalName] = calibration;
         SaveUserSettings(user);
     }
     if (!options.Has("--quiet"))
@@ -121,7 +106,7 @@ int RunCalibrate(std::span<const std::string> args) {
                                              "offset %4 mm, scale %5 %, kept for the queue")
                      : Translate("app::cli", "calibration page on %1 to queue %2: horizontal offset %3 mm, vertical "
                                              "offset %4 mm, scale %5 %"),
-                 PaperItems[static_cast<std::size_t>(paperItem)], target.name,
+                 PaperItems[static_cast<std::size_t>(paperItem)], to.journalName,
                  vcl::Format("%+.2f", calibration.offsetXMm), vcl::Format("%+.2f", calibration.offsetYMm),
                  vcl::Format("%.2f", calibration.scalePercent))
                 .c_str());

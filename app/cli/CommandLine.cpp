@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "app/i18n/Translators.h"
+#include "app/runs/LabelDesign.h"
 #include "app/series/Series.h"
 #include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
@@ -148,8 +149,10 @@ const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [
                                 "--file-type; SVG and PDF as vectors), or prints its bar pattern and width in\n"
                                 "pixels. A text whose bars would not carry it (characters lost or changed, a\n"
                                 "wrong check digit) is refused, as sheets refuse it.\n"
-                                "  --type NAME            symbology name (Code128B, EAN13, \"Code39 Extended\",\n"
-                                "                         ...; case, spaces, hyphens and underscores do not\n"
+                                "  --type NAME            the symbology, by any name print --format takes\n"
+                                "                         (Code 128, EAN-13, \"Code 39 Extended\", ...), the\n"
+                                "                         engine's own (Code128B, EAN13, UPC_A, Codebar, ...;\n"
+                                "                         case, spaces, hyphens and underscores do not\n"
                                 "                         count) or its number 0 to 22; or one of libzint's:\n"
                                 "                         QR Code, Micro QR, Data Matrix, GS1 DataMatrix,\n"
                                 "                         PDF417, Aztec, GS1-128, GS1 DataBar Omnidirectional,\n"
@@ -366,6 +369,19 @@ std::string CompactName(std::string_view name) {
     for (const char c : name)
         if (c != ' ') compact += c;
     return compact;
+}
+
+int PaperValue(const std::string& text) {
+    if (const std::optional<int> item = PaperItemOfName(text)) return *item;
+    std::string known;
+    for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
+    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), text, known));
+}
+
+std::vector<std::string> PaperNames() {
+    std::vector<std::string> names;
+    for (const char* item : PaperItems) names.push_back(CompactName(item));
+    return names;
 }
 
 Options ParseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs) {

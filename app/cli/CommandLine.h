@@ -100,6 +100,11 @@ std::string_view ClosestName(std::string_view typed, const std::vector<std::stri
 // Names as the shell offers them: without spaces.
 std::string CompactName(std::string_view name);
 
+// --paper's value: the item of the window's paper list; a UsageError
+// listing them otherwise. PaperNames: the list for completion.
+int PaperValue(const std::string& text);
+std::vector<std::string> PaperNames();
+
 // Option values through the platform's conversions, so a bad number reads
 // as it does in the window; a failure becomes a UsageError naming the option.
 std::int32_t IntValue(const Options& options, const std::string& name);

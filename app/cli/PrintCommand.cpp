@@ -5,9 +5,9 @@
 #include "CommandLine.h"
 
 #include "app/cli/SeriesPlace.h"
+#include "app/print/PrintService.h"
 #include "app/runs/LabelRun.h"
 #include "app/runs/RunChoices.h"
-#include "app/series/FileSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
@@ -16,6 +16,7 @@
 #include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtText.h"
 
 #include <QFile>
@@ -34,17 +35,11 @@ namespace app::cli {
 
 namespace {
 
-std::vector<std::string> Compact(std::span<const char* const> items) {
-    std::vector<std::string> names;
-    for (const char* item : items) names.push_back(CompactName(item));
-    return names;
-}
 std::vector<std::string> FormatNames() {
     std::vector<std::string> names;
     for (const TSheetFormat& format : SheetFormats()) names.push_back(CompactName(format.item));
     return names;
 }
-std::vector<std::string> PaperNames() { return Compact(PaperItems); }
 
 constexpr OptionSpec kPrintOptions[] = {
     {"--settings", true, {}, TValueKind::File},
@@ -91,16 +86,6 @@ constexpr OptionSpec kPrintOptions[] = {
     {"-h", false, "--help"},
 };
 
-// The paper a name stands for, matched as symbology names are, so both read alike.
-template <std::size_t N>
-int ItemOf(const std::array<const char*, N>& items, const std::string& text, const char* option) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (barcode::SymbologyNameKey(text) == barcode::SymbologyNameKey(items[i])) return static_cast<int>(i);
-    std::string known;
-    for (const char* item : items) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(Said(Translate("app::cli", "%1: '%2' is not one of %3"), option, text, known));
-}
-
 int FormatValue(const std::string& text) {
     if (const std::optional<int> item = FormatOfName(text)) return *item;
     std::string known;
@@ -132,7 +117,7 @@ void ApplyOverrides(const Options& o, SheetSettings& s) {
         if (s.length < 2 || s.length > 9) throw UsageError(Said(Translate("app::cli", "--length must be 2 to 9")));
     }
     if (o.Has("--format")) s.codeFormat = static_cast<std::int16_t>(FormatValue(*o.Value("--format")));
-    if (o.Has("--paper")) s.pageSize = ItemOf(PaperItems, *o.Value("--paper"), "--paper");
+    if (o.Has("--paper")) s.pageSize = PaperValue(*o.Value("--paper"));
     if (o.Has("--rows")) s.row = CountValue(o, "--rows");
     if (o.Has("--cols")) s.col = CountValue(o, "--cols");
     if (o.Has("--cell-width")) s.cellWidth = LengthValue(o, "--cell-width");
@@ -152,12 +137,8 @@ std::string Plural(long long n, const char* one, const char* many) {
 }
 
 // "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
-std::string Summary(const TRunPlan& run, int sheets, const std::string& destination) {
-    TRunOutline outline;
-    outline.labels = run.labels;
-    outline.first = run.first;
-    outline.last = run.last;
-    return Said(Translate("app::cli", "%1 to %2"), ForTerminal(RunSummary(outline, sheets)), destination);
+std::string Summary(const TPrintOutcome& out, const std::string& destination) {
+    return Said(Translate("app::cli", "%1 to %2"), ForTerminal(out.summary), destination);
 }
 
 // What a run takes beyond the record, from the options and the user's
@@ -302,40 +283,37 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
     return r;
 }
 
-// The run as the options and the user's settings set it up for target.
-void SetUpRun(const Options& o, const TRunOptions& r, const TUserSettings& user, const TZrPrintTarget& target,
-              TLabelRun& run) {
+// The print's options from the command line over the user's settings.
+TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUserSettings& user) {
+    TPrintOptions p = app::PrintOptionsOf(user);
     // The labels are drawn on the dots of the resolution they print at.
-    std::optional<double> askedDpi;
     if (o.Has("--dpi")) {
-        askedDpi = IntValue(o, "--dpi");
-        if (*askedDpi < 72 || *askedDpi > 4800)
-            throw UsageError(Said(Translate("app::cli", "--dpi must be 72 to 4800")));
+        p.dpi = IntValue(o, "--dpi");
+        if (!vcl::IsPrintResolution(*p.dpi))
+            throw UsageError(
+                Said(Translate("app::cli", "--dpi must be %1 to %2"), vcl::MinDotsPerInch, vcl::MaxDotsPerInch));
     }
-    run.SetDotsPerInch(PrintDotsPerInch(target, askedDpi));
-    run.SetCentred(o.Has("--centre") || user.centreSymbol);
-    int reduction = user.barWidthReduction;
+    p.centred = o.Has("--centre") || user.centreSymbol;
     if (o.Has("--bar-width-reduction")) {
-        reduction = IntValue(o, "--bar-width-reduction");
-        if (reduction < 0 || reduction > 10)
+        p.barWidthReduction = IntValue(o, "--bar-width-reduction");
+        if (p.barWidthReduction < 0 || p.barWidthReduction > 10)
             throw UsageError(Said(Translate("app::cli", "--bar-width-reduction must be 0 to 10 dots")));
     }
-    run.SetBarWidthReduction(reduction);
     if (o.Has("--jobs")) {
-        const int jobs = IntValue(o, "--jobs");
-        if (jobs < 1 || jobs > 256) throw UsageError(Said(Translate("app::cli", "--jobs must be 1 to 256")));
-        run.SetThreads(jobs);
+        p.threads = IntValue(o, "--jobs");
+        if (p.threads < 1 || p.threads > 256) throw UsageError(Said(Translate("app::cli", "--jobs must be 1 to 256")));
     }
+    // A queue's own correction, or the one given; a PDF file only when asked.
+    p.offset = r.offset;
+    p.scale = r.scale;
+    p.calibratePdf = r.calibratePdf;
+    return p;
+}
+
+// The run's choices beyond the record and the print's options.
+void SetUpRun(const TRunOptions& r, TLabelRun& run) {
     run.SetTemplate(r.sheet);
     run.SetStartLabel(r.startLabel);
-    // A queue's own correction, or the one given; a PDF file only when asked.
-    TPrinterCalibration calibration;
-    if (target.kind == TZrPrintTarget::Queue) calibration = CalibrationOfQueue(user, target.name);
-    if (target.kind == TZrPrintTarget::Queue || r.calibratePdf) {
-        if (r.offset) std::tie(calibration.offsetXMm, calibration.offsetYMm) = *r.offset;
-        if (r.scale) calibration.scalePercent = *r.scale;
-    }
-    run.SetCalibration(RunCalibration(calibration));
     run.SetZintDesign(r.design);
     run.SetList(r.list, r.listName);
 }
@@ -427,15 +405,12 @@ int RunPrint(std::span<const std::string> args) {
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
     // The job never goes over the series' own files.
-    if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput &&
-        TFileSeries(place.settings).IsSeriesFile(target.name))
-        throw vcl::EFileError(
-            Said(Translate("app::cli",
-                           "Cannot write the PDF file \"%1\": it is the settings file \"%2\", its lock or its journal"),
-                 AbsolutePath(target.name), read.path));
+    if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput)
+        RefuseSeriesFile(place.settings, target.name, QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
+    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
@@ -446,7 +421,8 @@ int RunPrint(std::span<const std::string> args) {
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     store->SetWaiting(WaitingLine());
 
-    std::string destination, journalTarget;
+    std::string destination;
+    TPrintDestination to;
     std::optional<QTemporaryDir> spool;
     if (!dryRun) {
         if (options.Has("--user-series")) MakeUserSeriesFolder();
@@ -458,20 +434,22 @@ int RunPrint(std::span<const std::string> args) {
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
                                            spool->errorString().toLocal8Bit().toStdString()));
             target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
-            journalTarget = "standard output"; // the journal's words
-            destination = Said(Translate("app::cli", "standard output"));
-        } else if (target.kind == TZrPrintTarget::PdfFile) {
-            destination = target.name;
-            journalTarget = AbsolutePath(target.name);
-        } else {
-            // The queue by the name the spooler knows, the default one
-            // included; an unreachable scheduler is named before anything else.
-            target = {TZrPrintTarget::Queue, ResolvePrinter(target)};
-            destination = Said(Translate("app::cli", "queue %1"), target.name);
-            journalTarget = target.name;
         }
+        // The queue by the name the spooler knows, the default one included,
+        // and its resolution; an unreachable scheduler is named before
+        // anything else.
+        to = ResolveDestination(target, printOptions);
+        if (toStandardOutput) {
+            to.journalName = "standard output"; // the journal's words
+            destination = Said(Translate("app::cli", "standard output"));
+        } else if (to.kind == TTargetKind::File) {
+            destination = target.name;
+        } else {
+            destination = Said(Translate("app::cli", "queue %1"), to.journalName);
+        }
+    } else {
+        to = UnresolvedDestination(target, printOptions);
     }
-    const TTargetKind journalKind = target.kind == TZrPrintTarget::PdfFile ? TTargetKind::File : TTargetKind::Queue;
 
     const auto application = StartApplication();
     // The window's barcode component and document, as their design sets them.
@@ -487,92 +465,80 @@ int RunPrint(std::span<const std::string> args) {
 
     CellImage cell;
     TLabelRun run(bc, cell);
-    SetUpRun(options, runOptions, user, target, run);
-    const double dpi = run.DotsPerInch();
+    SetUpRun(runOptions, run);
     const std::int32_t startLabel = runOptions.startLabel;
-    TRunReport problems;
-    auto progress = [](ProgressReport& report, int sheets) {
-        return [&report, sheets](int sheetsDone, int, int) {
-            report.Update(sheetsDone, sheets);
+    auto progress = [](ProgressReport& report, const TLabelRun& counted) {
+        return [&report, &counted](int sheetsDone, int, int) {
+            report.Update(sheetsDone, counted.SheetCount());
             return true;
         };
     };
-    // The job's end: into its file or to the spooler, and to standard
-    // output once whole.
-    auto handOver = [&](TZrPrintJob& job) {
-        return [&] {
-            THandOverResult h = HandOverJob(job, target);
-            if (!toStandardOutput || h.error) return h;
-            h.report.file = "standard output";
-            QFile file(QString::fromLocal8Bit(target.name.c_str()));
-            if (!file.open(QIODevice::ReadOnly)) {
-                h.report = THandOver::Failed(
-                    vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
-                h.error = std::make_exception_ptr(vcl::EFileError(h.report.reason));
-                return h;
-            }
-            try {
-                WriteStandardOutput(file.readAll());
-            } catch (const std::exception& e) {
-                // Some of it may have gone out: its labels count as printed.
-                h.report.reason = e.what();
-                h.error = std::current_exception();
-            }
-            return h;
-        };
+    TPrintHooks hooks;
+    // The job's end: to standard output once whole.
+    hooks.handedOver = [&](THandOverResult& h) {
+        if (!toStandardOutput || h.error) return;
+        h.report.file = "standard output";
+        QFile file(QString::fromLocal8Bit(target.name.c_str()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            h.report = THandOver::Failed(
+                vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
+            h.error = std::make_exception_ptr(vcl::EFileError(h.report.reason));
+            return;
+        }
+        try {
+            WriteStandardOutput(file.readAll());
+        } catch (const std::exception& e) {
+            // Some of it may have gone out: its labels count as printed.
+            h.report.reason = e.what();
+            h.error = std::current_exception();
+        }
     };
-    auto warnings = [&](const TSeriesRunEnd& end) {
-        for (const std::string& line : problems.Lines())
+    auto warnings = [&](const TPrintOutcome& out) {
+        for (const std::string& line : out.warnings.Lines())
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1"), ForTerminal(line)).c_str());
-        if (!end.warning.empty())
-            std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), end.warning).c_str());
+        if (!out.end.warning.empty())
+            std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), out.end.warning).c_str());
     };
 
     if (reprint) {
         // The labels as the journal says they were printed: their texts by
         // numbering the run forward, their symbology, their cells.
-        run.PrepareRun(settings);
         const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
-        const TRunPlan plan =
-            PrepareReprint(run, settings, labels, options.Has("--packed"), startLabel, journalKind, journalTarget);
-        const std::int32_t at = plan.startLabel;
         if (dryRun) {
-            run.CheckRun(font, problems);
-            for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+            const TPrintCheck check =
+                CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);
+            const TRunPlan& plan = check.plan;
+            for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", line.c_str());
             std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
                         Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
-                        ForTerminal(plan.last).c_str(), at, Plural(run.SheetCount(), "sheet", "sheets").c_str());
+                        ForTerminal(plan.last).c_str(), plan.startLabel,
+                        Plural(check.sheets, "sheet", "sheets").c_str());
             return ExitOk;
         }
-        TZrPrintJob job(target, document, dpi);
-        TReservation reservation = store->Reprint(plan, labels.of);
         ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
-        const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
-                                                  progress(report, run.SheetCount()), &problems);
+        hooks.progress = progress(report, run);
+        const TPrintOutcome out = PrintReprint(*store, run, settings, labels, options.Has("--packed"), startLabel,
+                                               document, font, to, printOptions, hooks);
         report.Finish();
-        warnings(end);
+        warnings(out);
         if (!quiet)
             std::fprintf(stderr, "%s\n",
                          Said(Translate("app::cli", "reprint of %1: %2\nthe series stays where it was, in %3"),
-                              ForTerminal(labels.of), Summary(plan, run.SheetCount(), destination), store->Name())
+                              ForTerminal(labels.of), Summary(out, destination), store->Name())
                              .c_str());
         return ExitOk;
     }
 
     if (dryRun) {
-        const TNumbering from = StartOf(options, settings, store->Current());
-        settings.SetPrefix(from.prefix);
-        settings.value = from.value;
-        run.PrepareRun(settings);
-        // Before the checks, which number the labels through.
-        const TRunOutline expected = run.Outline();
-        run.CheckRun(font, problems);
-        for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
+        const TPrintCheck check =
+            CheckSeries(run, settings, StartOf(options, settings, store->Current()), font, to, printOptions);
+        const TRunOutline& expected = check.outline;
+        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
-            const int sheets = run.SheetCount();
+            const int sheets = check.sheets;
             std::printf("labels: %lld on %d sheet%s\nfirst: %s\nlast: %s\n", static_cast<long long>(expected.labels),
                         sheets, sheets == 1 ? "" : "s", ForTerminal(expected.first).c_str(),
                         ForTerminal(expected.last).c_str());
@@ -589,28 +555,25 @@ int RunPrint(std::span<const std::string> args) {
         return ExitOk;
     }
 
-    // Refusals of the target (no such queue, a PDF path that cannot be
-    // written) come before anything is reserved.
-    TZrPrintJob job(target, document, dpi);
-    if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
-        std::fprintf(stderr, "vantrel: %s\n",
-                     Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
-    TReservation reservation = store->Reserve([&](const TNumbering& now) {
-        return PrepareSeriesRun(run, settings, now, StartOf(options, settings, now), journalKind, journalTarget,
-                                startLabel);
-    });
     ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
-    const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),
-                                              progress(report, run.SheetCount()), &problems);
+    hooks.progress = progress(report, run);
+    hooks.beforeReserve = [&] {
+        if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
+            std::fprintf(stderr, "vantrel: %s\n",
+                         Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
+    };
+    const TPrintOutcome out = PrintSeries(
+        *store, run, settings, document, font, to, printOptions,
+        [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
     report.Finish();
-    warnings(end);
+    warnings(out);
     if (!quiet) {
-        const TRunPlan& plan = reservation.plan;
+        const TRunPlan& plan = out.plan;
         const std::string next =
             TSerialNumbering(plan.next.prefix, plan.next.value, settings.increment, settings.length).Take();
         std::fprintf(stderr, "%s\n",
-                     Said(Translate("app::cli", "%1\nnext label %2, kept in %3"),
-                          Summary(plan, run.SheetCount(), destination), ForTerminal(next), store->Name())
+                     Said(Translate("app::cli", "%1\nnext label %2, kept in %3"), Summary(out, destination),
+                          ForTerminal(next), store->Name())
                          .c_str());
     }
     return ExitOk;

@@ -1,8 +1,11 @@
 // vantrel symbol: one symbol of any type, as a file or as its bar pattern.
 #include "CommandLine.h"
 
+#include "app/print/PrintService.h"
 #include "app/runs/LabelDesign.h"
+#include "app/runs/LabelSymbol.h"
 #include "app/settings/SettingsFile.h"
+#include "app/settings/SettingsLocation.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "barcode/Barcode.h"
@@ -12,6 +15,7 @@
 #include "zint/ZintSymbol.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -71,17 +75,17 @@ struct TSymbolType {
 };
 
 TSymbolType TypeOfName(const std::string& name) {
-    if (const std::optional<barcode::TBarcodeType> typ = barcode::BarcodeTypeOfName(name)) return {*typ, nullptr};
+    // The names print --format and the window know ("Code 128" is the
+    // sheet's Code 128 B), with the engine's and libzint's as aliases.
+    if (const std::optional<int> format = FormatOfName(name)) {
+        if (const std::optional<barcode::TBarcodeType> typ = SymbologyOfFormat(*format)) return {*typ, nullptr};
+        if (const zint::TZintSymbology* z = ZintOfFormat(*format)) return {barcode::bcCode128B, z};
+    }
     std::int32_t value = 0;
     if (vcl::TryStrToInt(name, value) && value >= 0 && value < barcode::BarcodeTypeCount)
         return {static_cast<barcode::TBarcodeType>(value), nullptr};
-    // The sheet's names too ("QR Code"); "Code 128" is no single symbology here.
-    const std::optional<int> format = FormatOfName(name);
-    if (const zint::TZintSymbology* z = format ? ZintOfFormat(*format) : zint::FindZintSymbology(name))
-        return {barcode::bcCode128B, z};
     std::string known;
-    for (const barcode::TBCdata& row : barcode::BCdata) known += std::string(known.empty() ? "" : ", ") + row.Name;
-    for (const zint::TZintSymbology& z : zint::ZintSymbologies()) known += std::string(", ") + z.Name;
+    for (const TSheetFormat& f : SheetFormats()) known += std::string(known.empty() ? "" : ", ") + f.item;
     throw UsageError(Said(Translate("app::cli", "unknown symbology '%1' (one of: %2, or 0 to 22)"), name, known));
 }
 
@@ -300,6 +304,11 @@ int RunSymbol(std::span<const std::string> args) {
         throw UsageError(Said(Translate("app::cli", "-o needs a file name, or - for stdout")));
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
+    // Nor over a series' files: the current folder's or the user's.
+    if (output && output != "-")
+        for (const std::string& settings :
+             {std::string(SettingsFileName), QFile::encodeName(UserSeriesSettingsPath()).toStdString()})
+            RefuseSeriesFile(settings, *output, QT_TRANSLATE_NOOP("app::PrintService", "the symbol file"));
     if (type.zint) {
         if (toPattern)
             throw UsageError(
@@ -326,7 +335,13 @@ int RunSymbol(std::span<const std::string> args) {
 
     // An unencodable text raises here, before any file exists; bars that
     // would read as something else are refused the same way.
-    const std::string pattern = bc.MakeData();
+    const std::string pattern = [&] {
+        try {
+            return bc.MakeData();
+        } catch (const vcl::Exception& e) {
+            throw vcl::Exception(EngineRefusal(bc, e));
+        }
+    }();
     if (const barcode::TCarried carried = bc.WhatBarsCarry(); !carried.Carried) throw vcl::Exception(carried.Message);
     if (toPattern) {
         std::printf("%s\n%d\n", pattern.c_str(), bc.GetWidth());

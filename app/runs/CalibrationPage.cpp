@@ -2,6 +2,7 @@
 
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <cmath>
@@ -22,16 +23,16 @@ constexpr double CrossArmMm = 8, CrossLineMm = 0.3;
 class TPageDrawing {
 public:
     TPageDrawing(vcl::TCanvas& canvas, double dpi, const TCalibration& c)
-        : FCanvas(canvas), FDotMm(25.4 / dpi), FCalibration(c) {}
+        : FCanvas(canvas), FDpi(dpi), FCalibration(c) {}
 
     // Dots of a length, never 0.
-    int Dots(double mm) const { return std::max(1, static_cast<int>(std::lround(mm / FDotMm))); }
+    int Dots(double mm) const { return std::max(1, static_cast<int>(vcl::MmToDots(mm, FDpi))); }
     // Where the printer puts a place when told to put it at (x, y), in dots.
     int X(double mm) const {
-        return static_cast<int>(std::lround((mm * FCalibration.scalePercent / 100 + FCalibration.offsetXMm) / FDotMm));
+        return static_cast<int>(vcl::MmToDots(mm * FCalibration.scalePercent / 100 + FCalibration.offsetXMm, FDpi));
     }
     int Y(double mm) const {
-        return static_cast<int>(std::lround((mm * FCalibration.scalePercent / 100 + FCalibration.offsetYMm) / FDotMm));
+        return static_cast<int>(vcl::MmToDots(mm * FCalibration.scalePercent / 100 + FCalibration.offsetYMm, FDpi));
     }
 
     // A filled box whose top-left corner is told to lie at (x, y) mm.
@@ -60,7 +61,7 @@ public:
 
 private:
     vcl::TCanvas& FCanvas;
-    double FDotMm;
+    double FDpi;
     TCalibration FCalibration;
 };
 
@@ -74,7 +75,8 @@ std::vector<TCalibrationMark> CalibrationMarks(double w, double h) {
 }
 
 TZrPage CalibrationPage(double w, double h, double dpi, const TCalibration& calibration, const std::string& what) {
-    if (!(dpi >= 72 && dpi <= 4800)) throw vcl::Exception(vcl::Format("A resolution of %g dpi cannot be printed", dpi));
+    if (!vcl::IsPrintResolution(dpi))
+        throw vcl::Exception(vcl::Format("A resolution of %g dpi cannot be printed", dpi));
     if (!(w >= 100 && h >= 100 && w <= 2000 && h <= 2000))
         throw vcl::Exception(
             vcl::Format("The calibration page needs paper of 100 mm to 2 m a side, not %g x %g mm", w, h));
@@ -124,8 +126,8 @@ TZrPage CalibrationPage(double w, double h, double dpi, const TCalibration& cali
     for (std::size_t i = 0; i < lines.size(); ++i)
         page.Text(30, h / 2 - 20 + 7.0 * static_cast<double>(i), lines[i], 3);
 
-    const double dot = 25.4 / dpi;
-    const int width = static_cast<int>(std::lround(w / dot)), height = static_cast<int>(std::lround(h / dot));
+    const double dot = vcl::DotMm(dpi);
+    const int width = static_cast<int>(vcl::MmToDots(w, dpi)), height = static_cast<int>(vcl::MmToDots(h, dpi));
     TZrPage result;
     result.objects.push_back({0, 0, width * dot, height * dot,
                               std::make_shared<const TZrRecordedGraphic>(std::move(recording), width, height)});

@@ -54,6 +54,13 @@ const zint::TZintSymbology* ZintOfFormat(int codeFormat) {
     return formats[static_cast<std::size_t>(codeFormat)].zint;
 }
 
+std::optional<int> PaperItemOfName(std::string_view name) {
+    const std::string key = barcode::SymbologyNameKey(name);
+    for (std::size_t i = 0; i < PaperItems.size(); ++i)
+        if (barcode::SymbologyNameKey(PaperItems[i]) == key) return static_cast<int>(i);
+    return std::nullopt;
+}
+
 std::optional<TZrPaperSize> PaperOfItem(int pageSize) {
     static constexpr std::array<TZrPaperSize, PaperItems.size()> Papers = {
         TZrPaperSize::A3, TZrPaperSize::A4, TZrPaperSize::A5,     TZrPaperSize::A6,

@@ -42,6 +42,9 @@ inline constexpr char JobTitle[] = "<document>";
 std::optional<barcode::TBarcodeType> SymbologyOfFormat(int codeFormat);
 // The libzint symbology of a codeFormat item, or null.
 const zint::TZintSymbology* ZintOfFormat(int codeFormat);
+// The paper item a name stands for, matched as symbology names are
+// ("letter", "A 4"); none for a paper the list lacks.
+std::optional<int> PaperItemOfName(std::string_view name);
 // The paper of a pageSize item (the document's own order puts Legal before
 // Letter, so the item is not the enumeration value); none outside the list.
 std::optional<TZrPaperSize> PaperOfItem(int pageSize);

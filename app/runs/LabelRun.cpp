@@ -2,11 +2,11 @@
 
 #include "app/i18n/Translators.h"
 
-#include "app/settings/UserSettings.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QCoreApplication>
@@ -73,12 +73,6 @@ int MmToPx(double mm) {
     return static_cast<int>(px); // truncates toward zero
 }
 
-double PrintDotsPerInch(const TZrPrintTarget& target, std::optional<double> asked) {
-    if (asked) return *asked;
-    if (const std::optional<double> queue = DefaultDotsPerInch(target)) return *queue;
-    return LoadUserSettings().pdfDpi;
-}
-
 std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std::int64_t firstCell) {
     if (sheets <= 0 || cellsPerSheet <= 0) return 0;
     // Both are below 2^62 here; the product is taken only when it cannot
@@ -98,11 +92,11 @@ std::int64_t PrintLabelCount(const SheetSettings& s) {
 
 TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
 
-double TLabelRun::UnitMm() const { return 25.4 / (FDotsPerInch > 0 ? FDotsPerInch : TZrDocument::ScreenPpi()); }
+double TLabelRun::UnitMm() const { return vcl::DotMm(FDotsPerInch > 0 ? FDotsPerInch : TZrDocument::ScreenPpi()); }
 
 std::int64_t TLabelRun::Units(double mm) const {
     if (FDotsPerInch <= 0) return MmToPx(mm);
-    const double units = std::round(mm / UnitMm());
+    const double units = vcl::MmToDots(mm, FDotsPerInch);
     // Far outside any paper: held to what the checks can still name.
     return std::isfinite(units) ? static_cast<std::int64_t>(std::clamp(units, -1e15, 1e15)) : 0;
 }
@@ -340,8 +334,7 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
     if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
     // The module as the print draws it: the nominal one on whole dots.
-    const double dot = 25.4 / FCheckDotsPerInch;
-    return std::max(std::round(symbol.NominalModuleMm() / dot), 1.0) * dot;
+    return std::max(vcl::MmToDots(symbol.NominalModuleMm(), FCheckDotsPerInch), 1.0) * vcl::DotMm(FCheckDotsPerInch);
 }
 
 std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& component,

@@ -9,6 +9,7 @@
 #include "app/runs/LabelSymbol.h"
 #include "app/runs/Numbering.h"
 #include "app/runs/SheetLayout.h"
+#include "app/settings/Calibration.h"
 #include "app/settings/SheetSettings.h"
 #include "app/sheet/Document.h"
 #include "app/sheet/PrintJob.h"
@@ -43,11 +44,6 @@ std::int64_t PrintLabelCount(const SheetSettings& settings);
 // size alone: before a cell of it is made or a label counted, however many.
 void CheckGridOnPaper(const SheetSettings& settings);
 
-// The resolution a print to target draws its labels for: the one asked
-// for, or the queue's default, or the user's choice for PDF files (600 dpi
-// unless changed).
-double PrintDotsPerInch(const TZrPrintTarget& target, std::optional<double> asked = std::nullopt);
-
 // The bitmap that receives one label at a time; its size persists from
 // label to label and from run to run. A label is kept as its drawing and
 // painted into the bitmap when the bitmap is asked for, so a long print run
@@ -65,15 +61,6 @@ public:
 private:
     std::shared_ptr<const TZrRecordedGraphic> FLabel;
     mutable QImage FBitmap;
-};
-
-// A printer's correction: it prints this much off and this much too large.
-// Applied to where labels go on the paper (each still on whole dots, so
-// the symbols keep their modules); the checks measure the uncorrected sheet.
-struct TCalibration {
-    double offsetXMm = 0, offsetYMm = 0;
-    double scalePercent = 100;
-    bool operator==(const TCalibration&) const = default;
 };
 
 // What a print run of the current settings will do, worked out without

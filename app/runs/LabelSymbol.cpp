@@ -32,8 +32,12 @@ public:
 
     std::optional<std::string> Make(const std::string& text) override {
         FBarcode.SetText(text);
-        // An unencodable text raises the engine's own message here.
-        FPattern = FBarcode.MakeData();
+        // An unencodable text raises here.
+        try {
+            FPattern = FBarcode.MakeData();
+        } catch (const vcl::Exception& e) {
+            throw vcl::Exception(EngineRefusal(FBarcode, e));
+        }
         FWidth = FBarcode.PatternWidth(FPattern);
         const barcode::TCarried carried = FBarcode.WhatBarsCarry();
         if (carried.Carried) return std::nullopt;
@@ -151,6 +155,38 @@ std::unique_ptr<TLabelSymbol> EngineSymbol(barcode::TKvBarcode& component, const
 std::unique_ptr<TLabelSymbol> ZintSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design,
                                          const TSymbolGeometry& geometry) {
     return std::make_unique<TZintLabelSymbol>(symbology, design, geometry);
+}
+
+std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Exception& error) {
+    const std::string& text = component.Text();
+    const std::string message = error.Message();
+    // The engine's words for a character its table lacks.
+    const std::string tail = " bad Data <" + text + ">";
+    if (message.size() < tail.size() || message.compare(message.size() - tail.size(), tail.size(), tail) != 0)
+        return message;
+    // The first character that the symbology refuses alone.
+    for (const char c : text) {
+        barcode::TKvBarcode scratch;
+        scratch.SetTyp(component.Typ());
+        scratch.SetText(std::string(1, c));
+        try {
+            scratch.MakeData();
+            continue;
+        } catch (const vcl::Exception&) {
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        const bool shown = (byte >= 0x20 && byte < 0x7f) || byte >= 0xa0;
+        const std::string character =
+            shown
+                ? "'" + std::string(1, c) + "'"
+                : Latin1Message(QCoreApplication::translate("app::LabelSymbol", "the byte 0x%1"),
+                                QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')).toStdString());
+        const barcode::TBarcodeType typ = component.Typ();
+        const std::string name = barcode::IsKnownType(typ) ? barcode::BCdata[typ].Title : "The symbology";
+        return Latin1Message(QCoreApplication::translate("app::LabelSymbol", "%1 cannot carry %2 (in %3)"), name,
+                             character, text);
+    }
+    return message;
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 
 #include "barcode/Barcode.h"
 #include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 #include "zint/ZintSymbol.h"
 
 #include <memory>
@@ -64,6 +65,12 @@ std::unique_ptr<TLabelSymbol> EngineSymbol(barcode::TKvBarcode& component, const
 // A symbol made through libzint; its caption is the label's text.
 std::unique_ptr<TLabelSymbol> ZintSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design,
                                          const TSymbolGeometry& geometry);
+
+// What the engine raised for component's text, for its users: a text the
+// symbology has no pattern for as a sentence that names the symbology and
+// the character ("Codabar cannot carry 'V' (in VS-6368)"); any other
+// message as it is.
+std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Exception& error);
 
 // The content a design's template makes of a label's text.
 std::string ContentOf(const std::string& contentTemplate, const std::string& text);

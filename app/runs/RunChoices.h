@@ -28,8 +28,6 @@ void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record)
 // Whether the record's paper and grid are still what ShowTemplate made them.
 bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record);
 
-inline TCalibration RunCalibration(const TPrinterCalibration& c) { return {c.offsetXMm, c.offsetYMm, c.scalePercent}; }
-
 // The design of the symbols of format (a codeFormat item): the content
 // template made ISO 8859-1 (EConvertError naming what holds it, a box or an
 // option, for a character beyond it), the module, and the level when the

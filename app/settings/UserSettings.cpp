@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -13,8 +14,6 @@ namespace app {
 
 namespace {
 
-// Lowest and highest resolutions a label printer or an office printer has.
-constexpr int MinDpi = 72, MaxDpi = 4800;
 constexpr int MaxReduction = 10;
 // As many labels as a sheet may have cells.
 constexpr int MaxStartLabel = 100000;
@@ -35,7 +34,7 @@ double DoubleIn(const QSettings& ini, const QString& key, double fallback, doubl
 
 } // namespace
 
-bool IsValidCalibration(const TPrinterCalibration& c) {
+bool IsValidCalibration(const TCalibration& c) {
     auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
     return within(c.offsetXMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
            within(c.offsetYMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
@@ -49,7 +48,7 @@ QString UserSettingsPath() {
 TUserSettings LoadUserSettings() {
     QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     TUserSettings s;
-    s.pdfDpi = IntIn(ini, "print/pdf-dpi", s.pdfDpi, MinDpi, MaxDpi);
+    s.pdfDpi = IntIn(ini, "print/pdf-dpi", s.pdfDpi, vcl::MinDotsPerInch, vcl::MaxDotsPerInch);
     s.barWidthReduction = IntIn(ini, "print/bar-width-reduction", s.barWidthReduction, 0, MaxReduction);
     s.centreSymbol = ini.value("print/centre-symbol", s.centreSymbol).toBool();
     bool ok = false;
@@ -60,11 +59,11 @@ TUserSettings LoadUserSettings() {
     s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
     ini.beginGroup(QStringLiteral("calibration"));
     for (const QString& queue : ini.childGroups()) {
-        TPrinterCalibration c;
+        TCalibration c;
         c.offsetXMm = DoubleIn(ini, queue + "/offset-x", 0, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm);
         c.offsetYMm = DoubleIn(ini, queue + "/offset-y", 0, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm);
         c.scalePercent = DoubleIn(ini, queue + "/scale", 100, MinCalibrationScale, MaxCalibrationScale);
-        if (c != TPrinterCalibration{}) s.calibrations[queue.toStdString()] = c;
+        if (c != TCalibration{}) s.calibrations[queue.toStdString()] = c;
     }
     ini.endGroup();
 
@@ -93,7 +92,7 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.setValue("sheet/start-label", s.startLabel);
     ini.remove("calibration");
     for (const auto& [queue, c] : s.calibrations) {
-        if (c == TPrinterCalibration{}) continue;
+        if (c == TCalibration{}) continue;
         const QString group = "calibration/" + QString::fromStdString(queue);
         ini.setValue(group + "/offset-x", c.offsetXMm);
         ini.setValue(group + "/offset-y", c.offsetYMm);
@@ -118,9 +117,13 @@ void SaveUserSettings(const TUserSettings& s) {
                                .arg(UserSettingsPath())));
 }
 
-TPrinterCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {
-    const auto it = s.calibrations.find(queue);
-    return it == s.calibrations.end() ? TPrinterCalibration{} : it->second;
+TCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {
+    return CalibrationOfQueue(s.calibrations, queue);
+}
+
+TCalibration CalibrationOfQueue(const std::map<std::string, TCalibration>& calibrations, const std::string& queue) {
+    const auto it = calibrations.find(queue);
+    return it == calibrations.end() ? TCalibration{} : it->second;
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 // folder ($XDG_CONFIG_HOME/vantrel/vantrel.conf).
 #pragma once
 
+#include "app/settings/Calibration.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -12,21 +13,6 @@
 #include <string>
 
 namespace app {
-
-// A printer's correction, as the calibration page measures it: labels go
-// this much further right and down, their places on the sheet this much
-// larger.
-struct TPrinterCalibration {
-    double offsetXMm = 0, offsetYMm = 0;
-    double scalePercent = 100;
-    bool operator==(const TPrinterCalibration&) const = default;
-};
-
-// The bounds a calibration is held to: a printer further off than this
-// needs mending, not a correction.
-inline constexpr double MaxCalibrationOffsetMm = 50;
-inline constexpr double MinCalibrationScale = 80, MaxCalibrationScale = 120;
-bool IsValidCalibration(const TPrinterCalibration& calibration);
 
 struct TUserSettings {
     // The resolution a PDF file is printed for, in dots per inch; a queue
@@ -46,7 +32,7 @@ struct TUserSettings {
     // The label of the first sheet that takes the first number, from 1.
     int startLabel = 1;
     // By queue name; a queue without one prints as it is told.
-    std::map<std::string, TPrinterCalibration> calibrations;
+    std::map<std::string, TCalibration> calibrations;
 
     // The symbols libzint makes: the content template as the user typed it
     // (made ISO 8859-1 where it is used), the 2D module and the error
@@ -73,6 +59,7 @@ TUserSettings LoadUserSettings();
 void SaveUserSettings(const TUserSettings& settings);
 
 // The calibration stored for queue; none (the identity) when there is none.
-TPrinterCalibration CalibrationOfQueue(const TUserSettings& settings, const std::string& queue);
+TCalibration CalibrationOfQueue(const TUserSettings& settings, const std::string& queue);
+TCalibration CalibrationOfQueue(const std::map<std::string, TCalibration>& calibrations, const std::string& queue);
 
 } // namespace app

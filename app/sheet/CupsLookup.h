@@ -4,6 +4,7 @@
 
 #include "app/sheet/PrintJob.h"
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -19,5 +20,16 @@ int CupsTimeoutSeconds();
 // does not answer (and where it is), or the queue does not exist ("There is
 // no printer named \"q\"", "There is no default printer currently selected").
 std::string ResolvePrinter(const TZrPrintTarget& target);
+
+// A printer target as the spooler knows it: its name, as ResolvePrinter
+// gives it, and the resolution it prints at by default (none when the
+// queue does not say).
+struct TPrinterQueue {
+    std::string name;
+    std::optional<double> dotsPerInch;
+};
+// Both over one connection, so that a silent scheduler costs one timeout;
+// raises as ResolvePrinter does.
+TPrinterQueue LookUpQueue(const TZrPrintTarget& target);
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ namespace app {
 
 namespace {
 
-constexpr double PointsPerMm = 72.0 / 25.4;
+constexpr double PointsPerMm = 72.0 / vcl::MmPerInch;
 
 // Where the scheduler is, as CUPS is set up to reach it: a socket's path,
 // or a host and its port.
@@ -152,28 +153,85 @@ int CupsTimeoutSeconds() {
     return seconds;
 }
 
-std::string ResolvePrinter(const TZrPrintTarget& target) {
-    const bool named = target.kind != TZrPrintTarget::DefaultPrinter;
-    std::string queue = target.name, instance;
-    if (const auto slash = queue.find('/'); slash != std::string::npos) {
-        instance = queue.substr(slash + 1);
-        queue.resize(slash);
+namespace {
+
+// The queue and instance a target names, split at the slash.
+struct TDestName {
+    bool named = false;
+    std::string queue, instance;
+};
+
+TDestName DestNameOf(const TZrPrintTarget& target) {
+    TDestName d;
+    d.named = target.kind != TZrPrintTarget::DefaultPrinter;
+    d.queue = target.name;
+    if (const auto slash = d.queue.find('/'); slash != std::string::npos) {
+        d.instance = d.queue.substr(slash + 1);
+        d.queue.resize(slash);
     }
-    if (named && queue.empty()) throw vcl::EPrinter("There is no printer named \"\"");
-    const TSchedulerConnection scheduler;
+    return d;
+}
+
+cups_dest_t* NamedDest(http_t* http, const TDestName& d) {
+    return cupsGetNamedDest(http, d.named ? d.queue.c_str() : nullptr,
+                            d.named && !d.instance.empty() ? d.instance.c_str() : nullptr);
+}
+
+// The destination's printer-resolution-default, which the spooler takes
+// from its PPD; none when it does not say.
+std::optional<double> DestDotsPerInch(http_t* http, cups_dest_t* dest) {
+    std::optional<double> dpi;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+        if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int x = ippGetResolution(a, 0, &y, &units);
+            // Bars run across: the dots along a line are those that matter.
+            const double perInch = units == IPP_RES_PER_CM ? x * 2.54 : x;
+            if (perInch > 0) dpi = perInch;
+        }
+        cupsFreeDestInfo(info);
+    }
+    return dpi;
+}
+
+// The destination over scheduler, raising as ResolvePrinter does; its
+// resolution too when asked.
+TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget& target, bool resolution) {
+    const TDestName d = DestNameOf(target);
     scheduler.RaiseUnlessAnswering();
-    cups_dest_t* dest = cupsGetNamedDest(scheduler.Http(), named ? queue.c_str() : nullptr,
-                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    cups_dest_t* dest = NamedDest(scheduler.Http(), d);
     if (!dest) {
         scheduler.RaiseIfUnanswered();
         // Fixed text: scripts and users match it; not translated.
-        if (!named) throw vcl::EPrinter("There is no default printer currently selected");
+        if (!d.named) throw vcl::EPrinter("There is no default printer currently selected");
         throw vcl::EPrinter(vcl::Format("There is no printer named \"%s\"", target.name.c_str()));
     }
-    std::string name = dest->name;
-    if (dest->instance) name += std::string("/") + dest->instance;
+    TPrinterQueue queue;
+    queue.name = dest->name;
+    if (dest->instance) queue.name += std::string("/") + dest->instance;
+    if (resolution) queue.dotsPerInch = DestDotsPerInch(scheduler.Http(), dest);
     cupsFreeDests(1, dest);
-    return name;
+    return queue;
+}
+
+void RefuseEmptyName(const TZrPrintTarget& target) {
+    const TDestName d = DestNameOf(target);
+    if (d.named && d.queue.empty()) throw vcl::EPrinter("There is no printer named \"\"");
+}
+
+} // namespace
+
+std::string ResolvePrinter(const TZrPrintTarget& target) {
+    RefuseEmptyName(target);
+    const TSchedulerConnection scheduler;
+    return LookUp(scheduler, target, false).name;
+}
+
+TPrinterQueue LookUpQueue(const TZrPrintTarget& target) {
+    RefuseEmptyName(target);
+    const TSchedulerConnection scheduler;
+    return LookUp(scheduler, target, true);
 }
 
 namespace {
@@ -200,7 +258,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     const double widthMm = FWidthMm, heightMm = FHeightMm;
     // The page in points: whole dots of the resolution, when there is one.
     auto points = [dotsPerInch](double mm) {
-        return dotsPerInch > 0 ? std::round(mm / 25.4 * dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
+        return dotsPerInch > 0 ? vcl::MmToDots(mm, dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
     };
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
@@ -225,7 +283,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     }
     // Drawn in the resolution's dots, so that a label placed on them sits
     // at whole numbers.
-    FUnitsPerMm = dotsPerInch > 0 ? dotsPerInch / 25.4 : PointsPerMm;
+    FUnitsPerMm = dotsPerInch > 0 ? 1 / vcl::DotMm(dotsPerInch) : PointsPerMm;
     FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm),
                                              PointsPerMm / FUnitsPerMm);
 }
@@ -293,12 +351,6 @@ void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
 
 std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
     if (target.kind == TZrPrintTarget::PdfFile) return std::nullopt;
-    std::string queue = target.name, instance;
-    if (const auto slash = queue.find('/'); slash != std::string::npos) {
-        instance = queue.substr(slash + 1);
-        queue.resize(slash);
-    }
-    const bool named = target.kind == TZrPrintTarget::Queue;
     // A scheduler that cannot be reached or does not answer within the
     // timeout tells no resolution; the job's own lookup names the cause.
     std::optional<TSchedulerConnection> scheduler;
@@ -308,22 +360,9 @@ std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
     } catch (const vcl::EPrinter&) {
         return std::nullopt;
     }
-    http_t* http = scheduler->Http();
-    cups_dest_t* dest = cupsGetNamedDest(http, named ? queue.c_str() : nullptr,
-                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    cups_dest_t* dest = NamedDest(scheduler->Http(), DestNameOf(target));
     if (!dest) return std::nullopt;
-    std::optional<double> dpi;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
-        if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
-            int y = 0;
-            ipp_res_t units = IPP_RES_PER_INCH;
-            const int x = ippGetResolution(a, 0, &y, &units);
-            // Bars run across: the dots along a line are those that matter.
-            const double perInch = units == IPP_RES_PER_CM ? x * 2.54 : x;
-            if (perInch > 0) dpi = perInch;
-        }
-        cupsFreeDestInfo(info);
-    }
+    const std::optional<double> dpi = DestDotsPerInch(scheduler->Http(), dest);
     cupsFreeDests(1, dest);
     return dpi;
 }

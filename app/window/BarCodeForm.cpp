@@ -1,13 +1,12 @@
 #include "app/window/BarCodeForm.h"
 
-#include "app/runs/CalibrationPage.h"
+#include "app/print/PrintService.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
-#include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
 #include "app/window/Decimals.h"
 #include "app/window/LabelPanel.h"
@@ -989,35 +988,16 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     refreshClick();
 }
 
-namespace {
-
-// Where a job goes as the journal names it, and the queue by the name the
-// spooler knows (a missing printer is refused here, before anything is
-// reserved).
-struct TJournalTarget {
-    TZrPrintTarget target;
-    TTargetKind kind = TTargetKind::Queue;
-    std::string name;
-};
-
-TJournalTarget JournalTargetOf(const TZrPrintTarget& target) {
-    if (target.kind == TZrPrintTarget::PdfFile)
-        return {target, TTargetKind::File,
-                QFileInfo(FromLocal(target.name)).absoluteFilePath().toLocal8Bit().toStdString()};
-    const std::string queue = ResolvePrinter(target);
-    return {{TZrPrintTarget::Queue, queue}, TTargetKind::Queue, queue};
+void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
+    app::RefuseSeriesFile(QFile::encodeName(FSettingsPath).toStdString(), QFile::encodeName(path).toStdString(), what);
 }
 
-} // namespace
-
-void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
-    const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
-    if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
-        throw vcl::EFileError(
-            // Shown as the window shows every message, in ISO 8859-1.
-            vcl::ToLatin1Lossy(
-                tr("Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
-                    .arg(tr(what), QFileInfo(path).absoluteFilePath(), QFileInfo(FSettingsPath).absoluteFilePath())));
+TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
+    TPrintOptions options = PrintOptionsOf(user);
+    // The queues' corrections as they are kept now: one that vantrel
+    // calibrate kept meanwhile counts.
+    options.calibrations = LoadUserSettings().calibrations;
+    return options;
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
@@ -1050,33 +1030,28 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     BusyCursor busy;
     RunningFlag running(FRunning);
     // Drawn on the dots of the target, then back to the preview's pixels.
-    const double dpi =
-        target.kind == TZrPrintTarget::PdfFile ? user.pdfDpi : DefaultDotsPerInch(target).value_or(user.pdfDpi);
-    struct Resolution {
+    struct BackToPreview {
         TLabelRun& run;
-        ~Resolution() {
+        ~BackToPreview() {
             run.SetDotsPerInch(0);
             run.SetCalibration({});
             run.SetBarWidthReduction(0);
         }
-    } resolution{FRun};
-    FRun.SetDotsPerInch(dpi);
-    FRun.SetCheckDotsPerInch(0);
-    FRun.SetBarWidthReduction(user.barWidthReduction);
-    if (target.kind == TZrPrintTarget::PdfFile) RefuseSeriesFile(FromLocal(target.name), QT_TR_NOOP("the PDF file"));
-    const TJournalTarget to = JournalTargetOf(target);
-    // A queue's own correction, read as it is kept now; never a PDF file's.
-    if (to.kind == TTargetKind::Queue)
-        FRun.SetCalibration(RunCalibration(CalibrationOfQueue(LoadUserSettings(), to.name)));
-    FRun.PrepareRun(FSettings);
-    TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+    } back{FRun};
+    const TPrintOptions options = PrintOptions(user);
+    if (target.kind == TZrPrintTarget::PdfFile)
+        RefuseSeriesFile(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+    const TPrintDestination to = ResolveDestination(target, options);
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     std::shared_ptr<void> waits = ShowWaits(*store);
+    TPrintHooks hooks;
+    hooks.progress = Progress(true);
     // Boxes changed by hand since the window saw the series: the new start,
     // only where no other program has printed from the series meanwhile.
-    const TNumbering typed = NumberingOf(FSettings);
-    if (FSeen && typed != *FSeen) {
+    hooks.beforeReserve = [&] {
+        const TNumbering typed = NumberingOf(FSettings);
+        if (!FSeen || typed == *FSeen) return;
         if (!store->Set(*FSeen, typed)) {
             const TNumbering now = store->Current();
             FSeen = now;
@@ -1088,26 +1063,28 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
                     .arg(Shown(typed), Shown(now))));
         }
         FSeen = typed;
-    }
+    };
+    bool reserved = false;
+    hooks.reserved = [&] {
+        reserved = true;
+        waits.reset();
+    };
     std::optional<TNumbering> elsewhere; // where another program left the series
-    TReservation reservation = store->Reserve([&](const TNumbering& stored) {
+    const auto from = [&](const TNumbering& stored) {
         if (!FSeen || stored != *FSeen) elsewhere = stored;
         // As the box would collect it for the format (capitals for Code 39).
-        const TNumbering from{PrefixForFormat(stored.prefix, FSettings.codeFormat), stored.value};
-        return PrepareSeriesRun(FRun, FSettings, stored, from, to.kind, to.name, user.startLabel);
-    });
-    waits.reset();
-    TSeriesRunEnd end;
-    TRunReport report;
+        return TNumbering{PrefixForFormat(stored.prefix, FSettings.codeFormat), stored.value};
+    };
+    TPrintOutcome out;
     try {
-        end = FinishSeriesRun(
-            *store, reservation, FRun, ZrPreview1->Document(), job, FBoxFont,
-            [&] { return HandOverJob(job, to.target); }, Progress(true), &report);
+        out = app::PrintSeries(*store, FRun, FSettings, ZrPreview1->Document(), FBoxFont, to, options, from,
+                               user.startLabel, hooks);
     } catch (...) {
-        TakeStoredNumbering(*store);
+        if (reserved) TakeStoredNumbering(*store);
         throw;
     }
-    const TRunPlan& plan = reservation.plan;
+    const TRunPlan& plan = out.plan;
+    const TSeriesRunEnd& end = out.end;
     const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
     FSeen = now;
     ShowNumbering(now);
@@ -1117,15 +1094,11 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
                   "it. ")
                    .arg(Shown(*elsewhere));
     if (!end.cancelled && plan.labels > 0) {
-        TRunOutline outline;
-        outline.labels = plan.labels;
-        outline.first = plan.first;
-        outline.last = plan.last;
-        const QString summary = vcl::FromLatin1(RunSummary(outline, FRun.SheetCount()));
+        const QString summary = vcl::FromLatin1(out.summary);
         said += (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromLocal(target.name))
-                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.name))) +
+                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.journalName))) +
                 tr("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : report.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
+        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
         said += QStringLiteral(".");
     }
     if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
@@ -1148,38 +1121,31 @@ void TBarCodeForm::reprintClick() {
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
-        // A run of its own, with the window's sheet and printer settings:
-        // the window's run keeps its numbering and its start label.
+        // A run of its own, with the window's sheet and the print's options
+        // as the panel shows them: the window's run keeps its numbering and
+        // its start label.
         TLabelRun run = FRun;
-        const double dpi = PrintDotsPerInch(PrintTarget);
-        run.SetDotsPerInch(dpi);
-        run.SetCheckDotsPerInch(0);
-        const TUserSettings user = LoadUserSettings();
-        run.SetCentred(user.centreSymbol);
-        run.SetBarWidthReduction(user.barWidthReduction);
+        const TPrintOptions options = PrintOptions(CollectUser());
         if (PrintTarget.kind == TZrPrintTarget::PdfFile)
-            RefuseSeriesFile(FromLocal(PrintTarget.name), QT_TR_NOOP("the PDF file"));
-        const TJournalTarget to = JournalTargetOf(PrintTarget);
-        const TRunPlan plan =
-            PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
-        TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+            RefuseSeriesFile(FromLocal(PrintTarget.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        const TPrintDestination to = ResolveDestination(PrintTarget, options);
         std::shared_ptr<void> waits = ShowWaits(*store);
-        TReservation reservation;
+        TPrintHooks hooks;
+        hooks.progress = Progress(true);
+        hooks.reserved = [&] { waits.reset(); };
+        TPrintOutcome out;
         try {
-            reservation = store->Reprint(plan, labels.of);
+            out = PrintReprint(*store, run, FSettings, labels, choice->packed, choice->startLabel,
+                               ZrPreview1->Document(), FBoxFont, to, options, hooks);
         } catch (const ESeriesCancelled& e) {
             statusBar()->showMessage(FromLocal(e.Message()));
             return;
         }
-        waits.reset();
-        const TSeriesRunEnd end = FinishSeriesRun(
-            *store, reservation, run, ZrPreview1->Document(), job, FBoxFont,
-            [&] { return HandOverJob(job, to.target); }, Progress(true));
-        if (!end.cancelled)
+        if (!out.end.cancelled)
             statusBar()->showMessage(tr("%1 labels, %2 to %3, printed again; the series stays where it "
                                         "was.")
-                                         .arg(plan.labels)
-                                         .arg(vcl::FromLatin1(plan.first), vcl::FromLatin1(plan.last)));
+                                         .arg(out.plan.labels)
+                                         .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
     }
     // The preview's labels are the series' again.
     refreshClick();
@@ -1194,33 +1160,8 @@ void TBarCodeForm::printDialogClick() {
     const SheetSettings settings = FSettings;
     const templates::TLabelTemplate* sheet = FTemplate;
     const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
-    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) -> std::string {
-        try {
-            barcode::TKvBarcode bc;
-            CellImage cell;
-            TLabelRun run(bc, cell);
-            run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
-            run.SetStartLabel(startLabel);
-            run.SetList(rows, listName);
-            SheetSettings s = settings;
-            s.pageNo = sheets;
-            run.PrepareRun(s);
-            if (startLabel > run.LabelsPerSheet())
-                return vcl::ToLatin1Lossy(tr("The start label %1 is not on a sheet of %2 labels")
-                                              .arg(startLabel)
-                                              .arg(static_cast<long long>(run.LabelsPerSheet())));
-            const TRunOutline outline = run.Outline();
-            if (outline.labels == 0) return vcl::ToLatin1Lossy(tr("No labels to print"));
-            QString text = vcl::FromLatin1(RunSummary(outline, run.SheetCount()));
-            if (!rows)
-                text += tr("; the series goes on at %1")
-                            .arg(vcl::FromLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber,
-                                                                  settings.increment, settings.length)
-                                                     .Take()));
-            return vcl::ToLatin1Lossy(text);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) {
+        return WhatAPrintWouldBe(settings, sheet, rows, listName, sheets, startLabel);
     };
     const std::optional<TPrintChoice> chosen =
         FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, rows.has_value(), summary);
@@ -1287,7 +1228,7 @@ void TBarCodeForm::BitBtn3Click() {
     }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
-    RefuseSeriesFile(path, QT_TR_NOOP("the bitmap"));
+    RefuseSeriesFile(path, QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -1310,7 +1251,7 @@ void TBarCodeForm::calibrationClick() {
     const std::string queue = PrintTarget.kind == TZrPrintTarget::Queue ? PrintTarget.name : std::string();
     const auto stored = [](const std::string& q) { return CalibrationOfQueue(LoadUserSettings(), q); };
     const std::optional<TCalibrationChoice> chosen =
-        FHooks.askCalibration(this, {queue, queue.empty() ? TPrinterCalibration{} : stored(queue), false}, stored);
+        FHooks.askCalibration(this, {queue, queue.empty() ? TCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
     if (!IsValidCalibration(chosen->calibration))
         throw vcl::Exception(vcl::ToLatin1Lossy(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
@@ -1321,7 +1262,7 @@ void TBarCodeForm::calibrationClick() {
     user.calibrations[chosen->queue] = chosen->calibration;
     SaveUserSettings(user);
     FUser.calibrations = user.calibrations;
-    const TPrinterCalibration& c = chosen->calibration;
+    const TCalibration& c = chosen->calibration;
     statusBar()->showMessage(tr("Queue %1 prints %2 mm right, %3 mm down, at %4 %")
                                  .arg(QString::fromStdString(chosen->queue))
                                  .arg(c.offsetXMm)
@@ -1330,17 +1271,14 @@ void TBarCodeForm::calibrationClick() {
     if (chosen->printPage) PrintCalibrationPage(chosen->queue, c);
 }
 
-void TBarCodeForm::PrintCalibrationPage(const std::string& queue, const TPrinterCalibration& calibration) {
-    const TZrPrintTarget target{TZrPrintTarget::Queue, queue};
-    TZrDocument document;
-    document.SetTitle("Vantrel calibration page");
-    document.SetPaperSize(PaperOfItem(FBoxes.pageSize->currentIndex()).value_or(TZrPaperSize::A4));
-    const double dpi = DefaultDotsPerInch(target).value_or(CollectUser().pdfDpi);
+void TBarCodeForm::PrintCalibrationPage(const std::string& queue, const TCalibration& calibration) {
+    // The correction chosen, not yet the one the print options hold.
+    TPrintOptions options = PrintOptions(CollectUser());
+    options.offset = {calibration.offsetXMm, calibration.offsetYMm};
+    options.scale = calibration.scalePercent;
     BusyCursor busy;
-    TZrPrintJob job(target, document, dpi);
-    job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), dpi,
-                                RunCalibration(calibration), "queue " + queue));
-    job.Finish();
+    app::PrintCalibrationPage(ResolveDestination({TZrPrintTarget::Queue, queue}, options),
+                              PaperOfItem(FBoxes.pageSize->currentIndex()).value_or(TZrPaperSize::A4));
 }
 
 void TBarCodeForm::listBrowseClick() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/preview/ZrPreview.h"
+#include "app/print/PrintService.h"
 #include "app/runs/LabelRun.h"
 #include "app/series/Series.h"
 #include "app/settings/SheetSettings.h"
@@ -138,6 +139,8 @@ private:
     // Raises when path is the settings file, its lock or its journal, which
     // no output of the window may replace; what names the output.
     void RefuseSeriesFile(const QString& path, const char* what) const;
+    // The print's options: the panel's, with the queues' corrections as kept now.
+    TPrintOptions PrintOptions(const TUserSettings& user) const;
     // The boxes of the numbering, set to n.
     void ShowNumbering(const TNumbering& n);
     // After a failed print: the numbering as stored, when it is not what
@@ -160,7 +163,7 @@ private:
     std::optional<std::vector<TListRow>> ListRows(const TUserSettings& user);
     void ChooseTemplate(const templates::TLabelTemplate* sheet);
     void DropTemplate();
-    void PrintCalibrationPage(const std::string& queue, const TPrinterCalibration& calibration);
+    void PrintCalibrationPage(const std::string& queue, const TCalibration& calibration);
 
     TFormHooks FHooks;
     QString FSettingsPath;

@@ -36,9 +36,8 @@ QDoubleSpinBox* Number(QWidget* parent, const char* name, double low, double hig
 
 } // namespace
 
-std::optional<TCalibrationChoice>
-AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
-               const std::function<TPrinterCalibration(const std::string& queue)>& stored) {
+std::optional<TCalibrationChoice> AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
+                                                 const std::function<TCalibration(const std::string& queue)>& stored) {
     QDialog dialog(parent);
     dialog.setWindowTitle(TCalibrationTexts::tr("Printer Calibration"));
     auto* column = new QVBoxLayout(&dialog);
@@ -64,7 +63,7 @@ AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
     rows->addRow(TCalibrationTexts::tr("&Vertical offset (down):"), offsetY);
     rows->addRow(TCalibrationTexts::tr("&Scale:"), scale);
     column->addLayout(rows);
-    auto show = [&](const TPrinterCalibration& c) {
+    auto show = [&](const TCalibration& c) {
         offsetX->setValue(c.offsetXMm);
         offsetY->setValue(c.offsetYMm);
         scale->setValue(c.scalePercent);

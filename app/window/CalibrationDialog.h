@@ -14,7 +14,7 @@ namespace app {
 
 struct TCalibrationChoice {
     std::string queue;
-    TPrinterCalibration calibration;
+    TCalibration calibration;
     // Print the calibration page with it once it is kept.
     bool printPage = false;
 };
@@ -22,8 +22,7 @@ struct TCalibrationChoice {
 // The dialog on initial, which offers the queues the desktop knows (the
 // default one when initial names none); choosing a queue shows what stored
 // holds for it. None when the user cancels.
-std::optional<TCalibrationChoice>
-AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
-               const std::function<TPrinterCalibration(const std::string& queue)>& stored);
+std::optional<TCalibrationChoice> AskCalibration(QWidget* parent, const TCalibrationChoice& initial,
+                                                 const std::function<TCalibration(const std::string& queue)>& stored);
 
 } // namespace app

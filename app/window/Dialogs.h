@@ -44,7 +44,7 @@ struct TFormHooks {
     // when it names none), or none when the user cancels.
     std::function<std::optional<TCalibrationChoice>(
         QWidget* parent, const TCalibrationChoice& initial,
-        const std::function<TPrinterCalibration(const std::string& queue)>& stored)>
+        const std::function<TCalibration(const std::string& queue)>& stored)>
         askCalibration;
     // The list file of the labels, or none when the user cancels.
     std::function<std::optional<QString>(QWidget* parent, const QString& current)> askListFileName;

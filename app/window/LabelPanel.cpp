@@ -3,6 +3,7 @@
 #include "app/runs/LabelDesign.h"
 #include "app/window/Decimals.h"
 #include "app/window/SettingsBoxes.h"
+#include "platform/Units.h"
 #include "platform/qt/QtText.h"
 
 #include <QAbstractItemView>
@@ -161,7 +162,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     QGroupBox* printing = Group(this, "printingGroup", tr("Printing"));
     grid = Grid(printing);
     FPdfDpi = Make<QSpinBox>(printing, "pdfDpi");
-    FPdfDpi->setRange(72, 4800);
+    FPdfDpi->setRange(vcl::MinDotsPerInch, vcl::MaxDotsPerInch);
     FPdfDpi->setSuffix(tr(" dpi"));
     FPdfDpi->setToolTip(tr("The resolution PDF files are drawn for; a queue tells its own"));
     FReduction = Make<QSpinBox>(printing, "barWidthReduction");

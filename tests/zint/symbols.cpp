@@ -297,7 +297,15 @@ TEST(ZintSize, ModuleInWholeDots) {
         double mm;
         int dpi, dots;
     } cases[] = {
-        {0.5, 203, 4}, {0.5, 300, 6}, {0.5, 600, 12}, {0.33, 300, 4}, {0.25, 203, 2}, {0.05, 96, 1}, // never 0
+        {0.5, 203, 4},
+        {0.5, 300, 6},
+        {0.5, 600, 12},
+        {0.33, 300, 4},
+        {0.25, 203, 2},
+        {0.05, 96, 1}, // never 0
+        // Two and a half dots: halves away from zero, as every length the
+        // sheet puts on dots (vcl::MmToDots).
+        {0.5, 127, 3},
     };
     for (const auto& c : cases) EXPECT_EQ(ModuleDots(c.mm, c.dpi), c.dots) << c.mm << " mm at " << c.dpi;
     for (double mm : {0.0, -1.0, 0.04, 30.0, std::numeric_limits<double>::quiet_NaN()})

@@ -134,6 +134,17 @@
     </message>
 </context>
 <context>
+    <name>app::LabelSymbol</name>
+    <message>
+        <source>the byte 0x%1</source>
+        <translation>das Byte 0x%1</translation>
+    </message>
+    <message>
+        <source>%1 cannot carry %2 (in %3)</source>
+        <translation>%1 kann %2 nicht tragen (in %3)</translation>
+    </message>
+</context>
+<context>
     <name>app::PgSeries</name>
     <message>
         <source>no reason given</source>
@@ -333,6 +344,37 @@
     <message>
         <source>%1 copies would print every serial %1 times: print more sheets instead. Nothing is printed.</source>
         <translation>%1 Exemplare würden jede Seriennummer %1-mal drucken: Drucken Sie stattdessen mehr Bögen. Es wird nichts gedruckt.</translation>
+    </message>
+</context>
+<context>
+    <name>app::PrintService</name>
+    <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>the bitmap</source>
+        <translation>die Bitmap</translation>
+    </message>
+    <message>
+        <source>The start label %1 is not on a sheet of %2 labels</source>
+        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
+    </message>
+    <message>
+        <source>No labels to print</source>
+        <translation>Keine Etiketten zu drucken</translation>
+    </message>
+    <message>
+        <source>; the series goes on at %1</source>
+        <translation>; die Serie geht bei %1 weiter</translation>
+    </message>
+    <message>
+        <source>the symbol file</source>
+        <translation>die Symboldatei</translation>
     </message>
 </context>
 <context>
@@ -948,14 +990,6 @@
         <translation>Bogen %1 von %2</translation>
     </message>
     <message>
-        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
-        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
-        <source>the PDF file</source>
-        <translation>die PDF-Datei</translation>
-    </message>
-    <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
     </message>
@@ -982,18 +1016,6 @@
     <message>
         <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
         <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
-    </message>
-    <message>
-        <source>The start label %1 is not on a sheet of %2 labels</source>
-        <translation>Das Startetikett %1 liegt nicht auf einem Bogen mit %2 Etiketten</translation>
-    </message>
-    <message>
-        <source>No labels to print</source>
-        <translation>Keine Etiketten zu drucken</translation>
-    </message>
-    <message>
-        <source>the bitmap</source>
-        <translation>die Bitmap</translation>
     </message>
     <message>
         <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
@@ -1292,10 +1314,6 @@
         <translation>--printer braucht den Namen einer Warteschlange</translation>
     </message>
     <message>
-        <source>--dpi must be 72 to 4800</source>
-        <translation>--dpi muss 72 bis 4800 sein</translation>
-    </message>
-    <message>
         <source>--cups-timeout must be 1 to %1 seconds</source>
         <translation>--cups-timeout muss 1 bis %1 Sekunden sein</translation>
     </message>
@@ -1390,10 +1408,6 @@
     <message>
         <source>no runs yet in %1</source>
         <translation>noch keine Läufe in %1</translation>
-    </message>
-    <message>
-        <source>%1: &apos;%2&apos; is not one of %3</source>
-        <translation>%1: &apos;%2&apos; ist keines von %3</translation>
     </message>
     <message>
         <source>--format: &apos;%1&apos; is not one of %2</source>
@@ -1502,10 +1516,6 @@
     <message>
         <source>--pdf needs a file name</source>
         <translation>--pdf braucht einen Dateinamen</translation>
-    </message>
-    <message>
-        <source>Cannot write the PDF file &quot;%1&quot;: it is the settings file &quot;%2&quot;, its lock or its journal</source>
-        <translation>Kann die PDF-Datei &quot;%1&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%2&quot;, ihre Sperre oder ihr Journal</translation>
     </message>
     <message>
         <source>Cannot make a temporary folder: %1</source>
@@ -1642,6 +1652,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1 (--new-series starts a new series in it)</source>
         <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
+    </message>
+    <message>
+        <source>--dpi must be %1 to %2</source>
+        <translation>--dpi muss %1 bis %2 sein</translation>
     </message>
 </context>
 <context>

@@ -110,11 +110,16 @@ TEST(CommandLine, MistakesAndTheirMessages) {
         {{"print", "--format", "CODE_39", "--prefix", "ab-", "--dry-run"}, 0, nullptr, "first: AB-0010\n"},
         {{"print", "--paper", "legal", "--dry-run"}, 0, nullptr, "labels: 72"},
         {{"symbol", "--type", "code-39 extended", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
+        // The names print --format takes, and the engine's as aliases.
+        {{"symbol", "--type", "code128", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
+        {{"symbol", "--type", "Code 128", "--text", "Ab", "--pattern"}, 0, nullptr, "\n"},
+        {{"symbol", "--type", "UPC_A", "--text", "036000291452", "--pattern"}, 0, nullptr, "\n95\n"},
+        {{"print", "--format", "Codebar", "--prefix", "12-", "--dry-run"}, 0, nullptr, "labels: 72"},
         // Failures of the engine, their texts as the window shows them.
         {{"symbol", "--type", "EAN13", "--text", "12a", "-o", "x.png"}, 1, "vantrel: Barcode must be numeric", nullptr},
         {{"symbol", "--type", "Code93", "--text", QString::fromLatin1("A\xe9"), "--pattern"},
          1,
-         "vantrel: TKvBarcode:Code93 bad Data <",
+         "vantrel: Code 93 cannot carry '",
          nullptr},
         {{"print", "--help"}, 0, nullptr, "\n  -q, --quiet "},
         {{"symbol", "--help"}, 0, nullptr, "\n  -o, --output FILE "},

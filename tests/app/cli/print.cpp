@@ -205,7 +205,7 @@ TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
 
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf"}, dir.path());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err.rfind("vantrel: TKvBarcode:Code93 bad Data <", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("vantrel: Code 93 cannot carry '", 0), 0u) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
     EXPECT_EQ(clitest::ReadAll(cfg), before);
 }

@@ -97,6 +97,23 @@ TEST(SeriesPrint, EightRunsTogetherNeitherRepeatNorLeaveAGap) {
     for (const QJsonObject& o : lines) EXPECT_EQ(o["result"].toString(), "sent");
 }
 
+// A reprint is its print again to the byte, whatever resolution, bar width
+// reduction, centring and correction the print had.
+TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
+    const QStringList how = {"--dpi",    "300", "--bar-width-reduction", "3", "--centre",
+                             "--offset", "2,0", "--calibrate-pdf",       "-q"};
+    clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "print.pdf"} + how, dir.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    o = RunVantrel(QStringList{"print", "--reprint", "KORVA-0010..KORVA-0081", "--pdf", "reprint.pdf"} + how,
+                   dir.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const QByteArray printed = clitest::ReadAll(dir.filePath("print.pdf"));
+    EXPECT_GT(printed.size(), 1000);
+    EXPECT_TRUE(printed == clitest::ReadAll(dir.filePath("reprint.pdf")));
+}
+
 // A reprint gives exactly the labels asked for, with the same captions in
 // the same places, and leaves the series alone; the journal records it.
 TEST(SeriesPrint, AReprintGivesThoseLabelsAgainAndLeavesTheSeries) {

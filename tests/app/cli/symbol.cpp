@@ -173,7 +173,7 @@ TEST(SymbolCommand, RotationAndCaptionShapeTheFile) {
     EXPECT_EQ(captioned.width(), flat.width());
 }
 
-TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
+TEST(SymbolCommand, UnencodableTextFailsNamingTheCharacterAndWritesNothing) {
     QTemporaryDir dir;
     const struct {
         const char* type;
@@ -181,7 +181,8 @@ TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
         const char* message;
     } cases[] = {
         {"EAN13", "12a", "Barcode must be numeric"},
-        {"Code93", "A\xe9", "TKvBarcode:Code93 bad Data <"},
+        {"Code93", "A:B", "Code 93 cannot carry ':' (in A:B)"},
+        {"Codabar", "VS-6368", "Codabar cannot carry 'V' (in VS-6368)"},
     };
     const QString kept = dir.filePath("kept.png");
     for (const auto& c : cases) {
@@ -207,6 +208,26 @@ TEST(SymbolCommand, UnencodableTextFailsWithTheEngineMessageAndWritesNothing) {
     }
 }
 
+// A symbol file never replaces a series' settings file, its lock or its
+// journal: the numbering and the record of what was printed stay.
+TEST(SymbolCommand, NeverWritesOverTheSeriesFiles) {
+    QTemporaryDir dir;
+    ASSERT_EQ(RunVantrel({"print", "--pdf", "labels.pdf", "-q"}, dir.path()).exitCode, 0);
+    for (const char* name : {"Vantrel.cfg", "Vantrel.cfg.lock", "Vantrel.cfg.journal"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(QFile::exists(path));
+        const QByteArray before = clitest::ReadAll(path);
+        const clitest::Outcome o =
+            RunVantrel({"symbol", "--type", "code128", "--text", "A", "--file-type", "png", "-o", name}, dir.path());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err, "vantrel: Cannot write the symbol file \"" + path.toStdString() +
+                             "\": it is the settings file \"" + dir.filePath("Vantrel.cfg").toStdString() +
+                             "\", its lock or its journal\n");
+        EXPECT_EQ(clitest::ReadAll(path), before);
+    }
+}
+
 TEST(SymbolCommand, BadArgumentsAreUsageErrors) {
     QTemporaryDir dir;
     const struct {
@@ -217,7 +238,7 @@ TEST(SymbolCommand, BadArgumentsAreUsageErrors) {
         {{"symbol", "--type", "EAN13", "--pattern"}, "--text is required"},
         {{"symbol", "--type", "EAN13", "--text", "1"}, "either -o FILE or --pattern"},
         {{"symbol", "--type", "EAN13", "--text", "1", "--pattern", "-o", "x.png"}, "either -o FILE or --pattern"},
-        {{"symbol", "--type", "Code 128", "--text", "1", "--pattern"}, "unknown symbology 'Code 128'"},
+        {{"symbol", "--type", "Code 11", "--text", "1", "--pattern"}, "unknown symbology 'Code 11'"},
         {{"symbol", "--type", "23", "--text", "1", "--pattern"}, "unknown symbology '23'"},
         {{"symbol", "--type", "EAN13", "--text", "1", "-o", "x.jpg"}, "must end in .bmp, .png, .svg or .pdf"},
         {{"symbol", "--type", "EAN13", "--text", "1", "--modul", "50", "--pattern"}, "--modul must be 1 to 49"},

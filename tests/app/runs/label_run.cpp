@@ -383,7 +383,7 @@ TEST_F(LabelRunTest, EngineErrorEndsThePreviewAtThatLabel) {
         run.PreviewRun(document, font);
         ADD_FAILURE() << "no error";
     } catch (const vcl::Exception& e) {
-        EXPECT_STREQ(e.what(), "TKvBarcode:Code93 bad Data <:-0001>");
+        EXPECT_STREQ(e.what(), "Code 93 cannot carry ':' (in :-0001)");
     }
     EXPECT_EQ(LabelTexts(document.Page(0)), (std::vector<std::string>{"9-9998", "9-9999"}));
 }

@@ -254,9 +254,9 @@ TEST_F(LabelPrintTest, EngineErrorEndsTheRunAndPrintsNothing) {
         std::size_t placedBefore;
         const char* message;
     } cases[] = {
-        {"korva-", 10, 0, "TKvBarcode:Code93 bad Data <korva-0010>"},
+        {"korva-", 10, 0, "Code 93 cannot carry 'k' (in korva-0010)"},
         // '9' advances to ':', which Code 93 cannot carry: the third label.
-        {"9-", 9998, 2, "TKvBarcode:Code93 bad Data <:-0001>"},
+        {"9-", 9998, 2, "Code 93 cannot carry ':' (in :-0001)"},
     };
     for (const auto& c : cases) {
         sheet.codeFormat = 3;

@@ -1,6 +1,7 @@
 // Print jobs through a private CUPS scheduler: the stored jobs are
 // rasterised and their symbols decoded where they were placed.
 #include "app/preview/ZrPreview.h"
+#include "app/sheet/CupsLookup.h"
 #include "app/sheet/PrintJob.h"
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
@@ -206,6 +207,14 @@ TEST_F(PrintJobTest, AQueueTellsItsDefaultResolution) {
     // A raw queue says nothing; nor does a file.
     EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::Queue, Queue}), std::nullopt);
     EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::PdfFile, "x.pdf"}), std::nullopt);
+    // The queue by the spooler's name and its resolution, in one lookup.
+    const TPrinterQueue label = LookUpQueue({TZrPrintTarget::Queue, "vantrel-label"});
+    EXPECT_EQ(label.name, "vantrel-label");
+    EXPECT_EQ(label.dotsPerInch, 203.0);
+    const TPrinterQueue byDefault = LookUpQueue({});
+    EXPECT_EQ(byDefault.name, Queue);
+    EXPECT_EQ(byDefault.dotsPerInch, std::nullopt);
+    EXPECT_THROW(LookUpQueue({TZrPrintTarget::Queue, "no-such-queue"}), vcl::EPrinter);
     EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
 }
 

@@ -64,7 +64,7 @@ protected:
             return choice;
         };
         hooks.askCalibration = [this](QWidget*, const app::TCalibrationChoice& initial,
-                                      const std::function<app::TPrinterCalibration(const std::string&)>& stored) {
+                                      const std::function<app::TCalibration(const std::string&)>& stored) {
             ++calibrationDialogs;
             calibrationInitial = initial;
             if (calibration) calibrationStored = stored(calibration->queue);
@@ -143,7 +143,7 @@ protected:
     std::optional<app::TCalibrationChoice> calibration;
     int calibrationDialogs = 0;
     app::TCalibrationChoice calibrationInitial;
-    app::TPrinterCalibration calibrationStored;
+    app::TCalibration calibrationStored;
     std::optional<QString> listFileName;
     std::optional<QString> pdfName;
     std::vector<std::string> quitQuestions;

@@ -9,15 +9,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using testsupport::PrivateCups;
 
@@ -179,7 +187,7 @@ TEST_F(WindowPrint, AQueuesCalibrationMovesItsPrintsOnly) {
     form->findChild<QAction*>("actionCalibration")->trigger();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(calibrationInitial.queue, "") << "Print sends to the default queue, which the dialog names";
-    EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TPrinterCalibration{1.5, -0.8, 100}));
+    EXPECT_EQ(app::CalibrationOfQueue(app::LoadUserSettings(), Queue), (app::TCalibration{1.5, -0.8, 100}));
     // The calibration page went to the queue.
     ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
     ASSERT_EQ(cups->StoredJobs().size(), 1u);
@@ -216,6 +224,58 @@ TEST_F(WindowPrint, AQueuesCalibrationMovesItsPrintsOnly) {
         EXPECT_NEAR((moved.left() - ink.left()) * 25.4 / 600, 1.5, 0.1);
         EXPECT_NEAR((moved.top() - ink.top()) * 25.4 / 600, -0.8, 0.1);
     }
+}
+
+// A reprint is drawn as the print it repeats: with the panel's resolution,
+// bar width reduction and centring (never saved), to a PDF file and to a
+// queue with its correction, the job is the same to the byte.
+TEST_F(WindowPrint, AReprintIsTheSameBytesAsItsPrint) {
+    qputenv("SOURCE_DATE_EPOCH", "1800000000");
+    app::TUserSettings user = app::LoadUserSettings();
+    user.calibrations[Queue] = {2, 0, 100};
+    app::SaveUserSettings(user);
+    auto form = NewForm();
+    Child<QSpinBox>(*form, "pdfDpi")->setValue(300);
+    Child<QSpinBox>(*form, "barWidthReduction")->setValue(3);
+    Child<QCheckBox>(*form, "centreSymbol")->setChecked(true);
+    auto file = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The first run's labels to a PDF file, the second's to the default queue.
+    const struct {
+        const char* what;
+        bool pdf;
+        const char* labels;
+    } cases[] = {{"a PDF file", true, "KORVA-0010..KORVA-0081"}, {"the queue", false, "KORVA-0082..KORVA-0153"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cups->ClearStoredJobs();
+        form->PrintTarget =
+            c.pdf ? app::TZrPrintTarget{app::TZrPrintTarget::PdfFile, (Dir() + "/print.pdf").toStdString()}
+                  : app::TZrPrintTarget{};
+        Child<QPushButton>(*form, "print")->click();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        if (!c.pdf) {
+            ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+        }
+        const QByteArray printed =
+            c.pdf ? file(Dir() + "/print.pdf") : QByteArray::fromStdString(cups->StoredJobs().at(0).data);
+
+        cups->ClearStoredJobs();
+        reprintChoice = app::TReprintChoice{c.labels, false, 1};
+        if (c.pdf) form->PrintTarget.name = (Dir() + "/reprint.pdf").toStdString();
+        Child<QAction>(*form, "actionReprint")->trigger();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        if (!c.pdf) {
+            ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+        }
+        const QByteArray again =
+            c.pdf ? file(Dir() + "/reprint.pdf") : QByteArray::fromStdString(cups->StoredJobs().at(0).data);
+        EXPECT_GT(printed.size(), 1000);
+        EXPECT_TRUE(printed == again) << printed.size() << " and " << again.size() << " bytes";
+    }
+    qunsetenv("SOURCE_DATE_EPOCH");
 }
 
 // The desktop's own print dialog: its tab of the labels holds the sheets
@@ -317,7 +377,7 @@ TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
     const std::optional<app::TCalibrationChoice> chosen =
         real.askCalibration(nullptr, {}, [&](const std::string& queue) {
             asked.push_back(queue);
-            return app::TPrinterCalibration{1.25, 0, 100};
+            return app::TCalibration{1.25, 0, 100};
         });
     EXPECT_FALSE(hung);
     EXPECT_TRUE(offered.contains(Queue));
@@ -325,6 +385,74 @@ TEST_F(WindowPrint, TheCalibrationDialogOffersTheQueuesAndTheirCorrections) {
     EXPECT_DOUBLE_EQ(shownX, 1.25);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->queue, Queue);
-    EXPECT_EQ(chosen->calibration, (app::TPrinterCalibration{1.25, -0.8, 100.5}));
+    EXPECT_EQ(chosen->calibration, (app::TCalibration{1.25, -0.8, 100.5}));
     EXPECT_TRUE(chosen->printPage);
+}
+
+namespace {
+
+// A scheduler that takes the connection and never answers.
+class SilentScheduler {
+public:
+    explicit SilentScheduler(const QString& path) : FPath(path.toStdString()) {
+        FFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, FPath.c_str(), sizeof addr.sun_path - 1);
+        FListening = FFd >= 0 && bind(FFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(FFd, 8) == 0;
+    }
+    ~SilentScheduler() {
+        if (FFd >= 0) close(FFd);
+    }
+    bool Listening() const { return FListening; }
+
+private:
+    std::string FPath;
+    int FFd = -1;
+    bool FListening = false;
+};
+
+} // namespace
+
+// The window asks for the queue and its resolution on one connection: a
+// scheduler that never answers costs a print and a reprint one timeout
+// each, and nothing is printed or journalled.
+TEST_F(FormTest, ASilentSchedulerCostsTheWindowOneTimeout) {
+    const QString socket = Dir() + "/silent.sock";
+    const SilentScheduler silent(socket);
+    ASSERT_TRUE(silent.Listening());
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", socket.toLocal8Bit());
+    qputenv("VANTREL_CUPS_TIMEOUT", "2");
+    auto form = NewForm();
+    const std::string expected = "The print scheduler at " + socket.toStdString() + " did not answer within 2 s";
+    for (const char* command : {"print", "reprint"}) {
+        SCOPED_TRACE(command);
+        errors.clear();
+        QElapsedTimer clock;
+        clock.start();
+        if (std::string(command) == "print") {
+            Child<QPushButton>(*form, "print")->click();
+        } else {
+            // A run of the journal to reprint: one printed to a file.
+            form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/first.pdf").toStdString()};
+            Child<QPushButton>(*form, "print")->click();
+            ASSERT_TRUE(errors.empty()) << errors.front();
+            form->PrintTarget = {};
+            reprintChoice = app::TReprintChoice{"KORVA-0010..KORVA-0013", false, 1};
+            clock.restart();
+            Child<QAction>(*form, "actionReprint")->trigger();
+        }
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+        EXPECT_GE(elapsed, 1900);
+        EXPECT_LT(elapsed, 3500) << "waited for more than one timeout";
+    }
+    EXPECT_EQ(form->OpenStore()->LastRuns(10).size(), 1u) << "only the print to the file";
+    qunsetenv("VANTREL_CUPS_TIMEOUT");
+    if (oldServer.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", oldServer);
 }

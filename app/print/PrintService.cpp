@@ -1,0 +1,224 @@
+#include "app/print/PrintService.h"
+
+#include "app/i18n/Translators.h"
+#include "app/runs/CalibrationPage.h"
+#include "app/runs/RunChoices.h"
+#include "app/series/FileSeries.h"
+#include "app/sheet/CupsLookup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+    return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+}
+
+// The queue's own correction and the one given over it; a PDF file's only
+// when asked for.
+TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o) {
+    TCalibration c;
+    const bool queue = to.kind == TTargetKind::Queue;
+    if (queue) c = CalibrationOfQueue(o.calibrations, to.journalName);
+    if (queue || o.calibratePdf) {
+        if (o.offset) std::tie(c.offsetXMm, c.offsetYMm) = *o.offset;
+        if (o.scale) c.scalePercent = *o.scale;
+    }
+    return c;
+}
+
+TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    TPrintDestination to;
+    to.target = target;
+    to.kind = TTargetKind::File;
+    to.journalName = AbsolutePath(target.name);
+    to.dotsPerInch = o.dpi.value_or(o.pdfDpi);
+    to.calibration = CalibrationFor(to, o);
+    return to;
+}
+
+// The end of a run once its job is made: the pages, the hand-over and its
+// report.
+TSeriesRunEnd Finish(TSeriesStore& store, TReservation& reservation, TLabelRun& run, TZrDocument& document,
+                     TZrPrintJob& job, const vcl::TFont& font, const TPrintDestination& to, const TPrintHooks& hooks,
+                     TRunReport& warnings) {
+    return FinishSeriesRun(
+        store, reservation, run, document, job, font,
+        [&] {
+            THandOverResult h = HandOverJob(job, to.target);
+            if (hooks.handedOver) hooks.handedOver(h);
+            return h;
+        },
+        hooks.progress, &warnings);
+}
+
+} // namespace
+
+TPrintOptions PrintOptionsOf(const TUserSettings& user) {
+    TPrintOptions o;
+    o.pdfDpi = user.pdfDpi;
+    o.centred = user.centreSymbol;
+    o.barWidthReduction = user.barWidthReduction;
+    o.calibrations = user.calibrations;
+    return o;
+}
+
+TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    const TPrinterQueue queue = LookUpQueue(target);
+    TPrintDestination to;
+    to.target = {TZrPrintTarget::Queue, queue.name};
+    to.kind = TTargetKind::Queue;
+    to.journalName = queue.name;
+    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(o.pdfDpi);
+    to.calibration = CalibrationFor(to, o);
+    return to;
+}
+
+TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    TPrintDestination to;
+    to.target = target;
+    to.kind = TTargetKind::Queue;
+    to.journalName = target.name;
+    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(o.pdfDpi);
+    to.calibration = CalibrationFor(to, o);
+    return to;
+}
+
+void RefuseSeriesFile(const std::string& settingsPath, const std::string& output, const char* what) {
+    if (TFileSeries(settingsPath).IsSeriesFile(output))
+        throw vcl::EFileError(LocalMessage(
+            QCoreApplication::translate(
+                "app::PrintService", "Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
+                .arg(QCoreApplication::translate("app::PrintService", what)),
+            AbsolutePath(output), AbsolutePath(settingsPath)));
+}
+
+void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
+    run.SetDotsPerInch(to.dotsPerInch);
+    run.SetCheckDotsPerInch(0);
+    run.SetCentred(o.centred);
+    run.SetBarWidthReduction(o.barWidthReduction);
+    run.SetCalibration(to.calibration);
+    run.SetThreads(o.threads);
+}
+
+TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
+                          const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
+                          const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
+                          const TPrintHooks& hooks) {
+    SetUpPrintRun(run, to, options);
+    run.PrepareRun(settings);
+    // Refusals of the target (no such queue, a PDF path that cannot be
+    // written) come before anything is reserved.
+    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    if (hooks.beforeReserve) hooks.beforeReserve();
+    TReservation reservation = store.Reserve([&](const TNumbering& stored) {
+        return PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
+    });
+    if (hooks.reserved) hooks.reserved();
+    TPrintOutcome out;
+    out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
+    out.plan = reservation.plan;
+    out.sheets = run.SheetCount();
+    out.summary = PrintSummary(out.plan, out.sheets);
+    return out;
+}
+
+TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
+                           bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
+                           const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks) {
+    SetUpPrintRun(run, to, options);
+    const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    if (hooks.beforeReserve) hooks.beforeReserve();
+    TReservation reservation = store.Reprint(plan, labels.of);
+    if (hooks.reserved) hooks.reserved();
+    TPrintOutcome out;
+    out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
+    out.plan = plan;
+    out.sheets = run.SheetCount();
+    out.summary = PrintSummary(out.plan, out.sheets);
+    return out;
+}
+
+TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
+                        const TPrintDestination& to, const TPrintOptions& options) {
+    SetUpPrintRun(run, to, options);
+    settings.SetPrefix(from.prefix);
+    settings.value = from.value;
+    run.PrepareRun(settings);
+    TPrintCheck check;
+    // Before the checks, which number the labels through.
+    check.outline = run.Outline();
+    run.CheckRun(captionFont, check.warnings);
+    check.sheets = run.SheetCount();
+    return check;
+}
+
+TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TReprint& labels, bool packed,
+                         std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
+                         const TPrintOptions& options) {
+    SetUpPrintRun(run, to, options);
+    TPrintCheck check;
+    check.plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    run.CheckRun(captionFont, check.warnings);
+    check.sheets = run.SheetCount();
+    return check;
+}
+
+void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
+    TZrDocument document;
+    document.SetTitle("Vantrel calibration page");
+    document.SetPaperSize(paper);
+    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), to.dotsPerInch,
+                                to.calibration, "queue " + to.journalName));
+    job.Finish();
+}
+
+std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
+                              const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
+                              int startLabel) {
+    try {
+        barcode::TKvBarcode bc;
+        CellImage cell;
+        TLabelRun run(bc, cell);
+        run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
+        run.SetStartLabel(startLabel);
+        run.SetList(rows, listName);
+        SheetSettings s = settings;
+        s.pageNo = sheets;
+        run.PrepareRun(s);
+        if (startLabel > run.LabelsPerSheet())
+            return Latin1Message(
+                QCoreApplication::translate("app::PrintService", "The start label %1 is not on a sheet of %2 labels"),
+                startLabel, static_cast<long long>(run.LabelsPerSheet()));
+        const TRunOutline outline = run.Outline();
+        if (outline.labels == 0)
+            return Latin1Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
+        std::string text = RunSummary(outline, run.SheetCount());
+        if (!rows)
+            text += Latin1Message(
+                QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
+                TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length).Take());
+        return text;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string PrintSummary(const TRunPlan& plan, int sheets) {
+    TRunOutline outline;
+    outline.labels = plan.labels;
+    outline.first = plan.first;
+    outline.last = plan.last;
+    return RunSummary(outline, sheets);
+}
+
+} // namespace app

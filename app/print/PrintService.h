@@ -1,0 +1,139 @@
+// The one print service. Given what to print (a run of the series, a list,
+// or a reprint of the journal's labels), where (a queue or a PDF file) and
+// one options value, it finds the queue and its resolution over one
+// scheduler connection, sets the run up (resolution, calibration, bar width
+// reduction, centring), guards the series' files against the output,
+// reserves, hands over, reports and sums up. The window and the command
+// line only collect the inputs and call it; it knows no widget.
+#pragma once
+
+#include "app/runs/LabelRun.h"
+#include "app/series/SeriesPrint.h"
+#include "app/settings/Calibration.h"
+#include "app/settings/UserSettings.h"
+#include "app/sheet/Document.h"
+#include "app/sheet/PrintJob.h"
+#include "app/templates/LabelTemplate.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+// How a print is made, whoever asks for it.
+struct TPrintOptions {
+    // The resolution asked for; none: the queue's default, or pdfDpi for a
+    // PDF file and a queue that does not say.
+    std::optional<double> dpi;
+    int pdfDpi = 600;
+    bool centred = false;
+    int barWidthReduction = 0; // dots
+    int threads = 0;           // a print run's; 0: as many as the machine has
+    // The queues' own corrections, as kept.
+    std::map<std::string, TCalibration> calibrations;
+    // A correction given for this print, over the queue's own; a PDF file
+    // takes it only with calibratePdf.
+    std::optional<std::pair<double, double>> offset;
+    std::optional<double> scale;
+    bool calibratePdf = false;
+};
+
+// The options as the user's settings hold them.
+TPrintOptions PrintOptionsOf(const TUserSettings& user);
+
+// Where a print goes, resolved.
+struct TPrintDestination {
+    TZrPrintTarget target; // a queue by the spooler's name, or the file
+    TTargetKind kind = TTargetKind::Queue;
+    std::string journalName; // the queue, or the file's absolute path
+    double dotsPerInch = 0;
+    TCalibration calibration;
+};
+
+// The queue by the name the spooler knows and its resolution, over one
+// connection to the scheduler (a silent one costs one timeout); a PDF file
+// by its absolute path. Raises vcl::EPrinter as ResolvePrinter does.
+TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& options);
+// The same without finding the queue, for a run that checks and does not
+// print: a scheduler that is not there gives the resolution of a PDF file.
+TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& options);
+
+// Raises vcl::EFileError when output is the series' settings file (at
+// settingsPath), its lock or its journal, which no output may replace;
+// what names the output ("the PDF file", marked for translation in the
+// context app::PrintService).
+void RefuseSeriesFile(const std::string& settingsPath, const std::string& output, const char* what);
+
+// The run drawn for the destination: its resolution, calibration, bar
+// width reduction, centring and threads.
+void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& options);
+
+// Where the caller takes part in a print.
+struct TPrintHooks {
+    RunProgress progress;
+    // Just before the block is reserved (or the reprint journalled).
+    std::function<void()> beforeReserve;
+    // Once it is: the wait for another print is over.
+    std::function<void()> reserved;
+    // After the hand-over, before it is reported (the command line's copy
+    // of the file to standard output).
+    std::function<void(THandOverResult&)> handedOver;
+};
+
+struct TPrintOutcome {
+    TRunPlan plan;
+    TSeriesRunEnd end;
+    TRunReport warnings;
+    int sheets = 0;
+    // "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets", in ISO 8859-1.
+    std::string summary;
+};
+
+// A print run of the series (or of the run's list) from settings: from
+// gives the numbering it starts at for where the series stands.
+TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
+                          const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
+                          const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
+                          const TPrintHooks& hooks = {});
+
+// The labels of the journal printed again, as PrepareReprint places them;
+// the series stays where it is.
+TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
+                           bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
+                           const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks = {});
+
+// A print checked and not made (a dry run): what it would number, and the
+// warnings of its labels' checks; it raises what the print would refuse.
+struct TPrintCheck {
+    TRunOutline outline; // of a run of the series
+    TRunPlan plan;       // of a reprint
+    TRunReport warnings;
+    int sheets = 0;
+};
+TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
+                        const TPrintDestination& to, const TPrintOptions& options);
+TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TReprint& labels, bool packed,
+                         std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
+                         const TPrintOptions& options);
+
+// The calibration page on paper, to the destination with its calibration.
+void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
+
+// What a print of sheets from startLabel would be, worked out as the print
+// run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
+// on 2 sheets; the series goes on at KORVA-0154"), or why it would be
+// refused; in ISO 8859-1. sheet: a bought sheet, or null for the grid;
+// rows: a list's labels instead of the series.
+std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
+                              const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
+                              int startLabel);
+
+// The summary of a plan's labels on sheets.
+std::string PrintSummary(const TRunPlan& plan, int sheets);
+
+} // namespace app

@@ -1,0 +1,81 @@
+// The print service's destinations through a private CUPS scheduler: the
+// queue by the spooler's name, the resolution, and whose correction a
+// print takes.
+#include "app/print/PrintService.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+constexpr const char* Queue = "vantrel-service";
+
+// A label printer's PPD: 203 dots per inch.
+const std::string LabelPpd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"VLABEL.PPD\"\n"
+                             "*Manufacturer: \"Vantrel\"\n*Product: \"(Label Printer)\"\n"
+                             "*ModelName: \"Vantrel Label Printer\"\n*ShortNickName: \"Vantrel Label\"\n"
+                             "*NickName: \"Vantrel Label Printer\"\n*PSVersion: \"(3010.000) 0\"\n"
+                             "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+                             "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: 203dpi\n"
+                             "*Resolution 203dpi/203 dpi: \"<</HWResolution[203 203]>>setpagedevice\"\n"
+                             "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+                             "*CloseUI: *Resolution\n*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n"
+                             "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                             "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+                             "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+
+class PrintService : public testsupport::PrivateQueueTest<> {
+protected:
+    PrintService() : PrivateQueueTest(Queue) {}
+};
+
+TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", LabelPpd)) << cups->Reason();
+    TPrintOptions kept;
+    kept.pdfDpi = 450;
+    kept.calibrations[Queue] = {1, 2, 100};
+    kept.calibrations["vantrel-label"] = {-1, 0, 101};
+    TPrintOptions given = kept;
+    given.offset = {3, 4};
+    TPrintOptions asked = kept;
+    asked.dpi = 300;
+    TPrintOptions pdfToo = given;
+    pdfToo.calibratePdf = true;
+    const std::string file = QDir::current().absoluteFilePath("out.pdf").toStdString();
+    const struct {
+        const char* what;
+        TZrPrintTarget target;
+        const TPrintOptions& options;
+        std::string name;
+        double dpi;
+        TCalibration calibration;
+    } cases[] = {
+        {"the default queue, which says no resolution", {}, kept, Queue, 450, {1, 2, 100}},
+        {"a correction given over the queue's", {TZrPrintTarget::Queue, Queue}, given, Queue, 450, {3, 4, 100}},
+        {"a label printer", {TZrPrintTarget::Queue, "vantrel-label"}, kept, "vantrel-label", 203, {-1, 0, 101}},
+        {"a resolution asked for", {TZrPrintTarget::Queue, "vantrel-label"}, asked, "vantrel-label", 300, {-1, 0, 101}},
+        {"a PDF file, which no queue's correction reaches", {TZrPrintTarget::PdfFile, "out.pdf"}, given, file, 450, {}},
+        {"a PDF file calibrated as asked", {TZrPrintTarget::PdfFile, "out.pdf"}, pdfToo, file, 450, {3, 4, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPrintDestination to = ResolveDestination(c.target, c.options);
+        EXPECT_EQ(to.journalName, c.name);
+        EXPECT_EQ(to.dotsPerInch, c.dpi);
+        EXPECT_EQ(to.calibration, c.calibration);
+        EXPECT_EQ(to.kind, c.target.kind == TZrPrintTarget::PdfFile ? TTargetKind::File : TTargetKind::Queue);
+        if (to.kind == TTargetKind::Queue) {
+            EXPECT_EQ(to.target.name, c.name);
+        }
+    }
+    EXPECT_THROW(ResolveDestination({TZrPrintTarget::Queue, "no-such-queue"}, kept), vcl::EPrinter);
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
+}
+
+} // namespace

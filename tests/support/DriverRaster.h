@@ -1,0 +1,31 @@
+// What a printer's driver receives: a job's PDF run through the queue's real
+// filter chain (pdftopdf, then gstoraster or pdftoraster, as the PPD asks),
+// as cupsfilter runs it, and the CUPS raster read back page by page. The
+// PPDs are those of CUPS's own sample drivers, made with ppdc.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace testsupport {
+
+struct DriverPage {
+    QImage image;           // 8-bit grey, dark where the printer prints
+    int dpiX = 0, dpiY = 0; // the raster's resolution
+    int pageWidthPt = 0, pageHeightPt = 0;
+};
+
+// The PPD of one of CUPS's sample drivers by its file name ("laserjet",
+// "zebra", "epson24", "dymo", ...), made once per test process.
+QString SamplePpd(const QString& name);
+
+// The driver's pages of pdf through ppd's filter chain with the job's
+// options ("media=A4", "Resolution=300dpi"); empty when the chain fails
+// (error says why).
+std::vector<DriverPage> DriverPages(const QString& ppd, const QString& pdf, const QStringList& options,
+                                    QString* error = nullptr);
+
+} // namespace testsupport

@@ -508,7 +508,9 @@ int RunPrint(std::span<const std::string> args) {
         // The labels as the journal says they were printed: their texts by
         // numbering the run forward, their symbology, their cells.
         run.PrepareRun(settings);
-        const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
+        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
+        WarnOfSkippedEntries(*store);
+        const TReprint labels = FindReprint(printed, *options.Value("--reprint"), settings.length);
         const TRunPlan plan =
             PrepareReprint(run, settings, labels, options.Has("--packed"), startLabel, journalKind, journalTarget);
         const std::int32_t at = plan.startLabel;

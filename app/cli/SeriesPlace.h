@@ -32,4 +32,7 @@ TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries);
 // The store of the place's numbering and journal.
 std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeriesOptions& options);
 
+// After LastRuns: a warning on standard error for the entries it passed over.
+void WarnOfSkippedEntries(const TSeriesStore& store);
+
 } // namespace app::cli

@@ -113,6 +113,10 @@
         <source>Cancelled while waiting for the print on &quot;%1&quot;</source>
         <translation>Abgebrochen beim Warten auf den Druck mit &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>it leads to &quot;%1&quot;, a file of the same series</source>
+        <translation>Sie führt auf &quot;%1&quot;, eine Datei derselben Serie</translation>
+    </message>
 </context>
 <context>
     <name>app::Journal</name>
@@ -131,6 +135,10 @@
     <message>
         <source>Cannot read the print journal &quot;%1&quot;: %2</source>
         <translation>Kann das Druckjournal &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it leads to &quot;%1&quot;, a file of the same series</source>
+        <translation>Es führt auf &quot;%1&quot;, eine Datei derselben Serie</translation>
     </message>
 </context>
 <context>
@@ -302,6 +310,14 @@
     <message>
         <source>read the journal</source>
         <translation>das Journal zu lesen</translation>
+    </message>
+    <message>
+        <source>the series server %1 warns: %2</source>
+        <translation>der Serienserver %1 warnt: %2</translation>
+    </message>
+    <message>
+        <source>it was never made (%1)</source>
+        <translation>Sie wurde nie angelegt (%1)</translation>
     </message>
 </context>
 <context>
@@ -1638,6 +1654,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1 (--new-series starts a new series in it)</source>
         <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
+    </message>
+    <message>
+        <source>--new-series starts it</source>
+        <translation>--new-series beginnt sie</translation>
+    </message>
+    <message>
+        <source>warning: %1 entries of the journal of %2 say what no run can (a label count past %3, say) and were passed over</source>
+        <translation>Warnung: %1 Einträge des Druckjournals von %2 sagen, was kein Lauf kann (etwa mehr als %3 Etiketten), und wurden übergangen</translation>
     </message>
 </context>
 <context>

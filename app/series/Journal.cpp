@@ -420,8 +420,9 @@ const char* ResultName(TJournalResult result) {
 }
 
 std::string JournalLine(const TJournalEntry& e) {
-    std::string out = "{";
-    out += "\"time\":\"" + e.time + "\"";
+    std::string out;
+    TextField(out, "time", e.time); // a time read from a journal may hold anything
+    out[0] = '{';
     TextField(out, "run", e.run);
     out += vcl::Format(",\"result\":\"%s\"", ResultName(e.result));
     TextField(out, "user", e.user);
@@ -550,8 +551,9 @@ std::string DescribeRun(const TJournalRun& run) {
 
 std::string RunJson(const TJournalRun& run) {
     const TJournalEntry& s = run.start;
-    std::string out = "{";
-    out += "\"time\":\"" + s.time + "\"";
+    std::string out;
+    TextField(out, "time", s.time);
+    out[0] = '{';
     TextField(out, "run", s.run);
     out += vcl::Format(",\"kind\":\"%s\"", s.result == TJournalResult::Reserved ? "print" : ResultName(s.result));
     out += vcl::Format(",\"result\":\"%s\"", ResultName(run.Outcome()));
@@ -559,7 +561,7 @@ std::string RunJson(const TJournalRun& run) {
     TextField(out, "host", s.host);
     StartFields(out, s);
     if (run.end) {
-        out += ",\"finished\":\"" + run.end->time + "\"";
+        TextField(out, "finished", run.end->time);
         EndFields(out, *run.end, "written");
     }
     out += "}";

@@ -50,9 +50,25 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(std::string_view 
             if (colon < at) spans.emplace_back(colon + 1, at);
             rest = at + 1;
         }
-        const std::size_t query = s.find('?', rest);
+        // Hosts separated by ',' (an IPv6 one in brackets when a host starts
+        // with '['), each with its port, end at '/' or '?'; the database
+        // name at '?'.
+        std::size_t p = rest;
+        auto stop = [&](std::size_t i) { return s[i] == '/' || s[i] == '?' || s[i] == ','; };
+        for (bool more = true; more;) {
+            if (p < s.size() && s[p] == '[') {
+                const std::size_t close = s.find(']', p);
+                // libpq refuses it; what looks like a query is masked all the same.
+                if (close == std::string_view::npos) break;
+                p = close + 1;
+            }
+            while (p < s.size() && !stop(p)) ++p;
+            more = p < s.size() && s[p] == ',';
+            if (more) ++p;
+        }
+        const std::size_t query = p < s.size() && s[p] == '?' ? p : s.find('?', p);
         if (query == std::string_view::npos) return spans;
-        for (std::size_t p = query + 1; p <= s.size();) {
+        for (p = query + 1; p <= s.size();) {
             std::size_t amp = s.find('&', p);
             if (amp == std::string_view::npos) amp = s.size();
             const std::size_t eq = s.find('=', p);
@@ -80,6 +96,9 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(std::string_view 
             for (++p; p < s.size() && s[p] != '\''; ++p)
                 if (s[p] == '\\' && p + 1 < s.size()) ++p;
             if (p < s.size()) ++p;
+            // What sticks to the closing quote goes with it: a quote
+            // doubled as in SQL would show the rest of the password.
+            while (p < s.size() && !blank(p)) ++p;
         } else {
             for (; p < s.size() && !blank(p); ++p)
                 if (s[p] == '\\' && p + 1 < s.size()) ++p;

@@ -38,9 +38,12 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
             throw vcl::Exception(
                 vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
                             MaskedAddress(place.database).c_str(), QFile::encodeName(UserSettingsPath()).constData()));
-        if (const std::optional<std::string> problem = AddressProblem(place.database))
-            throw vcl::Exception(vcl::Format("The series of the user settings \"%s\": %s",
-                                             QFile::encodeName(UserSettingsPath()).constData(), problem->c_str()));
+        // A bad value of the user's own settings, as a bad option.
+        if (const std::optional<std::string> problem =
+                place.database.empty() ? std::nullopt : AddressProblem(place.database))
+            throw UsageError(vcl::Format("The series of the user settings \"%s\": %s",
+                                         QFile::encodeName(UserSettingsPath()).constData(),
+                                         ForTerminal(*problem).c_str()));
     }
     return place;
 }

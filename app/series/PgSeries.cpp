@@ -243,7 +243,18 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
                                     : PQsendQueryParams(FConn, sql, static_cast<int>(values.size()), nullptr,
                                                         values.data(), nullptr, nullptr, 0);
     auto lost = [&] {
-        const std::string reason = LostCause(OneLine(PQerrorMessage(FConn)));
+        const std::string said = OneLine(PQerrorMessage(FConn));
+        // What the server said before it went may wait in an answer not
+        // yet taken; a connection that is gone gives few of them.
+        for (int i = 0; i < 4; ++i) {
+            PGresult* r = PQgetResult(FConn);
+            if (!r) break;
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+                FNotice = OneLine(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        const std::string reason = LostCause(said);
         Drop();
         Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
     };
@@ -281,8 +292,19 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
                             {std::to_string(FOptions.answerTimeoutSeconds), what}));
         }
     }
+    // The first error stands: a server that ends the connection says why in
+    // one, and the loss of the connection follows as another.
     TResult last;
-    while (PGresult* r = PQgetResult(FConn)) last.reset(r);
+    auto failed = [](const pg_result* r) {
+        const ExecStatusType status = PQresultStatus(r);
+        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    while (PGresult* r = PQgetResult(FConn)) {
+        if (!last || !failed(last.get()))
+            last.reset(r);
+        else
+            PQclear(r);
+    }
     if (!last) lost();
     const ExecStatusType status = PQresultStatus(last.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

@@ -10,7 +10,9 @@
 #include <libpq-fe.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSettings>
+#include <QThread>
 
 #include <functional>
 
@@ -174,14 +176,16 @@ TEST(HostileSeries, EachCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
     }
 }
 
-// One statement on the server; the error's text, or "".
-std::string Sql(const testsupport::PrivatePostgres& server, const std::string& sql) {
+// One statement on the server; the error's text, or "" (value: the first one).
+std::string Sql(const testsupport::PrivatePostgres& server, const std::string& sql, std::string* value = nullptr) {
     PGconn* c = PQconnectdb(server.Address().c_str());
     std::string error = PQstatus(c) == CONNECTION_OK ? "" : PQerrorMessage(c);
     if (error.empty()) {
         PGresult* r = PQexec(c, sql.c_str());
         if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
             error = PQresultErrorMessage(r);
+        else if (value && PQntuples(r) > 0)
+            *value = PQgetvalue(r, 0, 0);
         PQclear(r);
     }
     PQfinish(c);
@@ -219,6 +223,51 @@ TEST(HostileSeries, TheDatabaseJournalIsReadWithTheSameBounds) {
             << o.err;
         EXPECT_NE(o.err.find("vantrel: No run of the journal printed the label NOPE-1\n"), std::string::npos) << o.err;
     }
+}
+
+// A server that ends the connection while the run makes its pages (an
+// administrator's command): what libpq hears of it reaches standard error
+// as the program's own message, with the cause.
+TEST(HostileSeries, AConnectionTheServerEndsIsReportedAsTheProgramsOwn) {
+    testsupport::PrivatePostgres server;
+    VANTREL_REQUIRE_POSTGRES(server);
+    const QString address = QString::fromStdString(server.Address());
+    TStation s;
+    ASSERT_EQ(s.Run({"print", "--series", address, "--new-series", "--pdf", "first.pdf", "-q"}).exitCode, 0);
+    // Another station holds the series while this one waits for it.
+    PGconn* holder = PQconnectdb(server.Address().c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN"));
+    PQclear(PQexec(holder, "SELECT value FROM vantrel_series FOR UPDATE"));
+    QProcess run;
+    run.setWorkingDirectory(s.dir.path());
+    run.setProcessEnvironment(s.env);
+    run.start(QStringLiteral(VANTREL_BINARY), {"print", "--series", address, "--pdf", "big.pdf", "-q"});
+    ASSERT_TRUE(run.waitForStarted());
+    std::string waiting;
+    QElapsedTimer clock;
+    clock.start();
+    while (waiting != "1" && clock.elapsed() < 60000 && run.state() == QProcess::Running) {
+        ASSERT_EQ(Sql(server,
+                      "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'vantrel' AND "
+                      "wait_event_type = 'Lock'",
+                      &waiting),
+                  "");
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(waiting, "1") << "the run was not seen waiting";
+    std::string ended;
+    ASSERT_EQ(Sql(server,
+                  "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vantrel'",
+                  &ended),
+              "");
+    EXPECT_EQ(ended, "1");
+    ASSERT_TRUE(run.waitForFinished(120000));
+    PQfinish(holder);
+    const std::string err = run.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("terminating connection due to administrator command"), std::string::npos) << err;
+    for (const QString& line : QString::fromStdString(err).split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("vantrel: ")) << line.toStdString();
 }
 
 } // namespace

@@ -72,7 +72,16 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(std::string_view 
             std::size_t amp = s.find('&', p);
             if (amp == std::string_view::npos) amp = s.size();
             const std::size_t eq = s.find('=', p);
-            if (eq < amp && Decoded(s.substr(p, eq - p)) == "password") spans.emplace_back(eq + 1, amp);
+            if (eq < amp && Decoded(s.substr(p, eq - p)) == "password") {
+                // The '/' that kept an '@' further on from ending credentials
+                // would go with the mask, and the masked address would read
+                // otherwise: the mask then takes the rest.
+                if (rest == from && at > eq && at < amp) {
+                    spans.emplace_back(eq + 1, s.size());
+                    break;
+                }
+                spans.emplace_back(eq + 1, amp);
+            }
             p = amp + 1;
         }
         return spans;

@@ -283,6 +283,8 @@ TEST(PgAddress, PasswordsAreMaskedInEveryFormAndBrokenAddressesRefused) {
         {"postgres://u@db?pass%77ord=hunter22", "postgres://u@db?pass%77ord=***", true},
         {"postgresql://u:a@[::1]:5432,h2/db?password=hunter22", "postgresql://u:***@[::1]:5432,h2/db?password=***",
          true},
+        // A '/' in the password kept the '@' after it from ending credentials.
+        {"postgresql://h?password=hunter22/&application_name=x@y", "postgresql://h?password=***", true},
         {"host=db password=hunter22 user=u", "host=db password=*** user=u", true},
         {"host=db password = 'hunter 22\\'s' user=u", "host=db password = *** user=u", true},
         {"postgresql://db/labels", "postgresql://db/labels", true},

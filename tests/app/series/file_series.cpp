@@ -275,6 +275,7 @@ TEST_F(FileSeries, AnIOErrorLeavesTheJournalAsTheFileStands) {
         const char* what;
         bool journalBefore;
         std::string injected, path;
+        bool failedRun = false; // the run's hand-over fails and gives the block back
     } cases[] = {
         // The settings file is in place when its folder's sync fails.
         {"settings folder", true, "inject=fsync:error=EIO:when=1", Dir()},
@@ -282,6 +283,8 @@ TEST_F(FileSeries, AnIOErrorLeavesTheJournalAsTheFileStands) {
         // The first line's journal is made, its folder's sync fails.
         {"new journal's folder", false, "inject=fsync:error=EIO:when=2", Dir()},
         {"journal line", true, "inject=fdatasync:error=EIO:when=1", journal},
+        // The block given back is in place when its folder's sync fails.
+        {"settings folder, giving back", true, "inject=fsync:error=EIO:when=2", Dir(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,13 +295,20 @@ TEST_F(FileSeries, AnIOErrorLeavesTheJournalAsTheFileStands) {
             ASSERT_TRUE(fs::exists(journal));
         }
         // LeakSanitizer cannot work under ptrace.
-        const Outcome failed = RunChild({Helper(), "reserve", Cfg(), "1", "5"},
-                                        ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-E",
-                                                               "ASAN_OPTIONS=detect_leaks=0", "-P", c.path, "-e",
-                                                               "trace=fsync,fdatasync", "-e", c.injected}));
-        EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
-        EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
-        EXPECT_EQ(failed.out, "");
+        std::vector<std::string> argv = {Helper(), "reserve", Cfg(), "1", "5"};
+        if (c.failedRun) argv.push_back("--fail");
+        const Outcome failed = RunChild(argv, ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+                                                                     "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", c.path,
+                                                                     "-e", "trace=fsync,fdatasync", "-e", c.injected}));
+        if (c.failedRun) {
+            // The report holds the error; the run had stopped anyway.
+            EXPECT_EQ(failed.exitCode, 0) << failed.err;
+            EXPECT_EQ(failed.out, "R 10 5\n");
+        } else {
+            EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+            EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+            EXPECT_EQ(failed.out, "");
+        }
         ExpectTheJournalReplaysTo(Cfg(), 10);
         const Outcome next = RunChild({Helper(), "reserve", Cfg(), "1", "5"});
         ASSERT_EQ(next.exitCode, 0) << next.err;

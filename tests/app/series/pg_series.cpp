@@ -304,6 +304,13 @@ TEST(PgAddress, PasswordsAreMaskedInEveryFormAndBrokenAddressesRefused) {
         if (!problem) continue;
         EXPECT_EQ(problem->rfind("\"" + c.masked + "\" is not a PostgreSQL address: ", 0), 0u) << *problem;
         EXPECT_EQ(problem->find("hunter22"), std::string::npos) << *problem;
+        // The store refuses it before it tries to connect, with the same message.
+        try {
+            app::TPgSeries series(c.address, Options("x"));
+            ADD_FAILURE() << "a broken address was taken";
+        } catch (const app::ESeriesServer& e) {
+            EXPECT_EQ(std::string(e.what()), *problem);
+        }
     }
 }
 

@@ -24,6 +24,7 @@ QString SettingsPathOf(const app::cli::TWindowStart& start) {
 int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication application(argc, argv);
+    vcl::FollowLocale();
     app::InstallTranslators(application);
     try {
         auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
@@ -45,6 +46,7 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vcl::FollowLocale();
     const std::optional<app::cli::TWindowStart> window = app::cli::WindowStartOf(argc, argv);
     if (!window) return app::RunCommandLine(argc, argv);
     // Qt would abort with its plugin message; the command line needs no display.

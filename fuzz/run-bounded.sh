@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# run-bounded.sh FUZZER SEEDS SECONDS: fuzz from a scratch copy of the seeds.
+# run-bounded.sh FUZZER SEEDS [SECONDS]: fuzz from a scratch copy of the seeds
+# for SECONDS (FUZZ_SECONDS, or 600, when not given).
 set -euo pipefail
-fuzzer=$1 seeds=$2 seconds=$3
+fuzzer=$1 seeds=$2 seconds=${3:-${FUZZ_SECONDS:-600}}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$seeds"/. "$work"/

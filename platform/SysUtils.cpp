@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -109,13 +110,12 @@ std::int32_t StrToInt(const std::string& text) {
 bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator) {
     std::string t = Trimmed(text);
     if (!DropPlusSign(t)) return false;
+    // The point is taken beside the locale's separator: a second one of
+    // either leaves two points, which from_chars does not take whole.
     for (char& c : t) {
-        if (c == decimalSeparator)
-            c = '.';
-        else if (c == '.' && decimalSeparator != '.')
-            return false;
+        if (c == decimalSeparator) c = '.';
         // Only digits, a sign, the point and an exponent: no "nan" or "inf".
-        else if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
     }
     double v = 0;
@@ -139,9 +139,13 @@ std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 std::string FloatToStr(double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    // to_chars, not printf: the C library's numbers follow LC_NUMERIC, which
+    // Qt sets from the user's locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string s = buf;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string s(buf, ec == std::errc() ? end : buf);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
     // "1E+20" -> "1E20", "1E-07" -> "1E-7", as the general format writes them.
     if (auto e = s.find('E'); e != std::string::npos) {
         std::string mant = s.substr(0, e), exp = s.substr(e + 1);
@@ -153,6 +157,11 @@ std::string FloatToStr(double value, char decimalSeparator) {
     for (char& c : s)
         if (c == '.') c = decimalSeparator;
     return s;
+}
+
+void FollowLocale() {
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -70,7 +70,7 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::int32_t StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, std::int32_t& value);
 
-// Decimal number with '.' or the given separator; raises EConvertError
+// Decimal number with '.' or the given separator (either, once); raises EConvertError
 // "'%s' is not a valid floating point value". NaN and infinities are refused.
 double StrToFloat(const std::string& text, char decimalSeparator = '.');
 bool TryStrToFloat(const std::string& text, double& value, char decimalSeparator = '.');
@@ -80,6 +80,11 @@ std::string IntToStr(std::int64_t value);
 // General format, 15 significant digits, no exponent for ordinary sizes:
 // 297 -> "297", 15.15 -> "15.15", 215.9 -> "215.9".
 std::string FloatToStr(double value, char decimalSeparator = '.');
+
+// The user's locale for the C library, but for numbers, which options,
+// files and messages write with a point in every language. Qt's application
+// sets LC_ALL from the environment when it starts: call this after it.
+void FollowLocale();
 
 // One code point appended as UTF-8; the caller passes valid code points.
 void AppendUtf8(std::string& out, char32_t c);

@@ -13,8 +13,11 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev postgresql strace ghostscript
-  # tests of the installed files: desktop entry, AppStream metainfo, man page
-  desktop-file-utils appstream man-db
+  # real locales for the tests, made with localedef from their sources
+  locales
+  # tests of the installed files: desktop entry, AppStream metainfo, man page;
+  # the Debian package: cpack's dpkg-shlibdeps and file, its checker
+  desktop-file-utils appstream man-db dpkg-dev file lintian
   # benchmarks: the peers beside us (GNU barcode, its PostScript through
   # ps2pdf, zint's batch mode), each child's peak memory through GNU time
   libbenchmark-dev barcode python3 zint time

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/series/Series.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -23,12 +24,14 @@
 namespace app {
 namespace cli {
 
-const char* const MainUsage = "Usage: vantrel [--user-series]     open the window\n"
-                              "       vantrel print [OPTIONS]     print sheets of labels without the window\n"
-                              "       vantrel symbol [OPTIONS]    write one symbol to a file or its pattern to stdout\n"
-                              "       vantrel templates [SEARCH]  list the label sheets of the label database\n"
-                              "       vantrel calibrate [OPTIONS] print the page that measures a printer's offsets\n"
-                              "       vantrel journal [OPTIONS]   show the last print runs of a series\n"
+// A form and its purpose stand two blanks apart at least: the man page's
+// synopsis is made from them.
+const char* const MainUsage = "Usage: vantrel [--user-series]      open the window\n"
+                              "       vantrel print [OPTIONS]      print sheets of labels without the window\n"
+                              "       vantrel symbol [OPTIONS]     write a symbol to a file or its pattern to stdout\n"
+                              "       vantrel templates [SEARCH]   list the label sheets of the label database\n"
+                              "       vantrel calibrate [OPTIONS]  print the page that measures a printer's offsets\n"
+                              "       vantrel journal [OPTIONS]    show the last print runs of a series\n"
                               "       vantrel --help | --version | --bash-completion\n"
                               "Without a command the window opens on the settings file Vantrel.cfg of the\n"
                               "current folder; with --user-series, as the desktop menu starts it, on the one\n"
@@ -43,7 +46,7 @@ const char* const MainUsage = "Usage: vantrel [--user-series]     open the windo
 
 const char* const PrintUsage =
     "Usage: vantrel print [--settings FILE | --user-series] [--sheets N] [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
-    "Prints as the window's \"&Print\" does. Before the job goes out, where the\n"
+    "Prints as the window's Print button does. Before the job goes out, where the\n"
     "numbering will stop is stored in the settings file (default Vantrel.cfg in\n"
     "the current folder) and the run in its journal, so that no serial is ever\n"
     "printed twice, whatever happens to this run or to others on the same series.\n"
@@ -196,7 +199,7 @@ namespace {
 const TCommand kCommands[] = {
     {"print", PrintUsage, RunPrint, PrintOptions},
     {"symbol", SymbolUsage, RunSymbol, SymbolOptions},
-    {"templates", nullptr, RunTemplates},
+    {"templates", nullptr, RunTemplates, TemplatesOptions},
     {"calibrate", CalibrateUsage, RunCalibrate, CalibrateOptions},
     {"journal", JournalUsage, RunJournal, JournalOptions},
 };
@@ -325,20 +328,37 @@ std::optional<std::string> Options::Value(const std::string& name) const {
 }
 
 std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names) {
+    const std::string_view best = ClosestName(typed, names);
+    return best.empty() ? std::string() : Said(Translate("app::cli", " (did you mean %1?)"), best);
+}
+
+std::string_view ClosestName(std::string_view typed, const std::vector<std::string_view>& names) {
     const std::string_view body = WithoutDashes(typed);
     // Longer names allow more slips; a name that shares too little is no
     // suggestion ("-x" is not a slip of "-h").
     const std::size_t allowed = std::max<std::size_t>(1, body.size() / 3);
+    // Of names as near, one with the same letters (two swapped: L7561 for
+    // L7651) before one with a letter changed (L7161).
+    const auto letters = [](std::string_view s) {
+        std::string sorted(WithoutDashes(s));
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+    const std::string typedLetters = letters(body);
     std::string_view best;
     std::size_t bestDistance = allowed + 1;
+    bool bestSwapped = false;
     for (const std::string_view name : names) {
         const std::size_t distance = EditDistance(body, WithoutDashes(name));
-        if (distance < bestDistance && distance < body.size()) {
+        if (distance >= body.size() || distance > bestDistance) continue;
+        const bool swapped = letters(name) == typedLetters;
+        if (distance < bestDistance || (swapped && !bestSwapped)) {
             best = name;
             bestDistance = distance;
+            bestSwapped = swapped;
         }
     }
-    return best.empty() ? std::string() : Said(Translate("app::cli", " (did you mean %1?)"), best);
+    return best;
 }
 
 std::string CompactName(std::string_view name) {
@@ -421,14 +441,19 @@ std::string LabelText(const QString& text, const std::string& what) {
     }
 }
 
-std::string LabelTextValue(const Options& options, const std::string& name) {
+QString TextValue(const Options& options, const std::string& name) {
     const std::string given = options.Value(name).value();
-    const QString text = QString::fromLocal8Bit(given.data(), static_cast<qsizetype>(given.size()));
+    const std::optional<std::string> utf8 = vcl::Utf8FromLocale(given);
+    const QString text = utf8 ? QString::fromStdString(*utf8) : QString();
     // Bytes that are no text of the locale's encoding have no character to name.
-    if (text.contains(QChar::ReplacementCharacter) && text.toLocal8Bit() != QByteArray::fromStdString(given))
+    if (!utf8 || (text.contains(QChar::ReplacementCharacter) && text.toStdString() != *utf8))
         throw UsageError(
             Said(Translate("app::cli", "%1: the argument is not valid text in the locale's encoding"), name));
-    return LabelText(text, name);
+    return text;
+}
+
+std::string LabelTextValue(const Options& options, const std::string& name) {
+    return LabelText(TextValue(options, name), name);
 }
 
 std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
@@ -440,6 +465,7 @@ std::unique_ptr<QGuiApplication> StartApplication() {
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
     auto application = std::make_unique<QGuiApplication>(argc, argv);
+    vcl::FollowLocale();
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     InstallTranslators(*application);
     return application;
@@ -560,6 +586,7 @@ bool HasDisplay(const TWindowStart& start) {
 } // namespace cli
 
 int RunCommandLine(int argc, char** argv) {
+    vcl::WriteTerminalInLocaleEncoding();
     cli::InstallQtMessageFilter();
     InstallMessageTranslator();
     // The name under which Qt finds the user's folders (--user-series).

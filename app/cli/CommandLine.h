@@ -49,7 +49,8 @@ public:
 template <class... A> std::string Said(const QString& text, const A&... parts) { return LocalMessage(text, parts...); }
 
 // What the shell completes after an option that takes a value.
-enum class TValueKind : std::uint8_t { Text, File, Queue };
+// Template: a name of the label database, which the program itself lists.
+enum class TValueKind : std::uint8_t { Text, File, Queue, Template };
 
 struct OptionSpec {
     std::string_view name; // "--sheets", or a short alias such as "-o"
@@ -93,6 +94,8 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
 // error for typed (a few letters added, dropped, changed or swapped);
 // empty otherwise.
 std::string Suggestion(std::string_view typed, const std::vector<std::string_view>& names);
+// The name Suggestion would offer; empty when none.
+std::string_view ClosestName(std::string_view typed, const std::vector<std::string_view>& names);
 
 // Names as the shell offers them: without spaces.
 std::string CompactName(std::string_view name);
@@ -108,6 +111,8 @@ std::pair<double, double> PairValue(const Options& options, const std::string& n
 // encoding, is converted; a character outside ISO 8859-1 is a UsageError
 // naming the option and the character.
 std::string LabelTextValue(const Options& options, const std::string& name);
+// Any other text argument (a column's name, say), converted alike.
+QString TextValue(const Options& options, const std::string& name);
 // The same for a text of the user's settings file, named by what.
 std::string LabelText(const QString& text, const std::string& what);
 
@@ -190,6 +195,7 @@ std::span<const OptionSpec> SymbolOptions();
 std::string BashCompletion();
 
 int RunTemplates(std::span<const std::string> args);
+std::span<const OptionSpec> TemplatesOptions();
 
 int RunCalibrate(std::span<const std::string> args);
 std::span<const OptionSpec> CalibrateOptions();

@@ -31,6 +31,8 @@ std::string ValueCases(std::span<const OptionSpec> options) {
             action = "_vantrel_words \"" + Words(o.choices()) + "\"";
         else if (o.kind == TValueKind::File)
             action = "_vantrel_files";
+        else if (o.kind == TValueKind::Template)
+            action = "_vantrel_templates";
         else if (o.kind == TValueKind::Queue)
             action = "_vantrel_words \"$(lpstat -e 2>/dev/null)\"";
         auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return a.first == action; });
@@ -58,6 +60,13 @@ std::string BashCompletion() {
         "    for w in $1; do [[ ${w,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$w\"); done\n"
         "}\n"
         "_vantrel_files() { compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); }\n"
+        "# Template names hold blanks: the program lists them, they come back quoted.\n"
+        "_vantrel_templates() {\n"
+        "    local IFS=$'\\n' name word=${cur//\\\\/}; word=${word#[\\\"\\']}; COMPREPLY=()\n"
+        "    for name in $(\"${COMP_WORDS[0]}\" templates --names 2>/dev/null); do\n"
+        "        [[ ${name,,} == \"${word,,}\"* ]] && COMPREPLY+=(\"$(printf %q \"$name\")\")\n"
+        "    done\n"
+        "}\n"
         "_vantrel() {\n"
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} cmd= i\n"
         "    # --option=value: bash splits at the '='.\n"

@@ -68,7 +68,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--margins", true},
     {"--bar-height", true},
     {"--no-text", false},
-    {"--template", true},
+    {"--template", true, {}, TValueKind::Template},
     {"--start-label", true},
     {"--dpi", true},
     {"--centre", false},
@@ -184,7 +184,32 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
     std::string near;
     const std::vector<const templates::TLabelTemplate*> found = db.Search(name);
     for (std::size_t i = 0; i < found.size() && i < 5; ++i) near += (i ? ", " : "") + found[i]->Name();
-    if (!near.empty()) near = Said(Translate("app::cli", " (like %1)"), near);
+    if (!near.empty()) {
+        near = Said(Translate("app::cli", " (like %1)"), near);
+    } else {
+        // A slip of typing in the part ("Avery L7561", "l7561"), among the
+        // brand's parts when the brand is given; ignoring case as names are.
+        const auto fold = [](const std::string& text) {
+            return QString::fromStdString(text).simplified().toLower().toStdString();
+        };
+        std::string typed = fold(name), brand;
+        for (const templates::TLabelTemplate& t : db.Templates())
+            if (const std::string b = fold(t.brand) + " "; typed.rfind(b, 0) == 0 && b.size() > brand.size()) brand = b;
+        typed.erase(0, brand.size());
+        std::vector<std::string> parts;
+        std::vector<const templates::TLabelTemplate*> owners;
+        for (const templates::TLabelTemplate& t : db.Templates())
+            if (brand.empty() || fold(t.brand) + " " == brand) {
+                parts.push_back(fold(t.part));
+                owners.push_back(&t);
+            }
+        const std::vector<std::string_view> views(parts.begin(), parts.end());
+        const std::string_view best = ClosestName(typed, views);
+        if (!best.empty()) {
+            const auto index = static_cast<std::size_t>(std::find(views.begin(), views.end(), best) - views.begin());
+            near = Said(Translate("app::cli", " (did you mean %1?)"), owners[index]->Name());
+        }
+    }
     throw UsageError(
         Said(Translate("app::cli", "--template: no template is named '%1'%2; vantrel templates lists them all"), name,
              near));
@@ -270,7 +295,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             throw UsageError(Said(Translate("app::cli", "--data needs a file name, or - for standard input")));
         const QString path = QString::fromLocal8Bit(data->c_str());
         TListOptions list;
-        if (const auto column = o.Value("--column")) list.Column = QString::fromLocal8Bit(column->c_str());
+        if (o.Has("--column")) list.Column = TextValue(o, "--column");
         r.list = ReadLabelList(path, list);
         r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
     }

@@ -17,6 +17,7 @@ commands=$(printf '%s\n' "$main" | sed -n 's/^[A-Za-z: ]*vantrel \([a-z][a-z]*\)
     for command in $commands; do
         "$bin" "$command" --help | awk -v mode=command -v name="$command" -f "$here/help-to-man.awk"
     done
-    printf '.SH SEE ALSO\n.BR lp (1),\n.BR lpstat (1)\n'
+    cat "$here/man-sections.roff"
+    printf '.SH "SEE ALSO"\n.BR lp (1),\n.BR lpstat (1)\n'
 } >"$out.tmp"
 mv "$out.tmp" "$out"

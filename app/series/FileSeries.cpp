@@ -312,7 +312,9 @@ TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA&
         e.plan.start = *seen;
         e.plan.next = typed;
         WriteSettingsJournalled(target, bytes, e);
-    } else {
+    } else if (read.state != TSettingsState::Read || bytes != read.bytes) {
+        // Nothing changed, nothing written: a file is left as it lies, a
+        // record without its font too.
         WriteSettings(FPath, bytes);
     }
     return NumberingOf(bytes);

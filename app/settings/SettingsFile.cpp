@@ -136,7 +136,11 @@ TSettingsRead ReadSettings(const std::string& path) {
         result.message = ReadMessage(shown, std::strerror(error));
         return result;
     }
-    if (static_cast<std::size_t>(got) != SettingsFileSize) {
+    if (static_cast<std::size_t>(got) == sizeof(SheetSettings)) {
+        const TSettingsBytes bytes = EncodeSettings(SheetSettings{}, DefaultBoxFont());
+        std::memcpy(buffer + sizeof(SheetSettings), bytes.data() + sizeof(SheetSettings), sizeof(LOGFONTA));
+        result.fontStored = false;
+    } else if (static_cast<std::size_t>(got) != SettingsFileSize) {
         struct stat st {};
         const long long size = ::stat(result.path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : got;
         result.state = TSettingsState::Refused;

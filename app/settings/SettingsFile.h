@@ -56,12 +56,16 @@ struct TSettingsRead {
     std::string path;       // the file finally read (symlinks followed), absolute
     TSettingsBytes bytes{}; // Read: the file as it is
     TStoredSettings stored; // Read: its records
-    std::string message;    // Missing and Refused: names the file and the cause
+    // Read: false for a record without its font (272 bytes, as an older
+    // program could leave it): the font is the window's design font then.
+    bool fontStored = true;
+    std::string message; // Missing and Refused: names the file and the cause
 };
 
 // Never blocks: a FIFO, a device or a socket is refused without reading it,
-// and so are an unreadable file, a folder and a file that is not 332 bytes
-// ("Cannot read the settings file \"<abs path>\": <reason>").
+// and so are an unreadable file, a folder and a file that is neither 332
+// bytes nor a record of 272 without its font ("Cannot read the settings
+// file \"<abs path>\": <reason>").
 TSettingsRead ReadSettings(const std::string& path);
 
 // Through vcl::TFileReplace: a symlink's target is replaced, its mode and

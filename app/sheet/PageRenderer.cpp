@@ -137,7 +137,12 @@ void TPainterOutput::BeginGraphic(double sx, double sy, double dx, double dy, co
     if (clip) FPainter.setClipRect(*clip, Qt::IntersectClip);
 }
 
-void TPainterOutput::EndGraphic() { FPainter.restore(); }
+void TPainterOutput::EndGraphic() {
+    FPainter.restore();
+    // The restore put back the font of before the graphic: the next caption
+    // sets its own again.
+    FHaveFont = false;
+}
 
 void TPainterOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
     FPainter.setBrush(vcl::ToQColor(color));

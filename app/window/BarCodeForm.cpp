@@ -10,6 +10,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
 #include "app/window/Artwork.h"
+#include "app/window/Decimals.h"
 #include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
 #include "platform/SysUtils.h"
@@ -634,7 +635,7 @@ bool TBarCodeForm::LoadSettings() {
     FSeen.reset();
     if (opened) {
         FSettings = read.stored.record;
-        SetBoxFont(FontOfLogFont(read.stored.font));
+        if (read.fontStored) SetBoxFont(FontOfLogFont(read.stored.font));
         FSeen = NumberingOf(FSettings);
     } else if (read.state == TSettingsState::Missing) {
         FSeen = NumberingOf(DefaultSheetSettings());
@@ -657,6 +658,9 @@ bool TBarCodeForm::LoadSettings() {
         SetBoxFont(coloured);
     }
     if (opened) FBoxes.Show(FSettings);
+    if (opened && FBoxes.codeFormat->currentIndex() < 0)
+        statusBar()->showMessage(tr("The settings file names no symbology: the labels are EAN-13, as they always were, "
+                                    "until you choose one under Format"));
     if (!user.series.empty()) {
         // A shared series keeps the numbering; the file keeps the rest.
         try {
@@ -852,7 +856,7 @@ RunProgress TBarCodeForm::Progress(bool printing) {
     return [this, printing, timer, dialog, lastEvents](int done, int total, int labels) {
         const qint64 now = timer->elapsed();
         if (!*dialog) {
-            if (now < 500) return true; // short runs show nothing
+            if (now < ProgressDelayMs) return true; // short runs show nothing
             auto box = std::make_unique<QProgressDialog>(this);
             box->setWindowTitle(WindowCaptionText());
             box->setWindowModality(Qt::WindowModal);
@@ -1246,8 +1250,8 @@ void TBarCodeForm::pageSizeChange() {
     const std::optional<TZrPaperSize> paper = PaperOfItem(FBoxes.pageSize->currentIndex());
     if (!paper) return;
     ZrPreview1->SetPaperSize(*paper);
-    FBoxes.pageHeight->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageHeight().GetAsMm())));
-    FBoxes.pageWidth->setText(vcl::FromLatin1(vcl::FloatToStr(ZrPreview1->PageWidth().GetAsMm())));
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageHeight().GetAsMm())));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(ZrPreview1->PageWidth().GetAsMm())));
 }
 
 void TBarCodeForm::zoomInClick() {

@@ -97,6 +97,8 @@ public:
     void SetBoxFont(const vcl::TFont& font);
     // Where a print run sends its job (the default printer unless changed).
     TZrPrintTarget PrintTarget;
+    // How long a run goes on before its progress shows, in milliseconds.
+    int ProgressDelayMs = 500;
 
     // The sheet of the print the preview shows (from 0), and how many the
     // print has (at least 1).

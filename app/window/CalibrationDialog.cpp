@@ -1,6 +1,7 @@
 #include "app/window/CalibrationDialog.h"
 
 #include "app/runs/CalibrationPage.h"
+#include "app/window/Decimals.h"
 #include "app/window/Dialogs.h"
 
 #include <QComboBox>
@@ -24,9 +25,8 @@ struct TCalibrationTexts {
 };
 
 QDoubleSpinBox* Number(QWidget* parent, const char* name, double low, double high, const char* suffix) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new TDecimalSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setLocale(QLocale::c());
     box->setRange(low, high);
     box->setDecimals(2);
     box->setSingleStep(0.1);

@@ -1,6 +1,7 @@
 #include "app/window/LabelPanel.h"
 
 #include "app/runs/LabelDesign.h"
+#include "app/window/Decimals.h"
 #include "app/window/SettingsBoxes.h"
 #include "platform/qt/QtText.h"
 
@@ -56,9 +57,6 @@ QGridLayout* Grid(QGroupBox* group) {
     grid->setSpacing(4);
     return grid;
 }
-
-// Decimals with '.' whatever the locale, as the window's own boxes take them.
-void PointDecimals(QAbstractSpinBox* box) { box->setLocale(QLocale::c()); }
 
 QString ItemText(const templates::TLabelTemplate& t) {
     QString text = QString::fromStdString(t.Name());
@@ -120,8 +118,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FContent = Make<QLineEdit>(symbols, "content");
     FContent->setPlaceholderText(QStringLiteral("{serial}")); // typed as it is
     FContent->setToolTip(tr("What each symbol carries, {serial} for the label's text: https://example.com/a/{serial}"));
-    FModule = Make<QDoubleSpinBox>(symbols, "moduleSize");
-    PointDecimals(FModule);
+    FModule = Make<TDecimalSpinBox>(symbols, "moduleSize");
     FModule->setRange(zint::MinModuleMm, zint::MaxModuleMm);
     FModule->setDecimals(2);
     FModule->setSingleStep(0.05);

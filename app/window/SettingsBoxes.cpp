@@ -1,6 +1,7 @@
 #include "app/window/SettingsBoxes.h"
 
 #include "app/runs/LabelDesign.h"
+#include "app/window/Decimals.h"
 #include "app/window/SpinBox.h"
 #include "platform/qt/QtText.h"
 
@@ -54,13 +55,10 @@ std::string TextOf(const QWidget* box) {
     return Read(box, [](std::string text) { return text; });
 }
 
-// Decimals are written and read with '.' whatever the locale, so the design
-// defaults ("15.15") and a settings file mean the same on every machine.
-constexpr char DecimalSeparator = '.';
 double FloatOf(const QWidget* box) {
-    return Read(box, [](const std::string& text) { return vcl::StrToFloat(text, DecimalSeparator); });
+    return Read(box, [](const std::string& text) { return DecimalOf(text); });
 }
-void SetFloatOf(QWidget* box, double v) { SetTextOf(box, vcl::FloatToStr(v, DecimalSeparator)); }
+void SetFloatOf(QWidget* box, double v) { SetTextOf(box, DecimalText(v)); }
 std::int32_t IntOf(const QWidget* box) {
     return Read(box, [](const std::string& text) { return vcl::StrToInt(text); });
 }
@@ -123,8 +121,9 @@ void TSettingsBoxes::Show(const SheetSettings& s) {
     length->SetPosition(static_cast<std::int16_t>(s.length));
     codeFormat->setCurrentIndex(ItemOrNone(codeFormat, s.codeFormat));
     // The series goes on where it stopped: an advanced prefix must not
-    // fall back to the design text and print the same serials again.
-    if (const std::string prefix = s.Prefix(); !prefix.empty()) SetTextOf(barcodeText, prefix);
+    // fall back to the design text and print the same serials again, and an
+    // empty one is the user's too.
+    SetTextOf(barcodeText, s.Prefix());
 }
 
 void TSettingsBoxes::ShowGrid(const SheetSettings& s) {

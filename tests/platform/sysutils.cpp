@@ -56,7 +56,7 @@ TEST(StrToFloat, ConvertsWithEitherSeparator) {
         double value;
     } cases[] = {
         {"15.15", '.', 15.15}, {"-2.5", '.', -2.5},   {" 297 ", '.', 297}, {"1e3", '.', 1000},
-        {"+0.25", '.', 0.25},  {"215,9", ',', 215.9}, {".5", '.', 0.5},
+        {"+0.25", '.', 0.25},  {"215,9", ',', 215.9}, {".5", '.', 0.5},    {"1.5", ',', 1.5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(StrToFloat(c.text, c.sep), c.value) << c.text;
 }
@@ -65,8 +65,8 @@ TEST(StrToFloat, RefusesWithTheQuotedText) {
     const struct {
         const char* text;
         char sep;
-    } cases[] = {{"", '.'},      {"abc", '.'}, {"nan", '.'}, {"inf", '.'},   {"1.2.3", '.'},
-                 {"1e999", '.'}, {"1.5", ','}, {"+-1", '.'}, {"12 mm", '.'}, {"1e", '.'}};
+    } cases[] = {{"", '.'},    {"abc", '.'},   {"nan", '.'}, {"inf", '.'},   {"1.2.3", '.'}, {"1e999", '.'},
+                 {"1,5", '.'}, {"1.5,2", ','}, {"+-1", '.'}, {"12 mm", '.'}, {"1e", '.'}};
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { StrToFloat(c.text, c.sep); }),
                   std::string("'") + c.text + "' is not a valid floating point value");

@@ -1027,6 +1027,10 @@
         <source>Barcode Printing</source>
         <translation>Barcode-Druck</translation>
     </message>
+    <message>
+        <source>The settings file names no symbology: the labels are EAN-13, as they always were, until you choose one under Format</source>
+        <translation>Die Einstellungsdatei nennt keine Symbologie: Die Etiketten sind EAN-13, wie bisher, bis Sie unter Format eine wählen</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>

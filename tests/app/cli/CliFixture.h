@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,23 @@ inline Outcome RunProgram(const QString& program, const QStringList& args, const
     o.err = child.readAllStandardError().toStdString();
     if (child.exitStatus() == QProcess::NormalExit) o.exitCode = child.exitCode();
     return o;
+}
+
+// A copy of program that another account may run: the build folder may lie
+// in a checkout only its owner can enter. Made once per program and test
+// process, in a folder of the temporary one open to every account.
+inline QString ReachableCopy(const QString& program) {
+    static std::map<QString, QString> copies;
+    static QTemporaryDir folder(QDir::tempPath() + "/vantrel-programs-XXXXXX");
+    auto [at, fresh] = copies.try_emplace(program);
+    if (fresh) {
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        at->second = folder.filePath(QFileInfo(program).fileName());
+        QFile::copy(program, at->second);
+    }
+    return at->second;
 }
 
 inline Outcome RunVantrel(const QStringList& args, const QString& workDir, int timeoutMs = 300000) {

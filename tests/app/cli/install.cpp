@@ -7,6 +7,9 @@
 #include "app/cli/CommandLine.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using clitest::Outcome;
 using clitest::RunProgram;
@@ -46,19 +49,70 @@ TEST_F(Installed, DesktopEntryAndMetainfoValidate) {
     const Outcome tree =
         RunTool(QStringLiteral("appstreamcli"), {"validate-tree", "--no-net", "--strict", FPrefix.path()});
     EXPECT_EQ(tree.exitCode, 0) << tree.out << tree.err;
+
+    // The menu in German too, and the software centre's screenshots are the
+    // README's pictures at their sizes.
+    const QString entry = QString::fromUtf8(clitest::ReadAll(File("share/applications/vantrel.desktop")));
+    for (const char* key : {"Name[de]=", "GenericName[de]=", "Comment[de]="})
+        EXPECT_TRUE(entry.contains(QLatin1String(key))) << key;
+    const QString info = QString::fromUtf8(clitest::ReadAll(metainfo));
+    for (const char* name : {"window.png", "sheet.png"}) {
+        const QImage picture(QStringLiteral(SOURCE_ROOT "/docs/images/") + QLatin1String(name));
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_TRUE(info.contains(QStringLiteral("width=\"%1\" height=\"%2\">https://vantrel.org/docs/images/%3<")
+                                      .arg(picture.width())
+                                      .arg(picture.height())
+                                      .arg(QLatin1String(name))))
+            << name;
+    }
 }
 
 TEST_F(Installed, ManPageRendersEveryCommandAndOption) {
+    const QString page = File("share/man/man1/vantrel.1.gz");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MANWIDTH", "100");
-    const Outcome man =
-        RunTool(QStringLiteral("man"), {"--warnings", "-P", "cat", "-l", File("share/man/man1/vantrel.1")}, env);
+    env.insert("MANWIDTH", "80");
+    const Outcome man = RunTool(QStringLiteral("man"), {"--warnings", "-P", "cat", "-l", page}, env);
     ASSERT_EQ(man.exitCode, 0) << man.err;
     EXPECT_EQ(man.err, "") << "groff warnings";
+    // The name line as apropos and whatis read it.
+    const Outcome lexgrog = RunTool(QStringLiteral("lexgrog"), {page});
+    EXPECT_EQ(lexgrog.exitCode, 0) << lexgrog.out << lexgrog.err;
+    EXPECT_NE(lexgrog.out.find("\"vantrel - print sheets of barcode labels"), std::string::npos) << lexgrog.out;
+
+    const QStringList lines = QString::fromStdString(man.out).split('\n');
+    const auto section = [&](const QString& heading) {
+        const qsizetype start = lines.indexOf(heading);
+        QStringList body;
+        // Its lines are indented; the next heading is not.
+        for (qsizetype i = start + 1; start >= 0 && i < lines.size(); ++i) {
+            if (!lines[i].isEmpty() && !lines[i].startsWith(QLatin1Char(' '))) break;
+            if (!lines[i].trimmed().isEmpty()) body << lines[i].trimmed();
+        }
+        return body;
+    };
+    for (const char* heading :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"})
+        EXPECT_FALSE(section(QLatin1String(heading)).isEmpty()) << heading;
+    // One line a command in the synopsis, each described after it.
+    const QStringList synopsis = section(QStringLiteral("SYNOPSIS"));
+    const QString description = section(QStringLiteral("DESCRIPTION")).join(' ');
+    for (const app::cli::TCommand& command : app::cli::Commands()) {
+        const QString name = QStringLiteral("vantrel ") + QLatin1String(command.name.data(), command.name.size());
+        EXPECT_EQ(std::count_if(synopsis.begin(), synopsis.end(),
+                                [&](const QString& l) { return l.startsWith(name + ' ') && !l.contains("  "); }),
+                  1)
+            << name.toStdString() << "\n"
+            << synopsis.join('\n').toStdString();
+        EXPECT_TRUE(description.contains(name)) << name.toStdString();
+    }
+    for (const QString& line : section(QStringLiteral("FILES")) + section(QStringLiteral("ENVIRONMENT")))
+        EXPECT_FALSE(line.contains(QLatin1Char('\\'))) << line.toStdString();
+    for (const char* file :
+         {"Vantrel.cfg", "Vantrel.cfg.lock", "Vantrel.cfg.journal", "~/.config/vantrel/vantrel.conf"})
+        EXPECT_TRUE(section(QStringLiteral("FILES")).contains(QLatin1String(file))) << file;
+
     // man marks line-end hyphenation and may shift spacing: compare words.
     const QString text = QString::fromStdString(man.out).simplified();
-    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS"})
-        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
     auto expectListed = [&](std::span<const app::cli::OptionSpec> options) {
         for (const app::cli::OptionSpec& o : options)
             EXPECT_TRUE(text.contains(QString::fromLatin1(o.name.data(), qsizetype(o.name.size())))) << o.name;
@@ -66,11 +120,11 @@ TEST_F(Installed, ManPageRendersEveryCommandAndOption) {
     expectListed(app::cli::TopLevelOptions());
     for (const app::cli::TCommand& command : app::cli::Commands()) {
         SCOPED_TRACE(std::string(command.name));
-        EXPECT_TRUE(text.contains(
-            QStringLiteral("vantrel %1").arg(QLatin1String(command.name.data(), qsizetype(command.name.size())))));
         if (command.options) expectListed(command.options());
     }
     EXPECT_TRUE(text.contains(QStringLiteral("-q, --quiet no progress and no summary on stderr")));
+    // Help texts are plain: no mnemonic of the window's buttons.
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\"\\s]&[A-Za-z]")))) << "a mnemonic ampersand";
 }
 
 TEST_F(Installed, IconsAtEverySizeBesideTheSvg) {
@@ -109,6 +163,14 @@ TEST_F(Installed, BashCompletionOffersCommandsOptionsAndNames) {
               (QStringList{"UPC-A", "UPC-E0", "UPC-E", "UPC-E1", "UPCSupp2", "UPCSupp5"}));
     EXPECT_EQ(complete("vantrel symbol --file-type ''"), (QStringList{"bmp", "png", "svg", "pdf"}));
     EXPECT_EQ(complete("vantrel print --sheets ''"), QStringList{});
+    // Template names, from the program itself, quoted for the shell.
+    const QString program = QStringLiteral(VANTREL_BINARY);
+    EXPECT_EQ(complete("'" + program + "' print --template 'avery\\ l765'"),
+              (QStringList{"Avery\\ L7651", "Avery\\ L7654"}));
+    EXPECT_EQ(complete("'" + program + "' print --template = 'Online\\ Labels\\ OL320\\ '"),
+              (QStringList{"Online\\ Labels\\ OL320\\ \\(rectangle\\)", "Online\\ Labels\\ OL320\\ \\(round\\)"}));
+    EXPECT_EQ(complete("'" + program + "' print --template 'Avery 5931-D'"), QStringList{}); // a CD: it cannot print
+    EXPECT_GT(complete("'" + program + "' print --template ''").size(), 1500);
     // What it offers, the command takes.
     QTemporaryDir dir;
     for (const QString& name : complete("vantrel symbol --type ''")) {

@@ -231,6 +231,10 @@ TEST(PrintCommand, BadArgumentsAreUsageErrors) {
         {{"print", "--template", "Avery L9999"},
          "--template: no template is named 'Avery L9999'; vantrel templates lists them all"},
         {{"print", "--template", "L7651"}, "--template: no template is named 'L7651' (like Avery L7651, Avery 8651)"},
+        // Slips of typing in the part, with the brand or without.
+        {{"print", "--template", "Avery L7561"}, "no template is named 'Avery L7561' (did you mean Avery L7651?)"},
+        {{"print", "--template", "l7561"}, "no template is named 'l7561' (did you mean Avery L7651?)"},
+        {{"print", "--template", "herma 4823"}, "no template is named 'herma 4823' (did you mean Herma 4283?)"},
         {{"print", "--template", "Avery L7651", "--rows", "3"}, "--template and --rows exclude each other"},
         {{"print", "--start-label", "0"}, "--start-label must be at least 1"},
         {{"print", "--offset", "1.5"}, "--offset takes X,Y"},

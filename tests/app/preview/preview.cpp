@@ -2,10 +2,12 @@
 // document.
 #include "app/preview/ZrPreview.h"
 #include "tests/app/sheet/RecordedGraphics.h"
+#include "tests/support/PrintedSheets.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <memory>
 
 using namespace app;
+using namespace testsupport;
 
 namespace {
 
@@ -100,6 +103,52 @@ TEST(Preview, ViewShowsTheCurrentPageAndFollowsChanges) {
     view = preview.grab().toImage();
     EXPECT_NE(view.pixel(30, 30), before);
     EXPECT_FALSE(Dark(view, 30, 30)); // dragged away to the upper left
+}
+
+// Each label's caption in the caption's own font, as the PDF has it: the
+// view once drew every caption after the first in the widget's font, as a
+// label's restore of the painter put that back behind the view's back.
+TEST(Preview, EveryCaptionIsDrawnInItsFontAtEveryZoom) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TZrPreview preview;
+    preview.SetPaperSize(TZrPaperSize::A6);
+    preview.SetZoomRange(10, 400);
+    const std::vector<std::string> captions = {"KORVA-0010", "KORVA-0011", "KORVA-0012"};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        vcl::RecordingCanvas rec;
+        rec.Font().Name = "Liberation Mono";
+        rec.Font().Height = -26;
+        rec.Font().Bold = true;
+        rec.TextOut(4, 4, captions[i]);
+        preview.Canvas().Draw(8, 10 + 40.0 * static_cast<double>(i),
+                              std::make_shared<TZrRecordedGraphic>(std::move(rec), 300, 60), 1.0,
+                              TZrMeasurement::ZrMillimeters);
+    }
+    const QString pdf = dir.filePath("captions.pdf");
+    PrintDocument(preview.Document(), {TZrPrintTarget::PdfFile, pdf.toStdString()});
+
+    for (int zoom : {100, 400}) {
+        SCOPED_TRACE(zoom);
+        const int dpi = static_cast<int>(std::lround(TZrDocument::ScreenPpi() * zoom / 100.0));
+        const std::vector<QImage> pages = RasterisePdf(pdf, dpi);
+        ASSERT_EQ(pages.size(), 1u);
+        preview.SetZoom(zoom);
+        preview.resize(pages[0].width() + 60, pages[0].height() + 60);
+        const QImage view = preview.grab().toImage();
+        const QImage page = view.copy((view.width() - pages[0].width()) / 2, (view.height() - pages[0].height()) / 2,
+                                      pages[0].width(), pages[0].height());
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            SCOPED_TRACE(captions[i]);
+            const QRect area = DotsOf(8, 10 + 40.0 * static_cast<double>(i), 90, 30, dpi);
+            const QRect printed = InkBox(pages[0], area), shown = InkBox(page, area);
+            ASSERT_FALSE(printed.isEmpty());
+            const int slack = 2 + printed.width() / 30;
+            EXPECT_NEAR(shown.width(), printed.width(), slack);
+            EXPECT_NEAR(shown.height(), printed.height(), slack);
+            EXPECT_NEAR(shown.left(), printed.left(), slack);
+        }
+    }
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(SettingsFile, OnlyAMissingFileMeansDefaults) {
         {"size0", app::TSettingsState::Refused, "\": it is not a settings file (0 bytes; a settings file has 332)"},
         {"size100", app::TSettingsState::Refused, "(100 bytes; a settings file has 332)"},
         {"size271", app::TSettingsState::Refused, "(271 bytes; a settings file has 332)"},
-        {"size272", app::TSettingsState::Refused, "(272 bytes; a settings file has 332)"},
+        {"size272", app::TSettingsState::Read, ""}, // a record without its font
         {"size331", app::TSettingsState::Refused, "(331 bytes; a settings file has 332)"},
         {"size333", app::TSettingsState::Refused, "(333 bytes; a settings file has 332)"},
         {"loop", app::TSettingsState::Refused, "Too many levels of symbolic links"},
@@ -115,9 +115,11 @@ TEST(SettingsFile, OnlyAMissingFileMeansDefaults) {
         EXPECT_EQ(r.state, c.state);
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
         if (c.state == app::TSettingsState::Read) {
+            // The record alone reads with the design font in place of its own.
             EXPECT_EQ(QByteArray(r.bytes.data(), 332), full);
+            EXPECT_EQ(r.fontStored, c.name != "size272");
             EXPECT_EQ(r.stored.record.value, 10);
-            EXPECT_EQ(r.path, d + "/good");
+            EXPECT_EQ(r.path, d + "/" + (c.name == "size272" ? c.name : "good"));
             EXPECT_EQ(app::FontOfLogFont(r.stored.font).Name, "Arial");
         } else if (c.state == app::TSettingsState::Refused) {
             EXPECT_EQ(r.message.rfind("Cannot read the settings file \"", 0), 0u) << r.message;
@@ -352,9 +354,10 @@ TEST_F(FormTest, PrefixIsCutAndUpperCasedInTheRecordOnly) {
     EXPECT_EQ(form->Settings().Prefix(), "ABCDEFGHIJKLMNOPQRSTUVWX");
 }
 
-// Only a settings file of its own size is read: a shorter or longer file is
-// refused by name, the window starts with its defaults and never writes
-// over it (closing asks, and here quits without saving).
+// Only a settings file of its own size (or its record alone, 272 bytes) is
+// read: a shorter or longer file is refused by name, the window starts with
+// its defaults and never writes over it (closing asks, and here quits
+// without saving).
 TEST_F(FormTest, FilesOfAnotherSizeAreRefusedAndLeftAlone) {
     SheetSettings mine = app::DefaultSheetSettings();
     mine.SetPrefix("SHOP-A-");
@@ -363,7 +366,7 @@ TEST_F(FormTest, FilesOfAnotherSizeAreRefusedAndLeftAlone) {
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"exactly the record", series.left(272)},
+    } cases[] = {{"one byte more than the record", series.left(273)},
                  {"one byte short", series.left(331)},
                  {"empty", QByteArray()},
                  {"one byte more", series + 'x'}};

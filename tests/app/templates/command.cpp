@@ -85,17 +85,17 @@ TEST_F(TemplatesCommand, SearchListsTheMatchingSheets) {
         QStringList args;
         std::vector<std::string> first; // the first line's columns
     } const cases[] = {
-        {{"L7651"},
-         {"Avery L7651", "38.1 x 21.2 mm", "5 x 13", "A4", "Mini Address Labels (same as Avery 8651)", "supported"}},
-        {{"Avery 5160"}, {"Avery 5160", "66.67 x 25.4 mm", "3 x 10", "US Letter", "Address Labels", "supported"}},
-        {{"avery", "5160"}, {"Avery 5160", "66.67 x 25.4 mm", "3 x 10", "US Letter", "Address Labels", "supported"}},
-        {{"herma 4283"}, {"Herma 4283", "192 x 39 mm", "1 x 6", "A4", "Arch File Labels (small)", "supported"}},
+        {{"L7651"}, {"Avery L7651", "38.1 x 21.2 mm", "5 x 13", "A4", "Mini Address Labels (same as Avery 8651)"}},
+        {{"Avery 5160"}, {"Avery 5160", "66.67 x 25.4 mm", "3 x 10", "US Letter", "Address Labels"}},
+        {{"avery", "5160"}, {"Avery 5160", "66.67 x 25.4 mm", "3 x 10", "US Letter", "Address Labels"}},
+        {{"herma 4283"}, {"Herma 4283", "192 x 39 mm", "1 x 6", "A4", "Arch File Labels (small)"}},
         {{"OL320 (round)"},
-         {"Online Labels OL320 (round)", "round 139.7 mm", "1 x 1 + 1 x 1", "US Letter", "Round and rectangular labels",
-          "supported"}},
+         {"Online Labels OL320 (round)", "round 139.7 mm", "1 x 1 + 1 x 1", "US Letter",
+          "Round and rectangular labels"}},
+        // Why it cannot print comes first, and the line stops at 100 columns.
         {{"avery 5931-disc"},
-         {"Avery 5931-Disc", "CD 117.47 mm", "1 x 2", "US Letter", "CD/DVD Labels (Disc Labels)",
-          "unsupported: CD/DVD labels are not supported"}},
+         {"Avery 5931-Disc", "CD 117.47 mm", "1 x 2", "US Letter",
+          "unsupported: CD/DVD labels are not supported; CD..."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -106,7 +106,7 @@ TEST_F(TemplatesCommand, SearchListsTheMatchingSheets) {
         EXPECT_EQ(Columns(lines[0]), c.first);
         // Every line matches every word, and lines share their columns.
         for (const std::string& line : lines) {
-            EXPECT_EQ(Columns(line).size(), 6u) << line;
+            EXPECT_EQ(Columns(line).size(), 5u) << line;
             EXPECT_EQ(line.find(Columns(line)[1]), lines[0].find(c.first[1])) << line;
         }
     }
@@ -120,6 +120,23 @@ TEST_F(TemplatesCommand, SearchListsTheMatchingSheets) {
                             [](const std::string& l) { return l.rfind("Acme Shelf-40 ", 0) == 0; }),
               1);
     EXPECT_EQ(all.err.find("built-in"), std::string::npos);
+    // A terminal of 100 columns holds every line, in characters (the data
+    // has UTF-8), and the database's own faults are only told when asked.
+    for (const std::string& line : lines) EXPECT_LE(QString::fromStdString(line).size(), 100) << line;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.size() > 4 && l.substr(l.size() - 3) == "..."; }));
+    EXPECT_EQ(all.err, "");
+    const clitest::Outcome verbose = Run({"--verbose", "OL320"});
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("online-templates.xml:"), std::string::npos) << verbose.err;
+
+    // The names --template takes, one a line: only those that print.
+    const clitest::Outcome names = Run({"--names", "avery 5931"});
+    ASSERT_EQ(names.exitCode, 0) << names.err;
+    const std::vector<std::string> printable = Lines(names.out);
+    EXPECT_NE(std::find(printable.begin(), printable.end(), "Avery 5931-Spine"), printable.end()) << names.out;
+    for (const std::string& name : printable) EXPECT_EQ(name.substr(name.size() - 6), "-Spine") << name;
+    EXPECT_EQ(names.err, "");
 }
 
 TEST_F(TemplatesCommand, UserFolderAndBuiltInSet) {
@@ -140,7 +157,7 @@ TEST_F(TemplatesCommand, UserFolderAndBuiltInSet) {
     ASSERT_EQ(acme.exitCode, 0) << acme.err;
     ASSERT_EQ(Lines(acme.out).size(), 1u);
     EXPECT_EQ(Columns(Lines(acme.out)[0]),
-              (std::vector<std::string>{"Acme Shelf-40", "40 x 12.5 mm", "5 x 20", "A4", "Shelf edge", "supported"}));
+              (std::vector<std::string>{"Acme Shelf-40", "40 x 12.5 mm", "5 x 20", "A4", "Shelf edge"}));
 }
 
 TEST_F(TemplatesCommand, HelpUsageAndNoMatch) {
@@ -151,6 +168,9 @@ TEST_F(TemplatesCommand, HelpUsageAndNoMatch) {
     const clitest::Outcome bad = Run({"--bogus"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("unknown option '--bogus'"), std::string::npos) << bad.err;
+    const clitest::Outcome slip = Run({"--verbse"});
+    EXPECT_EQ(slip.exitCode, 2);
+    EXPECT_NE(slip.err.find("unknown option '--verbse' (did you mean --verbose?)"), std::string::npos) << slip.err;
     EXPECT_TRUE(bad.out.empty());
 
     const clitest::Outcome none = Run({"no-such-sheet"});

@@ -89,11 +89,13 @@ clitest::Outcome RunProgram(TProgram program, const TPlace& place, bool asNobody
     };
     const QString settings = QString::fromStdString(place.settings), pdf = QString::fromStdString(place.pdf);
     const QString out = QString::fromStdString(place.out);
+    auto binary = [&](const QString& path) { return asNobody ? clitest::ReachableCopy(path) : path; };
     if (program == TProgram::Print)
-        return clitest::RunProgram(QStringLiteral(VANTREL_BINARY),
+        return clitest::RunProgram(binary(QStringLiteral(VANTREL_BINARY)),
                                    {"print", "--settings", settings, "--pdf", pdf, "-q"}, out, env, 120000,
                                    limitAndAccount);
-    return clitest::RunProgram(QStringLiteral(WINDOW_HELPER), {settings, pdf}, out, env, 120000, limitAndAccount);
+    return clitest::RunProgram(binary(QStringLiteral(WINDOW_HELPER)), {settings, pdf}, out, env, 120000,
+                               limitAndAccount);
 }
 
 struct TCase {

@@ -441,6 +441,8 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     auto form = NewForm();
     const QString pdf = Dir() + "/long.pdf";
     form->PrintTarget = {app::TZrPrintTarget::PdfFile, pdf.toStdString()};
+    // The progress at once, however fast the machine.
+    form->ProgressDelayMs = 0;
     // Far more than a test waits for: only Cancel ends it. Five digits: with
     // four, the prefix has advanced from K to DEL by label 519,940, which
     // Code 128 refuses before anything prints, and a fast machine got there
@@ -449,8 +451,6 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     SetText(*form, "length", "5");
     QString seenLabel;
     QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = form->findChild<QProgressDialog*>(); dialog && dialog->isVisible()) {
             seenLabel = dialog->labelText();
@@ -460,7 +460,6 @@ TEST_F(FormTest, LongPrintShowsProgressAndCancelLeavesTheBoxes) {
     poll.start(20);
     Child<QPushButton>(*form, "print")->click();
     poll.stop();
-    EXPECT_GE(clock.elapsed(), 500);
     EXPECT_TRUE(seenLabel.startsWith("Printing sheet ")) << seenLabel.toStdString();
     EXPECT_TRUE(seenLabel.contains(" of 13000, ")) << seenLabel.toStdString();
     EXPECT_TRUE(errors.empty()) << errors.front();

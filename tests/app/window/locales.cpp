@@ -1,0 +1,199 @@
+// The window and the command line under real locales, made with localedef:
+// decimals in the locale's form in the boxes and converted back, a print
+// the same bytes as the English one, options with a point and messages that
+// quote them as given.
+#include "tests/support/Locales.h"
+#include "app/runs/LabelDesign.h"
+#include "app/settings/SettingsFile.h"
+#include "tests/app/cli/CliFixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+using namespace clitest;
+
+namespace {
+
+struct TWindowRun {
+    std::vector<std::string> errors; // error boxes and questions
+    std::map<std::string, std::string> boxes;
+    QByteArray pdf;
+    QByteArray settings;
+};
+
+QProcessEnvironment InLocale(const QString& locale, const QString& home) {
+    return Environment({{"LOCPATH", QString::fromStdString(testsupport::PrivateLocales())},
+                        {"LC_ALL", locale},
+                        {"LANG", locale},
+                        {"HOME", home},
+                        {"XDG_CONFIG_HOME", home + "/.config"},
+                        {"SOURCE_DATE_EPOCH", "1700000000"}},
+                       {"LANGUAGE", "LC_NUMERIC", "LC_MESSAGES"});
+}
+
+// The window started on a fresh folder's settings, a template picked when
+// given, one print into a PDF file, and Exit.
+TWindowRun RunWindowIn(const QString& locale, const QStringList& steps) {
+    QTemporaryDir dir;
+    TWindowRun run;
+    const Outcome o =
+        RunProgram(QStringLiteral(WINDOW_LOCALE_HELPER),
+                   QStringList{dir.filePath("Vantrel.cfg")} << steps << "--print" << dir.filePath("labels.pdf"),
+                   dir.path(), InLocale(locale, dir.path()), 120000);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("box ", 0) == 0) {
+            const auto colon = line.find(": ");
+            run.boxes[line.substr(4, colon - 4)] = line.substr(colon + 2);
+        } else {
+            run.errors.push_back(line);
+        }
+    }
+    run.pdf = ReadAll(dir.filePath("labels.pdf"));
+    run.settings = ReadAll(dir.filePath("Vantrel.cfg"));
+    return run;
+}
+
+TEST(Locales, TheWindowShowsAndReadsDecimalsInEachLocaleAndPrintsAsInEnglish) {
+    for (const QStringList& steps : {QStringList{}, QStringList{"--template", "Avery L7651"}}) {
+        SCOPED_TRACE(steps.join(' ').toStdString());
+        const TWindowRun english = RunWindowIn("C.UTF-8", steps);
+        ASSERT_TRUE(english.errors.empty()) << english.errors.front();
+        ASSERT_FALSE(english.pdf.isEmpty());
+        EXPECT_EQ(english.boxes.at("topMargin"), steps.isEmpty() ? "15.15" : "10.9");
+        for (const char* locale : {"de_DE.UTF-8", "de_DE.ISO-8859-1", "fr_FR.UTF-8"}) {
+            SCOPED_TRACE(locale);
+            const TWindowRun run = RunWindowIn(locale, steps);
+            EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+            for (const auto& [name, text] : english.boxes) {
+                std::string local = text;
+                std::replace(local.begin(), local.end(), '.', ',');
+                EXPECT_EQ(run.boxes.at(name), local) << name;
+            }
+            EXPECT_TRUE(run.pdf == english.pdf) << "the print differs from the English one";
+            EXPECT_TRUE(run.settings == english.settings) << "the settings file differs from the English one";
+        }
+    }
+}
+
+TEST(Locales, TheCommandLineTakesAPointAndSaysItsNumbersWithOne) {
+    QTemporaryDir dir;
+    const Outcome english =
+        RunVantrel({"print", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", dir.filePath("en.pdf")},
+                   dir.path(), InLocale("C.UTF-8", dir.path()));
+    ASSERT_EQ(english.exitCode, 0) << english.err;
+    const Outcome german = RunVantrel(
+        {"print", "--value", "10", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", dir.filePath("de.pdf")},
+        dir.path(), InLocale("de_DE.UTF-8", dir.path()));
+    ASSERT_EQ(german.exitCode, 0) << german.err;
+    EXPECT_TRUE(ReadAll(dir.filePath("en.pdf")) == ReadAll(dir.filePath("de.pdf")));
+    // The quiet-zone warning's millimetres, as an option would take them.
+    EXPECT_NE(german.err.find(" mm"), std::string::npos) << german.err;
+    EXPECT_EQ(german.err.find(",5 mm"), std::string::npos) << german.err;
+    const Outcome refused =
+        RunVantrel({"print", "--cell-width", "47,3", "--dry-run"}, dir.path(), InLocale("de_DE.UTF-8", dir.path()));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("'47,3'"), std::string::npos) << refused.err;
+}
+
+// A terminal in ISO 8859-1: its arguments carry their letters, and what the
+// program says comes back in the same encoding, a label's text and a
+// translated message alike.
+TEST(Locales, ALatin1TerminalsArgumentsAndMessagesAreInItsEncoding) {
+    QTemporaryDir dir;
+    const QProcessEnvironment latin1 = InLocale("de_DE.ISO-8859-1", dir.path());
+    // The prefix's bytes as the terminal gives them: Qt would pass UTF-8.
+    auto run = [&](const QString& format) {
+        return RunProgram(QStringLiteral("/bin/sh"),
+                          {"-c", "exec \"$0\" print --format \"$1\" --prefix \"$(printf 'Gr\\366\\337e-')\" --dry-run",
+                           QStringLiteral(VANTREL_BINARY), format},
+                          dir.path(), latin1, 120000);
+    };
+    const Outcome qr = run("QR Code");
+    ASSERT_EQ(qr.exitCode, 0) << qr.err;
+    EXPECT_NE(qr.out.find("first: Gr\xf6\xdf"
+                          "e-0010"),
+              std::string::npos)
+        << qr.out;
+    const Outcome code128 = run("Code 128");
+    EXPECT_EQ(code128.exitCode, 1);
+    EXPECT_NE(code128.err.find("'\xf6', '\xdf' of \"Gr\xf6\xdf"
+                               "e-0010\""),
+              std::string::npos)
+        << code128.err;
+    EXPECT_NE(code128.err.find("es wird nichts gedruckt"), std::string::npos) << code128.err;
+    EXPECT_EQ(code128.err.find("\xc3"), std::string::npos) << "UTF-8 in an ISO 8859-1 terminal";
+}
+
+} // namespace
+
+namespace {
+
+// Files the window itself or the first version saved, each started in the
+// window and closed with Exit without touching anything: the file stays as
+// it was, and the command line still prints from it.
+TEST(StoredFiles, TheWindowWritesBackOnlyWhatTheUserChanged) {
+    auto file = [](auto change, std::size_t size = app::SettingsFileSize) {
+        app::SheetSettings record = app::DefaultSheetSettings();
+        vcl::TFont font = app::DefaultBoxFont();
+        change(record, font);
+        const app::TSettingsBytes bytes = app::EncodeSettings(record, font);
+        return QByteArray(bytes.data(), static_cast<qsizetype>(size));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* firstLabel; // of the print from it
+        QStringList print = {"print", "--dry-run"};
+    } cases[] = {
+        {"an empty prefix with Code 128 C", file([](app::SheetSettings& s, vcl::TFont&) {
+             s.SetPrefix("");
+             s.length = 6;
+             s.codeFormat = static_cast<std::int16_t>(app::FormatOfName("Code 128 C").value());
+         }),
+         "000010"},
+        {"no symbology (EAN-13, as the first version)",
+         file([](app::SheetSettings& s, vcl::TFont&) {
+             s.SetPrefix("400638");
+             s.value = 12; // its check digit
+             s.length = 6;
+             s.codeFormat = -1;
+         }),
+         "400638000012",
+         // Each serial of EAN-13 needs its own check digit: one label.
+         {"print", "--dry-run", "--rows", "1", "--cols", "1"}},
+        {"a record without its font",
+         file([](app::SheetSettings& s, vcl::TFont&) { s.SetPrefix("SHORT-"); }, sizeof(app::SheetSettings)),
+         "SHORT-0010"},
+        {"a font of the user's", file([](app::SheetSettings&, vcl::TFont& f) {
+             f.Name = "Liberation Serif";
+             f.Height = -16;
+             f.Bold = true;
+             f.Italic = true;
+         }),
+         "KORVA-0010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vantrel.cfg");
+        WriteFile(path, c.bytes);
+        const Outcome window = RunProgram(QStringLiteral(WINDOW_LOCALE_HELPER), {path}, dir.path(),
+                                          InLocale("C.UTF-8", dir.path()), 120000);
+        EXPECT_EQ(window.exitCode, 0) << window.err;
+        EXPECT_EQ(window.out.find("error: "), std::string::npos) << window.out;
+        EXPECT_EQ(window.out.find("ask: "), std::string::npos) << window.out;
+        EXPECT_TRUE(ReadAll(path) == c.bytes) << "the window changed the file";
+        const Outcome print = RunVantrel(c.print, dir.path(), InLocale("C.UTF-8", dir.path()));
+        EXPECT_EQ(print.exitCode, 0) << print.err;
+        EXPECT_NE(print.out.find(std::string("first: ") + c.firstLabel), std::string::npos) << print.out;
+    }
+}
+
+} // namespace

@@ -66,8 +66,8 @@ std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeries
 void WarnOfSkippedEntries(const TSeriesStore& store) {
     if (const std::size_t skipped = store.SkippedEntries(); skipped > 0)
         std::fprintf(stderr, "vantrel: %s\n",
-                     Said(Translate("app::cli", "warning: %1 entries of the journal of %2 say what no run can "
-                                                "(a label count past %3, say) and were passed over"),
+                     Said(Translate("app::cli", "warning: passed over entries of the journal of %2 that no run "
+                                                "can have (a label count past %3, say): %1"),
                           skipped, store.Name(), MaxJournalLabels)
                          .c_str());
 }

@@ -1664,8 +1664,8 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>--new-series beginnt sie</translation>
     </message>
     <message>
-        <source>warning: %1 entries of the journal of %2 say what no run can (a label count past %3, say) and were passed over</source>
-        <translation>Warnung: %1 Einträge des Druckjournals von %2 sagen, was kein Lauf kann (etwa mehr als %3 Etiketten), und wurden übergangen</translation>
+        <source>warning: passed over entries of the journal of %2 that no run can have (a label count past %3, say): %1</source>
+        <translation>Warnung: übergangene Einträge des Druckjournals von %2, die kein Lauf haben kann (etwa mehr als %3 Etiketten): %1</translation>
     </message>
 </context>
 <context>

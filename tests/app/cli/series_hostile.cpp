@@ -57,7 +57,8 @@ TEST(HostileSeries, EachCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
         };
     };
     const std::string refusedAddress = "is not a PostgreSQL address: ";
-    const std::string skipped = "vantrel: warning: 1 entries of the journal of ";
+    const std::string skipped = "vantrel: warning: passed over entries of the journal of ";
+    const std::string one = "that no run can have (a label count past 1000000, say): 1\n";
     const TCase cases[] = {
         {"an unclosed IPv6 host",
          nothing,
@@ -108,31 +109,31 @@ TEST(HostileSeries, EachCaseEndsWithItsMessageAndLeavesTheFilesAlone) {
          journalWith("-1"),
          {"print", "--reprint", "NOPE-1", "--dry-run"},
          1,
-         {skipped, "vantrel: No run of the journal printed the label NOPE-1\n"},
+         {skipped, one, "vantrel: No run of the journal printed the label NOPE-1\n"},
          ""},
         {"a negative label count, a label of its run",
          journalWith("-1"),
          {"print", "--reprint", "KORVA-0012", "--pdf", "again.pdf"},
          1,
-         {skipped, "vantrel: No run of the journal printed the label KORVA-0012\n"},
+         {skipped, one, "vantrel: No run of the journal printed the label KORVA-0012\n"},
          ""},
         {"a label count of 2^31 - 1",
          journalWith("2147483647"),
          {"print", "--reprint", "NOPE-1", "--dry-run"},
          1,
-         {skipped, "No run of the journal printed the label NOPE-1"},
+         {skipped, one, "No run of the journal printed the label NOPE-1"},
          ""},
         {"a label count of 2^63 - 1",
          journalWith("9223372036854775807"),
          {"print", "--reprint", "NOPE-1", "--dry-run"},
          1,
-         {skipped, "No run of the journal printed the label NOPE-1"},
+         {skipped, one, "No run of the journal printed the label NOPE-1"},
          ""},
         {"the journal command over an impossible entry",
          journalWith("-1"),
          {"journal"},
          0,
-         {skipped, "vantrel: no runs yet in "},
+         {skipped, one, "vantrel: no runs yet in "},
          ""},
         {"a journal linked onto the settings file",
          [](TStation& s) {
@@ -218,9 +219,10 @@ TEST(HostileSeries, TheDatabaseJournalIsReadWithTheSameBounds) {
         o = s.Run({"print", "--series", address, "--reprint", "NOPE-1", "--dry-run"}, 30000);
         EXPECT_EQ(o.exitCode, 1) << o.err;
         EXPECT_LT(clock.elapsed(), clitest::UnderAddressSanitizer ? 20000 : 10000);
-        EXPECT_NE(o.err.find("vantrel: warning: 1 entries of the journal of series default at postgresql://"),
+        EXPECT_NE(o.err.find("vantrel: warning: passed over entries of the journal of series default at postgresql://"),
                   std::string::npos)
             << o.err;
+        EXPECT_NE(o.err.find("(a label count past 1000000, say): 1\n"), std::string::npos) << o.err;
         EXPECT_NE(o.err.find("vantrel: No run of the journal printed the label NOPE-1\n"), std::string::npos) << o.err;
     }
 }

@@ -62,6 +62,7 @@ int RunJournal(std::span<const std::string> args) {
     seriesOptions.newFile = TSettingsBytes{}; // only its journal is read
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     const std::vector<TJournalRun> runs = store->LastRuns(static_cast<std::size_t>(count));
+    WarnOfSkippedEntries(*store);
     if (runs.empty() && !options.Has("--json"))
         std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "no runs yet in %1"), store->Name()).c_str());
     for (const TJournalRun& run : runs)

@@ -504,7 +504,9 @@ int RunPrint(std::span<const std::string> args) {
     if (reprint) {
         // The labels as the journal says they were printed: their texts by
         // numbering the run forward, their symbology, their cells.
-        const TReprint labels = FindReprint(store->LastRuns(ReprintRuns), *options.Value("--reprint"), settings.length);
+        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
+        WarnOfSkippedEntries(*store);
+        const TReprint labels = FindReprint(printed, *options.Value("--reprint"), settings.length);
         if (dryRun) {
             const TPrintCheck check =
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);

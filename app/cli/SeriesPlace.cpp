@@ -1,10 +1,14 @@
 #include "app/cli/SeriesPlace.h"
 
+#include "app/series/Journal.h"
+#include "app/series/PgAddress.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
 #include "platform/SysUtils.h"
 
 #include <QFile>
+
+#include <cstdio>
 
 namespace app::cli {
 
@@ -24,14 +28,22 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
             throw UsageError(
                 Said(Translate("app::cli",
                                "--series takes the address of a PostgreSQL database (postgresql://...), not '%1'"),
-                     *url));
+                     MaskedAddress(*url)));
+        // Refused here, before anything waits on a server.
+        if (const std::optional<std::string> problem = AddressProblem(*url)) throw UsageError(ForTerminal(*problem));
         place.database = *url;
     } else {
         place.database = LoadUserSettings().series;
         if (!place.database.empty() && !IsDatabaseSeries(place.database))
             throw vcl::Exception(
                 vcl::Format("The series \"%s\" of the user settings \"%s\" is no postgresql:// address",
-                            place.database.c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+                            MaskedAddress(place.database).c_str(), QFile::encodeName(UserSettingsPath()).constData()));
+        // A bad value of the user's own settings, as a bad option.
+        if (const std::optional<std::string> problem =
+                place.database.empty() ? std::nullopt : AddressProblem(place.database))
+            throw UsageError(vcl::Format("The series of the user settings \"%s\": %s",
+                                         QFile::encodeName(UserSettingsPath()).constData(),
+                                         ForTerminal(*problem).c_str()));
     }
     return place;
 }
@@ -46,7 +58,18 @@ TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries) {
 }
 
 std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeriesOptions& options) {
-    return OpenSeries(place.database.empty() ? place.settings : place.database, options);
+    TSeriesOptions named = options;
+    named.startsNew = ToLatin1Message(Translate("app::cli", "--new-series starts it"));
+    return OpenSeries(place.database.empty() ? place.settings : place.database, named);
+}
+
+void WarnOfSkippedEntries(const TSeriesStore& store) {
+    if (const std::size_t skipped = store.SkippedEntries(); skipped > 0)
+        std::fprintf(stderr, "vantrel: %s\n",
+                     Said(Translate("app::cli", "warning: passed over entries of the journal of %2 that no run "
+                                                "can have (a label count past %3, say): %1"),
+                          skipped, store.Name(), MaxJournalLabels)
+                         .c_str());
 }
 
 } // namespace app::cli

@@ -21,8 +21,9 @@ struct TSeriesPlace {
     std::string database; // a postgresql:// address; empty: the file keeps the numbering
 };
 
-// Raises UsageError for --settings beside --user-series, and for a --series
-// that is no database address.
+// Raises UsageError for --settings beside --user-series, for a --series
+// that is no database address, and for an address (given or of the user
+// settings) that libpq cannot read.
 TSeriesPlace SeriesPlaceOf(const Options& options);
 
 // The settings file, read strictly: a refused file raises its message, and
@@ -31,5 +32,8 @@ TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries);
 
 // The store of the place's numbering and journal.
 std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeriesOptions& options);
+
+// After LastRuns: a warning on standard error for the entries it passed over.
+void WarnOfSkippedEntries(const TSeriesStore& store);
 
 } // namespace app::cli

@@ -1,5 +1,6 @@
 #include "app/series/FileSeries.h"
 
+#include "app/series/Journal.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
 
@@ -40,6 +41,22 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// The journal of a series, which must not lead onto its other files.
+TFileJournal JournalOf(const std::string& target) {
+    return TFileJournal(target + SeriesJournalSuffix, {target, target + SeriesLockSuffix});
+}
+
+// After a write of the settings file raised: whether it stands at wanted
+// all the same (put in place, and then its folder's sync failed).
+bool StandsAt(const std::string& path, const TNumbering& wanted) {
+    try {
+        const TSettingsRead read = ReadSettings(path);
+        return read.state == TSettingsState::Read && NumberingOf(read.bytes) == wanted;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 TNumbering NumberingOf(const TSettingsBytes& bytes) {
@@ -52,12 +69,20 @@ TNumbering NumberingOf(const TSettingsBytes& bytes) {
 // removed (a removed lock file lets two holders lock two different files).
 class TFileSeries::TLock {
 public:
-    TLock(const std::string& path, const std::string& shown, const TWaiting& waiting) {
+    // notOnto: the series' other files, which a link must not make the lock.
+    TLock(const std::string& path, const std::string& shown, const TWaiting& waiting,
+          const std::vector<std::string>& notOnto) {
         FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (FFd < 0) Fail(shown, path, std::strerror(errno));
         struct stat st {};
         if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode))
             Fail(shown, path, vcl::Tr("app::FileSeries", "it is not a regular file"));
+        for (const std::string& other : notOnto) {
+            struct stat o {};
+            if (::stat(other.c_str(), &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino)
+                Fail(shown, path,
+                     vcl::Fill(vcl::Tr("app::FileSeries", "it leads to \"%1\", a file of the same series"), {other}));
+        }
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
         if (errno != EWOULDBLOCK) Fail(shown, path, std::strerror(errno));
         if (!waiting) {
@@ -131,7 +156,7 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
     if (const TSettingsRead first = ReadSettings(FPath);
         first.state == TSettingsState::Refused || (first.state == TSettingsState::Missing && !FNewFile))
         throw vcl::EFileError(first.message);
-    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
     bool existed = false;
     const TSettingsBytes bytes = Load(existed);
     const TNumbering stored = NumberingOf(bytes);
@@ -140,12 +165,29 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
     r.plan.start = stored;
     CheckNumbering(r.plan.next);
     r.run = NewRunId();
-    WriteSettings(FPath, WithNumbering(bytes, r.plan.next.prefix, r.plan.next.value));
     TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
     e.plan = r.plan;
     r.time = e.time;
     try {
-        TFileJournal(target + SeriesJournalSuffix).Append(e);
+        WriteSettings(FPath, WithNumbering(bytes, r.plan.next.prefix, r.plan.next.value));
+    } catch (const vcl::Exception& ex) {
+        // In place but not known to be on disk: the run stops, and the
+        // journal says the block is a gap, as the file has moved past it.
+        if (r.plan.next != stored && StandsAt(FPath, r.plan.next)) {
+            try {
+                const TFileJournal journal = JournalOf(target);
+                journal.Append(e);
+                TJournalEntry end = NewJournalEntry(r.run, TJournalResult::Failed);
+                end.reason = ex.Message();
+                journal.Append(end);
+            } catch (const vcl::Exception&) {
+                // The error raised below stands.
+            }
+        }
+        throw;
+    }
+    try {
+        JournalOf(target).Append(e);
     } catch (...) {
         // The run stops before printing; the lock is still ours, so the
         // block goes back as if never taken.
@@ -164,62 +206,99 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
 
 bool TFileSeries::Finish(TReservation& r, const THandOver& handOver) {
     const std::string target = SettingsPath();
-    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
     TJournalEntry e = HandOverEntry(r, handOver); // stamped once the series is ours
     const bool givesBack = GivesBack(handOver);
+    std::optional<TSettingsBytes> taken; // the file as the run left it, before its block went back
     if (givesBack && !r.reprint) {
         try {
             // Only a series that stands where this run left it goes back:
             // after another run's block, ours stays a gap.
             const TSettingsRead read = ReadSettings(FPath);
             if (read.state == TSettingsState::Read && NumberingOf(read.bytes) == r.plan.next) {
+                taken = read.bytes;
                 if (r.plan.next != r.plan.start)
                     WriteSettings(FPath, WithNumbering(read.bytes, r.plan.start.prefix, r.plan.start.value));
                 e.takenBack = true;
             }
         } catch (const vcl::Exception& ex) {
-            const std::string stays =
-                vcl::Fill(vcl::Tr("app::FileSeries", "the numbers stay used: %1"), {ex.Message()});
-            e.reason += (e.reason.empty() ? "" : "; ") + stays;
+            // Given back all the same when the file was put in place before
+            // the error (its folder's sync): the journal says where it stands.
+            e.takenBack = taken && StandsAt(FPath, r.plan.start);
+            if (!e.takenBack) {
+                const std::string stays =
+                    vcl::Fill(vcl::Tr("app::FileSeries", "the numbers stay used: %1"), {ex.Message()});
+                e.reason += (e.reason.empty() ? "" : "; ") + stays;
+            }
         }
     }
-    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    try {
+        JournalOf(target).Append(e);
+    } catch (...) {
+        // Without its line the block counts as printed: it must not be
+        // handed out again, so the series goes where the run left it.
+        if (e.takenBack && taken && r.plan.next != r.plan.start) {
+            try {
+                WriteSettings(FPath, *taken);
+            } catch (const vcl::Exception&) {
+                // The journal's error stands.
+            }
+        }
+        throw;
+    }
     r.finished = true;
     return e.takenBack;
 }
 
 TReservation TFileSeries::Reprint(const TRunPlan& plan, const std::string& of) {
     const std::string target = SettingsPath();
-    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
     TReservation r;
     const TJournalEntry e = ReprintEntry(r, plan, of);
-    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    JournalOf(target).Append(e);
     return r;
 }
 
 bool TFileSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
     CheckNumbering(wanted);
     const std::string target = SettingsPath();
-    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
     bool existed = false;
     const TSettingsBytes bytes = Load(existed);
     if (NumberingOf(bytes) != seen) return false;
-    WriteSettings(FPath, WithNumbering(bytes, wanted.prefix, wanted.value));
     TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
     e.plan.start = seen;
     e.plan.next = wanted;
-    TFileJournal(target + SeriesJournalSuffix).Append(e);
+    WriteSettingsJournalled(target, WithNumbering(bytes, wanted.prefix, wanted.value), e);
     return true;
 }
 
+void TFileSeries::WriteSettingsJournalled(const std::string& target, const TSettingsBytes& bytes,
+                                          const TJournalEntry& set) const {
+    try {
+        WriteSettings(FPath, bytes);
+    } catch (const vcl::Exception&) {
+        // In place before the error: the numbering moved, and says so.
+        if (StandsAt(FPath, set.plan.next)) {
+            try {
+                JournalOf(target).Append(set);
+            } catch (const vcl::Exception&) {
+                // The error raised below stands.
+            }
+        }
+        throw;
+    }
+    JournalOf(target).Append(set);
+}
+
 std::vector<TJournalRun> TFileSeries::LastRuns(std::size_t count) {
-    return TFileJournal(SettingsPath() + SeriesJournalSuffix).LastRuns(count);
+    return JournalOf(SettingsPath()).LastRuns(count, &FSkipped);
 }
 
 TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font,
                                     const std::optional<TNumbering>& seen) {
     const std::string target = SettingsPath();
-    TLock lock(target + SeriesLockSuffix, FShown, FWaiting);
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
     const TSettingsRead read = ReadSettings(FPath);
     if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
     TSettingsBytes bytes = EncodeSettings(record, font);
@@ -228,14 +307,15 @@ TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA&
     if (set) CheckNumbering(typed);
     // The numbering's bytes as they lie, whatever follows a NUL in them.
     if (read.state == TSettingsState::Read && !set) std::memcpy(bytes.data(), read.bytes.data(), NumberingBytes);
-    // Nothing changed, nothing written: a file is left as it lies, a
-    // record without its font too.
-    if (read.state != TSettingsState::Read || bytes != read.bytes) WriteSettings(FPath, bytes);
     if (set) {
         TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
         e.plan.start = *seen;
         e.plan.next = typed;
-        TFileJournal(target + SeriesJournalSuffix).Append(e);
+        WriteSettingsJournalled(target, bytes, e);
+    } else if (read.state != TSettingsState::Read || bytes != read.bytes) {
+        // Nothing changed, nothing written: a file is left as it lies, a
+        // record without its font too.
+        WriteSettings(FPath, bytes);
     }
     return NumberingOf(bytes);
 }

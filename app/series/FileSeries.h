@@ -52,6 +52,10 @@ private:
     class TLock;
     // The file's bytes under the lock: read, or newFile for a missing one.
     TSettingsBytes Load(bool& existed) const;
+    // Writes bytes and journals set, the numbering set by hand: its line is
+    // written too when the write raised after the file was in place.
+    void WriteSettingsJournalled(const std::string& target, const TSettingsBytes& bytes,
+                                 const TJournalEntry& set) const;
 
     std::string FPath;  // absolute, as given
     std::string FShown; // for messages

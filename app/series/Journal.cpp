@@ -420,8 +420,9 @@ const char* ResultName(TJournalResult result) {
 }
 
 std::string JournalLine(const TJournalEntry& e) {
-    std::string out = "{";
-    out += "\"time\":\"" + e.time + "\"";
+    std::string out;
+    TextField(out, "time", e.time); // a time read from a journal may hold anything
+    out[0] = '{';
     TextField(out, "run", e.run);
     out += vcl::Format(",\"result\":\"%s\"", ResultName(e.result));
     TextField(out, "user", e.user);
@@ -435,6 +436,12 @@ std::string JournalLine(const TJournalEntry& e) {
 }
 
 std::optional<TJournalEntry> ParseJournalLine(std::string_view line) {
+    bool impossible = false;
+    return ParseJournalLine(line, impossible);
+}
+
+std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impossible) {
+    impossible = false;
     std::map<std::string, TJsonValue> o;
     if (!TJsonReader(line).Object(o)) return std::nullopt;
     auto text = [&](const char* key) -> const std::u32string* {
@@ -453,6 +460,9 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line) {
     e.result = *r;
     if (auto* v = text("user")) e.user = Utf8Of(*v);
     if (auto* v = text("host")) e.host = Utf8Of(*v);
+    // From here on the line is a journal entry: what fails now is a number
+    // no run of this program writes, and reading on would act on it.
+    impossible = true;
     auto integer = [&](const char* key, auto& out) {
         const auto it = o.find(key);
         return it == o.end() || IntegerOf(it->second, out);
@@ -479,13 +489,18 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line) {
             p.from = TNumbering{Latin1Of(*v), 0};
             if (!integer("fromValue", p.from->value)) return std::nullopt;
         }
+        if (e.result != TJournalResult::Set && (p.labels < 1 || p.labels > MaxJournalLabels)) return std::nullopt;
+        if (p.length < 0 || p.perSheet < 0 || p.perSheet > MaxJournalLabels || p.startLabel < 0 ||
+            (p.startLabel > 0 && p.startLabel > p.perSheet))
+            return std::nullopt;
     } else {
-        if (!integer("job", e.job)) return std::nullopt;
+        if (!integer("job", e.job) || e.job < 0) return std::nullopt;
         if (auto* v = text("file")) e.file = Utf8Of(*v);
         if (auto* v = text("reason")) e.reason = Utf8Of(*v);
         const auto it = o.find("takenBack");
         e.takenBack = it != o.end() && it->second.kind == TJsonValue::Bool && it->second.boolean;
     }
+    impossible = false;
     return e;
 }
 
@@ -536,8 +551,9 @@ std::string DescribeRun(const TJournalRun& run) {
 
 std::string RunJson(const TJournalRun& run) {
     const TJournalEntry& s = run.start;
-    std::string out = "{";
-    out += "\"time\":\"" + s.time + "\"";
+    std::string out;
+    TextField(out, "time", s.time);
+    out[0] = '{';
     TextField(out, "run", s.run);
     out += vcl::Format(",\"kind\":\"%s\"", s.result == TJournalResult::Reserved ? "print" : ResultName(s.result));
     out += vcl::Format(",\"result\":\"%s\"", ResultName(run.Outcome()));
@@ -545,7 +561,7 @@ std::string RunJson(const TJournalRun& run) {
     TextField(out, "host", s.host);
     StartFields(out, s);
     if (run.end) {
-        out += ",\"finished\":\"" + run.end->time + "\"";
+        TextField(out, "finished", run.end->time);
         EndFields(out, *run.end, "written");
     }
     out += "}";
@@ -583,7 +599,8 @@ TJournalEntry NewJournalEntry(const std::string& run, TJournalResult result) {
 
 // --- The journal file ---------------------------------------------------------
 
-TFileJournal::TFileJournal(std::string path) : FPath(std::move(path)) {}
+TFileJournal::TFileJournal(std::string path, std::vector<std::string> notOnto)
+    : FPath(std::move(path)), FNotOnto(std::move(notOnto)) {}
 
 void TFileJournal::Append(const TJournalEntry& entry) const {
     auto fail = [this](const std::string& reason) {
@@ -599,6 +616,23 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         ::close(fd);
         fail(vcl::Tr("app::Journal", "it is not a regular file"));
     }
+    // A link onto the settings file or the lock would write lines into it.
+    for (const std::string& other : FNotOnto) {
+        struct stat o {};
+        if (::stat(other.c_str(), &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino) {
+            ::close(fd);
+            fail(vcl::Fill(vcl::Tr("app::Journal", "it leads to \"%1\", a file of the same series"), {other}));
+        }
+    }
+    // A line that is not known to be on disk is taken out again, so that a
+    // caller that gives its block back leaves no line for it. A journal this
+    // call made goes as a whole.
+    auto cutOff = [&] {
+        if (existed)
+            (void)::ftruncate(fd, st.st_size);
+        else
+            (void)::unlink(FPath.c_str());
+    };
     std::string line = JournalLine(entry) + "\n";
     char last = '\n';
     if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line.insert(0, 1, '\n');
@@ -610,7 +644,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             // A part of a line would be read as a torn one; better none.
-            (void)::ftruncate(fd, st.st_size);
+            cutOff();
             ::close(fd);
             fail(std::strerror(error));
         }
@@ -619,10 +653,18 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
     }
     if (::fdatasync(fd) != 0) {
         const int error = errno;
+        cutOff();
         ::close(fd);
         fail(std::strerror(error));
     }
-    if (::close(fd) != 0) fail(std::strerror(errno));
+    if (::close(fd) != 0) {
+        const int error = errno;
+        if (existed)
+            (void)::truncate(FPath.c_str(), st.st_size);
+        else
+            (void)::unlink(FPath.c_str());
+        fail(std::strerror(error));
+    }
     if (!existed) {
         const auto slash = FPath.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : FPath.substr(0, slash);
@@ -631,13 +673,16 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             const int synced = ::fsync(dir);
             const int error = errno;
             ::close(dir);
-            if (synced != 0 && error != EINVAL)
+            if (synced != 0 && error != EINVAL) {
+                (void)::unlink(FPath.c_str());
                 fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"), {std::strerror(error)}));
+            }
         }
     }
 }
 
-std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count) const {
+std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count, std::size_t* impossible) const {
+    if (impossible) *impossible = 0;
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return {};
@@ -655,9 +700,12 @@ std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count) const {
     std::vector<TJournalEntry> entries;              // newest first
     std::size_t starts = 0;
     auto feed = [&](std::string_view line) {
-        if (auto e = ParseJournalLine(line)) {
+        bool wrong = false;
+        if (auto e = ParseJournalLine(line, wrong)) {
             if (IsStart(e->result)) ++starts;
             entries.push_back(std::move(*e));
+        } else if (wrong && impossible) {
+            ++*impossible;
         }
     };
     off_t pos = st.st_size;

@@ -26,6 +26,14 @@ std::string JournalLine(const TJournalEntry& entry);
 // The entry of one line; nothing when the line is not a journal object (a
 // line torn by a crash, a damaged one).
 std::optional<TJournalEntry> ParseJournalLine(std::string_view line);
+// The same; impossible tells a journal entry whose numbers no run writes (a
+// label count below 1 or past MaxJournalLabels, a cell past its sheet, a
+// number past its type) from a line that is no entry at all.
+std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impossible);
+
+// The most labels one run prints (as the run's own limit), so that what a
+// journal entry says bounds the work done with it.
+inline constexpr std::int64_t MaxJournalLabels = 1'000'000;
 
 // Runs from entries given newest first: the last count runs whose first
 // line is among them, oldest first.
@@ -51,22 +59,28 @@ std::string NowIso8601();
 // The journal file of a settings file.
 class TFileJournal {
 public:
-    explicit TFileJournal(std::string path);
+    // notOnto: files the journal must not be (through a link), the
+    // settings file and the lock of its series.
+    explicit TFileJournal(std::string path, std::vector<std::string> notOnto = {});
     const std::string& Path() const { return FPath; }
 
     // Appends one line and syncs it (and, for a new journal, its folder).
     // The caller holds the series' lock. A line torn by an earlier crash is
     // ended first, so the new one starts on its own. Raises vcl::EFileError
-    // "Cannot write the print journal \"<path>\": <reason>"; a failed write
-    // is cut off again.
+    // "Cannot write the print journal \"<path>\": <reason>"; a line not
+    // known to be on disk (a failed write or sync) is cut off again, and a
+    // journal this call made is removed. A journal that leads to one of
+    // notOnto is refused.
     void Append(const TJournalEntry& entry) const;
 
     // The last count runs, oldest first, read from the end of the file.
-    // Lines that do not parse are skipped. No journal: no runs.
-    std::vector<TJournalRun> LastRuns(std::size_t count) const;
+    // Lines that do not parse are skipped; impossible, when given, counts
+    // the entries among them (see ParseJournalLine). No journal: no runs.
+    std::vector<TJournalRun> LastRuns(std::size_t count, std::size_t* impossible = nullptr) const;
 
 private:
     std::string FPath;
+    std::vector<std::string> FNotOnto;
 };
 
 } // namespace app

@@ -1,12 +1,14 @@
 #include "app/series/PgSeries.h"
 
 #include "app/series/Journal.h"
+#include "app/series/PgAddress.h"
 #include "platform/SysUtils.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace app {
@@ -56,19 +58,6 @@ std::string OneLine(const char* message) {
     return out.empty() ? vcl::TrLatin1("app::PgSeries", "no reason given") : out;
 }
 
-// The address without a password.
-std::string Masked(const std::string& conninfo) {
-    std::string out = conninfo;
-    const auto scheme = out.find("://");
-    if (scheme != std::string::npos) {
-        const auto at = out.find('@', scheme);
-        const auto colon = out.find(':', scheme + 3);
-        if (at != std::string::npos && colon != std::string::npos && colon < at)
-            out.replace(colon + 1, at - colon - 1, "***");
-    }
-    return out;
-}
-
 std::string Describe(const std::string& user, const std::string& host, const std::string& port, const std::string& db) {
     return "postgresql://" + (user.empty() ? "" : user + "@") + (host.empty() ? "localhost" : host) +
            (port.empty() ? "" : ":" + port) + "/" + db;
@@ -89,17 +78,9 @@ void TPgSeries::TResultFree::operator()(pg_result* r) const { PQclear(r); }
 
 TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
     : FConnInfo(conninfo), FOptions(options) {
-    char* error = nullptr;
-    PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &error);
-    if (!parsed) {
-        // libpq quotes the address in its message: never with the password.
-        std::string reason = OneLine(error);
-        for (auto at = reason.find(conninfo); at != std::string::npos; at = reason.find(conninfo))
-            reason.replace(at, conninfo.size(), Masked(conninfo));
-        PQfreemem(error);
-        throw ESeriesServer(vcl::Fill(vcl::TrLatin1("app::PgSeries", "\"%1\" is not a PostgreSQL address: %2"),
-                                      {Masked(conninfo), reason}));
-    }
+    if (const std::optional<std::string> problem = AddressProblem(conninfo)) throw ESeriesServer(*problem);
+    PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), nullptr);
+    if (!parsed) throw ESeriesServer(vcl::TrLatin1("app::PgSeries", "out of memory"));
     std::string host, port, db, user;
     for (const PQconninfoOption* o = parsed; o->keyword; ++o) {
         if (!o->val) continue;
@@ -120,6 +101,35 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
 }
 
 TPgSeries::~TPgSeries() { Drop(); }
+
+void TPgSeries::Notice(void* self, const pg_result* notice) {
+    auto* series = static_cast<TPgSeries*>(self);
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const std::string text = OneLine(PQresultErrorMessage(notice));
+    // A server that ends the connection says why before it goes: the loss
+    // is reported with that cause when it shows.
+    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0)) {
+        series->FNotice = text;
+        return;
+    }
+    if (severity && std::strcmp(severity, "WARNING") == 0)
+        std::fprintf(
+            stderr, "vantrel: %s\n",
+            vcl::Fill(vcl::Tr("app::PgSeries", "the series server %1 warns: %2"), {series->FServer, text}).c_str());
+}
+
+std::string TPgSeries::NeverMade() const {
+    if (FOptions.startsNew.empty())
+        return vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)");
+    return vcl::Fill(vcl::TrLatin1("app::PgSeries", "it was never made (%1)"), {FOptions.startsNew});
+}
+
+std::string TPgSeries::LostCause(const std::string& reason) {
+    std::string cause = reason;
+    if (!FNotice.empty() && reason.find(FNotice) == std::string::npos) cause = FNotice + "; " + reason;
+    FNotice.clear();
+    return cause;
+}
 
 std::string TPgSeries::Name() const { return "series " + FOptions.seriesName + " at " + FServer; }
 
@@ -148,6 +158,9 @@ void TPgSeries::Connect() {
                           nullptr};
     const char* values[] = {timeout.c_str(), "1", "10", "5", "3", "vantrel", FConnInfo.c_str(), "UTF8", nullptr};
     FConn = PQconnectdbParams(keys, values, 1);
+    // libpq would print what the server says outside an answer (a warning,
+    // the notice of a connection it ends) to standard error as it is.
+    if (FConn) PQsetNoticeReceiver(FConn, &TPgSeries::Notice, this);
     if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
         const std::string reason =
             FConn ? OneLine(PQerrorMessage(FConn)) : vcl::TrLatin1("app::PgSeries", "out of memory");
@@ -230,7 +243,18 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
                                     : PQsendQueryParams(FConn, sql, static_cast<int>(values.size()), nullptr,
                                                         values.data(), nullptr, nullptr, 0);
     auto lost = [&] {
-        const std::string reason = OneLine(PQerrorMessage(FConn));
+        const std::string said = OneLine(PQerrorMessage(FConn));
+        // What the server said before it went may wait in an answer not
+        // yet taken; a connection that is gone gives few of them.
+        for (int i = 0; i < 4; ++i) {
+            PGresult* r = PQgetResult(FConn);
+            if (!r) break;
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+                FNotice = OneLine(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        const std::string reason = LostCause(said);
         Drop();
         Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
     };
@@ -268,15 +292,26 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
                             {std::to_string(FOptions.answerTimeoutSeconds), what}));
         }
     }
+    // The first error stands: a server that ends the connection says why in
+    // one, and the loss of the connection follows as another.
     TResult last;
-    while (PGresult* r = PQgetResult(FConn)) last.reset(r);
+    auto failed = [](const pg_result* r) {
+        const ExecStatusType status = PQresultStatus(r);
+        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    while (PGresult* r = PQgetResult(FConn)) {
+        if (!last || !failed(last.get()))
+            last.reset(r);
+        else
+            PQclear(r);
+    }
     if (!last) lost();
     const ExecStatusType status = PQresultStatus(last.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const std::string reason = OneLine(PQresultErrorMessage(last.get()));
         if (PQstatus(FConn) == CONNECTION_BAD) {
             Drop();
-            Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
+            Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), LostCause(reason));
         }
         Raise(
             vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series server refused to %1 at %2: %3"), {what, "%1", "%2"}),
@@ -321,7 +356,7 @@ TNumbering TPgSeries::Current() {
         if (FOptions.newSeries) return *FOptions.newSeries;
         Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
                         {FOptions.seriesName, "%1", "%2"}),
-              vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
+              NeverMade());
     }
     const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
     if (!prefix)
@@ -339,7 +374,7 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         if (!stored)
             Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
                             {FOptions.seriesName, "%1", "%2"}),
-                  vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
+                  NeverMade());
         r.plan = planner(*stored);
         r.plan.start = *stored;
         CheckPrefix(r.plan.next);
@@ -409,7 +444,7 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
         if (!stored)
             Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
                             {FOptions.seriesName, "%1", "%2"}),
-                  vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)"));
+                  NeverMade());
         if (*stored != seen) {
             Rollback();
             return false;
@@ -439,8 +474,14 @@ std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
              "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",
              {FOptions.seriesName, std::to_string(count)});
     std::vector<TJournalEntry> entries;
-    for (int i = 0; i < PQntuples(rows.get()); ++i)
-        if (auto e = ParseJournalLine(PQgetvalue(rows.get(), i, 0))) entries.push_back(std::move(*e));
+    FSkipped = 0;
+    for (int i = 0; i < PQntuples(rows.get()); ++i) {
+        bool impossible = false;
+        if (auto e = ParseJournalLine(PQgetvalue(rows.get(), i, 0), impossible))
+            entries.push_back(std::move(*e));
+        else if (impossible)
+            ++FSkipped;
+    }
     return MergeRuns(entries, count);
 }
 

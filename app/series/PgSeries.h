@@ -52,6 +52,10 @@ private:
     };
     using TResult = std::unique_ptr<pg_result, TResultFree>;
 
+    static void Notice(void* self, const pg_result* notice);
+    // reason, with what the server said before it ended the connection.
+    std::string LostCause(const std::string& reason);
+    std::string NeverMade() const;
     void Connect();
     void EnsureConnected();
     void EnsureSchema();
@@ -74,6 +78,7 @@ private:
     std::string FServer;
     TSeriesOptions FOptions;
     pg_conn* FConn = nullptr;
+    std::string FNotice; // the server's last word before it ended the connection
 };
 
 } // namespace app

@@ -185,6 +185,9 @@ public:
 
     // The last count runs, oldest first.
     virtual std::vector<TJournalRun> LastRuns(std::size_t count) = 0;
+    // The journal entries the last LastRuns passed over as impossible (a
+    // label count no run has, say): the caller warns of them.
+    std::size_t SkippedEntries() const { return FSkipped; }
 
     void SetWaiting(TWaiting waiting) { FWaiting = std::move(waiting); }
 
@@ -199,6 +202,7 @@ protected:
     }
 
     TWaiting FWaiting;
+    std::size_t FSkipped = 0;
 };
 
 // Where a series lives: a settings file path, or a postgresql:// (or
@@ -211,6 +215,9 @@ struct TSeriesOptions {
     // series not yet there starts with (without it a missing one is an error).
     std::string seriesName = "default";
     std::optional<TNumbering> newSeries;
+    // How the caller starts a series that is not there yet, for the message
+    // that says so (ISO 8859-1: "--new-series starts it"); empty: in general words.
+    std::string startsNew;
     int connectTimeoutSeconds = 10;
     int answerTimeoutSeconds = 30;
 };

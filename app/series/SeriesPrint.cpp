@@ -3,7 +3,9 @@
 #include "app/i18n/Translators.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelList.h"
+#include "app/runs/LabelRun.h"
 #include "app/runs/Numbering.h"
+#include "app/series/Journal.h"
 #include "app/sheet/CupsLookup.h"
 #include "platform/SysUtils.h"
 
@@ -73,6 +75,8 @@ std::string Lower(std::string s) {
     return s;
 }
 
+static_assert(MaxJournalLabels == MaxLabelsPerRun, "the journal reader bounds label counts by the run's limit");
+
 // The most labels one reprint gives, as many as a list may hold.
 constexpr std::int64_t MaxReprintLabels = MaxListRows;
 
@@ -81,6 +85,7 @@ constexpr std::int64_t MaxReprintLabels = MaxListRows;
 bool Collect(const TJournalRun& run, std::int32_t fallbackLength, const std::string& first, const std::string& last,
              TReprint& out) {
     const TRunPlan& p = run.start.plan;
+    if (p.labels < 1) return false;
     TSerialNumbering numbering(p.First().prefix, p.First().value, p.increment,
                                p.length > 0 ? p.length : fallbackLength);
     std::int64_t i = 0;

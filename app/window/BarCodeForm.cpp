@@ -4,6 +4,7 @@
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
+#include "app/series/PgAddress.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -689,7 +690,7 @@ std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
     if (!IsDatabaseSeries(shared))
         throw vcl::Exception(vcl::ToLatin1Lossy(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
                                                    "address")
-                                                    .arg(FromLocal(shared), UserSettingsPath())));
+                                                    .arg(FromLocal(MaskedAddress(shared)), UserSettingsPath())));
     return OpenSeries(shared, options);
 }
 

@@ -113,6 +113,10 @@
         <source>Cancelled while waiting for the print on &quot;%1&quot;</source>
         <translation>Abgebrochen beim Warten auf den Druck mit &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>it leads to &quot;%1&quot;, a file of the same series</source>
+        <translation>Sie führt auf &quot;%1&quot;, eine Datei derselben Serie</translation>
+    </message>
 </context>
 <context>
     <name>app::Journal</name>
@@ -131,6 +135,10 @@
     <message>
         <source>Cannot read the print journal &quot;%1&quot;: %2</source>
         <translation>Kann das Druckjournal &quot;%1&quot; nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>it leads to &quot;%1&quot;, a file of the same series</source>
+        <translation>Es führt auf &quot;%1&quot;, eine Datei derselben Serie</translation>
     </message>
 </context>
 <context>
@@ -313,6 +321,14 @@
     <message>
         <source>read the journal</source>
         <translation>das Journal zu lesen</translation>
+    </message>
+    <message>
+        <source>the series server %1 warns: %2</source>
+        <translation>der Serienserver %1 warnt: %2</translation>
+    </message>
+    <message>
+        <source>it was never made (%1)</source>
+        <translation>Sie wurde nie angelegt (%1)</translation>
     </message>
 </context>
 <context>
@@ -1656,6 +1672,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--dpi must be %1 to %2</source>
         <translation>--dpi muss %1 bis %2 sein</translation>
+    </message>
+    <message>
+        <source>--new-series starts it</source>
+        <translation>--new-series beginnt sie</translation>
+    </message>
+    <message>
+        <source>warning: passed over entries of the journal of %2 that no run can have (a label count past %3, say): %1</source>
+        <translation>Warnung: übergangene Einträge des Druckjournals von %2, die kein Lauf haben kann (etwa mehr als %3 Etiketten): %1</translation>
     </message>
 </context>
 <context>

@@ -220,6 +220,102 @@ TEST_F(FileSeries, ALinkedFileIsLockedJournalledAndReplacedAtItsTarget) {
     }
 }
 
+// A journal or lock that leads onto another file of its series would write
+// journal lines into the settings file, or lock a file that a store
+// replaces: refused, and every file left as it was.
+TEST_F(FileSeries, AJournalOrLockLinkedOntoItsSeriesIsRefused) {
+    const std::string journal = Cfg() + ".journal", lock = Cfg() + ".lock";
+    const struct {
+        std::string link, target;
+    } cases[] = {{journal, Cfg()}, {lock, Cfg()}, {journal, lock}, {lock, journal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link + " -> " + c.target);
+        for (const std::string& name : {Cfg(), journal, lock}) fs::remove(name);
+        WriteAll(Cfg(), Bytes(Seeded("KORVA-", 10)));
+        app::TFileSeries(Cfg()).Reserve(FiveLabels); // a journal and a lock of its own
+        fs::remove(c.link);
+        fs::create_symlink(c.target, c.link);
+        const std::string before = ReadAll(Cfg()), targetBefore = ReadAll(c.target);
+        app::TFileSeries series(Cfg());
+        try {
+            series.Reserve(FiveLabels);
+            ADD_FAILURE() << "reserved through the link";
+        } catch (const vcl::EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("a file of the same series"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(ReadAll(Cfg()) == before) << "the settings file changed";
+        EXPECT_TRUE(ReadAll(c.target) == targetBefore) << "the link's target changed";
+        EXPECT_EQ(app::NumberingOf(app::ReadSettings(Cfg()).bytes).value, 15);
+    }
+}
+
+// Replays the journal from value: each run starts where the one before it
+// left the series (no move without its line) and ends where the file stands.
+void ExpectTheJournalReplaysTo(const std::string& cfg, std::int32_t value) {
+    const std::vector<app::TJournalRun> runs = app::TFileJournal(cfg + ".journal").LastRuns(100);
+    for (const app::TJournalRun& run : runs) {
+        EXPECT_EQ(run.start.plan.start.value, value) << app::DescribeRun(run);
+        if (!run.end || !run.end->takenBack) value = run.start.plan.next.value;
+    }
+    const app::TSettingsRead read = app::ReadSettings(cfg);
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(app::NumberingOf(read.bytes).value, value);
+}
+
+// An I/O error at any sync of a reservation stops the run; whatever it
+// left, the journal says where the series stands, and the next run goes on
+// from there without a line for a block given back.
+TEST_F(FileSeries, AnIOErrorLeavesTheJournalAsTheFileStands) {
+    if (access("/usr/bin/strace", X_OK) != 0) {
+        if (std::getenv("CI")) FAIL() << "strace is not installed";
+        GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    }
+    const std::string journal = Cfg() + ".journal";
+    const struct {
+        const char* what;
+        bool journalBefore;
+        std::string injected, path;
+        bool failedRun = false; // the run's hand-over fails and gives the block back
+    } cases[] = {
+        // The settings file is in place when its folder's sync fails.
+        {"settings folder", true, "inject=fsync:error=EIO:when=1", Dir()},
+        {"settings folder, new journal", false, "inject=fsync:error=EIO:when=1", Dir()},
+        // The first line's journal is made, its folder's sync fails.
+        {"new journal's folder", false, "inject=fsync:error=EIO:when=2", Dir()},
+        {"journal line", true, "inject=fdatasync:error=EIO:when=1", journal},
+        // The block given back is in place when its folder's sync fails.
+        {"settings folder, giving back", true, "inject=fsync:error=EIO:when=2", Dir(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : {Cfg(), journal}) fs::remove(name);
+        WriteAll(Cfg(), Bytes(Seeded("KORVA-", 10)));
+        if (c.journalBefore) {
+            app::TFileSeries(Cfg()).Set({"KORVA-", 10}, {"KORVA-", 10});
+            ASSERT_TRUE(fs::exists(journal));
+        }
+        // LeakSanitizer cannot work under ptrace.
+        std::vector<std::string> argv = {Helper(), "reserve", Cfg(), "1", "5"};
+        if (c.failedRun) argv.push_back("--fail");
+        const Outcome failed = RunChild(argv, ChildOptions::Through({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+                                                                     "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", c.path,
+                                                                     "-e", "trace=fsync,fdatasync", "-e", c.injected}));
+        if (c.failedRun) {
+            // The report holds the error; the run had stopped anyway.
+            EXPECT_EQ(failed.exitCode, 0) << failed.err;
+            EXPECT_EQ(failed.out, "R 10 5\n");
+        } else {
+            EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+            EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+            EXPECT_EQ(failed.out, "");
+        }
+        ExpectTheJournalReplaysTo(Cfg(), 10);
+        const Outcome next = RunChild({Helper(), "reserve", Cfg(), "1", "5"});
+        ASSERT_EQ(next.exitCode, 0) << next.err;
+        ExpectTheJournalReplaysTo(Cfg(), 10);
+    }
+}
+
 TEST_F(FileSeries, ASecondRunWaitsForTheLockAndCanCancel) {
     WriteAll(Cfg(), Bytes(Seeded("KORVA-", 10)));
     const std::string before = ReadAll(Cfg());

@@ -106,6 +106,55 @@ TEST_F(Journal, DamagedLinesAreNoEntries) {
     EXPECT_EQ(later->job, 4);
 }
 
+// Entries whose numbers no run writes would crash or stall a reprint that
+// acts on them: they are no entries, and the reader counts them apart
+// from lines that are no journal objects at all.
+TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
+    app::TJournalEntry start = Start("r1", "KORVA-0010", 10);
+    start.plan.startLabel = 3;
+    start.plan.perSheet = 24;
+    const std::string good = app::JournalLine(start);
+    ASSERT_TRUE(app::ParseJournalLine(good));
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string line = good;
+        const auto at = line.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? line : line.replace(at, from.size(), to);
+    };
+    const std::string impossible[] = {
+        with("\"labels\":72", "\"labels\":-1"),
+        with("\"labels\":72", "\"labels\":0"),
+        with("\"labels\":72", "\"labels\":1000001"),
+        with("\"labels\":72", "\"labels\":2147483647"),
+        with("\"labels\":72", "\"labels\":9223372036854775807"),
+        with("\"labels\":72", "\"labels\":9223372036854775808"), // past 64 bits
+        with("\"startLabel\":3", "\"startLabel\":25"),           // past its sheet
+        with("\"startLabel\":3", "\"startLabel\":-3"),
+        with("\"perSheet\":24", "\"perSheet\":-24"),
+        with("\"startValue\":10", "\"startValue\":4294967296"),
+        R"({"time":"t","run":"r","result":"sent","job":-7})",
+    };
+    std::string file;
+    for (const std::string& line : impossible) {
+        bool flagged = false;
+        EXPECT_FALSE(app::ParseJournalLine(line, flagged)) << line;
+        EXPECT_TRUE(flagged) << line;
+        file += line + "\n";
+    }
+    bool flagged = true;
+    EXPECT_FALSE(app::ParseJournalLine(good.substr(0, good.size() / 2), flagged)); // torn: no entry, not counted
+    EXPECT_FALSE(flagged);
+    EXPECT_TRUE(app::ParseJournalLine(good, flagged));
+    EXPECT_FALSE(flagged);
+
+    WriteAll(Path("Vantrel.cfg.journal"), good + "\n" + file + good.substr(0, 40) + "\n");
+    std::size_t skipped = 0;
+    const std::vector<app::TJournalRun> runs = app::TFileJournal(Path("Vantrel.cfg.journal")).LastRuns(10, &skipped);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].start.plan.labels, 72);
+    EXPECT_EQ(skipped, std::size(impossible));
+}
+
 TEST_F(Journal, ALineTornByACrashIsSkippedAndTheNextStartsItsOwn) {
     const app::TFileJournal journal(Path("Vantrel.cfg.journal"));
     journal.Append(Start("r1", "KORVA-0010", 10));

@@ -2,6 +2,7 @@
 // stations at once, a server killed in the middle, lost connections and
 // waiting for another station's row lock.
 #include "app/series/Journal.h"
+#include "app/series/PgAddress.h"
 #include "app/series/PgSeries.h"
 #include "tests/support/PrivatePostgres.h"
 
@@ -266,6 +267,68 @@ TEST_F(PgSeries, MessagesNameTheServerAndTheCause) {
         EXPECT_EQ(m.find("secret"), std::string::npos) << m;
         EXPECT_NE(m.find("is not a PostgreSQL address"), std::string::npos) << m;
     }
+}
+
+// Addresses as messages show them: every form of a password masked, the
+// rest as given; one that libpq cannot read is refused at once (it once
+// made the masking loop for ever), whatever it holds.
+TEST(PgAddress, PasswordsAreMaskedInEveryFormAndBrokenAddressesRefused) {
+    const struct {
+        std::string address, masked;
+        bool readable;
+    } cases[] = {
+        {"postgresql://u:hunter22@db/labels", "postgresql://u:***@db/labels", true},
+        {"postgresql://db/labels?password=hunter22&sslmode=disable",
+         "postgresql://db/labels?password=***&sslmode=disable", true},
+        {"postgres://u@db?pass%77ord=hunter22", "postgres://u@db?pass%77ord=***", true},
+        {"postgresql://u:a@[::1]:5432,h2/db?password=hunter22", "postgresql://u:***@[::1]:5432,h2/db?password=***",
+         true},
+        // A '/' in the password kept the '@' after it from ending credentials.
+        {"postgresql://h?password=hunter22/&application_name=x@y", "postgresql://h?password=***", true},
+        {"host=db password=hunter22 user=u", "host=db password=*** user=u", true},
+        {"host=db password = 'hunter 22\\'s' user=u", "host=db password = *** user=u", true},
+        {"postgresql://db/labels", "postgresql://db/labels", true},
+        {"postgresql://[::1", "postgresql://[::1", false},
+        {"postgresql://[]/db", "postgresql://[]/db", false},
+        {"postgresql://[::1]x/db", "postgresql://[::1]x/db", false},
+        {"postgresql://u:hunter22@[::1", "postgresql://u:***@[::1", false},
+        {"postgresql://[::1?password=hunter22", "postgresql://[::1?password=***", false},
+        {"postgresql://db/x?password=hunter22&broken", "postgresql://db/x?password=***&broken", false},
+        {"host=db password='hunter22", "host=db password=***", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(app::MaskedAddress(c.address), c.masked);
+        const std::optional<std::string> problem = app::AddressProblem(c.address);
+        EXPECT_EQ(problem.has_value(), !c.readable);
+        if (!problem) continue;
+        EXPECT_EQ(problem->rfind("\"" + c.masked + "\" is not a PostgreSQL address: ", 0), 0u) << *problem;
+        EXPECT_EQ(problem->find("hunter22"), std::string::npos) << *problem;
+        // The store refuses it before it tries to connect, with the same message.
+        try {
+            app::TPgSeries series(c.address, Options("x"));
+            ADD_FAILURE() << "a broken address was taken";
+        } catch (const app::ESeriesServer& e) {
+            EXPECT_EQ(std::string(e.what()), *problem);
+        }
+    }
+}
+
+// The same bounds as the file journal's: an entry of the table whose label
+// count no run has is passed over and counted.
+TEST_F(PgSeries, ImpossibleJournalRowsArePassedOverAndCounted) {
+    app::TPgSeries series(Server().Address(), Options("hostile"));
+    app::TReservation r = series.Reserve([](const app::TNumbering& n) { return Plan(n, 3); });
+    series.Finish(r, app::THandOver::SentToQueue(5));
+    for (const char* labels : {"-1", "2147483647", "9223372036854775807"})
+        ASSERT_EQ(Sql(std::string("INSERT INTO vantrel_journal (series, run, result, entry) SELECT series, 'x' || id, "
+                                  "result, jsonb_set(entry::jsonb, '{labels}', '") +
+                      labels + "')::json FROM vantrel_journal WHERE run = '" + r.run + "' AND result = 'reserved'"),
+                  "");
+    const std::vector<app::TJournalRun> runs = series.LastRuns(10);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].start.plan.labels, 3);
+    EXPECT_EQ(series.SkippedEntries(), 3u);
 }
 
 TEST_F(PgSeries, ASecondStationWaitsForTheRowAndCanCancel) {

@@ -1,10 +1,11 @@
 // A print station as a separate process, for the tests that need several
 // of them, a crash at any moment, another account or a file size limit.
 //
-//   series_helper reserve SETTINGS RUNS LABELS [--new]
+//   series_helper reserve SETTINGS RUNS LABELS [--new | --fail]
 //       RUNS reservations of LABELS labels each; after each, "R <first value>
 //       <labels>" on standard output (written at once, before the report),
-//       then the report: sent.
+//       then the report: sent (with --fail: failed, which gives the block
+//       back).
 //   series_helper loop SETTINGS LABELS     the same without end
 //   series_helper read SETTINGS            "<state>: <message>" of the reader
 //
@@ -46,14 +47,14 @@ app::TRunPlan Plan(const app::TNumbering& stored, int labels) {
     return plan;
 }
 
-int Reserve(const std::string& settings, long runs, int labels, bool fresh) {
+int Reserve(const std::string& settings, long runs, int labels, bool fresh, bool fail = false) {
     std::optional<app::TSettingsBytes> newFile;
     if (fresh) newFile = app::EncodeSettings(app::DefaultSheetSettings(), app::DefaultBoxFont());
     app::TFileSeries series(settings, newFile);
     for (long i = 0; runs < 0 || i < runs; ++i) {
         app::TReservation r = series.Reserve([&](const app::TNumbering& n) { return Plan(n, labels); });
         Say("R " + std::to_string(r.plan.start.value) + " " + std::to_string(labels));
-        series.Finish(r, app::THandOver::SentToFile("labels.pdf"));
+        series.Finish(r, fail ? app::THandOver::Failed("refused") : app::THandOver::SentToFile("labels.pdf"));
     }
     return 0;
 }
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "reserve" && argc >= 5)
             return Reserve(argv[2], std::atol(argv[3]), std::atoi(argv[4]),
-                           argc > 5 && std::strcmp(argv[5], "--new") == 0);
+                           argc > 5 && std::strcmp(argv[5], "--new") == 0,
+                           argc > 5 && std::strcmp(argv[5], "--fail") == 0);
         if (command == "loop" && argc == 4) return Reserve(argv[2], -1, std::atoi(argv[3]), false);
         if (command == "read" && argc == 3) {
             const app::TSettingsRead read = app::ReadSettings(argv[2]);

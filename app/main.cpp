@@ -6,6 +6,7 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/window/BarCodeForm.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -45,6 +46,7 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vcl::InstallTemporaryFileCleanup();
     const std::optional<app::cli::TWindowStart> window = app::cli::WindowStartOf(argc, argv);
     if (!window) return app::RunCommandLine(argc, argv);
     // Qt would abort with its plugin message; the command line needs no display.

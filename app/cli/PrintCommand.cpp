@@ -8,6 +8,7 @@
 #include "app/runs/LabelRun.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
@@ -16,6 +17,7 @@
 #include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/qt/QtText.h"
 
 #include <QFile>
@@ -401,13 +403,11 @@ int RunPrint(std::span<const std::string> args) {
     const vcl::TFont font = fileRead ? FontOfLogFont(read.stored.font) : DefaultBoxFont();
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
-    // The job never goes over the series' own files.
-    if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput &&
-        TFileSeries(place.settings).IsSeriesFile(target.name))
-        throw vcl::EFileError(
-            Said(Translate("app::cli",
-                           "Cannot write the PDF file \"%1\": it is the settings file \"%2\", its lock or its journal"),
-                 AbsolutePath(target.name), read.path));
+    // The job never goes over what the run reads or keeps.
+    if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput)
+        RefuseOutputOverInput(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+                              {place.settings, options.Value("--data").value_or("")},
+                              Said(Translate("app::cli", "(give --pdf another file name)")));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
@@ -422,6 +422,9 @@ int RunPrint(std::span<const std::string> args) {
     store->SetWaiting(WaitingLine());
 
     std::string destination, journalTarget;
+    // Held for a signal to remove while the folder lives, declared first so
+    // that they go after it.
+    vcl::TTemporaryPath spoolHeld, spoolFileHeld;
     std::optional<QTemporaryDir> spool;
     if (!dryRun) {
         if (options.Has("--user-series")) MakeUserSeriesFolder();
@@ -433,6 +436,8 @@ int RunPrint(std::span<const std::string> args) {
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
                                            spool->errorString().toLocal8Bit().toStdString()));
             target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
+            spoolFileHeld = vcl::TTemporaryPath(target.name);
             journalTarget = "standard output"; // the journal's words
             destination = Said(Translate("app::cli", "standard output"));
         } else if (target.kind == TZrPrintTarget::PdfFile) {

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "app/runs/LabelDesign.h"
+#include "app/series/OutputGuard.h"
 #include "app/settings/SettingsFile.h"
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/pdf/PdfWriter.h"
@@ -300,6 +301,9 @@ int RunSymbol(std::span<const std::string> args) {
         throw UsageError(Said(Translate("app::cli", "-o needs a file name, or - for stdout")));
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
+    if (output)
+        RefuseOutputOverInput(*output, vcl::Tr("vcl::FileReplace", "the symbol file"), {},
+                              Said(Translate("app::cli", "(give -o another file name)")));
     if (type.zint) {
         if (toPattern)
             throw UsageError(

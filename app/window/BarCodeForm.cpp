@@ -1,9 +1,11 @@
 #include "app/window/BarCodeForm.h"
 
+#include "app/i18n/Translators.h"
 #include "app/runs/CalibrationPage.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -1007,13 +1009,10 @@ TJournalTarget JournalTargetOf(const TZrPrintTarget& target) {
 } // namespace
 
 void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
-    const std::string settings = QFile::encodeName(FSettingsPath).toStdString();
-    if (TFileSeries(settings).IsSeriesFile(QFile::encodeName(path).toStdString()))
-        throw vcl::EFileError(
-            // Shown as the window shows every message, in ISO 8859-1.
-            vcl::ToLatin1Lossy(
-                tr("Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
-                    .arg(tr(what), QFileInfo(path).absoluteFilePath(), QFileInfo(FSettingsPath).absoluteFilePath())));
+    const TUserSettings user = CollectUser();
+    RefuseOutputOverInput(QFile::encodeName(path).toStdString(), ToLocalMessage(tr(what)),
+                          {QFile::encodeName(FSettingsPath).toStdString(),
+                           user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {

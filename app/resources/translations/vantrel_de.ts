@@ -134,6 +134,21 @@
     </message>
 </context>
 <context>
+    <name>app::OutputGuard</name>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the list file &quot;%3&quot; of the run</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Listendatei &quot;%3&quot; des Laufs</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the user settings &quot;%3&quot;</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es sind die Benutzereinstellungen &quot;%3&quot;</translation>
+    </message>
+</context>
+<context>
     <name>app::PgSeries</name>
     <message>
         <source>no reason given</source>
@@ -948,10 +963,6 @@
         <translation>Bogen %1 von %2</translation>
     </message>
     <message>
-        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
-        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
         <source>the PDF file</source>
         <translation>die PDF-Datei</translation>
     </message>
@@ -1276,6 +1287,14 @@
         <source>Cannot write the user settings &quot;%1&quot;</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht schreiben</translation>
     </message>
+    <message>
+        <source>The user&apos;s data folder is unknown: HOME is not set (--settings FILE names the settings file instead)</source>
+        <translation>Der Datenordner des Benutzers ist unbekannt: HOME ist nicht gesetzt (--settings DATEI nennt stattdessen die Einstellungsdatei)</translation>
+    </message>
+    <message>
+        <source>The user&apos;s data folder is unknown: HOME &quot;%1&quot; is no folder (--settings FILE names the settings file instead)</source>
+        <translation>Der Datenordner des Benutzers ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (--settings DATEI nennt stattdessen die Einstellungsdatei)</translation>
+    </message>
 </context>
 <context>
     <name>app::cli</name>
@@ -1500,10 +1519,6 @@
         <translation>--pdf braucht einen Dateinamen</translation>
     </message>
     <message>
-        <source>Cannot write the PDF file &quot;%1&quot;: it is the settings file &quot;%2&quot;, its lock or its journal</source>
-        <translation>Kann die PDF-Datei &quot;%1&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%2&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
         <source>Cannot make a temporary folder: %1</source>
         <translation>Kann keinen temporären Ordner anlegen: %1</translation>
     </message>
@@ -1639,6 +1654,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>%1 (--new-series starts a new series in it)</source>
         <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
     </message>
+    <message>
+        <source>(give --pdf another file name)</source>
+        <translation>(geben Sie --pdf einen anderen Dateinamen)</translation>
+    </message>
+    <message>
+        <source>(give -o another file name)</source>
+        <translation>(geben Sie -o einen anderen Dateinamen)</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>
@@ -1697,6 +1720,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>its folder cannot be synced: %1</source>
         <translation>Ihr Ordner lässt sich nicht synchronisieren: %1</translation>
+    </message>
+    <message>
+        <source>it is a terminal</source>
+        <translation>Es ist ein Terminal</translation>
     </message>
 </context>
 </TS>

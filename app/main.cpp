@@ -24,7 +24,9 @@ QString SettingsPathOf(const app::cli::TWindowStart& start) {
 
 int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    std::optional<app::cli::TWindowPlatformStart> starting(std::in_place);
     QApplication application(argc, argv);
+    starting.reset();
     app::InstallTranslators(application);
     try {
         auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));

@@ -1295,6 +1295,10 @@
         <source>The user&apos;s data folder is unknown: HOME &quot;%1&quot; is no folder (--settings FILE names the settings file instead)</source>
         <translation>Der Datenordner des Benutzers ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (--settings DATEI nennt stattdessen die Einstellungsdatei)</translation>
     </message>
+    <message>
+        <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
+        <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
+    </message>
 </context>
 <context>
     <name>app::cli</name>
@@ -1661,6 +1665,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>(give -o another file name)</source>
         <translation>(geben Sie -o einen anderen Dateinamen)</translation>
+    </message>
+    <message>
+        <source>the window cannot start: %1 (DISPLAY or WAYLAND_DISPLAY names the display, QT_QPA_PLATFORM or -platform the platform; the commands need neither)</source>
+        <translation>das Fenster kann nicht starten: %1 (DISPLAY oder WAYLAND_DISPLAY nennt die Anzeige, QT_QPA_PLATFORM oder -platform die Plattform; die Befehle brauchen keins davon)</translation>
+    </message>
+    <message>
+        <source>Qt cannot start for the command: %1 (QT_QPA_PLATFORM=offscreen needs no display)</source>
+        <translation>Qt kann für den Befehl nicht starten: %1 (QT_QPA_PLATFORM=offscreen braucht keine Anzeige)</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,7 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what, TTa
     }
     // Beside the target, so that the rename stays on one file system.
     FTemp = FolderOf(FTarget) + "/." + NameOf(FTarget) + ".XXXXXX";
+    const TCleanupSignalsHeld held;
     FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
     if (FFd < 0) {
         FTemp.clear();

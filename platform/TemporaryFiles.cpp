@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vcl {
@@ -37,6 +38,13 @@ void RemoveKind(TTemporaryPath::Kind kind) noexcept {
     }
 }
 
+sigset_t CleanupSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&set, signal);
+    return set;
+}
+
 void OnSignal(int signal) {
     const int saved = errno;
     RemoveTemporaryPaths();
@@ -63,15 +71,21 @@ void InstallTemporaryFileCleanup() {
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
         // Every cleanup signal waits while one is handled.
-        for (const int other : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&action.sa_mask, other);
+        action.sa_mask = CleanupSignals();
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+TCleanupSignalsHeld::TCleanupSignalsHeld() {
+    const sigset_t set = CleanupSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, &FPrevious);
+}
+
+TCleanupSignalsHeld::~TCleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
 TTemporaryPath::TTemporaryPath(const std::string& path, Kind kind) {
     if (path.empty() || path.size() >= PATH_MAX) return;

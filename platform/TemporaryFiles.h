@@ -3,6 +3,7 @@
 // locking: it unlinks them, then the signal takes its default course.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace vcl {
@@ -36,6 +37,19 @@ public:
 
 private:
     int FSlot = -1;
+};
+
+// While it lives, the cleanup signals wait in this thread, so that a file
+// made and then registered is never left between the two.
+class TCleanupSignalsHeld {
+public:
+    TCleanupSignalsHeld();
+    ~TCleanupSignalsHeld();
+    TCleanupSignalsHeld(const TCleanupSignalsHeld&) = delete;
+    TCleanupSignalsHeld& operator=(const TCleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t FPrevious;
 };
 
 // What the handler does, for tests: removes every registered path now.

@@ -431,6 +431,7 @@ int RunPrint(std::span<const std::string> args) {
         if (toStandardOutput) {
             // The job's file is made in a folder of its own and copied out
             // once complete, so a failed run sends nothing.
+            const vcl::TCleanupSignalsHeld held;
             spool.emplace();
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),

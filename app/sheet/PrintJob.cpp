@@ -214,6 +214,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     } else {
         FPrinter = ResolvePrinter(target);
         FFile.setFileTemplate(QDir::tempPath() + "/vantrel-job-XXXXXX.pdf");
+        const vcl::TCleanupSignalsHeld held;
         if (!FFile.open())
             throw vcl::EFileError(
                 vcl::Format("Cannot create the print job's file: %s", FFile.errorString().toStdString().c_str()));

@@ -7,6 +7,8 @@
 // must leave alone are byte for byte as they were.
 #include "tests/app/cli/CliFixture.h"
 
+#include "tests/support/PrivateCups.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -424,53 +426,68 @@ TEST(HostileFiles, EachRunRefusesOrSurvivesAsItShouldAndLeavesItsFilesAlone) {
 }
 
 // A run killed while it writes leaves none of its temporary files: not the
-// replacement beside the PDF, nor the job for standard output in the
-// temporary folder. The signal still ends it as the signal does.
+// replacement beside the PDF, nor the job for standard output or for a
+// queue in the temporary folder. The signal still ends it as the signal
+// does.
 TEST(HostileFiles, ASignalMidWriteRemovesTheTemporaryFiles) {
+    enum TTarget { File, StandardOutput, Queue };
+    testsupport::PrivateCups cups;
+    VANTREL_REQUIRE_CUPS(cups);
+    ASSERT_TRUE(cups.AddQueue("vantrel-kill", true)) << cups.Reason();
     const struct {
         int signal;
-        bool toStandardOutput;
-    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+        TTarget target;
+    } cases[] = {{SIGTERM, File}, {SIGINT, File}, {SIGHUP, File}, {SIGTERM, StandardOutput}, {SIGINT, Queue}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.toStandardOutput ? ", to standard output" : ""));
-        QTemporaryDir dir, tmp, runtime;
-        const TPlace place{dir.path(), dir.filePath("home")};
-        Seed(place);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", place.home);
-        env.insert("XDG_CONFIG_HOME", place.home + "/.config");
-        env.insert("TMPDIR", tmp.path());
-        // Qt's default runtime folder would lie in TMPDIR.
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(place.dir);
-        if (c.toStandardOutput) child.setStandardOutputFile(QProcess::nullDevice());
-        // A long run, written on one thread so that it lasts.
-        child.start(VANTREL_BINARY, {"print", "--pdf", c.toStandardOutput ? "-" : "k.pdf", "--sheets", "13000",
-                                     "--prefix", "K", "--length", "7", "--jobs", "1", "-q"});
-        ASSERT_TRUE(child.waitForStarted());
-        const QString watched = c.toStandardOutput ? tmp.path() : place.dir;
-        const auto writing = [&] {
-            if (!c.toStandardOutput) return !HiddenFiles(watched).isEmpty();
-            return !QDir(watched).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
-        };
-        QElapsedTimer clock;
-        clock.start();
-        while (!writing() && child.state() == QProcess::Running && clock.elapsed() < 60000) QThread::msleep(5);
-        ASSERT_TRUE(writing()) << "the run ended before it wrote: " << child.readAllStandardError().toStdString();
-        // The folder of the standard output's job holds its file by now.
-        QThread::msleep(200);
-        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), c.signal), 0);
-        ASSERT_TRUE(child.waitForFinished(30000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        EXPECT_TRUE(HiddenFiles(place.dir).isEmpty()) << HiddenFiles(place.dir).join(' ').toStdString();
-        EXPECT_FALSE(QFileInfo::exists(place.Path("k.pdf")));
-        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-            << QDir(tmp.path())
-                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                   .join(' ')
-                   .toStdString();
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.target == File             ? ", to a file"
+                                                         : c.target == StandardOutput ? ", to standard output"
+                                                                                      : ", to a queue"));
+        // A kill that comes only as the run ends proves nothing: tried again.
+        for (int attempt = 1;; ++attempt) {
+            QTemporaryDir dir, tmp, runtime;
+            const TPlace place{dir.path(), dir.filePath("home")};
+            Seed(place);
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", place.home);
+            env.insert("XDG_CONFIG_HOME", place.home + "/.config");
+            env.insert("TMPDIR", tmp.path());
+            // Qt's default runtime folder would lie in TMPDIR.
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            child.setProcessEnvironment(env);
+            child.setWorkingDirectory(place.dir);
+            if (c.target == StandardOutput) child.setStandardOutputFile(QProcess::nullDevice());
+            QStringList args = {"print", "--sheets", "13000", "--prefix", "K", "--length", "7", "--jobs", "1", "-q"};
+            args += c.target == File             ? QStringList{"--pdf", "k.pdf"}
+                    : c.target == StandardOutput ? QStringList{"--pdf", "-"}
+                                                 : QStringList{"--printer", "vantrel-kill"};
+            // A long run, written on one thread so that it lasts.
+            child.start(VANTREL_BINARY, args);
+            ASSERT_TRUE(child.waitForStarted());
+            const auto temporary = [&] {
+                if (c.target == File) return HiddenFiles(place.dir);
+                return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            };
+            // For standard output: the folder and the job's file in it.
+            const auto writing = [&] {
+                const QStringList made = temporary();
+                if (c.target != StandardOutput || made.isEmpty()) return !made.isEmpty();
+                return !QDir(tmp.filePath(made.first())).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            };
+            QElapsedTimer clock;
+            clock.start();
+            while (!writing() && child.state() == QProcess::Running && clock.elapsed() < 60000) QThread::msleep(2);
+            ASSERT_TRUE(writing()) << "the run ended before it wrote: " << child.readAllStandardError().toStdString();
+            const pid_t pid = static_cast<pid_t>(child.processId());
+            ASSERT_EQ(::kill(pid, c.signal), 0);
+            ASSERT_TRUE(child.waitForFinished(30000));
+            if (child.exitStatus() != QProcess::CrashExit && attempt < 3) continue;
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+            EXPECT_TRUE(HiddenFiles(place.dir).isEmpty()) << HiddenFiles(place.dir).join(' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(place.Path("k.pdf")));
+            EXPECT_TRUE(temporary().isEmpty()) << temporary().join(' ').toStdString();
+            break;
+        }
     }
 }

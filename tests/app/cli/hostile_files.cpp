@@ -354,6 +354,16 @@ TEST(HostileFiles, EachRunRefusesOrSurvivesAsItShouldAndLeavesItsFilesAlone) {
          "Cannot write the PDF file \"",
          {"Vantrel.cfg"},
          {"big.pdf"}},
+        {"a symbol under a file size limit",
+         Symbol("big.png"),
+         {},
+         {},
+         false,
+         64,
+         1,
+         "Cannot write the symbol file \"",
+         Series,
+         {"big.png"}},
         // A settings file the user may not write: not taken over.
         {"another user's settings file, 0644",
          {"print", "--pdf", "o.pdf", "-q"},
@@ -414,12 +424,14 @@ TEST(HostileFiles, EachRunRefusesOrSurvivesAsItShouldAndLeavesItsFilesAlone) {
         if (c.exitCode == 0 && c.args.value(0) == "print" && c.args.contains("o.pdf")) {
             EXPECT_FALSE(clitest::RasterisePdf(place.Path("o.pdf"), 72).empty());
         }
-        if (c.fileLimit >= 0) {
+        if (c.fileLimit >= 0 && c.args.value(0) == "print") {
             // The block given back, as for a full disk.
             const QByteArray journal = clitest::ReadAll(place.Path("Vantrel.cfg.journal"));
             const QByteArray last = journal.trimmed().split('\n').last();
             EXPECT_NE(last.indexOf("\"result\":\"failed\""), -1) << last.toStdString();
             EXPECT_NE(last.indexOf("\"takenBack\":true"), -1) << last.toStdString();
+        }
+        if (c.fileLimit >= 0) {
             EXPECT_NE(o.err.find("File too large"), std::string::npos) << o.err;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/window/BarCodeForm.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,8 +24,10 @@ QString SettingsPathOf(const app::cli::TWindowStart& start) {
 
 int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    std::optional<app::cli::TWindowPlatformStart> starting(std::in_place);
     QApplication application(argc, argv);
     vcl::FollowLocale();
+    starting.reset();
     app::InstallTranslators(application);
     try {
         auto* form = new app::TBarCodeForm({}, SettingsPathOf(start));
@@ -47,6 +50,7 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
 
 int main(int argc, char** argv) {
     vcl::FollowLocale();
+    vcl::InstallTemporaryFileCleanup();
     const std::optional<app::cli::TWindowStart> window = app::cli::WindowStartOf(argc, argv);
     if (!window) return app::RunCommandLine(argc, argv);
     // Qt would abort with its plugin message; the command line needs no display.

@@ -80,13 +80,27 @@ std::string NotAFileReason(const std::string& path) {
     return Tr("vcl::FileReplace", "it is not a regular file");
 }
 
-TFileReplace::TFileReplace(const std::string& path, const std::string& what)
+TFileReplace::TFileReplace(const std::string& path, const std::string& what, TTargets targets)
     : FWhat(what), FShown(Absolute(path)),
       // The what goes in now; %1 and %2 stay for FinalTarget's path and reason.
       FTarget(FinalTarget(path, Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\": %3"), {what, "%1", "%2"}))) {
     struct stat st {};
     if (::lstat(FTarget.c_str(), &st) == 0) {
+        if (S_ISCHR(st.st_mode) && targets == TTargets::FilesAndDevices) {
+            FFd = ::open(FTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (FFd < 0) Fail(std::strerror(errno));
+            if (::isatty(FFd) == 1) {
+                ::close(FFd);
+                FFd = -1;
+                Fail(Tr("vcl::FileReplace", "it is a terminal"));
+            }
+            FDevice = true;
+            FBuffer.reserve(BufferSize);
+            return;
+        }
         if (!S_ISREG(st.st_mode)) Fail(NotAFileReason(FTarget));
+        // The rename would replace it all the same, and make it the writer's.
+        if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) Fail(std::strerror(errno));
         FExisted = true;
         FMode = st.st_mode & 07777;
         FUid = st.st_uid;
@@ -96,11 +110,13 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what)
     }
     // Beside the target, so that the rename stays on one file system.
     FTemp = FolderOf(FTarget) + "/." + NameOf(FTarget) + ".XXXXXX";
+    const TCleanupSignalsHeld held;
     FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
     if (FFd < 0) {
         FTemp.clear();
         Fail(std::strerror(errno));
     }
+    FTempHeld = TTemporaryPath(FTemp);
     FBuffer.reserve(BufferSize);
 }
 
@@ -119,6 +135,7 @@ void TFileReplace::Discard() noexcept {
     FFd = -1;
     if (!FTemp.empty()) ::unlink(FTemp.c_str());
     FTemp.clear();
+    FTempHeld.Release();
     FBuffer.clear();
 }
 
@@ -167,6 +184,13 @@ void TFileReplace::Commit() {
         Discard();
         Fail(std::strerror(error));
     };
+    if (FDevice) {
+        const int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0) abandon(errno);
+        FCommitted = true;
+        return;
+    }
     if (FExisted) {
         // Owner first: a change of owner clears set-id bits that the mode
         // then restores. Only root can give a file away; the group is kept
@@ -186,6 +210,7 @@ void TFileReplace::Commit() {
     if (::close(fd) != 0) abandon(errno);
     if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0) abandon(errno);
     FTemp.clear();
+    FTempHeld.Release();
     FCommitted = true;
     // The rename itself lives in the folder.
     const int dir = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -198,8 +223,8 @@ void TFileReplace::Commit() {
         Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {std::strerror(error)}));
 }
 
-void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what) {
-    TFileReplace file(path, what);
+void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what, TTargets targets) {
+    TFileReplace file(path, what, targets);
     file.Write(bytes);
     file.Commit();
 }

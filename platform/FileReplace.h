@@ -4,9 +4,12 @@
 // crash or a power cut.
 #pragma once
 
+#include "platform/TemporaryFiles.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,14 +27,24 @@ std::string FinalTarget(const std::string& path, const std::string& what);
 // a file" and so on. Looks at the path itself (lstat), not through a link.
 std::string NotAFileReason(const std::string& path);
 
+// What a replacement may write to besides a regular file.
+enum class TTargets : std::uint8_t {
+    Files,
+    // Outputs: a character device that is no terminal (/dev/null) is
+    // written straight through, as a shell's redirection would.
+    FilesAndDevices,
+};
+
 class TFileReplace {
 public:
     // Opens a temporary file beside the final target of path. Refuses
     // (EFileError "Cannot write <what> \"<abs path>\": <reason>") a target
-    // that exists and is not a regular file, and a folder that cannot take
-    // the temporary file. what comes translated, in the locale's encoding,
-    // as the messages are.
-    TFileReplace(const std::string& path, const std::string& what);
+    // that exists and is not a regular file, one the user may not write
+    // (replacing it through a writable folder would take it over), and a
+    // folder that cannot take the temporary file. what comes translated, in
+    // the locale's encoding, as the messages are. The temporary file is
+    // removed on a signal too (see InstallTemporaryFileCleanup).
+    TFileReplace(const std::string& path, const std::string& what, TTargets targets = TTargets::Files);
     // Without Commit the temporary file goes and the target stays as it was.
     ~TFileReplace();
     TFileReplace(const TFileReplace&) = delete;
@@ -64,7 +77,9 @@ private:
     std::string FShown; // the path as given, absolute, for messages
     std::string FTarget;
     std::string FTemp;
+    TTemporaryPath FTempHeld;
     int FFd = -1;
+    bool FDevice = false; // written straight through
     bool FExisted = false;
     mode_t FMode = 0;
     uid_t FUid = 0;
@@ -75,6 +90,7 @@ private:
 };
 
 // The whole content at once, through TFileReplace.
-void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what);
+void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what,
+                        TTargets targets = TTargets::Files);
 
 } // namespace vcl

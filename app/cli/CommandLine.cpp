@@ -5,12 +5,15 @@
 #include "app/series/Series.h"
 #include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/qt/QtText.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -263,12 +266,89 @@ void PrintError(const std::string& message, const char* usage) {
     std::fputs(text.c_str(), stderr);
 }
 
-void QtMessageFilter(QtMsgType type, const QMessageLogContext&, const QString& message) {
+// While an application object starts its platform: what Qt says about the
+// platform is kept back, and a platform that cannot start ends the program
+// with one line instead of Qt's abort.
+std::atomic<const char*> StartingWhat{nullptr}; // the message's text, or none after the start
+std::string PlatformComplaint;                  // Qt's first word about its platform
+
+bool IsPlatformMessage(const QMessageLogContext& context) {
+    return context.category && std::string_view(context.category).starts_with("qt.qpa");
+}
+
+[[noreturn]] void PlatformCannotStart(const char* what, const QString& fatal) {
+    // Qt's own last words advise reinstalling; the first complaint says why.
+    const std::string reason = PlatformComplaint.empty()
+                                   ? fatal.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().toStdString()
+                                   : PlatformComplaint;
+    std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", what), reason).c_str());
+    vcl::RemoveTemporaryPaths();
+    std::_Exit(ExitFailed);
+}
+
+// Keeps back Qt's words about its platform while it starts; true when
+// message is one of them.
+bool HeldBackWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const char* what = StartingWhat.load();
+    if (!what) return false;
+    if (type == QtFatalMsg) PlatformCannotStart(what, message);
+    if (!IsPlatformMessage(context)) return false;
+    if (PlatformComplaint.empty() && type != QtDebugMsg && type != QtInfoMsg)
+        PlatformComplaint = message.trimmed().toLocal8Bit().toStdString();
+    return true;
+}
+
+void QtMessageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (HeldBackWhileStarting(type, context, message)) return;
     const QByteArray text = message.toLocal8Bit();
     if (IsQtNoise(type, std::string_view(text.constData(), static_cast<std::size_t>(text.size())))) return;
     std::fprintf(stderr, "vantrel: %s\n", text.constData());
     if (type == QtFatalMsg) std::abort();
 }
+
+// The window's messages as Qt prints them, but for its start.
+void WindowStartFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (HeldBackWhileStarting(type, context, message)) return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::abort();
+}
+
+// The platforms a command may start on when asked: those that need no
+// device, and those that give up without a display, so that Qt can go on
+// to the next. The others (eglfs, linuxfb, vnc, ...) abort without their
+// device or take a screen or a port, which a command never needs.
+bool CommandMayStartOn(QByteArrayView name) {
+    return name == "offscreen" || name == "minimal" || name == "xcb" || name.startsWith("wayland");
+}
+
+} // namespace
+
+QByteArray CommandPlatform(const QByteArray& asked) {
+    QByteArrayList kept;
+    for (const QByteArray& entry : asked.split(';')) {
+        const QByteArray name = entry.left(entry.indexOf(':')).trimmed();
+        if (!name.isEmpty() && CommandMayStartOn(name)) kept.append(entry.trimmed());
+    }
+    // Qt tries them in order; offscreen always starts.
+    if (kept.isEmpty() || !kept.last().startsWith("offscreen")) kept.append("offscreen");
+    return kept.join(';');
+}
+
+TWindowPlatformStart::TWindowPlatformStart() {
+    PlatformComplaint.clear();
+    StartingWhat.store(QT_TRANSLATE_NOOP("app::cli",
+                                         "the window cannot start: %1 (DISPLAY or WAYLAND_DISPLAY names the "
+                                         "display, QT_QPA_PLATFORM or -platform the platform; the "
+                                         "commands need neither)"));
+    qInstallMessageHandler(WindowStartFilter);
+}
+
+TWindowPlatformStart::~TWindowPlatformStart() {
+    StartingWhat.store(nullptr);
+    qInstallMessageHandler(nullptr);
+}
+
+namespace {
 
 // The top level: options before any command.
 int RunTopLevel(std::span<const std::string> args) {
@@ -475,13 +555,19 @@ std::string LabelTextValue(const Options& options, const std::string& name) {
 std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
 
 std::unique_ptr<QGuiApplication> StartApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop's environment (over ssh, from cron) may name a display that
+    // is not there; a command needs none.
+    qputenv("QT_QPA_PLATFORM", CommandPlatform(qgetenv("QT_QPA_PLATFORM")));
     // Qt keeps references to both for the application's lifetime.
     static int argc = 1;
     static char name[] = "vantrel";
     static char* argv[] = {name, nullptr};
+    PlatformComplaint.clear();
+    StartingWhat.store(QT_TRANSLATE_NOOP("app::cli", "Qt cannot start for the command: %1 (QT_QPA_PLATFORM=offscreen "
+                                                     "needs no display)"));
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     vcl::FollowLocale();
+    StartingWhat.store(nullptr);
     QGuiApplication::setApplicationName(QStringLiteral("Vantrel"));
     InstallTranslators(*application);
     return application;

@@ -126,9 +126,15 @@ std::string LabelText(const QString& text, const std::string& what);
 std::string ForTerminal(std::string_view latin1);
 
 // The application object of a headless command (fonts and screens, no
-// widgets): QT_QPA_PLATFORM becomes offscreen unless the environment chose
-// a platform.
+// widgets), on the platform CommandPlatform makes of QT_QPA_PLATFORM. A
+// platform that cannot start all the same ends the program with a line on
+// stderr and exit status 1, never Qt's abort.
 std::unique_ptr<QGuiApplication> StartApplication();
+// The QT_QPA_PLATFORM of a command: of the platforms asked for, those
+// that start without a device or give up without their display (offscreen,
+// minimal, xcb, wayland), with offscreen last, which always starts;
+// offscreen alone when none was asked for.
+QByteArray CommandPlatform(const QByteArray& asked);
 
 // Qt's messages during a command: its warnings about the environment (such
 // as "QStandardPaths: XDG_RUNTIME_DIR not set") and its debug output are
@@ -184,6 +190,16 @@ std::optional<TWindowStart> WindowStartOf(int argc, char** argv);
 // QT_QPA_PLATFORM or -platform. Qt would abort without one.
 bool HasDisplay(const TWindowStart& start);
 extern const char* const NoDisplayMessage;
+// While it lives (around the window's QApplication), a platform that
+// cannot start ends the program with one line naming why and exit status
+// 1, instead of Qt's abort; Qt's words about its platform are kept back.
+class TWindowPlatformStart {
+public:
+    TWindowPlatformStart();
+    ~TWindowPlatformStart();
+    TWindowPlatformStart(const TWindowPlatformStart&) = delete;
+    TWindowPlatformStart& operator=(const TWindowPlatformStart&) = delete;
+};
 
 extern const char* const MainUsage;
 extern const char* const PrintUsage;

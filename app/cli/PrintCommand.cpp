@@ -8,6 +8,8 @@
 #include "app/print/PrintService.h"
 #include "app/runs/LabelRun.h"
 #include "app/runs/RunChoices.h"
+#include "app/series/FileSeries.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
@@ -16,6 +18,7 @@
 #include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Units.h"
 #include "platform/qt/QtText.h"
 
@@ -404,9 +407,11 @@ int RunPrint(std::span<const std::string> args) {
     const vcl::TFont font = fileRead ? FontOfLogFont(read.stored.font) : DefaultBoxFont();
     SheetSettings settings = stored;
     ApplyOverrides(options, settings);
-    // The job never goes over the series' own files.
+    // The job never goes over what the run reads or keeps.
     if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput)
-        RefuseSeriesFile(place.settings, target.name, QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        RefuseOutputOverInput(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+                              {place.settings, options.Value("--data").value_or("")},
+                              Said(Translate("app::cli", "(give --pdf another file name)")));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
@@ -423,17 +428,23 @@ int RunPrint(std::span<const std::string> args) {
 
     std::string destination;
     TPrintDestination to;
+    // Held for a signal to remove while the folder lives, declared first so
+    // that they go after it.
+    vcl::TTemporaryPath spoolHeld, spoolFileHeld;
     std::optional<QTemporaryDir> spool;
     if (!dryRun) {
         if (options.Has("--user-series")) MakeUserSeriesFolder();
         if (toStandardOutput) {
             // The job's file is made in a folder of its own and copied out
             // once complete, so a failed run sends nothing.
+            const vcl::TCleanupSignalsHeld held;
             spool.emplace();
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
                                            spool->errorString().toLocal8Bit().toStdString()));
             target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
+            spoolFileHeld = vcl::TTemporaryPath(target.name);
         }
         // The queue by the name the spooler knows, the default one included,
         // and its resolution; an unreachable scheduler is named before

@@ -4,6 +4,7 @@
 #include "app/print/PrintService.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelSymbol.h"
+#include "app/series/OutputGuard.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/sheet/PageRenderer.h"
@@ -304,11 +305,9 @@ int RunSymbol(std::span<const std::string> args) {
         throw UsageError(Said(Translate("app::cli", "-o needs a file name, or - for stdout")));
     const FileKind kind = output ? KindOfFile(*output, options.Value("--file-type")) : FileKind::Png;
     if (output == "-") RefuseTerminalOutput("-o");
-    // Nor over a series' files: the current folder's or the user's.
-    if (output && output != "-")
-        for (const std::string& settings :
-             {std::string(SettingsFileName), QFile::encodeName(UserSeriesSettingsPath()).toStdString()})
-            RefuseSeriesFile(settings, *output, QT_TRANSLATE_NOOP("app::PrintService", "the symbol file"));
+    if (output)
+        RefuseOutputOverInput(*output, vcl::Tr("vcl::FileReplace", "the symbol file"), {},
+                              Said(Translate("app::cli", "(give -o another file name)")));
     if (type.zint) {
         if (toPattern)
             throw UsageError(

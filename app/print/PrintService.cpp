@@ -90,15 +90,6 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     return to;
 }
 
-void RefuseSeriesFile(const std::string& settingsPath, const std::string& output, const char* what) {
-    if (TFileSeries(settingsPath).IsSeriesFile(output))
-        throw vcl::EFileError(LocalMessage(
-            QCoreApplication::translate(
-                "app::PrintService", "Cannot write %1 \"%2\": it is the settings file \"%3\", its lock or its journal")
-                .arg(QCoreApplication::translate("app::PrintService", what)),
-            AbsolutePath(output), AbsolutePath(settingsPath)));
-}
-
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);

@@ -2,9 +2,9 @@
 // or a reprint of the journal's labels), where (a queue or a PDF file) and
 // one options value, it finds the queue and its resolution over one
 // scheduler connection, sets the run up (resolution, calibration, bar width
-// reduction, centring), guards the series' files against the output,
-// reserves, hands over, reports and sums up. The window and the command
-// line only collect the inputs and call it; it knows no widget.
+// reduction, centring), reserves, hands over, reports and sums up. The
+// window and the command line only collect the inputs (and hold the output
+// to RefuseOutputOverInput) and call it; it knows no widget.
 #pragma once
 
 #include "app/runs/LabelRun.h"
@@ -62,12 +62,6 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
 // The same without finding the queue, for a run that checks and does not
 // print: a scheduler that is not there gives the resolution of a PDF file.
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& options);
-
-// Raises vcl::EFileError when output is the series' settings file (at
-// settingsPath), its lock or its journal, which no output may replace;
-// what names the output ("the PDF file", marked for translation in the
-// context app::PrintService).
-void RefuseSeriesFile(const std::string& settingsPath, const std::string& output, const char* what);
 
 // The run drawn for the destination: its resolution, calibration, bar
 // width reduction, centring and threads.

@@ -72,7 +72,8 @@ TSettingsRead ReadSettings(const std::string& path);
 // owner kept. Raises vcl::EFileError "Cannot write the settings file ...".
 void WriteSettings(const std::string& path, const TSettingsBytes& bytes);
 
-// vcl::WriteFileReplacing under a QString path. Raises vcl::EFileError
+// vcl::WriteFileReplacing under a QString path, for an output: a character
+// device such as /dev/null takes it as it is. Raises vcl::EFileError
 // "Cannot write <what> \"<abs path>\": <reason>"; what is translated in the
 // context "vcl::FileReplace" (QT_TRANSLATE_NOOP at the caller).
 void WriteFileReplacing(const QString& path, const QByteArray& bytes, const char* what);

@@ -1,14 +1,21 @@
 #include "app/settings/UserSettings.h"
 
 #include "app/i18n/Translators.h"
+#include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace app {
 
@@ -32,6 +39,26 @@ double DoubleIn(const QSettings& ini, const QString& key, double fallback, doubl
     return ok && std::isfinite(value) && value >= low && value <= high ? value : fallback;
 }
 
+// QSettings would block on a FIFO and take an unreadable file for an empty
+// one, losing the shared series it may name: only a regular file that can
+// be read is read, a missing one gives the defaults.
+void RefuseUnreadableUserSettings() {
+    const std::string path = QFile::encodeName(UserSettingsPath()).toStdString();
+    const QString message =
+        Translate("app::UserSettings", "Cannot read the user settings \"%1\": %2 (XDG_CONFIG_HOME names another "
+                                       "folder for them)");
+    const std::string target = vcl::FinalTarget(path, ToLocalMessage(message));
+    std::string reason = vcl::NotAFileReason(target);
+    if (reason.empty()) {
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != ENOENT)
+            reason = std::strerror(errno);
+    }
+    if (!reason.empty()) throw vcl::EFileError(LocalMessage(message, path, reason));
+}
+
 } // namespace
 
 bool IsValidCalibration(const TCalibration& c) {
@@ -46,6 +73,7 @@ QString UserSettingsPath() {
 }
 
 TUserSettings LoadUserSettings() {
+    RefuseUnreadableUserSettings();
     QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     TUserSettings s;
     s.pdfDpi = IntIn(ini, "print/pdf-dpi", s.pdfDpi, vcl::MinDotsPerInch, vcl::MaxDotsPerInch);
@@ -79,6 +107,7 @@ TUserSettings LoadUserSettings() {
 }
 
 void SaveUserSettings(const TUserSettings& s) {
+    RefuseUnreadableUserSettings();
     QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     ini.setValue("print/pdf-dpi", s.pdfDpi);
     ini.setValue("print/bar-width-reduction", s.barWidthReduction);

@@ -53,9 +53,13 @@ struct TUserSettings {
 };
 
 QString UserSettingsPath();
-// Missing keys and values out of range keep their defaults.
+// Missing keys and values out of range keep their defaults, and so does a
+// missing file. Raises vcl::EFileError naming the file when it is no
+// regular file (a FIFO, a folder, a device) or cannot be read: read as
+// empty, it would lose the series it names.
 TUserSettings LoadUserSettings();
-// Raises vcl::EFileError when the file cannot be written.
+// Raises vcl::EFileError when the file cannot be written, or is one that
+// LoadUserSettings refuses.
 void SaveUserSettings(const TUserSettings& settings);
 
 // The calibration stored for queue; none (the identity) when there is none.

@@ -266,14 +266,17 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     if (target.kind == TZrPrintTarget::PdfFile) {
         if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
         // Written beside the file and put in its place whole, on Finish.
-        FReplace = std::make_unique<vcl::TFileReplace>(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"));
+        FReplace = std::make_unique<vcl::TFileReplace>(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+                                                       vcl::TTargets::FilesAndDevices);
         sink = [this](std::string_view bytes) { FReplace->Write(bytes); };
     } else {
         FPrinter = ResolvePrinter(target);
         FFile.setFileTemplate(QDir::tempPath() + "/vantrel-job-XXXXXX.pdf");
+        const vcl::TCleanupSignalsHeld held;
         if (!FFile.open())
             throw vcl::EFileError(
                 vcl::Format("Cannot create the print job's file: %s", FFile.errorString().toStdString().c_str()));
+        FFileHeld = vcl::TTemporaryPath(QFile::encodeName(FFile.fileName()).toStdString());
         sink = [this](std::string_view bytes) {
             errno = 0;
             if (FFile.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))

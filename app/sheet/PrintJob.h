@@ -55,6 +55,7 @@ private:
     double FWidthMm;
     double FHeightMm;
     double FUnitsPerMm;                          // of the pages' drawing: dots with a resolution, else points
+    vcl::TTemporaryPath FFileHeld;               // FFile, for a signal to remove until it has gone
     QTemporaryFile FFile;                        // a queue's job before the hand-over
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;

@@ -1,9 +1,11 @@
 #include "app/window/BarCodeForm.h"
 
+#include "app/i18n/Translators.h"
 #include "app/print/PrintService.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/PgAddress.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
@@ -989,16 +991,20 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     refreshClick();
 }
 
-void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
-    app::RefuseSeriesFile(QFile::encodeName(FSettingsPath).toStdString(), QFile::encodeName(path).toStdString(), what);
-}
-
 TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     TPrintOptions options = PrintOptionsOf(user);
     // The queues' corrections as they are kept now: one that vantrel
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
     return options;
+}
+
+void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
+    const TUserSettings user = CollectUser();
+    RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
+                          ToLocalMessage(QCoreApplication::translate("app::PrintService", what)),
+                          {QFile::encodeName(FSettingsPath).toStdString(),
+                           user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {

@@ -136,8 +136,9 @@ private:
     // The wait for another print on store, in the window's progress and
     // status bar; it ends when the returned object goes.
     std::shared_ptr<void> ShowWaits(TSeriesStore& store);
-    // Raises when path is the settings file, its lock or its journal, which
-    // no output of the window may replace; what names the output.
+    // Raises when path is a file the window reads or keeps (its settings
+    // file, lock and journal, the list file, the user settings), which no
+    // output of the window may replace; what names the output.
     void RefuseSeriesFile(const QString& path, const char* what) const;
     // The print's options: the panel's, with the queues' corrections as kept now.
     TPrintOptions PrintOptions(const TUserSettings& user) const;

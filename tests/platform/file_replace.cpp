@@ -2,12 +2,15 @@
 // is refused, and that a failed write leaves the target as it was.
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
+#include "platform/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -280,6 +283,81 @@ TEST_F(FileReplace, AFailedWriteLeavesTheTargetAsItWas) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot write the settings file \"" + Path("missing/Vantrel.cfg") + "\": No such file or directory");
     }
+}
+
+TEST_F(FileReplace, AnOutputGoesIntoACharacterDeviceButNeverATerminal) {
+    fs::create_symlink("/dev/null", Path("to-null"));
+    for (const std::string& path : {std::string("/dev/null"), Path("to-null")}) {
+        SCOPED_TRACE(path);
+        vcl::TFileReplace file(path, "the PDF file", vcl::TTargets::FilesAndDevices);
+        file.Write(std::string(200'000, 'p'));
+        file.Commit();
+        EXPECT_TRUE(file.Committed());
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+    // A terminal would only be garbled: the pseudo-terminal's other end.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    try {
+        vcl::WriteFileReplacing(terminal, "garble", "the PDF file", vcl::TTargets::FilesAndDevices);
+        ADD_FAILURE() << "written";
+    } catch (const vcl::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write the PDF file \"" + terminal + "\": it is a terminal");
+    }
+    close(master);
+    EXPECT_EQ(Entries(FDir), std::vector<std::string>{"to-null"});
+}
+
+TEST_F(FileReplace, AFileTheAccountMayNotWriteIsNotTakenOverThroughItsFolder) {
+    // As root every file may be written: the case runs as nobody, in a
+    // folder it may write, on root's 0644 file and on its own 0444 one.
+    const std::string target = Path("Vantrel.cfg");
+    ASSERT_EQ(chmod(FDir.c_str(), 0777), 0);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "its own 0444 file" : "another account's 0644 file");
+        // Without root no file of another account can be made here.
+        if (!own && geteuid() != 0) continue;
+        WriteAll(target, std::string(332, 'o'));
+        if (own && geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr) << "no account nobody to give the file to";
+            ASSERT_EQ(chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        ASSERT_EQ(chmod(target.c_str(), own ? 0444 : 0644), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        const std::string message =
+            InChild([&] { vcl::WriteFileReplacing(target, std::string(332, 'n'), "the settings file"); }, true);
+        EXPECT_EQ(message, "Cannot write the settings file \"" + target + "\": Permission denied");
+        struct stat after {};
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(ReadAll(target), std::string(332, 'o'));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(Entries(FDir), std::vector<std::string>{"Vantrel.cfg"});
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    }
+    chmod(FDir.c_str(), 0755);
+}
+
+// What a signal's handler removes: the registered files, then the
+// registered folders once empty; a released path stays.
+TEST_F(FileReplace, ASignalRemovesTheRegisteredTemporaryPathsOnly) {
+    fs::create_directory(Path("spool"));
+    WriteAll(Path("spool/job.pdf"), "job");
+    WriteAll(Path(".out.pdf.123456"), "partial");
+    WriteAll(Path("kept.pdf"), "kept");
+    vcl::TTemporaryPath folder(Path("spool"), vcl::TTemporaryPath::Folder);
+    vcl::TTemporaryPath job(Path("spool/job.pdf"));
+    vcl::TTemporaryPath partial(Path(".out.pdf.123456"));
+    vcl::TTemporaryPath kept(Path("kept.pdf"));
+    EXPECT_TRUE(kept.Held());
+    kept.Release();
+    vcl::RemoveTemporaryPaths();
+    EXPECT_EQ(Entries(FDir), std::vector<std::string>{"kept.pdf"});
 }
 
 } // namespace

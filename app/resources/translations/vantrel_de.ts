@@ -153,6 +153,21 @@
     </message>
 </context>
 <context>
+    <name>app::OutputGuard</name>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the list file &quot;%3&quot; of the run</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Listendatei &quot;%3&quot; des Laufs</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 &quot;%2&quot;: it is the user settings &quot;%3&quot;</source>
+        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es sind die Benutzereinstellungen &quot;%3&quot;</translation>
+    </message>
+</context>
+<context>
     <name>app::PgSeries</name>
     <message>
         <source>no reason given</source>
@@ -1006,6 +1021,10 @@
         <translation>Bogen %1 von %2</translation>
     </message>
     <message>
+        <source>the PDF file</source>
+        <translation>die PDF-Datei</translation>
+    </message>
+    <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
     </message>
@@ -1317,6 +1336,18 @@
     <message>
         <source>Cannot write the user settings &quot;%1&quot;</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht schreiben</translation>
+    </message>
+    <message>
+        <source>The user&apos;s data folder is unknown: HOME is not set (--settings FILE names the settings file instead)</source>
+        <translation>Der Datenordner des Benutzers ist unbekannt: HOME ist nicht gesetzt (--settings DATEI nennt stattdessen die Einstellungsdatei)</translation>
+    </message>
+    <message>
+        <source>The user&apos;s data folder is unknown: HOME &quot;%1&quot; is no folder (--settings FILE names the settings file instead)</source>
+        <translation>Der Datenordner des Benutzers ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (--settings DATEI nennt stattdessen die Einstellungsdatei)</translation>
+    </message>
+    <message>
+        <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
+        <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
     </message>
 </context>
 <context>
@@ -1681,6 +1712,22 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>warning: passed over entries of the journal of %2 that no run can have (a label count past %3, say): %1</source>
         <translation>Warnung: übergangene Einträge des Druckjournals von %2, die kein Lauf haben kann (etwa mehr als %3 Etiketten): %1</translation>
     </message>
+    <message>
+        <source>(give --pdf another file name)</source>
+        <translation>(geben Sie --pdf einen anderen Dateinamen)</translation>
+    </message>
+    <message>
+        <source>(give -o another file name)</source>
+        <translation>(geben Sie -o einen anderen Dateinamen)</translation>
+    </message>
+    <message>
+        <source>the window cannot start: %1 (DISPLAY or WAYLAND_DISPLAY names the display, QT_QPA_PLATFORM or -platform the platform; the commands need neither)</source>
+        <translation>das Fenster kann nicht starten: %1 (DISPLAY oder WAYLAND_DISPLAY nennt die Anzeige, QT_QPA_PLATFORM oder -platform die Plattform; die Befehle brauchen keins davon)</translation>
+    </message>
+    <message>
+        <source>Qt cannot start for the command: %1 (QT_QPA_PLATFORM=offscreen needs no display)</source>
+        <translation>Qt kann für den Befehl nicht starten: %1 (QT_QPA_PLATFORM=offscreen braucht keine Anzeige)</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>
@@ -1739,6 +1786,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>its folder cannot be synced: %1</source>
         <translation>Ihr Ordner lässt sich nicht synchronisieren: %1</translation>
+    </message>
+    <message>
+        <source>it is a terminal</source>
+        <translation>Es ist ein Terminal</translation>
     </message>
 </context>
 </TS>

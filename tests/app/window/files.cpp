@@ -169,11 +169,12 @@ TEST(PreciousSettingsFiles, RefusedOrHandledAsTheyShouldBeByThePrintCommandAndTh
              EXPECT_TRUE(fs::exists(p.series + "/shared/real.cfg.journal"));
              EXPECT_FALSE(fs::exists(p.settings + ".journal"));
          }},
-        {"mode 0444", [&](TPlace& p) { return seeded(p) && ::chmod(p.settings.c_str(), 0444) == 0; }, false, -1, "",
-         "SHOP-A-5040", "=", "",
+        // Root may write it; anyone else may not, and it is not taken over.
+        {"mode 0444", [&](TPlace& p) { return seeded(p) && ::chmod(p.settings.c_str(), 0444) == 0; }, false, -1,
+         ::geteuid() == 0 ? "" : "\": Permission denied", ::geteuid() == 0 ? "SHOP-A-5040" : "", "=", "",
          [](const TPlace& p, TProgram) {
              EXPECT_EQ(ModeOf(p.settings) & 07777, 0444u);
-             EXPECT_EQ(ValueOf(p.settings), 5040 + 72);
+             EXPECT_EQ(ValueOf(p.settings), ::geteuid() == 0 ? 5040 + 72 : 5040);
          }},
         {"mode 0664", [&](TPlace& p) { return seeded(p) && ::chmod(p.settings.c_str(), 0664) == 0; }, false, -1, "",
          "SHOP-A-5040", "=", "",

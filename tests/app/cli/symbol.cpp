@@ -223,7 +223,7 @@ TEST(SymbolCommand, NeverWritesOverTheSeriesFiles) {
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_EQ(o.err, "vantrel: Cannot write the symbol file \"" + path.toStdString() +
                              "\": it is the settings file \"" + dir.filePath("Vantrel.cfg").toStdString() +
-                             "\", its lock or its journal\n");
+                             "\", its lock or its journal (give -o another file name)\n");
         EXPECT_EQ(clitest::ReadAll(path), before);
     }
 }

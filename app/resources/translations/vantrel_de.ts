@@ -1639,6 +1639,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>%1 (--new-series starts a new series in it)</source>
         <translation>%1 (--new-series beginnt darin eine neue Serie)</translation>
     </message>
+    <message>
+        <source>%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3</source>
+        <translation>%1 nimmt nur ein Breitenverhältnis von %2: seine Balken und Lücken sind ganze Module, nicht %3</translation>
+    </message>
+    <message>
+        <source>%1 takes a ratio of %2 to %3, not %4</source>
+        <translation>%1 nimmt ein Breitenverhältnis von %2 bis %3, nicht %4</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>

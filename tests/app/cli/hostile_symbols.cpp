@@ -1,0 +1,166 @@
+// Inputs that used to make symbols no reader takes, or files that do not
+// scan, and still exit 0: each now gives the sound symbol or is refused with
+// a message naming why, leaving no file behind.
+#include "tests/app/cli/CliFixture.h"
+
+#include "tests/support/ZxingDecode.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <random>
+
+using clitest::RunVantrel;
+
+namespace {
+
+// An SVG drawn at one pixel a unit of its view box, as it was written.
+QImage RenderSvg(const QString& path) {
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) return {};
+    const QSize size = renderer.viewBox().size();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+// A symbol file as pixels, one a unit as written (PDF at 96 dpi).
+QImage ImageOf(const QString& file, const std::string& ext) {
+    if (ext == "svg") return RenderSvg(file);
+    if (ext == "pdf") {
+        const std::vector<QImage> pages = clitest::RasterisePdf(file, 96);
+        return pages.size() == 1 ? pages[0] : QImage();
+    }
+    return QImage(file);
+}
+
+// Pixels darker than light grey within margin pixels of the image's edge.
+int DarkNearTheEdge(const QImage& image, int margin) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += (x < margin || y < margin || x >= image.width() - margin || y >= image.height() - margin) &&
+                    qGray(image.pixel(x, y)) < 200;
+    return dark;
+}
+
+} // namespace
+
+// Ratios outside a symbology's range, or any but 2 for one whose widths are
+// whole modules, are refused as a text the bars cannot carry is.
+TEST(HostileSymbols, RatiosOutsideTheSymbologysRangeAreRefused) {
+    QTemporaryDir dir;
+    const char* whole = ": its bars and spaces are whole modules, not ";
+    const struct {
+        const char* type;
+        const char* text;
+        const char* ratio;
+        std::string message; // empty: written
+    } cases[] = {
+        {"Code128B", "123456", "1", std::string("Code 128 B takes a ratio of 2 only") + whole + "1"},
+        {"Code128B", "123456", "0", std::string("Code 128 B takes a ratio of 2 only") + whole + "0"},
+        {"Code128A", "123456", "-3", std::string("Code 128 A takes a ratio of 2 only") + whole + "-3"},
+        {"Code128C", "123456", "0.5", std::string("Code 128 C takes a ratio of 2 only") + whole + "0.5"},
+        {"EAN128A", "123456", "1e-308", std::string("EAN-128 A takes a ratio of 2 only") + whole + "1e-308"},
+        {"EAN128B", "123456", "3", std::string("EAN-128 B takes a ratio of 2 only") + whole + "3"},
+        {"EAN128C", "123456", "1", std::string("EAN-128 C takes a ratio of 2 only") + whole + "1"},
+        {"Code93", "CODE93", "1.5", std::string("Code 93 takes a ratio of 2 only") + whole + "1.5"},
+        {"Code93 Extended", "Ab", "0", std::string("Code 93 Extended takes a ratio of 2 only") + whole + "0"},
+        {"Code39", "AB", "1", "Code 39 takes a ratio of 2 to 3, not 1"},
+        {"Code39", "AB", "3.5", "Code 39 takes a ratio of 2 to 3, not 3.5"},
+        {"2_5_matrix", "12", "2", "Matrix 2 of 5 takes a ratio of 2.25 to 3, not 2"},
+        {"MSI", "12", "-1", "MSI takes a ratio of 2 to 3, not -1"},
+        {"PostNet", "12", "0.5", "PostNet takes a ratio of 1 to 3, not 0.5"},
+        {"Code128B", "123456", "2", ""},
+        {"Code39", "AB", "2.5", ""},
+        {"PostNet", "12", "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " --ratio " + c.ratio);
+        const QString file = dir.filePath("r.png");
+        const clitest::Outcome o = RunVantrel(
+            {"symbol", "--type", c.type, "--text", c.text, "--ratio", c.ratio, "--modul", "3", "-o", file}, dir.path());
+        const clitest::Outcome p =
+            RunVantrel({"symbol", "--type", c.type, "--text", c.text, "--ratio", c.ratio, "--pattern"}, dir.path());
+        if (c.message.empty()) {
+            EXPECT_EQ(o.exitCode, 0) << o.err;
+            EXPECT_TRUE(QFile::remove(file));
+            EXPECT_EQ(p.exitCode, 0) << p.err;
+            continue;
+        }
+        // The exit of a text the bars do not carry.
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err, "vantrel: " + c.message + "\n");
+        EXPECT_EQ(p.exitCode, 1);
+        EXPECT_EQ(p.err, o.err);
+        EXPECT_EQ(p.out, "") << "no pattern, and no width such as -97";
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}
+
+// A symbol file keeps white all round it, also where the standard asks for
+// no quiet zone (Aztec) and a caption follows the symbol: readers find the
+// symbol in every file.
+TEST(HostileSymbols, TwoDSymbolFilesHaveAQuietZoneAllRound) {
+    QTemporaryDir dir;
+    std::mt19937 random(20270103);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./:";
+    for (const char* type : {"Aztec", "QR Code"}) {
+        for (int i = 0; i < 25; ++i) {
+            std::string text;
+            const int length = 1 + static_cast<int>(random() % 40);
+            for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+            for (const char* ext : {"png", "svg"}) {
+                SCOPED_TRACE(std::string(type) + " '" + text + "' " + ext);
+                const QString file = dir.filePath(QStringLiteral("q.%1").arg(ext));
+                const QStringList caption = i % 2 ? QStringList{"--caption", "code"} : QStringList{};
+                const clitest::Outcome o =
+                    RunVantrel(QStringList{"symbol", "--type", type, "--text", QString::fromStdString(text), "--modul",
+                                           "3", "-o", file} +
+                                   caption,
+                               dir.path());
+                ASSERT_EQ(o.exitCode, 0) << o.err;
+                const QImage image = ImageOf(file, ext).convertToFormat(QImage::Format_Grayscale8);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(DarkNearTheEdge(image, 6), 0) << "dark pixels within two modules of the edge";
+                const auto found = testsupport::ZxingDecodeImage(image);
+                EXPECT_TRUE(found.size() == 1 && found[0].text == text) << "not read";
+            }
+        }
+    }
+}
+
+// Every kind of symbol in every kind of file, caption and all, has white
+// all round: the engine's symbols their --quiet-zone, libzint's the
+// standard's and at least two modules.
+TEST(HostileSymbols, EveryFileHasWhiteAllRound) {
+    QTemporaryDir dir;
+    const struct {
+        const char* type;
+        const char* text;
+    } cases[] = {
+        {"Code128B", "KORVA-0010"},
+        {"EAN13", "4006381333931"},
+        {"UPC_E0", "4250005"},
+        {"Data Matrix", "KORVA-0010"},
+        {"PDF417", "KORVA-0010"},
+        {"gs1-128", "(01)09501101530003"},
+        {"Aztec", "A"},
+    };
+    for (const auto& c : cases) {
+        for (const char* ext : {"png", "bmp", "svg", "pdf"}) {
+            SCOPED_TRACE(std::string(c.type) + " " + ext);
+            const QString file = dir.filePath(QStringLiteral("w.%1").arg(ext));
+            const clitest::Outcome o = RunVantrel(
+                {"symbol", "--type", c.type, "--text", c.text, "--modul", "3", "--caption", "code", "-o", file},
+                dir.path());
+            ASSERT_EQ(o.exitCode, 0) << o.err;
+            const QImage image = ImageOf(file, ext);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(DarkNearTheEdge(image, 6), 0);
+        }
+    }
+}

@@ -124,6 +124,10 @@ const char* const PrintUsage =
     "                         as the rows fill; the series stays where it is\n"
     "  --column NAME|N        the CSV column, by its header's name or its number\n"
     "                         from 1\n"
+    "  --header               the first row is a header, not a label (by default\n"
+    "                         always for a column by name, and for a number when\n"
+    "                         the first row has no digit and the second has one)\n"
+    "  --no-header            the first row is a label\n"
     "Reprints, which leave the series where it is:\n"
     "  --reprint WHAT         print labels of the journal again: FIRST..LAST (their\n"
     "                         texts), one label's text, or a run's id (all of its\n"
@@ -249,7 +253,7 @@ std::string_view WithoutDashes(std::string_view s) {
 }
 
 void PrintError(const std::string& message, const char* usage) {
-    std::string text = "vantrel: " + message + "\n";
+    std::string text = "vantrel: " + TerminalText(message) + "\n";
     if (usage) {
         const std::string_view all(usage);
         text += std::string(all.substr(0, all.find('\n'))) + "\n";
@@ -260,7 +264,7 @@ void PrintError(const std::string& message, const char* usage) {
 void QtMessageFilter(QtMsgType type, const QMessageLogContext&, const QString& message) {
     const QByteArray text = message.toLocal8Bit();
     if (IsQtNoise(type, std::string_view(text.constData(), static_cast<std::size_t>(text.size())))) return;
-    std::fprintf(stderr, "vantrel: %s\n", text.constData());
+    std::fprintf(stderr, "vantrel: %s\n", TerminalText(text.toStdString()).c_str());
     if (type == QtFatalMsg) std::abort();
 }
 
@@ -431,7 +435,28 @@ std::string LabelTextValue(const Options& options, const std::string& name) {
     return LabelText(text, name);
 }
 
-std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
+std::string ForTerminal(std::string_view latin1) {
+    return TerminalText(vcl::FromLatin1(latin1).toLocal8Bit().toStdString());
+}
+
+std::string TerminalText(std::string_view local) {
+    std::string out;
+    out.reserve(local.size());
+    auto escaped = [&](unsigned char b) { out += vcl::Format("\\x%02X", b); };
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        const auto b = static_cast<unsigned char>(local[i]);
+        const auto next = i + 1 < local.size() ? static_cast<unsigned char>(local[i + 1]) : 0;
+        if ((b < 0x20 && b != '\n') || b == 0x7F) {
+            escaped(b);
+        } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escaped(next); // U+0080 to U+009F, as UTF-8 has them
+            ++i;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
 
 std::unique_ptr<QGuiApplication> StartApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -81,6 +81,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--ecc", true},
     {"--data", true, {}, TValueKind::File},
     {"--column", true},
+    {"--header", false},
+    {"--no-header", false},
     {"--jobs", true},
     {"--reprint", true},
     {"--packed", false},
@@ -260,8 +262,14 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.design = ZintDesignOf(s.codeFormat, vcl::FromLatin1(content), module, ecc, "--content");
     }
 
-    if (o.Has("--column") && !o.Has("--data"))
-        throw UsageError(Said(Translate("app::cli", "--column is for --data FILE")));
+    for (const char* listOnly : {"--column", "--header", "--no-header"})
+        if (o.Has(listOnly) && !o.Has("--data"))
+            throw UsageError(Said(Translate("app::cli", "%1 is for --data FILE"), listOnly));
+    if (o.Has("--header") && o.Has("--no-header"))
+        throw UsageError(Said(Translate("app::cli", "--header and --no-header exclude each other")));
+    // An empty name would quietly read whole lines instead of a column.
+    if (const auto column = o.Value("--column"); column && QString::fromLocal8Bit(column->c_str()).trimmed().isEmpty())
+        throw UsageError(Said(Translate("app::cli", "--column needs a column's name or number")));
     if (const auto data = o.Value("--data")) {
         for (const char* series : SeriesOptions)
             if (o.Has(series))
@@ -271,6 +279,8 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         const QString path = QString::fromLocal8Bit(data->c_str());
         TListOptions list;
         if (const auto column = o.Value("--column")) list.Column = QString::fromLocal8Bit(column->c_str());
+        if (o.Has("--header")) list.Header = true;
+        if (o.Has("--no-header")) list.Header = false;
         r.list = ReadLabelList(path, list);
         r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
     }
@@ -514,7 +524,7 @@ int RunPrint(std::span<const std::string> args) {
         const std::int32_t at = plan.startLabel;
         if (dryRun) {
             run.CheckRun(font, problems);
-            for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", line.c_str());
+            for (const std::string& line : problems.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
             std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
                         Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
                         ForTerminal(plan.last).c_str(), at, Plural(run.SheetCount(), "sheet", "sheets").c_str());

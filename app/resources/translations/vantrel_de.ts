@@ -1456,10 +1456,6 @@
         <translation>--module-size muss %1 bis %2 mm sein</translation>
     </message>
     <message>
-        <source>--column is for --data FILE</source>
-        <translation>--column gilt für --data DATEI</translation>
-    </message>
-    <message>
         <source>--data and %1 exclude each other</source>
         <translation>--data und %1 schließen sich aus</translation>
     </message>
@@ -1646,6 +1642,18 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1 takes a ratio of %2 to %3, not %4</source>
         <translation>%1 nimmt ein Breitenverhältnis von %2 bis %3, nicht %4</translation>
+    </message>
+    <message>
+        <source>%1 is for --data FILE</source>
+        <translation>%1 gilt für --data DATEI</translation>
+    </message>
+    <message>
+        <source>--header and --no-header exclude each other</source>
+        <translation>--header und --no-header schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--column needs a column&apos;s name or number</source>
+        <translation>--column braucht den Namen oder die Nummer einer Spalte</translation>
     </message>
 </context>
 <context>

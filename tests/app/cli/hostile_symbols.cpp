@@ -47,6 +47,21 @@ int DarkNearTheEdge(const QImage& image, int margin) {
     return dark;
 }
 
+// A byte that a terminal takes for a control: C0 but the line end, DEL, and
+// C1 as UTF-8 writes it.
+bool HasRawControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F) return true;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 } // namespace
 
 // Ratios outside a symbology's range, or any but 2 for one whose widths are
@@ -162,5 +177,78 @@ TEST(HostileSymbols, EveryFileHasWhiteAllRound) {
             ASSERT_FALSE(image.isNull());
             EXPECT_EQ(DarkNearTheEdge(image, 6), 0);
         }
+    }
+}
+
+// A CSV column by number skips a header row the file has; an empty column
+// name is refused instead of reading whole lines.
+TEST(HostileLists, AColumnByNumberSkipsAHeaderAndAnEmptyNameIsRefused) {
+    QTemporaryDir dir;
+    clitest::WriteFile(dir.filePath("items.csv"), "id,sku\n1,KORVA-1\n2,KORVA-2\n");
+    clitest::WriteFile(dir.filePath("names.csv"), "Bolt,red\nNut,blue\n");
+    const struct {
+        QStringList args;
+        int exitCode;
+        std::string out; // part of standard output
+        std::string err; // part of standard error
+    } cases[] = {
+        {{"--data", "items.csv", "--column", "2"}, 0, "labels: 2 on 1 sheet\nfirst: KORVA-1\nlast: KORVA-2\n", ""},
+        {{"--data", "items.csv", "--column", "sku"}, 0, "first: KORVA-1\n", ""},
+        {{"--data", "items.csv", "--column", "2", "--no-header"}, 0, "labels: 3 on 1 sheet\nfirst: sku\n", ""},
+        {{"--data", "names.csv", "--column", "1"}, 0, "labels: 2 on 1 sheet\nfirst: Bolt\n", ""},
+        {{"--data", "names.csv", "--column", "1", "--header"}, 0, "labels: 1 on 1 sheet\nfirst: Nut\n", ""},
+        {{"--data", "items.csv", "--column", ""}, 2, "", "vantrel: --column needs a column's name or number\n"},
+        {{"--data", "items.csv", "--column", "  "}, 2, "", "vantrel: --column needs a column's name or number\n"},
+        {{"--data", "items.csv", "--column", "2", "--header", "--no-header"},
+         2,
+         "",
+         "vantrel: --header and --no-header exclude each other\n"},
+        {{"--header"}, 2, "", "vantrel: --header is for --data FILE\n"},
+        {{"--data", "items.csv", "--column", "sku", "--no-header"},
+         1,
+         "",
+         "vantrel: Column 'sku' by name needs a header row\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::Outcome o = RunVantrel(QStringList{"print"} + c.args + QStringList{"--dry-run"}, dir.path());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_TRUE(Contains(o.out, c.out)) << o.out;
+        if (c.err.empty())
+            EXPECT_EQ(o.err, "");
+        else
+            EXPECT_EQ(o.err.rfind(c.err, 0), 0u) << o.err;
+        // A dry run writes nothing: no settings file, no journal.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' '), "items.csv names.csv");
+    }
+}
+
+// Control characters of a list row, a prefix or a file name reach the
+// terminal as \xNN in refusals, warnings, dry runs and the journal.
+TEST(HostileLists, ControlCharactersReachTheTerminalEscaped) {
+    QTemporaryDir dir;
+    clitest::WriteFile(dir.filePath("rows.txt"), "\x1b]0;owned\x07"
+                                                 "A1\nB\xc2\x9b"
+                                                 "2J\n");
+    clitest::WriteFile(dir.filePath("long.txt"), "\x1b[2J" + QByteArray(3000, 'a') + "\n");
+    const struct {
+        QStringList args;
+        int exitCode;
+        std::string shown; // in the output or the error
+    } cases[] = {
+        {{"print", "--data", "rows.txt", "--format", "QR Code", "--pdf", "rows.pdf"}, 0, "\\x1B]0;owned\\x07A1"},
+        {{"journal"}, 0, "\\x1B]0;owned\\x07A1 .. B\\x9B2J"},
+        {{"print", "--data", "long.txt", "--format", "QR Code", "--dry-run"}, 1, "The label \"\\x1B[2Jaaa"},
+        {{"print", "--prefix", "\x1b[31mA", "--format", "QR Code", "--dry-run"}, 0, "first: \\x1B[31mA0010"},
+        {{"print", "--prefix", "\x1b[31mA", "--dry-run"}, 1, "cannot carry '\\x1B' of \"\\x1B[31mA0010\""},
+        {{"print", "--data", "no\x1b[2Jsuch.txt", "--dry-run"}, 1, "\"no\\x1B[2Jsuch.txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::Outcome o = RunVantrel(c.args, dir.path());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_TRUE(Contains(o.out + o.err, c.shown)) << o.out << o.err;
+        EXPECT_FALSE(HasRawControl(o.out)) << o.out;
+        EXPECT_FALSE(HasRawControl(o.err)) << o.err;
     }
 }

@@ -252,3 +252,27 @@ TEST(HostileLists, ControlCharactersReachTheTerminalEscaped) {
         EXPECT_FALSE(HasRawControl(o.err)) << o.err;
     }
 }
+
+// A dry run refuses what the run refuses, with the same message, and
+// leaves nothing behind.
+TEST(HostileDryRuns, ADryRunRefusesWhatTheRunRefuses) {
+    const QStringList cases[] = {
+        {"--cell-height", "1e-308"},
+        {"--cell-width", "1e-308"},
+        {"--cols", "200"},
+        {"--bar-height", "100"},
+        {"--prefix", "\xc3\xa9", "--format", "Code 39"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QTemporaryDir dir;
+        const clitest::Outcome dry = RunVantrel(QStringList{"print", "--dry-run"} + args, dir.path());
+        EXPECT_EQ(dry.exitCode, 1);
+        EXPECT_EQ(dry.out, "");
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+        const clitest::Outcome real = RunVantrel(QStringList{"print", "--pdf", "out.pdf"} + args, dir.path());
+        EXPECT_EQ(real.exitCode, 1);
+        EXPECT_EQ(dry.err, real.err);
+        EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/series/Series.h"
+#include "app/sheet/CupsLookup.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtText.h"
 
@@ -587,6 +588,14 @@ bool HasDisplay(const TWindowStart& start) {
 int RunCommandLine(int argc, char** argv) {
     cli::InstallQtMessageFilter();
     InstallMessageTranslator();
+    // A slow scheduler is named while it is waited for, not only once given up.
+    SetSchedulerWaiting([](const std::string& server, int seconds) {
+        std::fprintf(
+            stderr, "vantrel: %s\n",
+            cli::TerminalText(cli::Said(Translate("app::cli", "waiting for the print scheduler at %1 (at most %2 s)"),
+                                        server, seconds))
+                .c_str());
+    });
     // The name under which Qt finds the user's folders (--user-series).
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);

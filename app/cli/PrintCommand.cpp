@@ -456,6 +456,15 @@ int RunPrint(std::span<const std::string> args) {
             journalTarget = target.name;
         }
     }
+    if (dryRun && target.kind == TZrPrintTarget::Queue) {
+        // Checked as the run checks it: a scheduler that cannot be reached,
+        // a queue that is not there.
+        target.name = ResolvePrinter(target);
+    } else if (dryRun && target.kind == TZrPrintTarget::DefaultPrinter) {
+        // No scheduler the dry run was not sent to is asked: without
+        // --printer it lays out at --dpi or a PDF file's resolution.
+        target = {TZrPrintTarget::PdfFile, {}};
+    }
     const TTargetKind journalKind = target.kind == TZrPrintTarget::PdfFile ? TTargetKind::File : TTargetKind::Queue;
 
     const auto application = StartApplication();

@@ -12,10 +12,15 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -75,9 +80,63 @@ std::string ConnectFailure(int timeoutMs) {
     return error ? std::strerror(error) : LastErrorText();
 }
 
+std::mutex WaitingMutex;
+TSchedulerWaiting Waiting;
+
+// A bound on one exchange with the scheduler, its whole answer included.
+// libcups's own timeout waits afresh for every byte, so a scheduler that
+// trickles its answer would hold the run for ever: at the deadline a thread
+// of its own shuts the connection down (again, should libcups connect anew)
+// until the exchange ends. A second into the wait it names the scheduler.
+class TExchangeDeadline {
+public:
+    TExchangeDeadline(http_t* http, int seconds, const std::string& server, std::atomic<bool>& timedOut)
+        : FThread([this, http, seconds, server, &timedOut] { Watch(http, seconds, server, timedOut); }) {}
+    ~TExchangeDeadline() {
+        {
+            const std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+    TExchangeDeadline(const TExchangeDeadline&) = delete;
+    TExchangeDeadline& operator=(const TExchangeDeadline&) = delete;
+
+private:
+    void Watch(http_t* http, int seconds, const std::string& server, std::atomic<bool>& timedOut) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point notice = start + std::chrono::seconds(1);
+        const Clock::time_point deadline = start + std::chrono::seconds(seconds);
+        bool noticed = false;
+        std::unique_lock lock(FMutex);
+        while (!FDone) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                timedOut = true;
+                ::shutdown(httpGetFd(http), SHUT_RDWR);
+                FWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return FDone; });
+            } else if (!noticed && now >= notice && notice < deadline) {
+                noticed = true;
+                const std::lock_guard hook(WaitingMutex);
+                if (Waiting) Waiting(server, seconds);
+            } else {
+                FWake.wait_until(lock, noticed ? deadline : std::min(notice, deadline), [this] { return FDone; });
+            }
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    std::thread FThread; // last: it starts on the members above
+};
+
 // One connection to the scheduler for the requests of a lookup or a
-// hand-over. A scheduler that takes the connection but never answers is
-// given up after the timeout, instead of holding the run in silence.
+// hand-over. A scheduler that takes the connection but never answers, or
+// answers too slowly, is given up after the timeout, instead of holding the
+// run in silence.
 class TSchedulerConnection {
 public:
     TSchedulerConnection() : FTimeout(CupsTimeoutSeconds()), FServer(SchedulerName()) {
@@ -94,11 +153,18 @@ public:
 
     http_t* Http() const { return FHttp; }
 
+    // What f returns, f's exchange with the scheduler (request, answer and
+    // any document between them) bounded by the timeout as a whole.
+    template <class F> auto Exchange(F&& f) const {
+        const TExchangeDeadline deadline(FHttp, FTimeout, FServer, FTimedOut);
+        return f();
+    }
+
     // A request that any scheduler answers. Once it has answered, the
     // lookups of libcups, which on a failure try further connections of
     // their own without this timeout, have no reason to fail that way.
     void RaiseUnlessAnswering() const {
-        ipp_t* response = cupsDoRequest(FHttp, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        ipp_t* response = Exchange([&] { return cupsDoRequest(FHttp, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"); });
         if (response) {
             ippDelete(response);
             return;
@@ -130,7 +196,7 @@ private:
     int FTimeout;
     std::string FServer;
     http_t* FHttp = nullptr;
-    bool FTimedOut = false;
+    mutable std::atomic<bool> FTimedOut{false};
 };
 
 // Qt names some failed writes "Unknown error" (a write past the file size
@@ -140,6 +206,11 @@ std::string WriteFailure(const QFileDevice& file, int error) {
 }
 
 } // namespace
+
+void SetSchedulerWaiting(TSchedulerWaiting waiting) {
+    const std::lock_guard lock(WaitingMutex);
+    Waiting = std::move(waiting);
+}
 
 int CupsTimeoutSeconds() {
     const QByteArray text = qgetenv("VANTREL_CUPS_TIMEOUT");
@@ -162,8 +233,10 @@ std::string ResolvePrinter(const TZrPrintTarget& target) {
     if (named && queue.empty()) throw vcl::EPrinter("There is no printer named \"\"");
     const TSchedulerConnection scheduler;
     scheduler.RaiseUnlessAnswering();
-    cups_dest_t* dest = cupsGetNamedDest(scheduler.Http(), named ? queue.c_str() : nullptr,
-                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    cups_dest_t* dest = scheduler.Exchange([&] {
+        return cupsGetNamedDest(scheduler.Http(), named ? queue.c_str() : nullptr,
+                                named && !instance.empty() ? instance.c_str() : nullptr);
+    });
     if (!dest) {
         scheduler.RaiseIfUnanswered();
         // Fixed text: scripts and users match it; not translated.
@@ -274,7 +347,8 @@ int TZrPrintJob::Finish() {
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);
-    const int job = cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options);
+    const int job = scheduler.Exchange(
+        [&] { return cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options); });
     cupsFreeOptions(count, options);
     if (job <= 0) {
         scheduler.RaiseIfUnanswered();
@@ -309,11 +383,13 @@ std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
         return std::nullopt;
     }
     http_t* http = scheduler->Http();
-    cups_dest_t* dest = cupsGetNamedDest(http, named ? queue.c_str() : nullptr,
-                                         named && !instance.empty() ? instance.c_str() : nullptr);
+    cups_dest_t* dest = scheduler->Exchange([&] {
+        return cupsGetNamedDest(http, named ? queue.c_str() : nullptr,
+                                named && !instance.empty() ? instance.c_str() : nullptr);
+    });
     if (!dest) return std::nullopt;
     std::optional<double> dpi;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+    if (cups_dinfo_t* info = scheduler->Exchange([&] { return cupsCopyDestInfo(http, dest); })) {
         if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
             int y = 0;
             ipp_res_t units = IPP_RES_PER_INCH;

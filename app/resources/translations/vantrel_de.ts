@@ -1655,6 +1655,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>--column needs a column&apos;s name or number</source>
         <translation>--column braucht den Namen oder die Nummer einer Spalte</translation>
     </message>
+    <message>
+        <source>waiting for the print scheduler at %1 (at most %2 s)</source>
+        <translation>warte auf den Druckdienst unter %1 (höchstens %2 s)</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>

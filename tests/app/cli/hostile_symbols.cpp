@@ -6,10 +6,20 @@
 #include "tests/support/ZxingDecode.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <random>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using clitest::RunVantrel;
 
@@ -274,5 +284,102 @@ TEST(HostileDryRuns, ADryRunRefusesWhatTheRunRefuses) {
         EXPECT_EQ(real.exitCode, 1);
         EXPECT_EQ(dry.err, real.err);
         EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    }
+}
+
+namespace {
+
+// A print scheduler on a socket of its own that takes every connection,
+// sends the head of an answer and then one byte a second, for ever.
+class TricklingScheduler {
+public:
+    explicit TricklingScheduler(const QString& path) : FPath(path.toStdString()) {
+        FFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, FPath.c_str(), sizeof addr.sun_path - 1);
+        FBound = FFd >= 0 && bind(FFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(FFd, 8) == 0;
+        if (FBound) FThread = std::thread([this] { Serve(); });
+    }
+    ~TricklingScheduler() {
+        FStop = true;
+        if (FThread.joinable()) FThread.join();
+        for (int fd : FClients) close(fd);
+        if (FFd >= 0) close(FFd);
+    }
+    bool Bound() const { return FBound; }
+
+private:
+    void Serve() {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 100000\r\n\r\n";
+        while (!FStop) {
+            pollfd p{FFd, POLLIN, 0};
+            if (poll(&p, 1, 100) == 1) {
+                const int client = accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (client >= 0) {
+                    FClients.push_back(client);
+                    FHeadSent.push_back(false);
+                }
+            }
+            const auto now = std::chrono::steady_clock::now();
+            const bool tick = now - FLastByte >= std::chrono::seconds(1);
+            if (tick) FLastByte = now;
+            for (std::size_t i = 0; i < FClients.size(); ++i) {
+                char buffer[4096];
+                while (recv(FClients[i], buffer, sizeof buffer, 0) > 0) {
+                }
+                if (!FHeadSent[i]) {
+                    (void)send(FClients[i], head.data(), head.size(), MSG_NOSIGNAL);
+                    FHeadSent[i] = true;
+                } else if (tick) {
+                    (void)send(FClients[i], "\x01", 1, MSG_NOSIGNAL);
+                }
+            }
+        }
+    }
+
+    std::string FPath;
+    int FFd = -1;
+    bool FBound = false;
+    std::atomic<bool> FStop{false};
+    std::vector<int> FClients;
+    std::vector<bool> FHeadSent;
+    std::chrono::steady_clock::time_point FLastByte{};
+    std::thread FThread;
+};
+
+} // namespace
+
+// A scheduler that trickles its answer is given up once the whole answer
+// has taken the timeout, naming it; while it is waited for, it is named.
+// A dry run asks it only for a queue named with --printer.
+TEST(HostileSchedulers, ATricklingAnswerIsGivenUpAtTheTimeout) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trickle.sock");
+    const TricklingScheduler scheduler(path);
+    ASSERT_TRUE(scheduler.Bound());
+    const std::string server = path.toStdString();
+    const std::string waiting = "vantrel: waiting for the print scheduler at " + server + " (at most 3 s)\n";
+    const std::string gaveUp = "vantrel: The print scheduler at " + server + " did not answer within 3 s\n";
+    const struct {
+        QStringList args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"--printer", "q1", "--cups-timeout", "3"}, 1, waiting + gaveUp},
+        {{"--printer", "q1", "--cups-timeout", "3", "--dry-run"}, 1, waiting + gaveUp},
+        // The default printer is not asked for in a dry run.
+        {{"--cups-timeout", "3", "--dry-run"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const clitest::Outcome o = RunVantrel(QStringList{"print"} + c.args, dir.path(),
+                                              clitest::Environment({{"CUPS_SERVER", path}}), 120000);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg.journal")));
     }
 }

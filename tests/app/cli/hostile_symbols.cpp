@@ -5,6 +5,8 @@
 
 #include "tests/support/ZxingDecode.h"
 
+#include <zbar.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -381,5 +383,32 @@ TEST(HostileSchedulers, ATricklingAnswerIsGivenUpAtTheTimeout) {
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
         EXPECT_EQ(o.err, c.err);
         EXPECT_FALSE(QFile::exists(dir.filePath("Vantrel.cfg.journal")));
+    }
+}
+
+// The caption of a symbol file says what its bars say: zbar's reading of
+// the bitmap is the SVG's text.
+TEST(HostileSymbols, CaptionsShowEveryDigitTheBarsCarry) {
+    QTemporaryDir dir;
+    const struct {
+        QStringList args;
+        const char* caption;
+    } cases[] = {
+        {{"--type", "UPC_E0", "--text", "425000", "--checksum"}, "04250005"},
+        {{"--type", "UPC_E0", "--text", "4250005"}, "04250005"},
+        {{"--type", "EAN128C", "--text", "1234", "--checksum"}, "012348"},
+        {{"--type", "EAN128B", "--text", "1234", "--checksum"}, "12348"},
+        {{"--type", "EAN13", "--text", "400638133393", "--checksum"}, "4006381333931"},
+        {{"--type", "UPC Supp5", "--text", "52495", "--checksum"}, "52495"},
+    };
+    const std::vector<testsupport::ZbarSetting> addOns = {{zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QStringList common = QStringList{"symbol"} + c.args + QStringList{"--modul", "2", "--caption", "code"};
+        ASSERT_EQ(RunVantrel(common + QStringList{"-o", "c.svg"}, dir.path()).exitCode, 0);
+        ASSERT_EQ(RunVantrel(common + QStringList{"-o", "c.png"}, dir.path()).exitCode, 0);
+        const QString svg = QString::fromUtf8(clitest::ReadAll(dir.filePath("c.svg")));
+        EXPECT_TRUE(svg.contains(QStringLiteral(">%1</text>").arg(c.caption))) << svg.toStdString();
+        EXPECT_EQ(clitest::DecodedTexts(QImage(dir.filePath("c.png")), addOns), std::vector<std::string>{c.caption});
     }
 }

@@ -72,6 +72,7 @@ void TKvBarcode::SetHeight(int value) {
 void TKvBarcode::SetText(const std::string& value) {
     if (value != FText) {
         FText = value;
+        FCaption.reset();
         DoChange();
     }
 }
@@ -107,6 +108,7 @@ void TKvBarcode::SetRatio(double value) {
 void TKvBarcode::SetTyp(TBarcodeType value) {
     if (value != FTyp) {
         FTyp = value;
+        FCaption.reset();
         DoChange();
     }
 }
@@ -114,6 +116,7 @@ void TKvBarcode::SetTyp(TBarcodeType value) {
 void TKvBarcode::SetCheckSum(bool value) {
     if (value != FCheckSum) {
         FCheckSum = value;
+        FCaption.reset();
         DoChange();
     }
 }
@@ -167,6 +170,7 @@ void TKvBarcode::Assign(const TObject* source) {
     FColor = src->FColor;
     FColorBar = src->FColorBar;
     FCheckSumMethod = src->FCheckSumMethod;
+    FCaption = src->FCaption;
     FOnChange = src->FOnChange;
     FBarWidthReduction = src->FBarWidthReduction;
 }
@@ -179,8 +183,14 @@ TQuietZones TKvBarcode::QuietZones() const { return IsKnownType(FTyp) ? BCdata[F
 
 namespace {
 
-// Lower end of the ratio range, or 0 for symbologies whose ratio is free.
-double RatioLowerEnd(TBarcodeType typ) {
+// A wide module of thousands of pixels is a mistaken ratio. The bound keeps
+// the widest pattern of the longest text (some 82,000 elements of at most
+// twice this) within int.
+constexpr std::int64_t MaxModuleWidth = 4096;
+
+} // namespace
+
+std::optional<TRatioRange> RatioRange(TBarcodeType typ) {
     switch (typ) {
     case bcCode_2_5_interleaved:
     case bcCode_2_5_industrial:
@@ -193,25 +203,36 @@ double RatioLowerEnd(TBarcodeType typ) {
     case bcCodeUPC_E0:
     case bcCodeUPC_E1:
     case bcCodeUPC_Supp2:
-    case bcCodeUPC_Supp5: return 2.0;
-    case bcCode_2_5_matrix: return 2.25;
-    default: return 0.0;
+    case bcCodeUPC_Supp5:
+    case bcCodeMSI: return TRatioRange{2.0, 3.0};
+    case bcCode_2_5_matrix: return TRatioRange{2.25, 3.0};
+    // Its spaces are the wide elements: narrower than a bar they merge.
+    case bcCodePostNet: return TRatioRange{1.0, 3.0};
+    // Widths of 1 to 4 modules each: any other ratio makes other characters.
+    case bcCode128A:
+    case bcCode128B:
+    case bcCode128C:
+    case bcCode93:
+    case bcCode93Extended:
+    case bcCodeEAN128A:
+    case bcCodeEAN128B:
+    case bcCodeEAN128C: return TRatioRange{2.0, 2.0};
     }
+    return std::nullopt;
 }
 
-// A wide module of thousands of pixels is a mistaken ratio. The bound keeps
-// the widest pattern of the longest text (some 82,000 elements of at most
-// twice this) within int.
-constexpr std::int64_t MaxModuleWidth = 4096;
-
-} // namespace
-
 void TKvBarcode::MakeModules() {
-    if (const double low = RatioLowerEnd(FTyp); low > 0) {
-        if (FRatio < low) SetRatio(low);
-        if (FRatio > 3.0) SetRatio(3.0);
+    double ratio = FRatio;
+    if (const std::optional<TRatioRange> range = RatioRange(FTyp); range && range->Fixed()) {
+        // Left as set: the symbology has no use for it.
+        ratio = range->Low;
+    } else if (range) {
+        // Written "not at least" so that NaN is brought in too.
+        if (!(FRatio >= range->Low)) SetRatio(range->Low);
+        if (FRatio > range->High) SetRatio(range->High);
+        ratio = FRatio;
     }
-    const auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * FRatio), -MaxModuleWidth, MaxModuleWidth));
+    const auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * ratio), -MaxModuleWidth, MaxModuleWidth));
     FModuleWidths = {FModul, w1, 3 * w1 / 2, 2 * w1};
 }
 
@@ -228,7 +249,21 @@ std::string TKvBarcode::MakeData() {
         if (!std::all_of(FText.begin(), FText.end(), [](char c) { return c >= '0' && c <= '9'; }))
             throw Exception("Barcode must be numeric");
     }
-    return (this->*BCdata[FTyp].Encoder)();
+    FCaption.reset();
+    const std::string given = FText;
+    std::string pattern = (this->*BCdata[FTyp].Encoder)();
+    // The caption says what the bars say; where they do not carry the text
+    // it stays the text, for the refusal to name.
+    TCarried carried;
+    bool known = true;
+    try {
+        BCdata[FTyp].Carrier(*this, given, carried);
+    } catch (const Exception&) {
+        known = false;
+    }
+    if (known && carried.Lost.empty() && carried.Reason.empty() && !carried.Data.empty())
+        FCaption.emplace(std::move(carried.Data));
+    return pattern;
 }
 
 std::string TrimmedNumeric(const std::string& text) {

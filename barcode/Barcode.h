@@ -108,6 +108,19 @@ struct TQuietZones {
     bool operator==(const TQuietZones&) const = default;
 };
 
+// The wide-to-narrow ratios a symbology's readers take, both ends included.
+struct TRatioRange {
+    double Low = 2.0;
+    double High = 3.0;
+    // Elements of whole modules: the ratio has no say in the symbol.
+    bool Fixed() const { return Low == High; }
+    bool Contains(double ratio) const { return ratio >= Low && ratio <= High; }
+};
+
+// The range of a type; MakeModules brings a ratio outside it to its nearer
+// end (a fixed one is used in its place). None outside the table.
+std::optional<TRatioRange> RatioRange(TBarcodeType typ);
+
 // One row of the symbology table.
 struct TBCdata {
     const char* Name;  // the table's own name, the caption's symbology line
@@ -174,7 +187,10 @@ public:
     bool Checksum() const { return FCheckSum; }
     void SetCheckSum(bool value);
     TCheckSumMethod CheckSumMethod() const { return FCheckSumMethod; }
-    void SetCheckSumMethod(TCheckSumMethod value) { FCheckSumMethod = value; }
+    void SetCheckSumMethod(TCheckSumMethod value) {
+        FCheckSumMethod = value;
+        FCaption.reset();
+    }
     double Angle() const { return FAngle; }
     void SetAngle(double value);
     TBarcodeOption ShowText() const { return FShowText; }
@@ -228,6 +244,11 @@ public:
     // widths of that run.
     int PatternWidth(std::string_view pattern) const;
     std::string DoCheckSumming(const std::string& data) const;
+
+    // The code line a caption shows: after MakeData, what a reader decodes
+    // of bars that carry the text (check digit, number system, leading zero
+    // and start and stop letters included), else Text.
+    const std::string& CaptionText() const { return FCaption ? *FCaption : FText; }
 
     // What the bars of the current text and symbology carry. Works on a copy:
     // the component, its Text included, is left as it is.
@@ -314,6 +335,8 @@ protected:
     std::unique_ptr<TFont> FShowTextFont;
     TShowTextPosition FShowTextPosition = stpTopLeft;
     int FBarWidthReduction = 0;
+    // Set by MakeData; cleared by whatever changes the bars.
+    std::optional<std::string> FCaption;
 
 private:
     // "%s: internal Error": a pattern character outside the alphabet.

@@ -72,7 +72,7 @@ TCarried TKvBarcode::WhatBarsCarry() const {
         } catch (const vcl::Exception& e) {
             failure = e.Message();
         }
-        out.Caption = made.Text();
+        out.Caption = made.CaptionText();
         try {
             row.Carrier(made, given, out);
         } catch (const vcl::Exception&) {

@@ -153,13 +153,13 @@ void TKvBarcode::DrawText(TCanvas& canvas, int width) {
     const bool centre = FShowTextPosition == stpTopCenter || FShowTextPosition == stpBottomCenter;
     if (right || centre) {
         // The canvas measures the text: its width is not the engine's to bound.
-        const std::int64_t free = std::int64_t{width} - canvas.TextWidth(FText);
+        const std::int64_t free = std::int64_t{width} - canvas.TextWidth(CaptionText());
         x = vcl::WrapAdd32(FLeft, static_cast<int>(right ? free : free / 2));
     }
     const bool bottom = FShowTextPosition == stpBottomLeft || FShowTextPosition == stpBottomRight ||
                         FShowTextPosition == stpBottomCenter;
     const int y = bottom ? vcl::WrapAdd32(FTop, vcl::WrapAdd32(FHeight, 1)) : FTop;
-    if (FShowText == bcoCode || FShowText == bcoBoth) canvas.TextOut(x, y, FText);
+    if (FShowText == bcoCode || FShowText == bcoBoth) canvas.TextOut(x, y, CaptionText());
     if (FShowText == bcoTyp || FShowText == bcoBoth)
         canvas.TextOut(FLeft, vcl::WrapAdd32(FTop, R(2.5L * canvas.Font().Height)), GetTypText());
 }

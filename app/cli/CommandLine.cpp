@@ -3,6 +3,7 @@
 #include "app/i18n/Translators.h"
 #include "app/runs/LabelDesign.h"
 #include "app/series/Series.h"
+#include "app/sheet/CupsLookup.h"
 #include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/TemporaryFiles.h"
@@ -131,6 +132,10 @@ const char* const PrintUsage =
     "                         as the rows fill; the series stays where it is\n"
     "  --column NAME|N        the CSV column, by its header's name or its number\n"
     "                         from 1\n"
+    "  --header               the first row is a header, not a label (by default\n"
+    "                         always for a column by name, and for a number when\n"
+    "                         the first row has no digit and the second has one)\n"
+    "  --no-header            the first row is a label\n"
     "Reprints, which leave the series where it is:\n"
     "  --reprint WHAT         print labels of the journal again: FIRST..LAST (their\n"
     "                         texts), one label's text, or a run's id (all of its\n"
@@ -143,7 +148,8 @@ const char* const PrintUsage =
     "                         for each CPU, at most 8); the output is the same\n"
     "                         with any number\n"
     "  --dry-run              show the first and last label and the next number;\n"
-    "                         write nothing\n"
+    "                         write nothing. Refuses what the run refuses; asks a\n"
+    "                         scheduler only for --printer QUEUE\n"
     "  -q, --quiet            no progress and no summary on stderr\n"
     "  -h, --help             this text\n";
 
@@ -164,13 +170,16 @@ const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [
                                 "                         characters only\n"
                                 "  --checksum             add the optional check character\n"
                                 "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
-                                "  --ratio R              wide-to-narrow ratio (default 2)\n"
+                                "  --ratio R              wide-to-narrow ratio (default 2): 2 to 3, 2.25 to 3\n"
+                                "                         for Matrix 2 of 5, 1 to 3 for PostNet, only 2 for\n"
+                                "                         Code 128, Code 93 and EAN-128\n"
                                 "  --height PX            bar height in pixels (default 50)\n"
                                 "  --angle DEG            rotation, counter-clockwise (default 0)\n"
                                 "  --caption WHAT         code, type or both (libzint's symbologies: code)\n"
                                 "  --ecc LEVEL            libzint's error-correction level (see vantrel print)\n"
                                 "  --quiet-zone N         blank modules around the symbol in files (default 10;\n"
-                                "                         libzint's symbologies: the standard's own)\n"
+                                "                         libzint's symbologies: the standard's own, at\n"
+                                "                         least 2)\n"
                                 "  -o, --output FILE      file to write; - for stdout (PNG unless --file-type)\n"
                                 "  --file-type TYPE       bmp, png, svg or pdf, whatever the file's name\n"
                                 "  --pattern              print the bar pattern and the width instead (the\n"
@@ -258,7 +267,7 @@ std::string_view WithoutDashes(std::string_view s) {
 }
 
 void PrintError(const std::string& message, const char* usage) {
-    std::string text = "vantrel: " + message + "\n";
+    std::string text = "vantrel: " + TerminalText(message) + "\n";
     if (usage) {
         const std::string_view all(usage);
         text += std::string(all.substr(0, all.find('\n'))) + "\n";
@@ -302,7 +311,7 @@ void QtMessageFilter(QtMsgType type, const QMessageLogContext& context, const QS
     if (HeldBackWhileStarting(type, context, message)) return;
     const QByteArray text = message.toLocal8Bit();
     if (IsQtNoise(type, std::string_view(text.constData(), static_cast<std::size_t>(text.size())))) return;
-    std::fprintf(stderr, "vantrel: %s\n", text.constData());
+    std::fprintf(stderr, "vantrel: %s\n", TerminalText(text.toStdString()).c_str());
     if (type == QtFatalMsg) std::abort();
 }
 
@@ -552,7 +561,28 @@ std::string LabelTextValue(const Options& options, const std::string& name) {
     return LabelText(TextValue(options, name), name);
 }
 
-std::string ForTerminal(std::string_view latin1) { return vcl::FromLatin1(latin1).toLocal8Bit().toStdString(); }
+std::string ForTerminal(std::string_view latin1) {
+    return TerminalText(vcl::FromLatin1(latin1).toLocal8Bit().toStdString());
+}
+
+std::string TerminalText(std::string_view local) {
+    std::string out;
+    out.reserve(local.size());
+    auto escaped = [&](unsigned char b) { out += vcl::Format("\\x%02X", b); };
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        const auto b = static_cast<unsigned char>(local[i]);
+        const auto next = i + 1 < local.size() ? static_cast<unsigned char>(local[i + 1]) : 0;
+        if ((b < 0x20 && b != '\n') || b == 0x7F) {
+            escaped(b);
+        } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escaped(next); // U+0080 to U+009F, as UTF-8 has them
+            ++i;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
 
 std::unique_ptr<QGuiApplication> StartApplication() {
     // A desktop's environment (over ssh, from cron) may name a display that
@@ -691,6 +721,14 @@ int RunCommandLine(int argc, char** argv) {
     vcl::WriteTerminalInLocaleEncoding();
     cli::InstallQtMessageFilter();
     InstallMessageTranslator();
+    // A slow scheduler is named while it is waited for, not only once given up.
+    SetSchedulerWaiting([](const std::string& server, int seconds) {
+        std::fprintf(
+            stderr, "vantrel: %s\n",
+            cli::TerminalText(cli::Said(Translate("app::cli", "waiting for the print scheduler at %1 (at most %2 s)"),
+                                        server, seconds))
+                .c_str());
+    });
     // The name under which Qt finds the user's folders (--user-series).
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     const std::vector<std::string> args(argv + 1, argv + argc);

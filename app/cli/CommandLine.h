@@ -122,8 +122,14 @@ QString TextValue(const Options& options, const std::string& name);
 std::string LabelText(const QString& text, const std::string& what);
 
 // A text of the engine or the runs (ISO 8859-1, as every label text and
-// message of theirs) in the locale's encoding, for the terminal.
+// message of theirs) in the locale's encoding, for the terminal, as
+// TerminalText shows it.
 std::string ForTerminal(std::string_view latin1);
+// A text in the locale's encoding (UTF-8) as the terminal may get it: a
+// control character of a list row, prefix or file name (ESC, CR, BEL, DEL,
+// the C1 range) written as \xNN, so it can neither move the cursor nor
+// recolour or rewrite what is on the screen. Line ends stay.
+std::string TerminalText(std::string_view local);
 
 // The application object of a headless command (fonts and screens, no
 // widgets), on the platform CommandPlatform makes of QT_QPA_PLATFORM. A

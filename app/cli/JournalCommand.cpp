@@ -66,7 +66,7 @@ int RunJournal(std::span<const std::string> args) {
     if (runs.empty() && !options.Has("--json"))
         std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "no runs yet in %1"), store->Name()).c_str());
     for (const TJournalRun& run : runs)
-        std::printf("%s\n", (options.Has("--json") ? RunJson(run) : DescribeRun(run)).c_str());
+        std::printf("%s\n", (options.Has("--json") ? RunJson(run) : TerminalText(DescribeRun(run))).c_str());
     return ExitOk;
 }
 

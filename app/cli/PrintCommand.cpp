@@ -79,6 +79,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--ecc", true},
     {"--data", true, {}, TValueKind::File},
     {"--column", true},
+    {"--header", false},
+    {"--no-header", false},
     {"--jobs", true},
     {"--reprint", true},
     {"--packed", false},
@@ -269,8 +271,14 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.design = ZintDesignOf(s.codeFormat, vcl::FromLatin1(content), module, ecc, "--content");
     }
 
-    if (o.Has("--column") && !o.Has("--data"))
-        throw UsageError(Said(Translate("app::cli", "--column is for --data FILE")));
+    for (const char* listOnly : {"--column", "--header", "--no-header"})
+        if (o.Has(listOnly) && !o.Has("--data"))
+            throw UsageError(Said(Translate("app::cli", "%1 is for --data FILE"), listOnly));
+    if (o.Has("--header") && o.Has("--no-header"))
+        throw UsageError(Said(Translate("app::cli", "--header and --no-header exclude each other")));
+    // An empty name would quietly read whole lines instead of a column.
+    if (const auto column = o.Value("--column"); column && QString::fromLocal8Bit(column->c_str()).trimmed().isEmpty())
+        throw UsageError(Said(Translate("app::cli", "--column needs a column's name or number")));
     if (const auto data = o.Value("--data")) {
         for (const char* series : SeriesOptions)
             if (o.Has(series))
@@ -280,6 +288,8 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         const QString path = QString::fromLocal8Bit(data->c_str());
         TListOptions list;
         if (o.Has("--column")) list.Column = TextValue(o, "--column");
+        if (o.Has("--header")) list.Header = true;
+        if (o.Has("--no-header")) list.Header = false;
         r.list = ReadLabelList(path, list);
         r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
     }
@@ -458,8 +468,16 @@ int RunPrint(std::span<const std::string> args) {
         } else {
             destination = Said(Translate("app::cli", "queue %1"), to.journalName);
         }
+    } else if (target.kind == TZrPrintTarget::Queue) {
+        // Checked as the run checks it: a scheduler that cannot be reached,
+        // a queue that is not there.
+        to = ResolveDestination(target, printOptions);
     } else {
-        to = UnresolvedDestination(target, printOptions);
+        // No scheduler the dry run was not sent to is asked: without
+        // --printer it lays out at --dpi or a PDF file's resolution.
+        to = UnresolvedDestination(
+            target.kind == TZrPrintTarget::DefaultPrinter ? TZrPrintTarget{TZrPrintTarget::PdfFile, {}} : target,
+            printOptions);
     }
 
     const auto application = StartApplication();
@@ -522,7 +540,8 @@ int RunPrint(std::span<const std::string> args) {
             const TPrintCheck check =
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);
             const TRunPlan& plan = check.plan;
-            for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", line.c_str());
+            for (const std::string& line : check.warnings.Lines())
+                std::printf("warning: %s\n", ForTerminal(line).c_str());
             std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
                         Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
                         ForTerminal(plan.last).c_str(), plan.startLabel,

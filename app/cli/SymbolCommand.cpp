@@ -62,6 +62,8 @@ constexpr OptionSpec kSymbolOptions[] = {
 // surely mistaken and the run is refused before allocating.
 constexpr long long MaxImageSide = 30000;
 constexpr long long MaxImagePixels = 200'000'000;
+// White on each side of a libzint symbol at the least, in modules.
+constexpr int MinQuietModules = 2;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -242,20 +244,29 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
     font.Name = "Arial";
     font.Height = -11 * modul;
     recording.Font().Assign(font);
-    symbol.Draw(recording, 0, 0, modul, showText && !sym.TwoD);
-    if (showText && sym.TwoD) {
-        // The text centred under the symbol, as labels show it.
-        const zint::TZintSize size = symbol.Size(modul);
-        recording.Brush().Color = vcl::clWhite;
-        recording.TextOut((size.Width - recording.TextWidth(text)) / 2, size.Height + modul, text);
-    }
-    const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
     zint::TZintQuietZones quiet = symbol.QuietZones();
     if (options.Has("--quiet-zone")) {
         const int n = IntValue(options, "--quiet-zone");
         quiet = {n, n, n, n};
+    } else {
+        // Where the standard asks for little or none (Aztec, a linear
+        // symbol's top and bottom), readers still need white to find the
+        // symbol against the file's edge.
+        for (int* side : {&quiet.Left, &quiet.Top, &quiet.Right, &quiet.Bottom})
+            *side = std::max(*side, MinQuietModules);
     }
+    symbol.Draw(recording, 0, 0, modul, showText && !sym.TwoD);
+    if (showText && sym.TwoD) {
+        // The text centred under the symbol and its quiet zone.
+        const zint::TZintSize size = symbol.Size(modul);
+        recording.Brush().Color = vcl::clWhite;
+        recording.TextOut((size.Width - recording.TextWidth(text)) / 2,
+                          size.Height + static_cast<int>(std::min<long long>(
+                                            static_cast<long long>(quiet.Bottom) * modul, MaxImageSide)),
+                          text);
+    }
+    const Box box = BoundsOf(recording);
+    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
     // The quiet zones lie around the ink box; a caption below it may reach further.
     const zint::TZintSize ink = symbol.Size(modul);
     const long long left = std::min<long long>(box.left, 0) - static_cast<long long>(quiet.Left) * modul;
@@ -321,7 +332,22 @@ int RunSymbol(std::span<const std::string> args) {
     bc.SetText(text);
     bc.SetCheckSum(options.Has("--checksum"));
     bc.SetModul(modul);
-    if (options.Has("--ratio")) bc.SetRatio(FloatValue(options, "--ratio"));
+    if (options.Has("--ratio")) {
+        // A ratio the engine would bring into range, or has no use for,
+        // would write a symbol other than the one asked for.
+        const double ratio = FloatValue(options, "--ratio");
+        const char* title = barcode::BCdata[type.engine].Title;
+        const barcode::TRatioRange range = *barcode::RatioRange(type.engine);
+        const std::string given = *options.Value("--ratio");
+        if (range.Fixed() && !range.Contains(ratio))
+            throw vcl::Exception(Latin1Message(
+                Translate("app::cli", "%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3"),
+                title, range.Low, given));
+        if (!range.Contains(ratio))
+            throw vcl::Exception(Latin1Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
+                                               range.Low, range.High, given));
+        bc.SetRatio(ratio);
+    }
     bc.SetHeight(height);
     if (options.Has("--angle")) bc.SetAngle(FloatValue(options, "--angle"));
     if (options.Has("--caption")) bc.SetShowText(CaptionOf(*options.Value("--caption")));

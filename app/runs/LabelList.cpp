@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace app {
@@ -149,6 +150,7 @@ public:
                                   column.toLatin1().toStdString(), MaxColumn));
             FColumn = n - 1;
             FHeaderPending = options.Header.value_or(false);
+            FSniffing = FCsv && !options.Header;
         } else if (FCsv) {
             FColumnName = column;
             if (!options.Header.value_or(true))
@@ -268,6 +270,7 @@ private:
     bool Selected() const { return !FHeaderPending && FFields == FColumn; }
 
     void Append(int c) {
+        if (FSniffing && FRecords == 0 && c >= '0' && c <= '9') FFirstHasDigit = true;
         if (Collecting()) {
             vcl::AppendUtf8(FField, static_cast<char32_t>(c));
         } else if (Selected()) {
@@ -290,6 +293,7 @@ private:
 
     void EndRecord(int line) {
         EndField();
+        const int record = FRecords++;
         if (FHeaderPending) {
             FHeaderPending = false;
             if (!FColumnName.isEmpty()) ResolveColumn(line);
@@ -315,6 +319,18 @@ private:
             FDecoder.Fail(line, 0,
                           Latin1Message(Translate("app::ReadLabelList", "more than %1 bytes of label text in all"),
                                         MaxListTextBytes));
+        if (FSniffing && record == 0) FFirstFields = FFields;
+        if (FSniffing && record == 1) {
+            // A column by number has a header when the first record looks
+            // like one: names (two or more, no digit in any) over a row
+            // whose text has a digit, as serials and article numbers do.
+            FSniffing = false;
+            if (FFirstFields >= 2 && !FFirstHasDigit &&
+                std::any_of(FText.begin(), FText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                FTextBytes -= static_cast<std::int64_t>(FRows.front().Text.size());
+                FRows.erase(FRows.begin());
+            }
+        }
         FRows.push_back({FText, line});
     }
 
@@ -347,6 +363,11 @@ private:
     int FColumn = 0;
     QString FColumnName;
     bool FHeaderPending = false;
+    // Whether the first record is a header is to be told from the second.
+    bool FSniffing = false;
+    bool FFirstHasDigit = false;
+    int FFirstFields = 0;
+    int FRecords = 0; // records ended so far
 
     int FFields = 0;    // fields ended so far in the record
     std::string FText;  // the selected field, ISO 8859-1

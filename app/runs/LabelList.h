@@ -13,9 +13,12 @@
 //   as LF) and doubled quotes; a quote inside an unquoted field is kept as it
 //   is. Text after a closing quote, or a quote never closed, is an error.
 // - The column is a header name (matched without regard to case or
-//   surrounding spaces, the first record being the header) or a number from 1
-//   (no header unless asked for). A row without that column is an error; an
-//   empty field is a row with an empty text, for the run to refuse or accept.
+//   surrounding spaces, the first record being the header) or a number from 1.
+//   A column by number has a header when asked for, none when told so, and
+//   otherwise when the first record looks like one: two fields or more, no
+//   digit in any of them, and a digit in the second record's text. A row
+//   without that column is an error; an empty field is a row with an empty
+//   text, for the run to refuse or accept.
 // - Each row keeps the line where it begins, for messages about it.
 #pragma once
 
@@ -40,7 +43,8 @@ struct TListOptions {
     // by number from 1.
     QString Column;
     // Whether the first record is a header: by default when the column is
-    // given by name, never otherwise. A column by name needs one.
+    // given by name, as the first record looks for a number (see above),
+    // never for one text per line. A column by name needs one.
     std::optional<bool> Header;
     // A printable ASCII character or tab, not the quote.
     char Separator = ',';

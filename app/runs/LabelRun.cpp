@@ -531,13 +531,19 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
     return problem;
 }
 
-void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
+TSheetLayout TLabelRun::CheckBeforePlacing(const vcl::TFont& captionFont) const {
     // Refused from the grid's size before a cell is made: a sheet of
     // millions of cells far beyond the paper.
-    if (!FTemplate) CheckGridOnPaper(FSettings);
-    const std::int64_t labels = LabelCount();
-    const TSheetLayout layout = Layout(false);
+    if (!FTemplate && FSettings.pageNo > 0) CheckGridOnPaper(FSettings);
+    if (LabelCount() > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
+    TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
+    return layout;
+}
+
+void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
+    const TSheetLayout layout = CheckBeforePlacing(captionFont);
+    const std::int64_t labels = LabelCount();
     TMaker maker = NewMaker(captionFont, false);
     const TKeepOnExit keep{*this, maker};
     const TLabelSymbol& symbol = *maker.symbol;
@@ -653,13 +659,8 @@ void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refu
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
     const int sheets = SheetCount();
-    // Before anything is placed: an absurd count, cells too small for any
-    // label, then what CheckSheet refuses.
-    if (!FTemplate && FSettings.pageNo > 0) CheckGridOnPaper(FSettings);
+    const TSheetLayout layout = CheckBeforePlacing(captionFont);
     const std::int64_t labels = LabelCount();
-    if (labels > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
-    const TSheetLayout layout = Layout(false);
-    CheckSheet(layout, captionFont);
 
     // Without a resolution a label's cell may grow from label to label: the
     // labels are made in their order, on this thread. Past eight threads the

@@ -224,6 +224,10 @@ private:
     std::size_t FirstCell(int sheet) const;
     // Refuses a run that would waste stock before any label is measured.
     void CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const;
+    // What a print refuses before anything is placed, as its dry run does:
+    // an absurd count, cells too small for any label, then CheckSheet's.
+    // Returns the layout.
+    TSheetLayout CheckBeforePlacing(const vcl::TFont& captionFont) const;
     // Millimetres of one unit the labels are drawn in.
     double UnitMm() const;
     // A length in units: snapped to whole dots with a resolution set.

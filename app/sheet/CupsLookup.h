@@ -4,16 +4,24 @@
 
 #include "app/sheet/PrintJob.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace app {
 
-// The seconds a request may wait for the scheduler's answer:
+// The seconds an exchange with the scheduler may take, its whole answer
+// included:
 // VANTREL_CUPS_TIMEOUT when set, 30 otherwise.
 inline constexpr int DefaultCupsTimeout = 30;
 inline constexpr int MaxCupsTimeout = 86400;
 int CupsTimeoutSeconds();
+
+// Told, from a thread of the print job's, when an exchange with the
+// scheduler has waited a second for its answer: where the scheduler is and
+// the seconds it is given in all. None by default.
+using TSchedulerWaiting = std::function<void(const std::string& server, int timeoutSeconds)>;
+void SetSchedulerWaiting(TSchedulerWaiting waiting);
 
 // The destination as the spooler names it, "queue" or "queue/instance".
 // Raises vcl::EPrinter naming the cause: the scheduler cannot be reached or

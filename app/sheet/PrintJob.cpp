@@ -13,10 +13,15 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -76,9 +81,63 @@ std::string ConnectFailure(int timeoutMs) {
     return error ? std::strerror(error) : LastErrorText();
 }
 
+std::mutex WaitingMutex;
+TSchedulerWaiting Waiting;
+
+// A bound on one exchange with the scheduler, its whole answer included.
+// libcups's own timeout waits afresh for every byte, so a scheduler that
+// trickles its answer would hold the run for ever: at the deadline a thread
+// of its own shuts the connection down (again, should libcups connect anew)
+// until the exchange ends. A second into the wait it names the scheduler.
+class TExchangeDeadline {
+public:
+    TExchangeDeadline(http_t* http, int seconds, const std::string& server, std::atomic<bool>& timedOut)
+        : FThread([this, http, seconds, server, &timedOut] { Watch(http, seconds, server, timedOut); }) {}
+    ~TExchangeDeadline() {
+        {
+            const std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+    TExchangeDeadline(const TExchangeDeadline&) = delete;
+    TExchangeDeadline& operator=(const TExchangeDeadline&) = delete;
+
+private:
+    void Watch(http_t* http, int seconds, const std::string& server, std::atomic<bool>& timedOut) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point notice = start + std::chrono::seconds(1);
+        const Clock::time_point deadline = start + std::chrono::seconds(seconds);
+        bool noticed = false;
+        std::unique_lock lock(FMutex);
+        while (!FDone) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                timedOut = true;
+                ::shutdown(httpGetFd(http), SHUT_RDWR);
+                FWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return FDone; });
+            } else if (!noticed && now >= notice && notice < deadline) {
+                noticed = true;
+                const std::lock_guard hook(WaitingMutex);
+                if (Waiting) Waiting(server, seconds);
+            } else {
+                FWake.wait_until(lock, noticed ? deadline : std::min(notice, deadline), [this] { return FDone; });
+            }
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    std::thread FThread; // last: it starts on the members above
+};
+
 // One connection to the scheduler for the requests of a lookup or a
-// hand-over. A scheduler that takes the connection but never answers is
-// given up after the timeout, instead of holding the run in silence.
+// hand-over. A scheduler that takes the connection but never answers, or
+// answers too slowly, is given up after the timeout, instead of holding the
+// run in silence.
 class TSchedulerConnection {
 public:
     TSchedulerConnection() : FTimeout(CupsTimeoutSeconds()), FServer(SchedulerName()) {
@@ -95,11 +154,18 @@ public:
 
     http_t* Http() const { return FHttp; }
 
+    // What f returns, f's exchange with the scheduler (request, answer and
+    // any document between them) bounded by the timeout as a whole.
+    template <class F> auto Exchange(F&& f) const {
+        const TExchangeDeadline deadline(FHttp, FTimeout, FServer, FTimedOut);
+        return f();
+    }
+
     // A request that any scheduler answers. Once it has answered, the
     // lookups of libcups, which on a failure try further connections of
     // their own without this timeout, have no reason to fail that way.
     void RaiseUnlessAnswering() const {
-        ipp_t* response = cupsDoRequest(FHttp, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        ipp_t* response = Exchange([&] { return cupsDoRequest(FHttp, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"); });
         if (response) {
             ippDelete(response);
             return;
@@ -131,7 +197,7 @@ private:
     int FTimeout;
     std::string FServer;
     http_t* FHttp = nullptr;
-    bool FTimedOut = false;
+    mutable std::atomic<bool> FTimedOut{false};
 };
 
 // Qt names some failed writes "Unknown error" (a write past the file size
@@ -141,6 +207,11 @@ std::string WriteFailure(const QFileDevice& file, int error) {
 }
 
 } // namespace
+
+void SetSchedulerWaiting(TSchedulerWaiting waiting) {
+    const std::lock_guard lock(WaitingMutex);
+    Waiting = std::move(waiting);
+}
 
 int CupsTimeoutSeconds() {
     const QByteArray text = qgetenv("VANTREL_CUPS_TIMEOUT");
@@ -200,7 +271,7 @@ std::optional<double> DestDotsPerInch(http_t* http, cups_dest_t* dest) {
 TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget& target, bool resolution) {
     const TDestName d = DestNameOf(target);
     scheduler.RaiseUnlessAnswering();
-    cups_dest_t* dest = NamedDest(scheduler.Http(), d);
+    cups_dest_t* dest = scheduler.Exchange([&] { return NamedDest(scheduler.Http(), d); });
     if (!dest) {
         scheduler.RaiseIfUnanswered();
         // Fixed text: scripts and users match it; not translated.
@@ -210,7 +281,7 @@ TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget
     TPrinterQueue queue;
     queue.name = dest->name;
     if (dest->instance) queue.name += std::string("/") + dest->instance;
-    if (resolution) queue.dotsPerInch = DestDotsPerInch(scheduler.Http(), dest);
+    if (resolution) queue.dotsPerInch = scheduler.Exchange([&] { return DestDotsPerInch(scheduler.Http(), dest); });
     cupsFreeDests(1, dest);
     return queue;
 }
@@ -335,7 +406,8 @@ int TZrPrintJob::Finish() {
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);
-    const int job = cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options);
+    const int job = scheduler.Exchange(
+        [&] { return cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options); });
     cupsFreeOptions(count, options);
     if (job <= 0) {
         scheduler.RaiseIfUnanswered();
@@ -363,9 +435,9 @@ std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
     } catch (const vcl::EPrinter&) {
         return std::nullopt;
     }
-    cups_dest_t* dest = NamedDest(scheduler->Http(), DestNameOf(target));
+    cups_dest_t* dest = scheduler->Exchange([&] { return NamedDest(scheduler->Http(), DestNameOf(target)); });
     if (!dest) return std::nullopt;
-    const std::optional<double> dpi = DestDotsPerInch(scheduler->Http(), dest);
+    const std::optional<double> dpi = scheduler->Exchange([&] { return DestDotsPerInch(scheduler->Http(), dest); });
     cupsFreeDests(1, dest);
     return dpi;
 }

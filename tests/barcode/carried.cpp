@@ -47,7 +47,7 @@ void ExpectCases(std::initializer_list<Case> cases) {
 TEST(WhatBarsCarry, InputsThatUsedToChangeSilently) {
     ExpectCases({
         {bcCodeUPC_A, true, "04210000526", "042100005264", "042100005264", ""},
-        {bcCodeUPC_E0, true, "425000", "04250005", "4250005", ""},
+        {bcCodeUPC_E0, true, "425000", "04250005", "04250005", ""},
         {bcCode_2_5_interleaved, false, "12345", "012345", "012345", ""},
         {bcCodePostNet, false, "12345", "12345", "12345", ""},
         {bcCodeCodabar, false, "A12345B", "A12345B", "A12345B", ""},
@@ -86,7 +86,7 @@ TEST(WhatBarsCarry, CharacterSets) {
         {bcCode93, false, "}A", "A", "}A", "Code 93 cannot carry '}' of \"}A\""},
         {bcCode93Extended, false, "}a\x7F", "}a\x7F", "}a\x7F", ""},
         {bcCode93Extended, false, "Ab\xE9", "Ab", "Ab\xE9", "Code 93 Extended cannot carry '\xE9' of \"Ab\xE9\""},
-        {bcCodeCodabar, false, "40-12/7.5", "A40-12/7.5B", "40-12/7.5", ""},
+        {bcCodeCodabar, false, "40-12/7.5", "A40-12/7.5B", "A40-12/7.5B", ""},
         {bcCodeCodabar, false, "D$B", "D$B", "D$B", ""},
         // Framed A ... B: a letter A to D inside ends the symbol for a reader.
         {bcCodeCodabar, false, "A123", "AA123B", "A123", "Codabar cannot carry 'A' of \"A123\""},
@@ -97,7 +97,7 @@ TEST(WhatBarsCarry, CharacterSets) {
 
 TEST(WhatBarsCarry, CheckDigitsAndLengths) {
     ExpectCases({
-        {bcCodeEAN13, true, "400638133393", "4006381333931", "400638133393", ""},
+        {bcCodeEAN13, true, "400638133393", "4006381333931", "4006381333931", ""},
         {bcCodeEAN13, false, "4006381333931", "4006381333931", "4006381333931", ""},
         {bcCodeEAN13, true, "4006381333931", "", "4006381333931",
          "EAN-13 cannot carry \"4006381333931\": at most 12 digits with Checksum on, not 13"},
@@ -113,22 +113,22 @@ TEST(WhatBarsCarry, CheckDigitsAndLengths) {
         {bcCodeUPC_A, true, "036000291450", "036000291452", "036000291452", ""}, // the twelfth is its place
         {bcCodeUPC_A, true, "0360002914521", "", "036000291452",
          "UPC-A cannot carry \"0360002914521\": at most 12 digits with Checksum on, not 13"},
-        {bcCodeUPC_E0, false, "4250005", "04250005", "4250005", ""},
+        {bcCodeUPC_E0, false, "4250005", "04250005", "04250005", ""},
         {bcCodeUPC_E0, false, "4250008", "04250005", "4250008",
          "UPC-E0 cannot carry \"4250008\": its check digit is 5, not 8"},
         {bcCodeUPC_E0, false, "04250005", "04250005", "04250005", ""},
         {bcCodeUPC_E0, true, "11234562", "", "11234562",
          "UPC-E0 cannot carry \"11234562\": it begins with number system 1, not 0"},
-        {bcCodeUPC_E1, true, "1234565", "11234562", "1234562", ""},
-        {bcCodeUPC_Supp5, true, "12345", "12345", "123451", ""},
-        {bcCodeUPC_Supp5, false, "123451", "12345", "123451", ""},
+        {bcCodeUPC_E1, true, "1234565", "11234562", "11234562", ""},
+        {bcCodeUPC_Supp5, true, "12345", "12345", "12345", ""},
+        {bcCodeUPC_Supp5, false, "123451", "12345", "12345", ""},
         {bcCodeUPC_Supp5, false, "123452", "12345", "123452",
          "UPC Supp5 cannot carry \"123452\": its check digit is 1, not 2"},
-        {bcCodeUPC_Supp2, true, "12", "12", "125", ""},
+        {bcCodeUPC_Supp2, true, "12", "12", "12", ""},
         {bcCodeUPC_Supp2, false, "12999", "", "12999",
          "UPC Supp2 cannot carry \"12999\": at most 2 digits and a check digit, not 5"},
-        {bcCodeEAN128B, true, "12", "123", "12", ""},
-        {bcCodeEAN128C, true, "12", "0123", "12", ""},
+        {bcCodeEAN128B, true, "12", "123", "123", ""},
+        {bcCodeEAN128C, true, "12", "0123", "0123", ""},
         {bcCode128C, false, "123", "0123", "0123", ""},
         {bcCodeEAN128B, true, "1A2", "", "1A2", "EAN-128 B cannot carry \"1A2\": 'A' is not a valid integer value"},
         {bcCodeMSI, false, " 123\t", "123", "123", ""}, // trimmed as the run trims it
@@ -140,7 +140,7 @@ TEST(WhatBarsCarry, NothingOrTooMuchToCarry) {
         {bcCode39, false, "", "", "", "Code 39 cannot carry \"\": there is nothing to carry"},
         {bcCode128C, false, "", "", "", "Code 128 C cannot carry \"\": there is nothing to carry"},
         {bcCodeCodabar, false, "", "AB", "", "Codabar cannot carry \"\": there is nothing to carry"},
-        {bcCodeEAN13, true, "", "0000000000000", "", ""}, // zero-filled: a number all the same
+        {bcCodeEAN13, true, "", "0000000000000", "0000000000000", ""}, // zero-filled: a number all the same
         {bcCode39, false, std::string(MaxTextLength + 1, 'A'), "", std::string(MaxTextLength + 1, 'A'),
          "Code 39 cannot carry a text of 4097 characters (at most 4096)"},
     });

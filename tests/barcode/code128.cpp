@@ -111,15 +111,17 @@ TEST(Code128, MeasuresElevenModulesPerCharacter) {
     EXPECT_EQ(bc.GetWidth(), 2 * (11 * 12 + 13));
 }
 
-TEST(Code128, RatioIsUsedUnchanged) {
+// Its widths are whole modules: a ratio other than 2 would make other
+// characters of them.
+TEST(Code128, RatioHasNoSay) {
     TKvBarcode bc;
     bc.SetTyp(bcCode128B);
     bc.SetRatio(1.0);
     bc.SetText("A");
     EXPECT_EQ(bc.MakeData(), "6051535052625250626270506");
     EXPECT_EQ(bc.Ratio(), 1.0);
-    // widths 1, 1, 1, 2: of the 25 elements only the start's '4' is 2 pixels wide
-    EXPECT_EQ(bc.GetWidth(), 26);
+    // start, 'A' and check character of 11 modules, stop 13
+    EXPECT_EQ(bc.GetWidth(), 46);
 }
 
 TEST(Code128, Ean128CheckDigitOverLettersFailsWithConversionError) {

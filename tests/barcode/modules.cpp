@@ -49,10 +49,16 @@ TEST(MakeModules, WidthsAndRatioRanges) {
         {bcCodeEAN13, 1, 3.0, {1, 3, 4, 6}, 3.0},   // width 2 truncates: 3 * 3 div 2
         {bcCodeEAN13, 1, 2.5, {1, 2, 3, 4}, 2.5},   // 2.5 rounds to 2
         {bcCodeEAN13, 3, 2.5, {3, 8, 12, 16}, 2.5}, // 7.5 rounds to 8
-        {bcCode128B, 2, 2.25, {2, 4, 6, 8}, 2.25},  // 4.5 rounds to 4
-        {bcCode128B, 1, 1.0, {1, 1, 1, 2}, 1.0},    // no range: kept
-        {bcCode128B, 1, 5.0, {1, 5, 7, 10}, 5.0},
+        // Whole modules: the ratio is left as set and has no say.
+        {bcCode128B, 2, 2.25, {2, 4, 6, 8}, 2.25},
+        {bcCode128B, 1, 1.0, {1, 2, 3, 4}, 1.0},
+        {bcCode128B, 1, 5.0, {1, 2, 3, 4}, 5.0},
+        {bcCodeEAN128C, 3, -3.0, {3, 6, 9, 12}, -3.0},
         {bcCode93, 1, 1.5, {1, 2, 3, 4}, 1.5},
+        {bcCode93Extended, 1, 1e-308, {1, 2, 3, 4}, 1e-308},
+        {bcCodeMSI, 1, 0.0, {1, 2, 3, 4}, 2.0},
+        {bcCodeMSI, 1, std::numeric_limits<double>::quiet_NaN(), {1, 2, 3, 4}, 2.0},
+        {bcCodePostNet, 2, 0.5, {2, 2, 3, 4}, 1.0},
         {bcCode39, 1, 1.5, {1, 2, 3, 4}, 2.0},
         {bcCode39Extended, 1, 3.5, {1, 3, 4, 6}, 3.0},
         {bcCode_2_5_matrix, 1, 2.0, {1, 2, 3, 4}, 2.25},
@@ -188,7 +194,7 @@ TEST(MakeData, TextLengthIsBounded) {
         double ratio;
     } longest[] = {
         {bcCode39Extended, 'a', 3.0},   // 8,192 characters: each 'a' is "+A"
-        {bcCode93Extended, 'a', 1e300}, // no ratio range: the module widths are bounded instead
+        {bcCode93Extended, 'a', 1e300}, // the ratio has no say; MSI's, PostNet's come into range
         {bcCode128B, '~', 1e300},       {bcCodeMSI, '9', -1e300}, {bcCodePostNet, '0', 1e300},
     };
     for (const auto& c : longest) {

@@ -1521,10 +1521,6 @@
         <translation>--module-size muss %1 bis %2 mm sein</translation>
     </message>
     <message>
-        <source>--column is for --data FILE</source>
-        <translation>--column gilt für --data DATEI</translation>
-    </message>
-    <message>
         <source>--data and %1 exclude each other</source>
         <translation>--data und %1 schließen sich aus</translation>
     </message>
@@ -1727,6 +1723,30 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>Qt cannot start for the command: %1 (QT_QPA_PLATFORM=offscreen needs no display)</source>
         <translation>Qt kann für den Befehl nicht starten: %1 (QT_QPA_PLATFORM=offscreen braucht keine Anzeige)</translation>
+    </message>
+    <message>
+        <source>%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3</source>
+        <translation>%1 nimmt nur ein Breitenverhältnis von %2: seine Balken und Lücken sind ganze Module, nicht %3</translation>
+    </message>
+    <message>
+        <source>%1 takes a ratio of %2 to %3, not %4</source>
+        <translation>%1 nimmt ein Breitenverhältnis von %2 bis %3, nicht %4</translation>
+    </message>
+    <message>
+        <source>%1 is for --data FILE</source>
+        <translation>%1 gilt für --data DATEI</translation>
+    </message>
+    <message>
+        <source>--header and --no-header exclude each other</source>
+        <translation>--header und --no-header schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--column needs a column&apos;s name or number</source>
+        <translation>--column braucht den Namen oder die Nummer einer Spalte</translation>
+    </message>
+    <message>
+        <source>waiting for the print scheduler at %1 (at most %2 s)</source>
+        <translation>warte auf den Druckdienst unter %1 (höchstens %2 s)</translation>
     </message>
 </context>
 <context>

@@ -392,10 +392,12 @@ TEST(CommandLine, ASchedulerDownOrSilentIsNamed) {
          {"--printer", "q1", "--cups-timeout", "1"},
          {},
          "The print scheduler at " + silent.toStdString() + " did not answer within 1 s"},
+        // Named a second into the wait, too.
         {silent,
          {},
          {{"VANTREL_CUPS_TIMEOUT", "2"}},
-         "The print scheduler at " + silent.toStdString() + " did not answer within 2 s"},
+         "waiting for the print scheduler at " + silent.toStdString() +
+             " (at most 2 s)\nvantrel: The print scheduler at " + silent.toStdString() + " did not answer within 2 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -411,8 +413,8 @@ TEST(CommandLine, ASchedulerDownOrSilentIsNamed) {
     }
 }
 
-// A dry run asks the queue only for its resolution: a silent scheduler costs
-// it the timeout, and it answers with the resolution of a PDF.
+// A dry run to a queue checks it as the run does: a silent scheduler is
+// named after the timeout. Without --printer no scheduler is asked.
 TEST(CommandLine, ADryRunGivesUpOnASilentScheduler) {
     QTemporaryDir dir;
     const QString silent = dir.filePath("silent.sock");
@@ -420,8 +422,14 @@ TEST(CommandLine, ADryRunGivesUpOnASilentScheduler) {
     ASSERT_TRUE(listening.Bound());
     QElapsedTimer clock;
     clock.start();
-    const clitest::Outcome o = RunVantrel({"print", "--printer", "q1", "--dry-run", "--centre", "--cups-timeout", "1"},
-                                          dir.path(), Environment({{"CUPS_SERVER", silent}}), 60000);
+    clitest::Outcome o = RunVantrel({"print", "--printer", "q1", "--dry-run", "--centre", "--cups-timeout", "1"},
+                                    dir.path(), Environment({{"CUPS_SERVER", silent}}), 60000);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "vantrel: The print scheduler at " + silent.toStdString() + " did not answer within 1 s\n");
+    EXPECT_EQ(o.out, "");
+    clock.restart();
+    o = RunVantrel({"print", "--dry-run", "--centre"}, dir.path(), Environment({{"CUPS_SERVER", silent}}), 60000);
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find("labels: 72 on 1 sheet\n"), std::string::npos) << o.out;

@@ -1,6 +1,7 @@
 // What the engine says the bars carry, held against readers that did not
 // make them: zbar where it reads the symbology, the tests' own readers
 // otherwise.
+#include "platform/RecordingCanvas.h"
 #include "tests/support/PatternReaders.h"
 #include "tests/support/SymbolDecode.h"
 #include "tests/support/UpcReader.h"
@@ -158,5 +159,68 @@ TEST(CarriedRoundTrip, WhatIsCarriedIsWhatAReaderGets) {
             EXPECT_EQ(Read(bc), what.Data);
         }
         EXPECT_GE(carried, 5) << BCdata[typ].Title << ": too few carried texts to say anything";
+    }
+}
+
+// The caption says what the bars say: every check digit, number system and
+// leading zero a reader gets, and no digit it does not get, whether the
+// engine adds the check digit or the text brings it.
+TEST(CarriedRoundTrip, CaptionIsWhatAReaderGets) {
+    const struct {
+        TBarcodeType typ;
+        const char* off;               // a text with Checksum off
+        const char* on;                // and with Checksum on
+        const char* caption = nullptr; // the caption with Checksum on, where it is known
+    } cases[] = {
+        {bcCode_2_5_interleaved, "1234", "123"},
+        {bcCode_2_5_industrial, "1234", "1234"},
+        {bcCode_2_5_matrix, "1234", "1234"},
+        {bcCode39, "CODE39", "CODE39"},
+        {bcCode39Extended, "Ab-1", "Ab-1"},
+        {bcCode128A, "KORVA-10", "KORVA-10"},
+        {bcCode128B, "Hello-1", "Hello-1"},
+        {bcCode128C, "12345", "12345", "012345"},
+        {bcCode93, "TEST93", "TEST93"},
+        {bcCode93Extended, "Ab1", "Ab1"},
+        {bcCodeMSI, "1234", "1234"},
+        {bcCodePostNet, "12345", "12345"},
+        {bcCodeCodabar, "40-12", "40-12", "A40-12B"},
+        {bcCodeEAN8, "55123457", "5512345", "55123457"},
+        {bcCodeEAN13, "4006381333931", "400638133393", "4006381333931"},
+        {bcCodeUPC_A, "042100005264", "04210000526", "042100005264"},
+        {bcCodeUPC_E0, "4250005", "425000", "04250005"},
+        {bcCodeUPC_E1, "1234562", "123456", "11234562"},
+        {bcCodeUPC_Supp2, "12", "12", "12"},
+        {bcCodeUPC_Supp5, "123451", "12345", "12345"},
+        {bcCodeEAN128A, "1234", "1234", "12348"},
+        {bcCodeEAN128B, "1234", "1234", "12348"},
+        {bcCodeEAN128C, "1234", "1234", "012348"},
+    };
+    static_assert(std::size(cases) == BarcodeTypeCount);
+    for (const auto& c : cases) {
+        for (const bool checksum : {false, true}) {
+            TKvBarcode bc;
+            bc.SetTyp(c.typ);
+            bc.SetCheckSum(checksum);
+            bc.SetModul(2);
+            bc.SetText(checksum ? c.on : c.off);
+            SCOPED_TRACE(testing::Message()
+                         << BCdata[c.typ].Title << " checksum " << checksum << " '" << bc.Text() << "'");
+            ASSERT_TRUE(bc.WhatBarsCarry().Carried) << bc.WhatBarsCarry().Message;
+            const std::string read = Read(bc);
+            bc.MakeData();
+            EXPECT_EQ(bc.CaptionText(), read);
+            if (checksum && c.caption) {
+                EXPECT_EQ(read, c.caption);
+            }
+            // The caption drawn is that one.
+            bc.SetShowText(bcoCode);
+            vcl::RecordingCanvas canvas;
+            bc.DrawBarcode(canvas);
+            std::vector<std::string> texts;
+            for (const vcl::CanvasCall& call : canvas.Calls())
+                if (const auto* text = std::get_if<vcl::TextCall>(&call)) texts.push_back(text->text);
+            EXPECT_EQ(texts, std::vector<std::string>{read});
+        }
     }
 }

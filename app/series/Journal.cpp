@@ -139,6 +139,11 @@ void StartFields(std::string& out, const TJournalEntry& e) {
     if (p.length > 0) NumberField(out, "length", p.length);
     if (p.startLabel > 0) NumberField(out, "startLabel", p.startLabel);
     if (p.perSheet > 0) NumberField(out, "perSheet", p.perSheet);
+    if (p.repeat) out += ",\"repeat\":true";
+    if (!p.rollover.empty()) {
+        Latin1Field(out, "rolledFrom", p.rolledFrom);
+        Latin1Field(out, "rollover", p.rollover);
+    }
 }
 
 void EndFields(std::string& out, const TJournalEntry& e, const char* fileKey) {
@@ -479,6 +484,10 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line) {
             p.from = TNumbering{Latin1Of(*v), 0};
             if (!integer("fromValue", p.from->value)) return std::nullopt;
         }
+        const auto repeat = o.find("repeat");
+        p.repeat = repeat != o.end() && repeat->second.kind == TJsonValue::Bool && repeat->second.boolean;
+        if (auto* v = text("rollover")) p.rollover = Latin1Of(*v);
+        if (auto* v = text("rolledFrom")) p.rolledFrom = Latin1Of(*v);
     } else {
         if (!integer("job", e.job)) return std::nullopt;
         if (auto* v = text("file")) e.file = Utf8Of(*v);

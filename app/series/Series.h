@@ -64,9 +64,20 @@ struct TRunPlan {
     std::int32_t length = 0;
     std::int32_t startLabel = 0;
     std::int64_t perSheet = 0;
+    // Set by the store when the question let a run print texts printed
+    // before; journalled as "repeat".
+    bool repeat = false;
+    // Where the prefix rolls over in the run: the last label before it
+    // (AS-9999) and the first after it (BS-0001); journalled as rolledFrom
+    // and rollover. Empty when it does not.
+    std::string rolledFrom, rollover;
     // The numbering of the run's first label.
     const TNumbering& First() const { return from ? *from : start; }
 };
+
+// What a run whose prefix rolls over says before printing, in ISO 8859-1;
+// "" when it does not.
+std::string RolloverWarning(const TRunPlan& plan);
 
 // What one journal line records.
 enum class TJournalResult : std::uint8_t {
@@ -128,6 +139,18 @@ struct TJournalRun {
     TJournalResult Outcome() const { return end ? end->result : start.result; }
 };
 
+// Texts of a run that the journal records as printed before: the first and
+// last of them in the run's order (as far as the run that printed the
+// first one holds them), and that run, when the journal still names it.
+struct TRepeat {
+    std::string first, last;
+    std::string run, time;
+};
+// Asked, under the series' lock and before anything is stored, when a run
+// would print a text printed before: true prints it again (journalled as a
+// repeat). Without a question such a run is refused.
+using TRepeatQuestion = std::function<bool(const TRepeat& repeat)>;
+
 // Called while another run holds the series: first when the wait begins,
 // then about every 100 ms, with "waiting for the print on <series>".
 // Returning false cancels the wait (ESeriesCancelled).
@@ -139,6 +162,16 @@ using TPlanner = std::function<TRunPlan(const TNumbering& stored)>;
 class ESeriesCancelled : public vcl::Exception {
 public:
     using Exception::Exception;
+};
+
+// A run stopped because it would print texts printed before.
+class ESeriesRepeat : public vcl::Exception {
+public:
+    explicit ESeriesRepeat(TRepeat repeat);
+    const TRepeat& Repeat() const { return FRepeat; }
+
+private:
+    TRepeat FRepeat;
 };
 
 // The database is out of reach or refused the request. File problems raise
@@ -186,9 +219,23 @@ public:
     // The last count runs, oldest first.
     virtual std::vector<TJournalRun> LastRuns(std::size_t count) = 0;
 
+    // Whether plan would print a text the journal records as printed
+    // (the check Reserve makes, without reserving); none when not.
+    virtual std::optional<TRepeat> PrintedBefore(const TRunPlan& plan) = 0;
+
     void SetWaiting(TWaiting waiting) { FWaiting = std::move(waiting); }
+    void SetRepeatQuestion(TRepeatQuestion question) { FRepeatQuestion = std::move(question); }
 
 protected:
+    // Under the lock, before anything is stored: the first text of plan
+    // printed before, from the store's index of printed texts.
+    virtual std::optional<std::string> FirstPrinted(const TRunPlan& plan) = 0;
+    // The repeat of firstText as the journal names it.
+    TRepeat DescribeRepeat(const TRunPlan& plan, const std::string& firstText);
+    // Raises ESeriesRepeat for a run that would print texts printed before,
+    // unless the question lets it (plan.repeat is then set).
+    void GuardRepeats(TRunPlan& plan);
+
     // The journal entry of a hand-over; raises for a second report or a
     // result that is no hand-over. Failed and Cancelled give back.
     static TJournalEntry HandOverEntry(const TReservation& reservation, const THandOver& handOver);
@@ -199,6 +246,7 @@ protected:
     }
 
     TWaiting FWaiting;
+    TRepeatQuestion FRepeatQuestion;
 };
 
 // Where a series lives: a settings file path, or a postgresql:// (or
@@ -207,6 +255,9 @@ struct TSeriesOptions {
     // File: what a missing settings file starts with (the caller's defaults);
     // without it a missing file is an error (a mistyped name).
     std::optional<TSettingsBytes> newFile;
+    // File: a missing settings file may start anew beside a journal that
+    // records runs (a new series over the old journal).
+    bool overJournal = false;
     // PostgreSQL: the series' name in the database, and the numbering a
     // series not yet there starts with (without it a missing one is an error).
     std::string seriesName = "default";

@@ -147,6 +147,24 @@ TRunPlan PrepareSeriesRun(TLabelRun& run, SheetSettings settings, const TNumberi
     plan.length = settings.length;
     plan.startLabel = startLabel;
     plan.perSheet = run.LabelsPerSheet();
+    if (outline.labels > 0 && outline.nextPrefix != from.prefix) {
+        // Where the prefix first rolls over, for the warning and the journal.
+        TSerialNumbering numbering(from.prefix, from.value, settings.increment, settings.length);
+        // The first label may roll over already: after the label before it.
+        std::string before =
+            from.prefix + FormatNumber(vcl::WrapAdd32(from.value, -settings.increment), settings.length);
+        for (std::int64_t i = 0; i < outline.labels; ++i) {
+            const std::string prefix = numbering.Prefix();
+            const std::string text = numbering.Take();
+            numbering.Advance();
+            if (numbering.Prefix() != prefix) {
+                plan.rolledFrom = before;
+                plan.rollover = text;
+                break;
+            }
+            before = text;
+        }
+    }
     return plan;
 }
 

@@ -1,9 +1,11 @@
 #include "app/window/BarCodeForm.h"
 
 #include "app/runs/CalibrationPage.h"
+#include "app/runs/Numbering.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
+#include "app/series/PgSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -702,18 +705,39 @@ void TBarCodeForm::SaveSettings() {
             tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
-    const TNumbering typed = NumberingOf(FSettings);
+    TNumbering typed = NumberingOf(FSettings);
+    const bool shared = !LoadUserSettings().series.empty();
+    bool byHand = FSeen && typed != *FSeen;
+    if (byHand) {
+        // A start that goes back over labels printed before is kept only
+        // when the user says so; otherwise the series stays as it was.
+        const std::unique_ptr<TSeriesStore> store = OpenStore();
+        if (!KeepTypedStart(*store, typed)) {
+            byHand = false;
+            typed = *FSeen;
+            FSettings.SetPrefix(typed.prefix);
+            FSettings.value = typed.value;
+        }
+    }
     TNumbering kept = typed;
-    if (LoadUserSettings().series.empty()) {
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    if (!shared) {
         kept = TFileSeries(QFile::encodeName(FSettingsPath).toStdString())
                    .StoreLayout(FSettings, LogFontOf(FBoxFont), FSeen);
     } else {
         // The numbering typed by hand goes to the shared series, where it
         // still stands as the window saw it; the file keeps its own.
-        const std::unique_ptr<TSeriesStore> store = OpenStore();
         if (FSeen && typed != *FSeen && !store->Set(*FSeen, typed)) kept = store->Current();
         TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).StoreLayout(FSettings, LogFontOf(FBoxFont));
     }
+    // Another program printed meanwhile: the typed start is not dropped
+    // without a word.
+    if (byHand && kept != typed &&
+        FHooks.series.confirmSeries(this, tr("Another program printed from the series while the boxes were changed "
+                                             "to %1: it goes on at %2 now. Start it at %1 all the same?")
+                                              .arg(Shown(typed), Shown(kept))) &&
+        KeepTypedStart(*store, typed) && store->Set(kept, typed))
+        kept = typed;
     FSeen = kept;
     if (kept != typed) {
         ShowNumbering(kept);
@@ -964,6 +988,71 @@ void TBarCodeForm::nextSheetClick() {
 
 void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
 
+namespace {
+
+// A journal time as the window shows it: local, to the minute.
+QString ShownTime(const std::string& iso) {
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODateWithMs);
+    return t.isValid() ? t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString::fromStdString(iso);
+}
+
+QString RepeatQuestion(const TRepeat& r) {
+    const QString first = vcl::FromLatin1(r.first), last = vcl::FromLatin1(r.last);
+    if (r.run.empty())
+        return r.first == r.last ? TBarCodeForm::tr("%1 was printed before. Print it again, or Reprint...?").arg(first)
+                                 : TBarCodeForm::tr("%1 to %2 were printed before. Print them again, or Reprint...?")
+                                       .arg(first, last);
+    const QString run = QString::fromStdString(r.run);
+    return r.first == r.last
+               ? TBarCodeForm::tr("%1 was printed on %2 (run %3). Print it again, or Reprint...?")
+                     .arg(first, ShownTime(r.time), run)
+               : TBarCodeForm::tr("%1 to %2 were printed on %3 (run %4). Print them again, or Reprint...?")
+                     .arg(first, last, ShownTime(r.time), run);
+}
+
+} // namespace
+
+void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
+    if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
+        const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
+        if (!FHooks.series.confirmSeries(
+                this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
+            throw ESeriesCancelled(
+                tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
+    }
+    store.SetRepeatQuestion(
+        [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });
+}
+
+void TBarCodeForm::AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan) {
+    const std::optional<TRepeat> repeat = store.PrintedBefore(plan);
+    if (!repeat) return;
+    if (!FHooks.series.confirmSeries(this, RepeatQuestion(*repeat))) throw ESeriesRepeat(*repeat);
+    // Asked once: the reservation does not ask again about the same start.
+    store.SetRepeatQuestion([this, typed](const TRepeat& again) {
+        const std::optional<TNumbering> seen = FSeen;
+        return seen == typed || FHooks.series.confirmSeries(this, RepeatQuestion(again));
+    });
+}
+
+bool TBarCodeForm::KeepTypedStart(TSeriesStore& store, const TNumbering& typed) {
+    TRunPlan plan;
+    plan.start = typed;
+    plan.labels = 1;
+    plan.increment = FSettings.increment;
+    plan.length = FSettings.length;
+    const std::string prefix = PrefixForFormat(typed.prefix, FSettings.codeFormat);
+    if (prefix != typed.prefix) plan.from = TNumbering{prefix, typed.value};
+    plan.first = plan.last = TSerialNumbering(prefix, typed.value, FSettings.increment, FSettings.length).Take();
+    const std::optional<TRepeat> repeat = store.PrintedBefore(plan);
+    if (!repeat) return true;
+    return FHooks.series.confirmSeries(
+        this, tr("The boxes start the series at %1, but %2 was printed on %3 (run %4): the series would go "
+                 "back over labels printed before. Keep this start?")
+                  .arg(Shown(typed), vcl::FromLatin1(repeat->first), ShownTime(repeat->time),
+                       QString::fromStdString(repeat->run)));
+}
+
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
     CollectSettings();
@@ -979,6 +1068,8 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     } catch (const ESeriesCancelled& e) {
         // The user's own choice: said, not shown as an error.
         statusBar()->showMessage(FromLocal(e.Message()));
+    } catch (const ESeriesRepeat& e) {
+        statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
@@ -1068,11 +1159,18 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
+    AskBeforeSeriesRun(*store);
     std::shared_ptr<void> waits = ShowWaits(*store);
     // Boxes changed by hand since the window saw the series: the new start,
     // only where no other program has printed from the series meanwhile.
     const TNumbering typed = NumberingOf(FSettings);
     if (FSeen && typed != *FSeen) {
+        // Asked before the new start is stored, so that a no leaves the
+        // series where it stood.
+        AskBeforeTypedStart(*store, typed,
+                            PrepareSeriesRun(FRun, FSettings, typed,
+                                             {PrefixForFormat(typed.prefix, FSettings.codeFormat), typed.value},
+                                             to.kind, to.name, user.startLabel));
         if (!store->Set(*FSeen, typed)) {
             const TNumbering now = store->Current();
             FSeen = now;
@@ -1090,7 +1188,13 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
         if (!FSeen || stored != *FSeen) elsewhere = stored;
         // As the box would collect it for the format (capitals for Code 39).
         const TNumbering from{PrefixForFormat(stored.prefix, FSettings.codeFormat), stored.value};
-        return PrepareSeriesRun(FRun, FSettings, stored, from, to.kind, to.name, user.startLabel);
+        TRunPlan plan = PrepareSeriesRun(FRun, FSettings, stored, from, to.kind, to.name, user.startLabel);
+        if (const std::string rollover = RolloverWarning(plan);
+            !rollover.empty() && !FHooks.series.confirmSeries(this, vcl::FromLatin1(rollover) + QStringLiteral(" ") +
+                                                                        tr("Print all the same?")))
+            throw ESeriesCancelled(
+                tr("Nothing printed: the initial string would roll over").toLocal8Bit().toStdString());
+        return plan;
     });
     waits.reset();
     TSeriesRunEnd end;

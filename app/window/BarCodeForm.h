@@ -136,6 +136,16 @@ private:
     // Raises when path is the settings file, its lock or its journal, which
     // no output of the window may replace; what names the output.
     void RefuseSeriesFile(const QString& path, const char* what) const;
+    // Asks before the print on store: a series not yet in its database,
+    // then (set as store's question) labels printed before. Raises
+    // ESeriesCancelled when the answer is no.
+    void AskBeforeSeriesRun(TSeriesStore& store);
+    // Before a print from typed, a start typed into the boxes, whose labels
+    // (plan) were printed before: asked, and ESeriesRepeat for a no.
+    void AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan);
+    // At Exit: true to keep typed, a start typed into the boxes, when it
+    // would print labels printed before (asked then).
+    bool KeepTypedStart(TSeriesStore& store, const TNumbering& typed);
     // The boxes of the numbering, set to n.
     void ShowNumbering(const TNumbering& n);
     // After a failed print: the numbering as stored, when it is not what

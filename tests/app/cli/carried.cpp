@@ -133,9 +133,11 @@ TEST(CarriedOnTheCommandLine, PrintRunsRefuseBeforeAnythingIsWritten) {
         int exitCode;
         const char* err;
     } cases[] = {
-        // The prefix's overflow turns Z into '[', which Code 39 has not.
+        // The prefix's overflow turns Z into '[', which Code 39 has not;
+        // the rollover is said first.
         {{"--format", "Code 39", "--prefix", "Z-", "--value", "9990"},
          1,
+         "vantrel: warning: The initial string rolls over in this run: Z-9999 is followed by [-0001\n"
          "vantrel: Label 11 (sheet 1, row 3, column 3): Code 39 cannot carry '[' of \"[-0001\"; nothing is printed\n"},
         {{"--prefix", QString::fromUtf8("Gr\u00f6\u00dfe-")},
          1,

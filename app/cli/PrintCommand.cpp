@@ -522,7 +522,8 @@ int RunPrint(std::span<const std::string> args) {
                         ForTerminal(plan.last).c_str(), at, Plural(run.SheetCount(), "sheet", "sheets").c_str());
             return ExitOk;
         }
-        TZrPrintJob job(target, document, dpi);
+        // At the resolution the run was drawn at, which the journal may set.
+        TZrPrintJob job(target, document, run.DotsPerInch());
         TReservation reservation = store->Reprint(plan, labels.of);
         ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
         const TSeriesRunEnd end = FinishSeriesRun(*store, reservation, run, document, job, font, handOver(job),

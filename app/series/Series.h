@@ -44,6 +44,20 @@ std::string CourseWarning(std::int32_t increment);
 
 enum class TTargetKind : std::uint8_t { Queue, File };
 
+// How a run drew its labels, so that a reprint makes the same symbols: the
+// content template, module and level of libzint's symbols, the resolution,
+// the bar width reduction, the centring and the printer's calibration.
+struct TRunDrawing {
+    bool known = false; // false: a journal line of an older program
+    std::string content;
+    double moduleMm = 0;
+    std::string ecc;
+    double dpi = 0;
+    std::int32_t reduction = 0;
+    bool centred = false;
+    double offsetXMm = 0, offsetYMm = 0, scalePercent = 100;
+};
+
 // What a run prints, worked out by the caller from the stored numbering.
 struct TRunPlan {
     TNumbering start; // where the run starts; Reserve fills it in with the stored numbering
@@ -71,6 +85,7 @@ struct TRunPlan {
     // (AS-9999) and the first after it (BS-0001); journalled as rolledFrom
     // and rollover. Empty when it does not.
     std::string rolledFrom, rollover;
+    TRunDrawing drawing;
     // The numbering of the run's first label.
     const TNumbering& First() const { return from ? *from : start; }
 };

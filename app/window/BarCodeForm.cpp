@@ -1262,7 +1262,8 @@ void TBarCodeForm::reprintClick() {
         const TJournalTarget to = JournalTargetOf(PrintTarget);
         const TRunPlan plan =
             PrepareReprint(run, FSettings, labels, choice->packed, choice->startLabel, to.kind, to.name);
-        TZrPrintJob job(to.target, ZrPreview1->Document(), dpi);
+        // At the resolution the run was drawn at, which the journal may set.
+        TZrPrintJob job(to.target, ZrPreview1->Document(), run.DotsPerInch());
         std::shared_ptr<void> waits = ShowWaits(*store);
         TReservation reservation;
         try {

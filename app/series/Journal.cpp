@@ -573,6 +573,8 @@ std::string DescribeRun(const TJournalRun& run) {
         if (run.end && run.end->job != 0) out += vcl::Format(" job %d", run.end->job);
         if (CourseOf(p.increment) == TSeriesCourse::Repeating) out += " (serials repeat)";
         if (CourseOf(p.increment) == TSeriesCourse::Falling) out += " (serials fall)";
+        if (p.repeat) out += " (printed again)";
+        if (!p.rollover.empty()) out += " (rolls over: " + Latin1ToUtf8(p.rollover) + ")";
         if (run.end && !run.end->reason.empty()) out += ": " + run.end->reason;
         if (run.end && (run.end->result == TJournalResult::Failed || run.end->result == TJournalResult::Cancelled) &&
             s.result == TJournalResult::Reserved)

@@ -1019,6 +1019,12 @@ void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
                 this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
             throw ESeriesCancelled(
                 tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
+        // Started from the file's numbering: the file alone no longer prints it.
+        try {
+            TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
+        } catch (const vcl::EFileError& e) {
+            FHooks.showError(this, FromLocal(ErrorBoxText(e.what())));
+        }
     }
     store.SetRepeatQuestion(
         [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });

@@ -387,6 +387,8 @@ TEST_F(WindowSeries, TheWindowAsksBeforeItStartsASeriesInADatabase) {
     PrintTo(*form, "first.pdf");
     ASSERT_TRUE(errors.empty()) << errors[0];
     EXPECT_EQ(PdfWords(Dir() + "/first.pdf"), Series(10, 13));
+    // The file it started from is marked as moved there.
+    EXPECT_TRUE(app::TFileSeries(app::SettingsFileName).MovedTo().starts_with("series default at postgresql://"));
     // A typed start over them asks, as with a file.
     SetText(*form, "value", "11");
     seriesAnswer = false;

@@ -49,6 +49,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--user-series", false},
     {"--series", true},
     {"--new-series", false},
+    {"--allow-repeat", false},
     {"--sheets", true},
     {"--pdf", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
@@ -433,6 +434,7 @@ int RunPrint(std::span<const std::string> args) {
     TSeriesOptions seriesOptions;
     if (!fileRead) seriesOptions.newFile = EncodeSettings(DefaultSheetSettings(), DefaultBoxFont());
     if (newSeries) seriesOptions.newSeries = TNumbering{stored.Prefix(), stored.value};
+    seriesOptions.overJournal = newSeries;
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     store->SetWaiting(WaitingLine());
 
@@ -587,6 +589,17 @@ int RunPrint(std::span<const std::string> args) {
         return ExitOk;
     }
 
+    // Texts printed before print again only when asked for; the repeat is
+    // journalled as such.
+    const bool allowRepeat = options.Has("--allow-repeat");
+    store->SetRepeatQuestion([&](const TRepeat& repeat) {
+        if (allowRepeat)
+            std::fprintf(stderr, "vantrel: %s\n",
+                         Said(Translate("app::cli", "warning: %1; printed again (--allow-repeat)"),
+                              ForTerminal(ESeriesRepeat(repeat).Message()))
+                             .c_str());
+        return allowRepeat;
+    });
     ProgressReport report(quiet, Said(Translate("app::cli", "sheets")));
     hooks.progress = progress(report, run);
     hooks.beforeReserve = [&] {
@@ -594,15 +607,42 @@ int RunPrint(std::span<const std::string> args) {
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
     };
-    const TPrintOutcome out = PrintSeries(
-        *store, run, settings, document, font, to, printOptions,
-        [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
+    hooks.reserved = [&](const TRunPlan& plan) {
+        // Said before the first page is made.
+        if (const std::string rollover = RolloverWarning(plan); !rollover.empty())
+            std::fprintf(stderr, "vantrel: %s\n",
+                         Said(Translate("app::cli", "warning: %1"), ForTerminal(rollover)).c_str());
+        // A series started in the database from the file's numbering lives
+        // there now: the file alone must not print it again.
+        if (!place.database.empty() && newSeries) {
+            try {
+                TFileSeries(place.settings).MarkMoved(store->Name());
+            } catch (const vcl::EFileError& e) {
+                std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), e.Message()).c_str());
+            }
+        }
+    };
+    const TPrintOutcome out = [&] {
+        try {
+            return PrintSeries(
+                *store, run, settings, document, font, to, printOptions,
+                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
+        } catch (const ESeriesRepeat& e) {
+            throw vcl::Exception(
+                Said(Translate("app::cli", "%1: --allow-repeat prints it again, --reprint prints that run's labels"),
+                     e.Message()));
+        }
+    }();
     report.Finish();
     warnings(out);
     if (!quiet) {
+        // The next label as the next plain run prints it: under the
+        // settings file's own increment, digit count and format, whatever
+        // this run's options were.
         const TRunPlan& plan = out.plan;
-        const std::string next =
-            TSerialNumbering(plan.next.prefix, plan.next.value, settings.increment, settings.length).Take();
+        const std::string next = TSerialNumbering(PrefixForFormat(plan.next.prefix, stored.codeFormat), plan.next.value,
+                                                  stored.increment, stored.length)
+                                     .Take();
         std::fprintf(stderr, "%s\n",
                      Said(Translate("app::cli", "%1\nnext label %2, kept in %3"), Summary(out, destination),
                           ForTerminal(next), store->Name())

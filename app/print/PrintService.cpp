@@ -110,9 +110,11 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     TZrPrintJob job(to.target, document, to.dotsPerInch);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
-        return PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
+        TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
+        if (hooks.planned) hooks.planned(plan);
+        return plan;
     });
-    if (hooks.reserved) hooks.reserved();
+    if (hooks.reserved) hooks.reserved(reservation.plan);
     TPrintOutcome out;
     out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
     out.plan = reservation.plan;
@@ -126,10 +128,11 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks) {
     SetUpPrintRun(run, to, options);
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
-    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    // At the resolution the run was drawn at, which the journal may set.
+    TZrPrintJob job(to.target, document, run.DotsPerInch());
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
-    if (hooks.reserved) hooks.reserved();
+    if (hooks.reserved) hooks.reserved(reservation.plan);
     TPrintOutcome out;
     out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
     out.plan = plan;

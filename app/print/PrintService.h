@@ -72,8 +72,11 @@ struct TPrintHooks {
     RunProgress progress;
     // Just before the block is reserved (or the reprint journalled).
     std::function<void()> beforeReserve;
-    // Once it is: the wait for another print is over.
-    std::function<void()> reserved;
+    // A run's plan under the series' lock, before anything is stored: what
+    // it raises stops the print with nothing reserved (a question's no).
+    std::function<void(const TRunPlan&)> planned;
+    // Once it is, with what was reserved: the wait for another print is over.
+    std::function<void(const TRunPlan&)> reserved;
     // After the hand-over, before it is reported (the command line's copy
     // of the file to standard output).
     std::function<void(THandOverResult&)> handedOver;

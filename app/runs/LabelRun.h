@@ -135,9 +135,11 @@ public:
     void SetCheckDotsPerInch(double dpi) { FCheckDotsPerInch = dpi; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
+    bool Centred() const { return FCentred; }
     // Dots taken off every bar and given to the space after it, for printers
     // whose toner or ink spreads (with a resolution set).
     void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
+    int BarWidthReduction() const { return FBarWidthReduction; }
     // A bought sheet: its labels instead of the settings' grid (its paper
     // is the document's to set). None goes back to the grid.
     void SetTemplate(std::optional<templates::TLabelTemplate> sheet) { FTemplate = std::move(sheet); }
@@ -146,8 +148,10 @@ public:
     void SetStartLabel(int label) { FStartLabel = label; }
     // What the 2D and GS1 symbols of libzint's formats carry and how big.
     void SetZintDesign(const TZintDesign& design) { FZintDesign = design; }
+    const TZintDesign& ZintDesign() const { return FZintDesign; }
     // The printer's correction (print runs to a queue; none by default).
     void SetCalibration(const TCalibration& calibration) { FCalibration = calibration; }
+    const TCalibration& Calibration() const { return FCalibration; }
     // Labels from a list instead of the series: one a row, as many sheets
     // as they fill; the series stays where it is. name is the list's for
     // messages ("items.csv"). None goes back to the series.

@@ -1,6 +1,7 @@
 #include "app/series/FileSeries.h"
 
 #include "app/series/Journal.h"
+#include "app/series/PrintedIndex.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
 
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace app {
@@ -72,6 +75,26 @@ public:
     // notOnto: the series' other files, which a link must not make the lock.
     TLock(const std::string& path, const std::string& shown, const TWaiting& waiting,
           const std::vector<std::string>& notOnto) {
+        // A lock file deleted or replaced while this run waited is no
+        // longer the one the next run locks: taken again on the file the
+        // path names now, so that two runs never hold the series at once.
+        for (;;) {
+            Take(path, shown, waiting, notOnto);
+            struct stat held {
+            }, named{};
+            if (::fstat(FFd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return;
+            Close();
+        }
+    }
+    ~TLock() { Close(); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+
+private:
+    void Take(const std::string& path, const std::string& shown, const TWaiting& waiting,
+              const std::vector<std::string>& notOnto) {
         FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (FFd < 0) Fail(shown, path, std::strerror(errno));
         struct stat st {};
@@ -111,11 +134,6 @@ public:
             if (errno != EWOULDBLOCK && errno != EINTR) Fail(shown, path, std::strerror(errno));
         }
     }
-    ~TLock() { Close(); }
-    TLock(const TLock&) = delete;
-    TLock& operator=(const TLock&) = delete;
-
-private:
     [[noreturn]] void Fail(const std::string& shown, const std::string& path, const std::string& reason) {
         Close();
         throw vcl::EFileError(
@@ -129,8 +147,41 @@ private:
     int FFd = -1;
 };
 
-TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> newFile)
-    : FPath(Absolute(path)), FShown(FPath), FNewFile(std::move(newFile)) {}
+TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> newFile, bool overJournal)
+    : FPath(Absolute(path)), FShown(FPath), FNewFile(std::move(newFile)), FOverJournal(overJournal) {}
+
+void TFileSeries::CheckOwnFile(const std::string& target) const {
+    struct stat st {};
+    // A second name is a second lock and journal once a write replaces
+    // the file under one of them: the series would fork.
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        throw vcl::EFileError(
+            vcl::Fill(vcl::Tr("app::FileSeries", "The settings file \"%1\" has %2 names (hard links): a series is "
+                                                 "kept in a file of one name, or it would fork; copy it to a file of "
+                                                 "its own"),
+                      {FShown, std::to_string(st.st_nlink)}));
+    if (const std::string moved = MovedTo(); !moved.empty())
+        throw vcl::EFileError(
+            vcl::Fill(vcl::Tr("app::FileSeries", "The series of the settings file \"%1\" was moved into %2: print "
+                                                 "from there (the file's own numbering is stale), or remove \"%3\" "
+                                                 "to print from the file again"),
+                      {FShown, moved, target + SeriesMovedSuffix}));
+}
+
+std::string TFileSeries::MovedTo() const {
+    std::ifstream in(SettingsPath() + SeriesMovedSuffix);
+    if (!in) return {};
+    std::string line;
+    std::getline(in, line);
+    return line.empty() ? std::string("a database") : line;
+}
+
+void TFileSeries::MarkMoved(const std::string& where) const {
+    vcl::TFileReplace mark(SettingsPath() + SeriesMovedSuffix,
+                           vcl::Tr("app::FileSeries", "the mark of a moved series"));
+    mark.Write(where + "\n");
+    mark.Commit();
+}
 
 std::string TFileSeries::SettingsPath() const {
     return vcl::FinalTarget(FPath, vcl::Tr("app::SettingsFile", "Cannot read the settings file \"%1\": %2"));
@@ -157,13 +208,28 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
         first.state == TSettingsState::Refused || (first.state == TSettingsState::Missing && !FNewFile))
         throw vcl::EFileError(first.message);
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
+    CheckOwnFile(target);
     bool existed = false;
     const TSettingsBytes bytes = Load(existed);
+    if (!existed && !FOverJournal) {
+        // A lost file beside the journal of its runs would start over
+        // serials printed before.
+        const std::vector<TJournalRun> last = LastRuns(1);
+        if (!last.empty())
+            throw vcl::EFileError(vcl::Fill(
+                vcl::Tr("app::FileSeries",
+                        "The settings file \"%1\" is missing, but its journal \"%2\" records runs: the series stood "
+                        "at %3 after the last one (%4). Put the file back, or start a new series over the journal"),
+                {FShown, target + SeriesJournalSuffix,
+                 Latin1ToUtf8(last.back().start.plan.next.prefix) + std::to_string(last.back().start.plan.next.value),
+                 last.back().start.time}));
+    }
     const TNumbering stored = NumberingOf(bytes);
     TReservation r;
     r.plan = planner(stored);
     r.plan.start = stored;
     CheckNumbering(r.plan.next);
+    GuardRepeats(r.plan);
     r.run = NewRunId();
     TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
     e.plan = r.plan;
@@ -263,6 +329,7 @@ bool TFileSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
     CheckNumbering(wanted);
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
+    CheckOwnFile(target);
     bool existed = false;
     const TSettingsBytes bytes = Load(existed);
     if (NumberingOf(bytes) != seen) return false;
@@ -295,10 +362,86 @@ std::vector<TJournalRun> TFileSeries::LastRuns(std::size_t count) {
     return JournalOf(SettingsPath()).LastRuns(count, &FSkipped);
 }
 
+std::optional<std::string> TFileSeries::FirstPrinted(const TRunPlan& plan) {
+    const std::string journal = JournalPath();
+    const std::string indexPath = IndexPath();
+    std::optional<TPrintedIndex> index;
+    if (std::ifstream in{indexPath, std::ios::binary}) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        index = TPrintedIndex::Parse(text.str());
+    }
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt; // no journal: nothing printed
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
+                                        {journal, std::strerror(errno)}));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
+                                        {journal, vcl::Tr("app::Journal", "it is not a regular file")}));
+    }
+    // Another journal under the name, or one cut shorter: made again.
+    const std::string source = vcl::Format("%llu:%llu", static_cast<unsigned long long>(st.st_dev),
+                                           static_cast<unsigned long long>(st.st_ino));
+    if (!index || index->source != source || index->covered > static_cast<std::uint64_t>(st.st_size)) {
+        index.emplace();
+        index->source = source;
+    }
+    if (index->covered < static_cast<std::uint64_t>(st.st_size)) {
+        // The lines the index has not seen; a last line not yet ended waits.
+        constexpr std::size_t Chunk = 1 << 20;
+        std::string carry;
+        off_t pos = static_cast<off_t>(index->covered);
+        std::string data(Chunk, '\0');
+        while (pos < st.st_size) {
+            const ssize_t n = ::pread(fd, data.data(), Chunk, pos);
+            if (n <= 0) break;
+            pos += n;
+            carry.append(data.data(), static_cast<std::size_t>(n));
+            std::size_t begin = 0;
+            for (std::size_t nl; (nl = carry.find('\n', begin)) != std::string::npos; begin = nl + 1) {
+                if (const auto e = ParseJournalLine(std::string_view(carry).substr(begin, nl - begin)))
+                    index->Apply(*e);
+            }
+            index->covered += begin;
+            carry.erase(0, begin);
+        }
+        // Only a cache, so neither synced nor a failure: an index cut by a
+        // crash lacks its last line and is made again, one not written is
+        // caught up by the next check. Written under the lock, so one name
+        // for the new one does.
+        const std::string text = index->Text();
+        const std::string fresh = indexPath + ".new";
+        const int out = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out >= 0) {
+            const bool written = ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (::close(out) == 0 && written)
+                ::rename(fresh.c_str(), indexPath.c_str());
+            else
+                ::unlink(fresh.c_str());
+        }
+    }
+    ::close(fd);
+    return index->FirstRepeat(plan);
+}
+
+std::optional<TRepeat> TFileSeries::PrintedBefore(const TRunPlan& plan) {
+    const std::string target = SettingsPath();
+    TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
+    const std::optional<std::string> first = FirstPrinted(plan);
+    if (!first) return std::nullopt;
+    return DescribeRepeat(plan, *first);
+}
+
 TNumbering TFileSeries::StoreLayout(const SheetSettings& record, const LOGFONTA& font,
                                     const std::optional<TNumbering>& seen) {
     const std::string target = SettingsPath();
     TLock lock(target + SeriesLockSuffix, FShown, FWaiting, {target, target + SeriesJournalSuffix});
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && st.st_nlink > 1) CheckOwnFile(target);
     const TSettingsRead read = ReadSettings(FPath);
     if (read.state == TSettingsState::Refused) throw vcl::EFileError(read.message);
     TSettingsBytes bytes = EncodeSettings(record, font);
@@ -330,7 +473,8 @@ bool TFileSeries::IsSeriesFile(const std::string& path) const {
     const std::string settings = SettingsPath();
     struct stat c {};
     const bool exists = ::stat(candidate.c_str(), &c) == 0;
-    for (const std::string& own : {settings, settings + SeriesLockSuffix, settings + SeriesJournalSuffix}) {
+    for (const std::string& own : {settings, settings + SeriesLockSuffix, settings + SeriesJournalSuffix,
+                                   settings + SeriesIndexSuffix, settings + SeriesMovedSuffix}) {
         if (std::filesystem::path(candidate).lexically_normal() == std::filesystem::path(own).lexically_normal())
             return true;
         struct stat o {};

@@ -103,6 +103,14 @@ void TextField(std::string& out, const char* key, std::string_view bytes) {
 
 void NumberField(std::string& out, const char* key, long long value) { out += vcl::Format(",\"%s\":%lld", key, value); }
 
+// Shortest form that reads back the same, whatever the locale's decimal sign.
+void RealField(std::string& out, const char* key, double value) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out += vcl::Format(",\"%s\":", key);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
 const char* CourseName(std::int32_t increment) {
     switch (CourseOf(increment)) {
     case TSeriesCourse::Rising: return "rising";
@@ -139,6 +147,22 @@ void StartFields(std::string& out, const TJournalEntry& e) {
     if (p.length > 0) NumberField(out, "length", p.length);
     if (p.startLabel > 0) NumberField(out, "startLabel", p.startLabel);
     if (p.perSheet > 0) NumberField(out, "perSheet", p.perSheet);
+    if (p.repeat) out += ",\"repeat\":true";
+    if (!p.rollover.empty()) {
+        Latin1Field(out, "rolledFrom", p.rolledFrom);
+        Latin1Field(out, "rollover", p.rollover);
+    }
+    if (const TRunDrawing& d = p.drawing; d.known) {
+        Latin1Field(out, "content", d.content);
+        RealField(out, "moduleMm", d.moduleMm);
+        TextField(out, "ecc", d.ecc);
+        RealField(out, "dpi", d.dpi);
+        NumberField(out, "reduction", d.reduction);
+        out += d.centred ? ",\"centred\":true" : ",\"centred\":false";
+        RealField(out, "offsetXMm", d.offsetXMm);
+        RealField(out, "offsetYMm", d.offsetYMm);
+        RealField(out, "scalePercent", d.scalePercent);
+    }
 }
 
 void EndFields(std::string& out, const TJournalEntry& e, const char* fileKey) {
@@ -493,6 +517,30 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
         if (p.length < 0 || p.perSheet < 0 || p.perSheet > MaxJournalLabels || p.startLabel < 0 ||
             (p.startLabel > 0 && p.startLabel > p.perSheet))
             return std::nullopt;
+        const auto repeat = o.find("repeat");
+        p.repeat = repeat != o.end() && repeat->second.kind == TJsonValue::Bool && repeat->second.boolean;
+        if (auto* v = text("rollover")) p.rollover = Latin1Of(*v);
+        if (auto* v = text("rolledFrom")) p.rolledFrom = Latin1Of(*v);
+        if (o.count("dpi")) {
+            TRunDrawing& d = p.drawing;
+            d.known = true;
+            auto real = [&](const char* key, double& out) {
+                const auto it = o.find(key);
+                if (it == o.end()) return true;
+                if (it->second.kind != TJsonValue::Number) return false;
+                const std::string& n = it->second.number;
+                const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), out);
+                return ec == std::errc() && end == n.data() + n.size();
+            };
+            if (auto* v = text("content")) d.content = Latin1Of(*v);
+            if (auto* v = text("ecc")) d.ecc = Utf8Of(*v);
+            const auto centred = o.find("centred");
+            d.centred = centred != o.end() && centred->second.kind == TJsonValue::Bool && centred->second.boolean;
+            if (!real("moduleMm", d.moduleMm) || !real("dpi", d.dpi) || !integer("reduction", d.reduction) ||
+                !real("offsetXMm", d.offsetXMm) || !real("offsetYMm", d.offsetYMm) ||
+                !real("scalePercent", d.scalePercent))
+                return std::nullopt;
+        }
     } else {
         if (!integer("job", e.job) || e.job < 0) return std::nullopt;
         if (auto* v = text("file")) e.file = Utf8Of(*v);
@@ -540,6 +588,8 @@ std::string DescribeRun(const TJournalRun& run) {
         if (run.end && run.end->job != 0) out += vcl::Format(" job %d", run.end->job);
         if (CourseOf(p.increment) == TSeriesCourse::Repeating) out += " (serials repeat)";
         if (CourseOf(p.increment) == TSeriesCourse::Falling) out += " (serials fall)";
+        if (p.repeat) out += " (printed again)";
+        if (!p.rollover.empty()) out += " (rolls over: " + Latin1ToUtf8(p.rollover) + ")";
         if (run.end && !run.end->reason.empty()) out += ": " + run.end->reason;
         if (run.end && (run.end->result == TJournalResult::Failed || run.end->result == TJournalResult::Cancelled) &&
             s.result == TJournalResult::Reserved)

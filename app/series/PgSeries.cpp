@@ -2,6 +2,7 @@
 
 #include "app/series/Journal.h"
 #include "app/series/PgAddress.h"
+#include "app/series/PrintedIndex.h"
 #include "platform/SysUtils.h"
 
 #include <libpq-fe.h>
@@ -378,6 +379,7 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         r.plan = planner(*stored);
         r.plan.start = *stored;
         CheckPrefix(r.plan.next);
+        GuardRepeats(r.plan);
         r.run = NewRunId();
         TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
         e.plan = r.plan;
@@ -483,6 +485,65 @@ std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
             ++FSkipped;
     }
     return MergeRuns(entries, count);
+}
+
+} // namespace app
+
+namespace app {
+
+// The index of printed texts lives in the meta table, one row per series,
+// caught up from the journal rows past the last id it has seen. Called in
+// a transaction that holds the series' row.
+std::optional<std::string> TPgSeries::FirstPrinted(const TRunPlan& plan) {
+    const std::string key = "printed:" + FOptions.seriesName;
+    TResult kept = Exec(vcl::TrLatin1("app::PgSeries", "read the index of printed labels"),
+                        "SELECT value FROM vantrel_meta WHERE key = $1", {key});
+    std::optional<TPrintedIndex> index;
+    if (PQntuples(kept.get()) == 1) index = TPrintedIndex::Parse(PQgetvalue(kept.get(), 0, 0));
+    if (!index || index->source != "journal") {
+        index.emplace();
+        index->source = "journal";
+    }
+    TResult rows = Exec(vcl::TrLatin1("app::PgSeries", "read the journal"),
+                        "SELECT id, entry FROM vantrel_journal WHERE series = $1 AND id > $2 ORDER BY id",
+                        {FOptions.seriesName, std::to_string(index->covered)});
+    const int count = PQntuples(rows.get());
+    for (int i = 0; i < count; ++i) {
+        if (const auto e = ParseJournalLine(PQgetvalue(rows.get(), i, 1))) index->Apply(*e);
+        index->covered = std::strtoull(PQgetvalue(rows.get(), i, 0), nullptr, 10);
+    }
+    if (count > 0)
+        Exec(vcl::TrLatin1("app::PgSeries", "keep the index of printed labels"),
+             "INSERT INTO vantrel_meta (key, value) VALUES ($1, $2) "
+             "ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value",
+             {key, index->Text()});
+    return index->FirstRepeat(plan);
+}
+
+std::optional<TRepeat> TPgSeries::PrintedBefore(const TRunPlan& plan) {
+    EnsureConnected();
+    std::optional<TRepeat> repeat;
+    try {
+        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        // Held as a reservation holds it, but never made by the check.
+        TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+                           "SELECT 1 FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
+        if (PQntuples(row.get()) > 0)
+            if (const std::optional<std::string> first = FirstPrinted(plan)) repeat = DescribeRepeat(plan, *first);
+        Commit(vcl::TrLatin1("app::PgSeries", "commit the index of printed labels"),
+               vcl::TrLatin1("app::PgSeries", "The series server did not commit the index at %1: %2"));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    return repeat;
+}
+
+bool TPgSeries::Exists() {
+    EnsureConnected();
+    TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+                       "SELECT 1 FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
+    return PQntuples(row.get()) > 0;
 }
 
 } // namespace app

@@ -42,9 +42,16 @@ public:
     TReservation Reprint(const TRunPlan& plan, const std::string& of) override;
     bool Set(const TNumbering& seen, const TNumbering& wanted) override;
     std::vector<TJournalRun> LastRuns(std::size_t count) override;
+    std::optional<TRepeat> PrintedBefore(const TRunPlan& plan) override;
+
+    // Whether the series is in the database yet.
+    bool Exists();
 
     // The server as shown in messages.
     const std::string& Server() const { return FServer; }
+
+protected:
+    std::optional<std::string> FirstPrinted(const TRunPlan& plan) override;
 
 private:
     struct TResultFree {

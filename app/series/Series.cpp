@@ -3,6 +3,9 @@
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
 #include "app/series/PgSeries.h"
+#include "app/series/PrintedIndex.h"
+
+#include <limits>
 
 namespace app {
 
@@ -22,6 +25,12 @@ std::string CourseWarning(std::int32_t increment) {
                            increment);
     default: return "";
     }
+}
+
+std::string RolloverWarning(const TRunPlan& plan) {
+    if (plan.rollover.empty()) return "";
+    return vcl::Fill(vcl::TrLatin1("app::Series", "The initial string rolls over in this run: %1 is followed by %2"),
+                     {plan.rolledFrom.empty() ? std::string("...") : plan.rolledFrom, plan.rollover});
 }
 
 TJournalEntry TSeriesStore::HandOverEntry(const TReservation& r, const THandOver& handOver) {
@@ -48,6 +57,45 @@ TJournalEntry TSeriesStore::ReprintEntry(TReservation& r, const TRunPlan& plan, 
     return e;
 }
 
+namespace {
+
+std::string RepeatMessage(const TRepeat& r) {
+    const std::string what =
+        r.first == r.last
+            ? vcl::Fill(vcl::TrLatin1("app::Series", "The label %1 was printed before"), {r.first})
+            : vcl::Fill(vcl::TrLatin1("app::Series", "The labels %1 to %2 were printed before"), {r.first, r.last});
+    if (r.run.empty()) return what;
+    return what + vcl::Fill(vcl::TrLatin1("app::Series", ", on %1 by the run %2"), {r.time, r.run});
+}
+
+} // namespace
+
+ESeriesRepeat::ESeriesRepeat(TRepeat repeat) : Exception(RepeatMessage(repeat)), FRepeat(std::move(repeat)) {}
+
+TRepeat TSeriesStore::DescribeRepeat(const TRunPlan& plan, const std::string& firstText) {
+    // The run is looked for among the recent ones first: a typed start
+    // mostly falls back over the last few runs.
+    const TJournalRun* by = nullptr;
+    std::vector<TJournalRun> runs = LastRuns(1000);
+    by = RunThatPrinted(runs, firstText);
+    if (!by && runs.size() == 1000) {
+        runs = LastRuns(std::numeric_limits<std::size_t>::max());
+        by = RunThatPrinted(runs, firstText);
+    }
+    return RepeatOf(plan, firstText, by);
+}
+
+void TSeriesStore::GuardRepeats(TRunPlan& plan) {
+    const std::optional<std::string> first = FirstPrinted(plan);
+    if (!first) return;
+    const TRepeat repeat = DescribeRepeat(plan, *first);
+    if (FRepeatQuestion && FRepeatQuestion(repeat)) {
+        plan.repeat = true;
+        return;
+    }
+    throw ESeriesRepeat(repeat);
+}
+
 bool IsLocalMessage(const std::exception& e) {
     return dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e);
 }
@@ -58,7 +106,7 @@ bool IsDatabaseSeries(const std::string& where) {
 
 std::unique_ptr<TSeriesStore> OpenSeries(const std::string& where, const TSeriesOptions& options) {
     if (IsDatabaseSeries(where)) return std::make_unique<TPgSeries>(where, options);
-    return std::make_unique<TFileSeries>(where, options.newFile);
+    return std::make_unique<TFileSeries>(where, options.newFile, options.overJournal);
 }
 
 } // namespace app

@@ -44,6 +44,20 @@ std::string CourseWarning(std::int32_t increment);
 
 enum class TTargetKind : std::uint8_t { Queue, File };
 
+// How a run drew its labels, so that a reprint makes the same symbols: the
+// content template, module and level of libzint's symbols, the resolution,
+// the bar width reduction, the centring and the printer's calibration.
+struct TRunDrawing {
+    bool known = false; // false: a journal line of an older program
+    std::string content;
+    double moduleMm = 0;
+    std::string ecc;
+    double dpi = 0;
+    std::int32_t reduction = 0;
+    bool centred = false;
+    double offsetXMm = 0, offsetYMm = 0, scalePercent = 100;
+};
+
 // What a run prints, worked out by the caller from the stored numbering.
 struct TRunPlan {
     TNumbering start; // where the run starts; Reserve fills it in with the stored numbering
@@ -64,9 +78,21 @@ struct TRunPlan {
     std::int32_t length = 0;
     std::int32_t startLabel = 0;
     std::int64_t perSheet = 0;
+    // Set by the store when the question let a run print texts printed
+    // before; journalled as "repeat".
+    bool repeat = false;
+    // Where the prefix rolls over in the run: the last label before it
+    // (AS-9999) and the first after it (BS-0001); journalled as rolledFrom
+    // and rollover. Empty when it does not.
+    std::string rolledFrom, rollover;
+    TRunDrawing drawing;
     // The numbering of the run's first label.
     const TNumbering& First() const { return from ? *from : start; }
 };
+
+// What a run whose prefix rolls over says before printing, in ISO 8859-1;
+// "" when it does not.
+std::string RolloverWarning(const TRunPlan& plan);
 
 // What one journal line records.
 enum class TJournalResult : std::uint8_t {
@@ -128,6 +154,18 @@ struct TJournalRun {
     TJournalResult Outcome() const { return end ? end->result : start.result; }
 };
 
+// Texts of a run that the journal records as printed before: the first and
+// last of them in the run's order (as far as the run that printed the
+// first one holds them), and that run, when the journal still names it.
+struct TRepeat {
+    std::string first, last;
+    std::string run, time;
+};
+// Asked, under the series' lock and before anything is stored, when a run
+// would print a text printed before: true prints it again (journalled as a
+// repeat). Without a question such a run is refused.
+using TRepeatQuestion = std::function<bool(const TRepeat& repeat)>;
+
 // Called while another run holds the series: first when the wait begins,
 // then about every 100 ms, with "waiting for the print on <series>".
 // Returning false cancels the wait (ESeriesCancelled).
@@ -139,6 +177,16 @@ using TPlanner = std::function<TRunPlan(const TNumbering& stored)>;
 class ESeriesCancelled : public vcl::Exception {
 public:
     using Exception::Exception;
+};
+
+// A run stopped because it would print texts printed before.
+class ESeriesRepeat : public vcl::Exception {
+public:
+    explicit ESeriesRepeat(TRepeat repeat);
+    const TRepeat& Repeat() const { return FRepeat; }
+
+private:
+    TRepeat FRepeat;
 };
 
 // The database is out of reach or refused the request. File problems raise
@@ -189,9 +237,23 @@ public:
     // label count no run has, say): the caller warns of them.
     std::size_t SkippedEntries() const { return FSkipped; }
 
+    // Whether plan would print a text the journal records as printed
+    // (the check Reserve makes, without reserving); none when not.
+    virtual std::optional<TRepeat> PrintedBefore(const TRunPlan& plan) = 0;
+
     void SetWaiting(TWaiting waiting) { FWaiting = std::move(waiting); }
+    void SetRepeatQuestion(TRepeatQuestion question) { FRepeatQuestion = std::move(question); }
 
 protected:
+    // Under the lock, before anything is stored: the first text of plan
+    // printed before, from the store's index of printed texts.
+    virtual std::optional<std::string> FirstPrinted(const TRunPlan& plan) = 0;
+    // The repeat of firstText as the journal names it.
+    TRepeat DescribeRepeat(const TRunPlan& plan, const std::string& firstText);
+    // Raises ESeriesRepeat for a run that would print texts printed before,
+    // unless the question lets it (plan.repeat is then set).
+    void GuardRepeats(TRunPlan& plan);
+
     // The journal entry of a hand-over; raises for a second report or a
     // result that is no hand-over. Failed and Cancelled give back.
     static TJournalEntry HandOverEntry(const TReservation& reservation, const THandOver& handOver);
@@ -203,6 +265,7 @@ protected:
 
     TWaiting FWaiting;
     std::size_t FSkipped = 0;
+    TRepeatQuestion FRepeatQuestion;
 };
 
 // Where a series lives: a settings file path, or a postgresql:// (or
@@ -211,6 +274,9 @@ struct TSeriesOptions {
     // File: what a missing settings file starts with (the caller's defaults);
     // without it a missing file is an error (a mistyped name).
     std::optional<TSettingsBytes> newFile;
+    // File: a missing settings file may start anew beside a journal that
+    // records runs (a new series over the old journal).
+    bool overJournal = false;
     // PostgreSQL: the series' name in the database, and the numbering a
     // series not yet there starts with (without it a missing one is an error).
     std::string seriesName = "default";

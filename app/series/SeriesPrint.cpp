@@ -122,6 +122,21 @@ bool Collect(const TJournalRun& run, std::int32_t fallbackLength, const std::str
     return true;
 }
 
+TRunDrawing DrawingOf(const TLabelRun& run) {
+    TRunDrawing d;
+    d.known = true;
+    d.content = run.ZintDesign().content;
+    d.moduleMm = run.ZintDesign().moduleMm;
+    d.ecc = run.ZintDesign().ecc;
+    d.dpi = run.DotsPerInch();
+    d.reduction = run.BarWidthReduction();
+    d.centred = run.Centred();
+    d.offsetXMm = run.Calibration().offsetXMm;
+    d.offsetYMm = run.Calibration().offsetYMm;
+    d.scalePercent = run.Calibration().scalePercent;
+    return d;
+}
+
 } // namespace
 
 bool PrintedRun(const TJournalRun& run) {
@@ -152,6 +167,25 @@ TRunPlan PrepareSeriesRun(TLabelRun& run, SheetSettings settings, const TNumberi
     plan.length = settings.length;
     plan.startLabel = startLabel;
     plan.perSheet = run.LabelsPerSheet();
+    plan.drawing = DrawingOf(run);
+    if (outline.labels > 0 && outline.nextPrefix != from.prefix) {
+        // Where the prefix first rolls over, for the warning and the journal.
+        TSerialNumbering numbering(from.prefix, from.value, settings.increment, settings.length);
+        // The first label may roll over already: after the label before it.
+        std::string before =
+            from.prefix + FormatNumber(vcl::WrapAdd32(from.value, -settings.increment), settings.length);
+        for (std::int64_t i = 0; i < outline.labels; ++i) {
+            const std::string prefix = numbering.Prefix();
+            const std::string text = numbering.Take();
+            numbering.Advance();
+            if (numbering.Prefix() != prefix) {
+                plan.rolledFrom = before;
+                plan.rollover = text;
+                break;
+            }
+            before = text;
+        }
+    }
     return plan;
 }
 
@@ -297,6 +331,18 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
                         std::int32_t startLabel, TTargetKind targetKind, const std::string& target) {
     const TRunPlan& original = labels.run.start.plan;
     if (const std::optional<int> format = FormatOfJournal(original.symbology)) settings.codeFormat = *format;
+    // Drawn as the run drew them, where the journal says how; the
+    // resolution and the calibration are the target's, so they are the
+    // run's only where the reprint goes where the run went.
+    if (const TRunDrawing& d = original.drawing; d.known) {
+        run.SetZintDesign({d.content, d.moduleMm, d.ecc});
+        run.SetBarWidthReduction(d.reduction);
+        run.SetCentred(d.centred);
+        if (targetKind == original.targetKind && target == original.target) {
+            run.SetDotsPerInch(d.dpi);
+            run.SetCalibration({d.offsetXMm, d.offsetYMm, d.scalePercent});
+        }
+    }
     run.SetList(std::nullopt);
     run.PrepareRun(settings);
     std::int32_t at = startLabel;
@@ -334,6 +380,7 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
     plan.length = original.length;
     plan.startLabel = at;
     plan.perSheet = run.LabelsPerSheet();
+    plan.drawing = DrawingOf(run);
     return plan;
 }
 

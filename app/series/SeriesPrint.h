@@ -87,8 +87,10 @@ bool PrintedRun(const TJournalRun& run);
 // journal line lacks it. Raises naming what is not found.
 TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& what, std::int32_t length);
 
-// Prepares run to print the labels again, in the symbology they had: in
-// their cells (as the journal says the run placed them, which needs
+// Prepares run to print the labels again, in the symbology they had and
+// drawn as they were (content, module, level, reduction and centring where
+// the journal records them; resolution and calibration too when they go to
+// the run's own queue or file): in their cells (as the journal says the run placed them, which needs
 // sheets of as many labels), or packed from startLabel. Returns the plan
 // the journal keeps of the reprint. Raises when the cells are not known
 // or the sheet has another count of labels.

@@ -2,11 +2,13 @@
 
 #include "app/i18n/Translators.h"
 #include "app/print/PrintService.h"
+#include "app/runs/Numbering.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
 #include "app/series/OutputGuard.h"
 #include "app/series/PgAddress.h"
+#include "app/series/PgSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -708,18 +711,39 @@ void TBarCodeForm::SaveSettings() {
             tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
-    const TNumbering typed = NumberingOf(FSettings);
+    TNumbering typed = NumberingOf(FSettings);
+    const bool shared = !LoadUserSettings().series.empty();
+    bool byHand = FSeen && typed != *FSeen;
+    if (byHand) {
+        // A start that goes back over labels printed before is kept only
+        // when the user says so; otherwise the series stays as it was.
+        const std::unique_ptr<TSeriesStore> store = OpenStore();
+        if (!KeepTypedStart(*store, typed)) {
+            byHand = false;
+            typed = *FSeen;
+            FSettings.SetPrefix(typed.prefix);
+            FSettings.value = typed.value;
+        }
+    }
     TNumbering kept = typed;
-    if (LoadUserSettings().series.empty()) {
+    const std::unique_ptr<TSeriesStore> store = OpenStore();
+    if (!shared) {
         kept = TFileSeries(QFile::encodeName(FSettingsPath).toStdString())
                    .StoreLayout(FSettings, LogFontOf(FBoxFont), FSeen);
     } else {
         // The numbering typed by hand goes to the shared series, where it
         // still stands as the window saw it; the file keeps its own.
-        const std::unique_ptr<TSeriesStore> store = OpenStore();
         if (FSeen && typed != *FSeen && !store->Set(*FSeen, typed)) kept = store->Current();
         TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).StoreLayout(FSettings, LogFontOf(FBoxFont));
     }
+    // Another program printed meanwhile: the typed start is not dropped
+    // without a word.
+    if (byHand && kept != typed &&
+        FHooks.series.confirmSeries(this, tr("Another program printed from the series while the boxes were changed "
+                                             "to %1: it goes on at %2 now. Start it at %1 all the same?")
+                                              .arg(Shown(typed), Shown(kept))) &&
+        KeepTypedStart(*store, typed) && store->Set(kept, typed))
+        kept = typed;
     FSeen = kept;
     if (kept != typed) {
         ShowNumbering(kept);
@@ -970,6 +994,77 @@ void TBarCodeForm::nextSheetClick() {
 
 void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
 
+namespace {
+
+// A journal time as the window shows it: local, to the minute.
+QString ShownTime(const std::string& iso) {
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODateWithMs);
+    return t.isValid() ? t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString::fromStdString(iso);
+}
+
+QString RepeatQuestion(const TRepeat& r) {
+    const QString first = vcl::FromLatin1(r.first), last = vcl::FromLatin1(r.last);
+    if (r.run.empty())
+        return r.first == r.last ? TBarCodeForm::tr("%1 was printed before. Print it again, or Reprint...?").arg(first)
+                                 : TBarCodeForm::tr("%1 to %2 were printed before. Print them again, or Reprint...?")
+                                       .arg(first, last);
+    const QString run = QString::fromStdString(r.run);
+    return r.first == r.last
+               ? TBarCodeForm::tr("%1 was printed on %2 (run %3). Print it again, or Reprint...?")
+                     .arg(first, ShownTime(r.time), run)
+               : TBarCodeForm::tr("%1 to %2 were printed on %3 (run %4). Print them again, or Reprint...?")
+                     .arg(first, last, ShownTime(r.time), run);
+}
+
+} // namespace
+
+void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
+    if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
+        const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
+        if (!FHooks.series.confirmSeries(
+                this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
+            throw ESeriesCancelled(
+                tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
+        // Started from the file's numbering: the file alone no longer prints it.
+        try {
+            TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
+        } catch (const vcl::EFileError& e) {
+            FHooks.showError(this, FromLocal(ErrorBoxText(e.what())));
+        }
+    }
+    store.SetRepeatQuestion(
+        [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });
+}
+
+void TBarCodeForm::AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan) {
+    const std::optional<TRepeat> repeat = store.PrintedBefore(plan);
+    if (!repeat) return;
+    if (!FHooks.series.confirmSeries(this, RepeatQuestion(*repeat))) throw ESeriesRepeat(*repeat);
+    // Asked once: the reservation does not ask again about the same start.
+    store.SetRepeatQuestion([this, typed](const TRepeat& again) {
+        const std::optional<TNumbering> seen = FSeen;
+        return seen == typed || FHooks.series.confirmSeries(this, RepeatQuestion(again));
+    });
+}
+
+bool TBarCodeForm::KeepTypedStart(TSeriesStore& store, const TNumbering& typed) {
+    TRunPlan plan;
+    plan.start = typed;
+    plan.labels = 1;
+    plan.increment = FSettings.increment;
+    plan.length = FSettings.length;
+    const std::string prefix = PrefixForFormat(typed.prefix, FSettings.codeFormat);
+    if (prefix != typed.prefix) plan.from = TNumbering{prefix, typed.value};
+    plan.first = plan.last = TSerialNumbering(prefix, typed.value, FSettings.increment, FSettings.length).Take();
+    const std::optional<TRepeat> repeat = store.PrintedBefore(plan);
+    if (!repeat) return true;
+    return FHooks.series.confirmSeries(
+        this, tr("The boxes start the series at %1, but %2 was printed on %3 (run %4): the series would go "
+                 "back over labels printed before. Keep this start?")
+                  .arg(Shown(typed), vcl::FromLatin1(repeat->first), ShownTime(repeat->time),
+                       QString::fromStdString(repeat->run)));
+}
+
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
     CollectSettings();
@@ -985,6 +1080,8 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     } catch (const ESeriesCancelled& e) {
         // The user's own choice: said, not shown as an error.
         statusBar()->showMessage(FromLocal(e.Message()));
+    } catch (const ESeriesRepeat& e) {
+        statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
@@ -1051,6 +1148,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     const TPrintDestination to = ResolveDestination(target, options);
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
+    AskBeforeSeriesRun(*store);
     std::shared_ptr<void> waits = ShowWaits(*store);
     TPrintHooks hooks;
     hooks.progress = Progress(true);
@@ -1059,6 +1157,12 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     hooks.beforeReserve = [&] {
         const TNumbering typed = NumberingOf(FSettings);
         if (!FSeen || typed == *FSeen) return;
+        // Asked before the new start is stored, so that a no leaves the
+        // series where it stood.
+        AskBeforeTypedStart(*store, typed,
+                            PrepareSeriesRun(FRun, FSettings, typed,
+                                             {PrefixForFormat(typed.prefix, FSettings.codeFormat), typed.value},
+                                             to.kind, to.journalName, user.startLabel));
         if (!store->Set(*FSeen, typed)) {
             const TNumbering now = store->Current();
             FSeen = now;
@@ -1072,9 +1176,17 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
         FSeen = typed;
     };
     bool reserved = false;
-    hooks.reserved = [&] {
+    hooks.reserved = [&](const TRunPlan&) {
         reserved = true;
         waits.reset();
+    };
+    // A roll-over of the initial string prints only when the user says so.
+    hooks.planned = [&](const TRunPlan& plan) {
+        if (const std::string rollover = RolloverWarning(plan);
+            !rollover.empty() && !FHooks.series.confirmSeries(this, vcl::FromLatin1(rollover) + QStringLiteral(" ") +
+                                                                        tr("Print all the same?")))
+            throw ESeriesCancelled(
+                tr("Nothing printed: the initial string would roll over").toLocal8Bit().toStdString());
     };
     std::optional<TNumbering> elsewhere; // where another program left the series
     const auto from = [&](const TNumbering& stored) {
@@ -1139,7 +1251,7 @@ void TBarCodeForm::reprintClick() {
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
         hooks.progress = Progress(true);
-        hooks.reserved = [&] { waits.reset(); };
+        hooks.reserved = [&](const TRunPlan&) { waits.reset(); };
         TPrintOutcome out;
         try {
             out = PrintReprint(*store, run, FSettings, labels, choice->packed, choice->startLabel,

@@ -142,6 +142,16 @@ private:
     void RefuseSeriesFile(const QString& path, const char* what) const;
     // The print's options: the panel's, with the queues' corrections as kept now.
     TPrintOptions PrintOptions(const TUserSettings& user) const;
+    // Asks before the print on store: a series not yet in its database,
+    // then (set as store's question) labels printed before. Raises
+    // ESeriesCancelled when the answer is no.
+    void AskBeforeSeriesRun(TSeriesStore& store);
+    // Before a print from typed, a start typed into the boxes, whose labels
+    // (plan) were printed before: asked, and ESeriesRepeat for a no.
+    void AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan);
+    // At Exit: true to keep typed, a start typed into the boxes, when it
+    // would print labels printed before (asked then).
+    bool KeepTypedStart(TSeriesStore& store, const TNumbering& typed);
     // The boxes of the numbering, set to n.
     void ShowNumbering(const TNumbering& n);
     // After a failed print: the numbering as stored, when it is not what

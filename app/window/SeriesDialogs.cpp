@@ -75,6 +75,12 @@ bool ConfirmCourse(QWidget* parent, const QString& warning) {
     return box.clickedButton() == print;
 }
 
+bool ConfirmSeries(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, Caption(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 TSaveFailedAnswer AskSaveFailed(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Warning, Caption(), message, QMessageBox::NoButton, parent);
     box.setInformativeText(TSeriesTexts::tr("The settings are not saved. Try again, save them in another file, or quit "
@@ -134,6 +140,7 @@ std::optional<TReprintChoice> AskReprint(QWidget* parent, const std::vector<TJou
 
 TSeriesHooks WithRealSeriesDialogs(TSeriesHooks hooks) {
     if (!hooks.confirmCourse) hooks.confirmCourse = ConfirmCourse;
+    if (!hooks.confirmSeries) hooks.confirmSeries = ConfirmSeries;
     if (!hooks.askSaveFailed) hooks.askSaveFailed = AskSaveFailed;
     if (!hooks.beginWait)
         hooks.beginWait = [](QWidget* parent) -> std::unique_ptr<TSeriesWait> {

@@ -1,5 +1,5 @@
 // The window's dialogs of the series: the confirmation of a series that
-// repeats or falls, the question when the settings cannot be saved at
+// repeats or falls, the questions before a repeat or a rollover, the question when the settings cannot be saved at
 // Exit, the wait for another print, the journal and the Reprint dialog.
 // Replaceable, as the window's other dialogs are, so that tests need no
 // modal loop.
@@ -51,6 +51,10 @@ struct TSeriesHooks {
     // A run whose serials repeat or fall (the warning says which): true to
     // print all the same.
     std::function<bool(QWidget* parent, const QString& warning)> confirmCourse;
+    // A question about the series whose safe answer is no: labels printed
+    // before, a prefix that rolls over, a series to start in a database,
+    // a start typed into the boxes at Exit. true to go on.
+    std::function<bool(QWidget* parent, const QString& question)> confirmSeries;
     // The settings could not be saved at Exit; message says why.
     std::function<TSaveFailedAnswer(QWidget* parent, const QString& message)> askSaveFailed;
     // A wait for another print begins.

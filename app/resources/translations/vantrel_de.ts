@@ -117,6 +117,22 @@
         <source>it leads to &quot;%1&quot;, a file of the same series</source>
         <translation>Sie führt auf &quot;%1&quot;, eine Datei derselben Serie</translation>
     </message>
+    <message>
+        <source>The settings file &quot;%1&quot; has %2 names (hard links): a series is kept in a file of one name, or it would fork; copy it to a file of its own</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; hat %2 Namen (harte Links): Eine Serie wird in einer Datei mit einem Namen geführt, sonst spaltet sie sich; kopieren Sie sie in eine eigene Datei</translation>
+    </message>
+    <message>
+        <source>The series of the settings file &quot;%1&quot; was moved into %2: print from there (the file&apos;s own numbering is stale), or remove &quot;%3&quot; to print from the file again</source>
+        <translation>Die Serie der Einstellungsdatei &quot;%1&quot; wurde nach %2 verlegt: Drucken Sie von dort (die Nummerierung der Datei ist veraltet), oder entfernen Sie &quot;%3&quot;, um wieder aus der Datei zu drucken</translation>
+    </message>
+    <message>
+        <source>the mark of a moved series</source>
+        <translation>die Markierung einer verlegten Serie</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; is missing, but its journal &quot;%2&quot; records runs: the series stood at %3 after the last one (%4). Put the file back, or start a new series over the journal</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; fehlt, aber ihr Journal &quot;%2&quot; verzeichnet Läufe: Die Serie stand nach dem letzten (%4) bei %3. Legen Sie die Datei zurück, oder beginnen Sie eine neue Serie über dem Journal</translation>
+    </message>
 </context>
 <context>
     <name>app::Journal</name>
@@ -345,6 +361,22 @@
         <source>it was never made (%1)</source>
         <translation>Sie wurde nie angelegt (%1)</translation>
     </message>
+    <message>
+        <source>read the index of printed labels</source>
+        <translation>den Index der gedruckten Etiketten zu lesen</translation>
+    </message>
+    <message>
+        <source>keep the index of printed labels</source>
+        <translation>den Index der gedruckten Etiketten zu speichern</translation>
+    </message>
+    <message>
+        <source>commit the index of printed labels</source>
+        <translation>den Index der gedruckten Etiketten festzuschreiben</translation>
+    </message>
+    <message>
+        <source>The series server did not commit the index at %1: %2</source>
+        <translation>Der Serienserver %1 hat den Index nicht festgeschrieben: %2</translation>
+    </message>
 </context>
 <context>
     <name>app::PrintDialog</name>
@@ -535,6 +567,22 @@
     <message>
         <source>A hand-over is sent, failed or cancelled, not %1</source>
         <translation>Eine Übergabe ist gesendet, fehlgeschlagen oder abgebrochen, nicht %1</translation>
+    </message>
+    <message>
+        <source>The initial string rolls over in this run: %1 is followed by %2</source>
+        <translation>Der Anfangstext springt in diesem Lauf weiter: Auf %1 folgt %2</translation>
+    </message>
+    <message>
+        <source>The label %1 was printed before</source>
+        <translation>Das Etikett %1 wurde schon gedruckt</translation>
+    </message>
+    <message>
+        <source>The labels %1 to %2 were printed before</source>
+        <translation>Die Etiketten %1 bis %2 wurden schon gedruckt</translation>
+    </message>
+    <message>
+        <source>, on %1 by the run %2</source>
+        <translation>, am %1 vom Lauf %2</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1119,50 @@
     <message>
         <source>The settings file names no symbology: the labels are EAN-13, as they always were, until you choose one under Format</source>
         <translation>Die Einstellungsdatei nennt keine Symbologie: Die Etiketten sind EAN-13, wie bisher, bis Sie unter Format eine wählen</translation>
+    </message>
+    <message>
+        <source>Another program printed from the series while the boxes were changed to %1: it goes on at %2 now. Start it at %1 all the same?</source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie geht jetzt bei %2 weiter. Trotzdem bei %1 beginnen?</translation>
+    </message>
+    <message>
+        <source>%1 was printed before. Print it again, or Reprint...?</source>
+        <translation>%1 wurde schon gedruckt. Erneut drucken, oder Nachdruck...?</translation>
+    </message>
+    <message>
+        <source>%1 to %2 were printed before. Print them again, or Reprint...?</source>
+        <translation>%1 bis %2 wurden schon gedruckt. Erneut drucken, oder Nachdruck...?</translation>
+    </message>
+    <message>
+        <source>%1 was printed on %2 (run %3). Print it again, or Reprint...?</source>
+        <translation>%1 wurde am %2 gedruckt (Lauf %3). Erneut drucken, oder Nachdruck...?</translation>
+    </message>
+    <message>
+        <source>%1 to %2 were printed on %3 (run %4). Print them again, or Reprint...?</source>
+        <translation>%1 bis %2 wurden am %3 gedruckt (Lauf %4). Erneut drucken, oder Nachdruck...?</translation>
+    </message>
+    <message>
+        <source>There is no %1 yet. Start it there at %2?</source>
+        <translation>Es gibt noch keine %1. Dort bei %2 beginnen?</translation>
+    </message>
+    <message>
+        <source>Nothing printed: the series was not started in the database</source>
+        <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
+    </message>
+    <message>
+        <source>The boxes start the series at %1, but %2 was printed on %3 (run %4): the series would go back over labels printed before. Keep this start?</source>
+        <translation>Die Felder beginnen die Serie bei %1, aber %2 wurde am %3 gedruckt (Lauf %4): Die Serie ginge über schon gedruckte Etiketten zurück. Diesen Beginn behalten?</translation>
+    </message>
+    <message>
+        <source>Nothing printed: %1</source>
+        <translation>Nichts gedruckt: %1</translation>
+    </message>
+    <message>
+        <source>Print all the same?</source>
+        <translation>Trotzdem drucken?</translation>
+    </message>
+    <message>
+        <source>Nothing printed: the initial string would roll over</source>
+        <translation>Nichts gedruckt: Der Anfangstext würde weiterspringen</translation>
     </message>
 </context>
 <context>
@@ -1747,6 +1839,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>waiting for the print scheduler at %1 (at most %2 s)</source>
         <translation>warte auf den Druckdienst unter %1 (höchstens %2 s)</translation>
+    </message>
+    <message>
+        <source>warning: %1; printed again (--allow-repeat)</source>
+        <translation>Warnung: %1; erneut gedruckt (--allow-repeat)</translation>
+    </message>
+    <message>
+        <source>%1: --allow-repeat prints it again, --reprint prints that run&apos;s labels</source>
+        <translation>%1: --allow-repeat druckt es erneut, --reprint druckt die Etiketten jenes Laufs</translation>
     </message>
 </context>
 <context>

@@ -133,9 +133,11 @@ TEST(CarriedOnTheCommandLine, PrintRunsRefuseBeforeAnythingIsWritten) {
         int exitCode;
         const char* err;
     } cases[] = {
-        // The prefix's overflow turns Z into '[', which Code 39 has not.
+        // The prefix's overflow turns Z into '[', which Code 39 has not;
+        // the rollover is said first.
         {{"--format", "Code 39", "--prefix", "Z-", "--value", "9990"},
          1,
+         "vantrel: warning: The initial string rolls over in this run: Z-9999 is followed by [-0001\n"
          "vantrel: Label 11 (sheet 1, row 3, column 3): Code 39 cannot carry '[' of \"[-0001\"; nothing is printed\n"},
         {{"--prefix", QString::fromUtf8("Gr\u00f6\u00dfe-")},
          1,
@@ -179,6 +181,42 @@ TEST(CarriedOnTheCommandLine, AnIso88591PrefixReachesBarsAndCaptions) {
                                               "Gr\u00f6\u00dfe-0013"}));
     const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-enc", "UTF-8", dir.filePath("qr.pdf"), "-"});
     EXPECT_NE(text.out.find("Gr\u00f6\u00dfe-0013"), std::string::npos) << text.out;
+}
+
+// A reprint of a QR run draws its symbols as the run did: the content
+// template and the module are the journal's, not the reprint's options.
+TEST(CarriedOnTheCommandLine, AReprintOfAQrRunCarriesWhatItsPrintCarried) {
+    QTemporaryDir dir;
+    const QStringList sheet = {"--rows", "2", "--cols", "2", "--cell-width", "60", "--cell-height", "40", "--centre"};
+    clitest::Outcome o =
+        RunVantrel(QStringList{"print", "--format", "QR Code", "--content", "https://example.com/asset/{serial}",
+                               "--module-size", "0.6", "--pdf", "qr.pdf", "-q"} +
+                       sheet,
+                   dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    o = RunVantrel(
+        QStringList{"print", "--format", "QR Code", "--reprint", "KORVA-0010..KORVA-0013", "--pdf", "again.pdf", "-q"} +
+            sheet,
+        dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    auto read = [&](const char* pdf) {
+        const std::vector<QImage> pages = testsupport::RasterisePdf(dir.filePath(pdf), 300);
+        std::vector<std::string> texts;
+        for (const QImage& page : pages)
+            for (const testsupport::ZxingDecoded& d : testsupport::ZxingDecodeImage(page)) texts.push_back(d.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<std::string> printed = read("qr.pdf");
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "https://example.com/asset/KORVA-0010", "https://example.com/asset/KORVA-0011",
+                           "https://example.com/asset/KORVA-0012", "https://example.com/asset/KORVA-0013"}));
+    EXPECT_EQ(read("again.pdf"), printed);
+    // The same pages, but for the document's own dates and names.
+    const std::vector<QImage> a = testsupport::RasterisePdf(dir.filePath("qr.pdf"), 150);
+    const std::vector<QImage> b = testsupport::RasterisePdf(dir.filePath("again.pdf"), 150);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i] == b[i]) << "page " << i + 1;
 }
 
 // A text of the user's settings file that labels would carry is converted

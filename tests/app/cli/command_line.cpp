@@ -244,9 +244,14 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     QTemporaryDir dir;
     const clitest::Outcome o = RunVantrel({"print", "--value", "9998", "--pdf", "out.pdf", "--centre"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err, "72 labels, KORVA-9998 to LORVA-0070, on 1 sheet to out.pdf\n"
+    // The rollover is said before printing, and journalled.
+    EXPECT_EQ(o.err, "vantrel: warning: The initial string rolls over in this run: KORVA-9999 is followed by "
+                     "LORVA-0001\n72 labels, KORVA-9998 to LORVA-0070, on 1 sheet to out.pdf\n"
                      "next label LORVA-0071, kept in " +
                          Absolute(dir.filePath("Vantrel.cfg")) + "\n");
+    const clitest::Outcome journal = RunVantrel({"journal", "--json", "--last", "1"}, dir.path());
+    EXPECT_NE(journal.out.find("\"rolledFrom\":\"KORVA-9999\",\"rollover\":\"LORVA-0001\""), std::string::npos)
+        << journal.out;
     const clitest::Outcome one =
         RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "one.pdf", "--centre"}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.err;

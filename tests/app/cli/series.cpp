@@ -190,7 +190,14 @@ TEST(SeriesPrint, RepeatingFallingAndEndedSeriesAreSaidOutLoud) {
               std::string::npos)
         << o.err;
     EXPECT_EQ(PdfWords(dir.filePath("same.pdf")), (std::vector<std::string>{"KORVA-0010", "KORVA-0010"}));
+    // Falling back over KORVA-0010, printed by the run before: only when allowed.
     o = RunVantrel({"print", "--increment", "-3", "--rows", "1", "--cols", "2", "--pdf", "down.pdf", "-q"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The label KORVA-0010 was printed before, on "), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("down.pdf")));
+    o = RunVantrel(
+        {"print", "--increment", "-3", "--rows", "1", "--cols", "2", "--pdf", "down.pdf", "-q", "--allow-repeat"},
+        dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.err.find("vantrel: warning: The increment is -3: the serials fall, and later runs print serials "
                          "printed before\n"),
@@ -212,6 +219,8 @@ TEST(SeriesPrint, RepeatingFallingAndEndedSeriesAreSaidOutLoud) {
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0]["course"].toString(), "repeats");
     EXPECT_EQ(runs[1]["course"].toString(), "falls");
+    EXPECT_TRUE(runs[1]["repeat"].toBool());
+    EXPECT_FALSE(runs[0]["repeat"].toBool());
     EXPECT_EQ(runs[2]["result"].toString(), "failed");
     EXPECT_TRUE(runs[2]["takenBack"].toBool());
     const clitest::Outcome text = RunVantrel({"journal", "--last", "3"}, dir.path());
@@ -280,4 +289,69 @@ TEST(SeriesPrint, TheJournalCommandsMistakes) {
         EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.err);
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+namespace {
+
+std::vector<QJsonObject> LastRuns(const QString& dir, int count) {
+    return JsonLines(RunVantrel({"journal", "--json", "--last", QString::number(count)}, dir).out);
+}
+
+} // namespace
+
+// A start given for one run that falls over serials printed before is
+// refused, naming the first of them and the run that printed it, and
+// nothing is printed or stored; --allow-repeat prints it, and the journal
+// says so. A start beside the printed serials prints as ever.
+TEST(SeriesGuard, AStartOverPrintedSerialsIsRefusedUnlessAllowed) {
+    QTemporaryDir dir;
+    const QStringList four = {"print", "--prefix", "DUP-", "--rows", "1", "--cols", "4", "-q", "--pdf"};
+    clitest::Outcome o = RunVantrel(four + QStringList{"a.pdf", "--value", "1"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::vector<QJsonObject> first = LastRuns(dir.path(), 1);
+    ASSERT_EQ(first.size(), 1u);
+    const QByteArray before = clitest::ReadAll(dir.filePath("Vantrel.cfg"));
+
+    o = RunVantrel(four + QStringList{"b.pdf", "--value", "1"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "vantrel: The labels DUP-0001 to DUP-0004 were printed before, on " +
+                         first[0]["time"].toString().toStdString() + " by the run " +
+                         first[0]["run"].toString().toStdString() +
+                         ": --allow-repeat prints it again, --reprint prints that run's labels\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.pdf")));
+    EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), before);
+    EXPECT_EQ(LastRuns(dir.path(), 10).size(), 1u);
+
+    o = RunVantrel(four + QStringList{"c.pdf", "--value", "5"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(PdfWords(dir.filePath("c.pdf")), Series("DUP-", 5, 8));
+
+    o = RunVantrel(four + QStringList{"d.pdf", "--value", "3", "--allow-repeat"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("vantrel: warning: The labels DUP-0003 to DUP-0004 were printed before"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(PdfWords(dir.filePath("d.pdf")), Series("DUP-", 3, 6));
+    const std::vector<QJsonObject> runs = LastRuns(dir.path(), 3);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_FALSE(runs[1]["repeat"].toBool());
+    EXPECT_TRUE(runs[2]["repeat"].toBool());
+}
+
+// The summary's next label is the first label of the next plain run, under
+// the settings file's own digit count, whatever the last run's options.
+TEST(SeriesNext, TheNextPlainRunStartsWithTheLabelTheSummaryNamed) {
+    QTemporaryDir dir;
+    clitest::Outcome o =
+        RunVantrel({"print", "--length", "5", "--rows", "5", "--cols", "1", "--pdf", "a.pdf"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const auto at = o.err.find("next label ");
+    ASSERT_NE(at, std::string::npos) << o.err;
+    const std::string next = o.err.substr(at + 11, o.err.find(',', at) - at - 11);
+    EXPECT_EQ(PdfWords(dir.filePath("a.pdf")).back(), "KORVA-00014");
+    EXPECT_EQ(next, "KORVA-0015");
+    o = RunVantrel({"print", "--sheets", "1", "--pdf", "b.pdf"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_FALSE(PdfWords(dir.filePath("b.pdf")).empty());
+    EXPECT_EQ(PdfWords(dir.filePath("b.pdf")).front(), next);
+    EXPECT_NE(o.err.find(", " + next + " to "), std::string::npos) << o.err;
 }

@@ -193,4 +193,34 @@ TEST_F(SharedSeries, KillingTheServerMidRunLosesNothingPrinted) {
     EXPECT_GT(m.captured(1).toLongLong(), printedBy.rbegin()->first);
 }
 
+// On a shared series a start over serials printed before is refused as on
+// a file, and --allow-repeat prints them; the settings file the series was
+// started from is marked, so that a station without the address does not
+// print its stale numbering.
+TEST_F(SharedSeries, ARepeatIsRefusedAndTheFileItMovedFromIsNotPrintedFrom) {
+    const QString address = QString::fromStdString(server.Address());
+    const QStringList two = {"print", "--series", address, "--rows", "1", "--cols", "2", "-q", "--pdf"};
+    clitest::Outcome o = clitest::RunVantrel(two + QStringList{"a.pdf", "--new-series"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(Serials(dir.filePath("a.pdf")), (std::vector<long long>{10, 11}));
+
+    o = clitest::RunVantrel(two + QStringList{"b.pdf", "--value", "11"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err.rfind("vantrel: The label KORVA-0011 was printed before, on ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(": --allow-repeat prints it again"), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.pdf")));
+    o = clitest::RunVantrel(two + QStringList{"b.pdf", "--value", "11", "--allow-repeat"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(Serials(dir.filePath("b.pdf")), (std::vector<long long>{11, 12}));
+    const std::vector<QJsonObject> runs = Journal(server.Address(), dir.path());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[1]["repeat"].toBool());
+
+    // The file alone: refused, naming the database.
+    o = clitest::RunVantrel({"print", "--rows", "1", "--cols", "2", "--pdf", "stale.pdf"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("was moved into series default at postgresql://"), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("stale.pdf")));
+}
+
 } // namespace

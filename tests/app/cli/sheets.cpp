@@ -122,9 +122,10 @@ TEST_F(SheetsToQueue, TemplateLabelsFromTheStartLabelEachInsideItsMargin) {
 // as it was unless the calibration is asked for. The calibration page shows
 // its crosses where the calibration puts them.
 TEST_F(SheetsToQueue, AQueuesCalibrationMovesItsLabelsAndNothingElse) {
-    // Each print from the same number: the numbering goes on in the settings file.
-    const QStringList sheet = {"print",   "--template", "Avery L7651", "--prefix", "L-",
-                               "--value", "1",          "--centre",    "-q"};
+    // Each print from the same number, the same labels again on purpose:
+    // the numbering goes on in the settings file.
+    const QStringList sheet = {"print",   "--template", "Avery L7651", "--prefix",       "L-",
+                               "--value", "1",          "--centre",    "--allow-repeat", "-q"};
     // The PDF file before any calibration, to measure against.
     ASSERT_EQ(Vantrel(sheet + QStringList{"--pdf", "plain.pdf"}).exitCode, 0);
 

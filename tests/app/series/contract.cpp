@@ -197,3 +197,75 @@ TEST_P(Contract, AMissingSeriesIsAnErrorUnlessItIsNew) {
 }
 
 } // namespace
+
+namespace {
+
+// A run of four-digit labels from value (a start typed for it where the
+// series does not stand), as the planner gives it.
+app::TRunPlan From(const app::TNumbering& stored, std::int32_t value, int labels) {
+    app::TRunPlan plan = Plan({stored.prefix, value}, labels);
+    plan.start = stored;
+    plan.length = 4;
+    plan.first = stored.prefix + vcl::Format("%04d", value);
+    plan.last = stored.prefix + vcl::Format("%04d", value + labels - 1);
+    if (value != stored.value) plan.from = app::TNumbering{stored.prefix, value};
+    return plan;
+}
+app::TRunPlan On(const app::TNumbering& stored, int labels) { return From(stored, stored.value, labels); }
+
+} // namespace
+
+// A run that would print texts printed before stops before anything is
+// stored, naming the first of them and the run that printed it; the
+// question lets it through, and the journal says it repeats. Texts beside
+// printed ones, and texts whose run failed and gave them back, print.
+TEST_P(Contract, ARunOverPrintedTextsIsStoppedUnlessTheQuestionLetsIt) {
+    auto station = Station();
+    app::TReservation first = station->Reserve([](const app::TNumbering& n) { return On(n, 72); });
+    station->Finish(first, app::THandOver::SentToQueue(3)); // KORVA-0010 .. KORVA-0081
+
+    auto typed = Station();
+    try {
+        typed->Reserve([](const app::TNumbering& n) { return From(n, 5, 10); }); // KORVA-0005 .. KORVA-0014
+        ADD_FAILURE() << "a repeat was reserved";
+    } catch (const app::ESeriesRepeat& e) {
+        EXPECT_EQ(e.Repeat().first, "KORVA-0010");
+        EXPECT_EQ(e.Repeat().last, "KORVA-0014");
+        EXPECT_EQ(e.Repeat().run, first.run);
+        EXPECT_EQ(e.Repeat().time, first.time);
+    }
+    EXPECT_EQ(Station()->Current(), (app::TNumbering{"KORVA-", 82}));
+    EXPECT_EQ(Station()->LastRuns(10).size(), 1u);
+    const std::optional<app::TRepeat> seen = Station()->PrintedBefore(From({"KORVA-", 82}, 40, 3));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->first, "KORVA-0040");
+
+    // A start before the printed range that stops short of it (the series
+    // goes on after it, at KORVA-0010), and one beside its end.
+    for (const auto& [value, labels] : {std::pair{1, 9}, std::pair{82, 5}}) {
+        app::TReservation r = typed->Reserve([&](const app::TNumbering& n) { return From(n, value, labels); });
+        EXPECT_FALSE(r.plan.repeat);
+        typed->Finish(r, app::THandOver::SentToQueue(4));
+    }
+
+    // A block that failed and went back was never printed.
+    app::TReservation failed = typed->Reserve([](const app::TNumbering& n) { return On(n, 4); });
+    EXPECT_TRUE(typed->Finish(failed, app::THandOver::Failed("paper jam")));
+    app::TReservation retry = typed->Reserve([](const app::TNumbering& n) { return On(n, 4); });
+    EXPECT_FALSE(retry.plan.repeat);
+    typed->Finish(retry, app::THandOver::SentToQueue(5));
+
+    std::vector<app::TRepeat> asked;
+    typed->SetRepeatQuestion([&](const app::TRepeat& r) {
+        asked.push_back(r);
+        return true;
+    });
+    app::TReservation again = typed->Reserve([](const app::TNumbering& n) { return From(n, 5, 10); });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "KORVA-0005"); // printed by the run from KORVA-0001
+    EXPECT_TRUE(again.plan.repeat);
+    typed->Finish(again, app::THandOver::SentToQueue(6));
+    const std::vector<app::TJournalRun> runs = Station()->LastRuns(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].start.plan.repeat);
+}

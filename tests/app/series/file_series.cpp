@@ -170,14 +170,15 @@ TEST_F(FileSeries, AStoreThatFailsPrintsNothingAndKeepsTheSeries) {
     EXPECT_EQ(o.err, "Cannot write the settings file \"" + Cfg() + "\": Permission denied\n");
     EXPECT_EQ(ReadAll(Cfg()), series);
 
-    // A journal that cannot be written: the block goes back, the run stops.
+    // A journal that cannot be read or written: the run stops, the series
+    // stays (the journal is read first, for the labels it printed).
     fs::create_directory(Path("Vantrel.cfg.journal"));
     app::TFileSeries store(Cfg());
     try {
         store.Reserve(FiveLabels);
         ADD_FAILURE() << "reserved without a journal";
     } catch (const vcl::EFileError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot write the print journal \"" + Cfg() + ".journal\": ", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot read the print journal \"" + Cfg() + ".journal\": ", 0), 0u)
             << e.what();
     }
     EXPECT_EQ(ReadAll(Cfg()), series);

@@ -81,6 +81,10 @@ protected:
             courseWarnings.push_back(warning.toStdString());
             return printDespiteCourse;
         };
+        hooks.series.confirmSeries = [this](QWidget*, const QString& question) {
+            seriesQuestions.push_back(question.toStdString());
+            return seriesAnswer;
+        };
         hooks.series.askSaveFailed = [this](QWidget*, const QString& message) {
             saveFailures.push_back(message.toStdString());
             if (saveFailedAnswers.empty()) return app::TSaveFailedAnswer{app::TSaveFailedAnswer::QuitWithoutSaving, {}};
@@ -152,6 +156,8 @@ protected:
     // The series' dialogs: what they were asked and what they answer.
     std::vector<std::string> courseWarnings;
     bool printDespiteCourse = true;
+    std::vector<std::string> seriesQuestions; // repeats, rollovers, new series, typed starts
+    bool seriesAnswer = true;
     std::vector<std::string> saveFailures;
     std::vector<app::TSaveFailedAnswer> saveFailedAnswers; // then: quit without saving
     std::vector<std::string> waits;

@@ -5,6 +5,7 @@
 #include "tests/app/window/FormFixture.h"
 
 #include "app/series/FileSeries.h"
+#include "app/series/PgSeries.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
 #include "tests/support/PrintedSheets.h"
@@ -146,15 +147,19 @@ TEST_F(WindowSeries, AnIncrementOfZeroOrBelowPrintsOnlyWhenConfirmed) {
     PrintTo(*form, "same.pdf");
     ASSERT_TRUE(errors.empty()) << errors[0];
     EXPECT_EQ(PdfWords(Dir() + "/same.pdf"), std::vector<std::string>(4, "KORVA-0010"));
+    // Falling back over KORVA-0010: asked again, as a repeat.
     SetText(*form, "increment", "-1");
     PrintTo(*form, "down.pdf");
     EXPECT_EQ(courseWarnings.size(), 3u);
+    ASSERT_EQ(seriesQuestions.size(), 1u);
+    EXPECT_EQ(seriesQuestions[0].rfind("KORVA-0010 was printed on ", 0), 0u) << seriesQuestions[0];
     EXPECT_EQ(PdfWords(Dir() + "/down.pdf"),
               (std::vector<std::string>{"KORVA-0010", "KORVA-0009", "KORVA-0008", "KORVA-0007"}));
     const std::vector<app::TJournalRun> runs = form->OpenStore()->LastRuns(10);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].start.plan.increment, 0);
     EXPECT_EQ(runs[1].start.plan.increment, -1);
+    EXPECT_TRUE(runs[1].start.plan.repeat);
 }
 
 // Another print holds the series: the window says it waits and for whom,
@@ -287,6 +292,111 @@ TEST_F(WindowSeries, TheWindowPrintsFromTheSharedSeriesOfItsUserSettings) {
     EXPECT_EQ(read.stored.record.row, 2);
     EXPECT_FALSE(QFile::exists(Dir() + "/Vantrel.cfg.journal"));
     EXPECT_NE(form->OpenStore()->Name().find("postgresql://"), std::string::npos);
+}
+
+// A start typed into the boxes over labels printed before asks before
+// anything is stored; no prints nothing and leaves the series, yes prints
+// them again. At Exit such a start asks too, and a start dropped because
+// another program printed meanwhile is not dropped without a word.
+TEST_F(WindowSeries, ATypedStartOverPrintedLabelsAsksFirst) {
+    auto form = SmallSheets();
+    PrintTo(*form, "w1.pdf"); // KORVA-0010 .. KORVA-0013
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const std::vector<app::TJournalRun> first = form->OpenStore()->LastRuns(1);
+    ASSERT_EQ(first.size(), 1u);
+
+    SetText(*form, "value", "12");
+    seriesAnswer = false;
+    PrintTo(*form, "w2.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(seriesQuestions.size(), 1u);
+    EXPECT_EQ(seriesQuestions[0].rfind("KORVA-0012 to KORVA-0013 were printed on ", 0), 0u) << seriesQuestions[0];
+    EXPECT_NE(seriesQuestions[0].find("(run " + first[0].start.run + "). Print them again, or Reprint...?"),
+              std::string::npos)
+        << seriesQuestions[0];
+    EXPECT_FALSE(QFile::exists(Dir() + "/w2.pdf"));
+    EXPECT_EQ(StoredValue(), 14);
+    EXPECT_EQ(form->OpenStore()->LastRuns(10).size(), 1u);
+
+    seriesAnswer = true;
+    PrintTo(*form, "w2.pdf");
+    EXPECT_EQ(seriesQuestions.size(), 2u); // asked once for the print
+    EXPECT_EQ(PdfWords(Dir() + "/w2.pdf"), Series(12, 15));
+    EXPECT_TRUE(form->OpenStore()->LastRuns(1)[0].start.plan.repeat);
+    EXPECT_EQ(StoredValue(), 16);
+
+    // Exit with a start that goes back: no keeps the series where it stands.
+    SetText(*form, "value", "11");
+    seriesAnswer = false;
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(seriesQuestions.size(), 3u);
+    EXPECT_EQ(seriesQuestions[2].rfind("The boxes start the series at KORVA-11, but KORVA-0011 was printed on ", 0), 0u)
+        << seriesQuestions[2];
+    EXPECT_EQ(StoredValue(), 16);
+
+    // A start typed while the command line printed: asked, and kept on yes.
+    auto again = SmallSheets();
+    SetText(*again, "value", "500");
+    RunCli({"print", "--pdf", "c1.pdf", "-q"}, Dir());
+    seriesAnswer = true;
+    EXPECT_TRUE(again->close());
+    ASSERT_EQ(seriesQuestions.size(), 4u);
+    EXPECT_EQ(seriesQuestions[3], "Another program printed from the series while the boxes were changed to KORVA-500: "
+                                  "it goes on at KORVA-20 now. Start it at KORVA-500 all the same?");
+    EXPECT_EQ(StoredValue(), 500);
+}
+
+// A prefix that rolls over in a print asks first.
+TEST_F(WindowSeries, APrintWhoseInitialStringRollsOverAsksFirst) {
+    auto form = SmallSheets();
+    SetText(*form, "value", "9998");
+    seriesAnswer = false;
+    PrintTo(*form, "roll.pdf");
+    ASSERT_EQ(seriesQuestions.size(), 1u);
+    EXPECT_EQ(seriesQuestions[0],
+              "The initial string rolls over in this run: KORVA-9999 is followed by LORVA-0001 Print all the same?");
+    EXPECT_FALSE(QFile::exists(Dir() + "/roll.pdf"));
+    seriesAnswer = true;
+    PrintTo(*form, "roll.pdf");
+    EXPECT_EQ(PdfWords(Dir() + "/roll.pdf"),
+              (std::vector<std::string>{"KORVA-9998", "KORVA-9999", "LORVA-0001", "LORVA-0002"}));
+    const app::TJournalRun run = form->OpenStore()->LastRuns(1).at(0);
+    EXPECT_EQ(run.start.plan.rolledFrom, "KORVA-9999");
+    EXPECT_EQ(run.start.plan.rollover, "LORVA-0001");
+}
+
+// A station whose user settings name a database without the series: the
+// window asks before it starts one there.
+TEST_F(WindowSeries, TheWindowAsksBeforeItStartsASeriesInADatabase) {
+    testsupport::PrivatePostgres server;
+    VANTREL_REQUIRE_POSTGRES(server);
+    app::TUserSettings user = app::LoadUserSettings();
+    user.series = server.Address();
+    app::SaveUserSettings(user);
+    auto form = SmallSheets();
+    errors.clear(); // the window says on opening that the series is not there
+    seriesAnswer = false;
+    PrintTo(*form, "none.pdf");
+    ASSERT_EQ(seriesQuestions.size(), 1u);
+    EXPECT_EQ(seriesQuestions[0].rfind("There is no series default at postgresql://", 0), 0u) << seriesQuestions[0];
+    EXPECT_NE(seriesQuestions[0].find(" yet. Start it there at KORVA-10?"), std::string::npos) << seriesQuestions[0];
+    EXPECT_FALSE(QFile::exists(Dir() + "/none.pdf"));
+    EXPECT_FALSE(dynamic_cast<app::TPgSeries&>(*form->OpenStore()).Exists());
+
+    seriesAnswer = true;
+    PrintTo(*form, "first.pdf");
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(PdfWords(Dir() + "/first.pdf"), Series(10, 13));
+    // The file it started from is marked as moved there.
+    EXPECT_TRUE(app::TFileSeries(app::SettingsFileName).MovedTo().starts_with("series default at postgresql://"));
+    // A typed start over them asks, as with a file.
+    SetText(*form, "value", "11");
+    seriesAnswer = false;
+    PrintTo(*form, "again.pdf");
+    ASSERT_EQ(seriesQuestions.size(), 3u);
+    EXPECT_EQ(seriesQuestions[2].rfind("KORVA-0011 to KORVA-0013 were printed on ", 0), 0u) << seriesQuestions[2];
+    EXPECT_FALSE(QFile::exists(Dir() + "/again.pdf"));
+    EXPECT_EQ(form->OpenStore()->Current(), (app::TNumbering{"KORVA-", 14}));
 }
 
 } // namespace

@@ -83,16 +83,14 @@ TEST(Locales, TheWindowShowsAndReadsDecimalsInEachLocaleAndPrintsAsInEnglish) {
 }
 
 TEST(Locales, TheCommandLineTakesAPointAndSaysItsNumbersWithOne) {
-    QTemporaryDir dir;
-    const Outcome english =
-        RunVantrel({"print", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", dir.filePath("en.pdf")},
-                   dir.path(), InLocale("C.UTF-8", dir.path()));
+    // Each on a series of its own: the same serials, printed once in each.
+    QTemporaryDir dir, en, de;
+    const QStringList print = {"print", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", "labels.pdf"};
+    const Outcome english = RunVantrel(print, en.path(), InLocale("C.UTF-8", en.path()));
     ASSERT_EQ(english.exitCode, 0) << english.err;
-    const Outcome german = RunVantrel(
-        {"print", "--value", "10", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", dir.filePath("de.pdf")},
-        dir.path(), InLocale("de_DE.UTF-8", dir.path()));
+    const Outcome german = RunVantrel(print, de.path(), InLocale("de_DE.UTF-8", de.path()));
     ASSERT_EQ(german.exitCode, 0) << german.err;
-    EXPECT_TRUE(ReadAll(dir.filePath("en.pdf")) == ReadAll(dir.filePath("de.pdf")));
+    EXPECT_TRUE(ReadAll(en.filePath("labels.pdf")) == ReadAll(de.filePath("labels.pdf")));
     // The quiet-zone warning's millimetres, as an option would take them.
     EXPECT_NE(german.err.find(" mm"), std::string::npos) << german.err;
     EXPECT_EQ(german.err.find(",5 mm"), std::string::npos) << german.err;

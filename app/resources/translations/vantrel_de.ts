@@ -416,10 +416,6 @@
         <translation>die PDF-Datei</translation>
     </message>
     <message>
-        <source>Cannot write %1 &quot;%2&quot;: it is the settings file &quot;%3&quot;, its lock or its journal</source>
-        <translation>Kann %1 &quot;%2&quot; nicht schreiben: Es ist die Einstellungsdatei &quot;%3&quot;, ihre Sperre oder ihr Journal</translation>
-    </message>
-    <message>
         <source>the bitmap</source>
         <translation>die Bitmap</translation>
     </message>
@@ -434,10 +430,6 @@
     <message>
         <source>; the series goes on at %1</source>
         <translation>; die Serie geht bei %1 weiter</translation>
-    </message>
-    <message>
-        <source>the symbol file</source>
-        <translation>die Symboldatei</translation>
     </message>
 </context>
 <context>
@@ -1067,10 +1059,6 @@
     <message>
         <source>Sheet %1 of %2</source>
         <translation>Bogen %1 von %2</translation>
-    </message>
-    <message>
-        <source>the PDF file</source>
-        <translation>die PDF-Datei</translation>
     </message>
     <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,8 +78,7 @@ QString CompletionText(const templates::TLabelTemplate& t) {
 
 } // namespace
 
-TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget* parent)
-    : QWidget(parent), FTemplates(templates) {
+TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(parent), FSource(std::move(templates)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(8);
@@ -93,8 +93,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FTemplate->setMinimumContentsLength(16);
     FTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FTemplate->addItem(tr(CustomGridItem), -1);
-    const std::vector<templates::TLabelTemplate>& all = FTemplates.Templates();
-    for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
+    FTemplate->installEventFilter(this);
     FTemplate->lineEdit()->setPlaceholderText(tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem)));
     FTemplate->setToolTip(tr("Type a part, a brand or a word of the description"));
     FCompletions = new QStandardItemModel(this);
@@ -106,9 +105,9 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FStartLabel = Make<QSpinBox>(sheet, "startLabel");
     FStartLabel->setRange(1, 100000);
     FLabelsPerSheet = Make<QLabel>(sheet, "labelsPerSheet");
-    grid->addWidget(Caption(sheet, tr("Te&mplate:"), FTemplate), 0, 0);
+    grid->addWidget(Caption(sheet, tr("Template:"), FTemplate), 0, 0);
     grid->addWidget(FTemplate, 0, 1, 1, 2);
-    grid->addWidget(Caption(sheet, tr("Start at la&bel:"), FStartLabel), 1, 0);
+    grid->addWidget(Caption(sheet, tr("Start at label:"), FStartLabel), 1, 0);
     grid->addWidget(FStartLabel, 1, 1);
     grid->addWidget(FLabelsPerSheet, 1, 2);
     grid->setColumnStretch(2, 1);
@@ -126,11 +125,11 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FModule->setDecimals(2);
     FModule->setSingleStep(0.05);
     FEcc = Make<QComboBox>(symbols, "ecc");
-    grid->addWidget(Caption(symbols, tr("C&ontent:"), FContent), 0, 0);
+    grid->addWidget(Caption(symbols, tr("Content:"), FContent), 0, 0);
     grid->addWidget(FContent, 0, 1, 1, 3);
-    grid->addWidget(Caption(symbols, tr("Mo&dule (mm):"), FModule), 1, 0);
+    grid->addWidget(Caption(symbols, tr("Module (mm):"), FModule), 1, 0);
     grid->addWidget(FModule, 1, 1);
-    grid->addWidget(Caption(symbols, tr("Error corre&ction:"), FEcc), 1, 2);
+    grid->addWidget(Caption(symbols, tr("Error correction:"), FEcc), 1, 2);
     grid->addWidget(FEcc, 1, 3);
     grid->setColumnStretch(3, 1);
     column->addWidget(symbols);
@@ -139,9 +138,9 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     QGroupBox* source = Group(this, "labelsGroup", tr("Labels"));
     grid = Grid(source);
     FSeries = Make<QRadioButton>(source, "fromSeries");
-    FSeries->setText(tr("Serial &numbers"));
+    FSeries->setText(tr("Serial numbers"));
     FList = Make<QRadioButton>(source, "fromList");
-    FList->setText(tr("&List file"));
+    FList->setText(tr("List file"));
     FListFile = Make<QLineEdit>(source, "listFile");
     FBrowse = Make<QPushButton>(source, "listBrowse");
     FBrowse->setText(tr("Browse\u2026"));
@@ -153,10 +152,10 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     choice->addWidget(FList);
     choice->addStretch(1);
     grid->addLayout(choice, 0, 0, 1, 3);
-    grid->addWidget(Caption(source, tr("Lis&t:"), FListFile), 1, 0);
+    grid->addWidget(Caption(source, tr("List:"), FListFile), 1, 0);
     grid->addWidget(FListFile, 1, 1);
     grid->addWidget(FBrowse, 1, 2);
-    grid->addWidget(Caption(source, tr("Col&umn:"), FListColumn), 2, 0);
+    grid->addWidget(Caption(source, tr("Column:"), FListColumn), 2, 0);
     grid->addWidget(FListColumn, 2, 1, 1, 2);
     column->addWidget(source);
 
@@ -172,12 +171,12 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FReduction->setSuffix(tr(" dots"));
     FReduction->setToolTip(tr("Taken off every bar for printers whose toner or ink spreads"));
     FCentre = Make<QCheckBox>(printing, "centreSymbol");
-    FCentre->setText(tr("Centre the s&ymbol in its cell"));
+    FCentre->setText(tr("Centre the symbol in its cell"));
     FCalibrate = Make<QPushButton>(printing, "calibrateButton");
     FCalibrate->setText(tr("Printer Calibration\u2026"));
-    grid->addWidget(Caption(printing, tr("PDF res&olution:"), FPdfDpi), 0, 0);
+    grid->addWidget(Caption(printing, tr("PDF resolution:"), FPdfDpi), 0, 0);
     grid->addWidget(FPdfDpi, 0, 1);
-    grid->addWidget(Caption(printing, tr("Bar &width reduction:"), FReduction), 1, 0);
+    grid->addWidget(Caption(printing, tr("Bar width reduction:"), FReduction), 1, 0);
     grid->addWidget(FReduction, 1, 1);
     grid->addWidget(FCentre, 2, 0, 1, 3);
     grid->addWidget(FCalibrate, 3, 0, 1, 2, Qt::AlignLeft);
@@ -189,7 +188,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     connect(FTemplate, &QComboBox::activated, this, [this](int item) {
         const int index = FTemplate->itemData(item).toInt();
         const templates::TLabelTemplate* chosen =
-            index < 0 ? nullptr : &FTemplates.Templates()[static_cast<std::size_t>(index)];
+            index < 0 || !FTemplates ? nullptr : &FTemplates->Templates()[static_cast<std::size_t>(index)];
         ShowTemplate(chosen);
         emit TemplateChosen(chosen);
     });
@@ -229,16 +228,18 @@ std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QStri
     if (typed.isEmpty() || typed.compare(tr(CustomGridItem), Qt::CaseInsensitive) == 0 ||
         typed.compare(QString::fromLatin1(CustomGridItem), Qt::CaseInsensitive) == 0)
         return nullptr;
-    if (const templates::TLabelTemplate* t = FTemplates.Find(typed.toStdString())) return t;
+    if (!FTemplates) return std::nullopt;
+    if (const templates::TLabelTemplate* t = FTemplates->Find(typed.toStdString())) return t;
     const int item = FTemplate->findText(typed, Qt::MatchFixedString);
-    if (item > 0) return &FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
-    const std::vector<const templates::TLabelTemplate*> found = FTemplates.Search(typed.toStdString());
+    if (item > 0) return &FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
+    const std::vector<const templates::TLabelTemplate*> found = FTemplates->Search(typed.toStdString());
     if (!found.empty()) return found.front();
     return std::nullopt;
 }
 
 void TLabelPanel::ChooseText(const QString& text) {
     FCompleter->popup()->hide();
+    Database(true);
     const std::optional<const templates::TLabelTemplate*> chosen = Resolve(text);
     if (!chosen) {
         emit NoTemplate(text);
@@ -250,9 +251,9 @@ void TLabelPanel::ChooseText(const QString& text) {
 
 void TLabelPanel::UpdateCompletions(const QString& text) {
     FCompletions->clear();
-    if (text.trimmed().isEmpty()) return;
+    if (text.trimmed().isEmpty() || !Database(true)) return;
     int shown = 0;
-    for (const templates::TLabelTemplate* t : FTemplates.Search(text.toStdString())) {
+    for (const templates::TLabelTemplate* t : FTemplates->Search(text.toStdString())) {
         if (shown++ == MaxCompletions) break;
         auto* item = new QStandardItem(CompletionText(*t));
         item->setData(QString::fromStdString(t->Name()), NameRole);
@@ -267,10 +268,36 @@ void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
     int item = 0;
     if (sheet)
         for (int i = 1; i < FTemplate->count(); ++i)
-            if (&FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
+            if (&FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
     FTemplate->setCurrentIndex(item);
     // The window's own grid shows as the hint, so that typing starts a search.
     FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemText(item));
+}
+
+void TLabelPanel::SetTemplates(const templates::TTemplateDatabase* templates) {
+    if (templates == FTemplates) return;
+    FTemplates = templates;
+    const QSignalBlocker quiet(FTemplate);
+    while (FTemplate->count() > 1) FTemplate->removeItem(1);
+    if (FTemplates) {
+        const std::vector<templates::TLabelTemplate>& all = FTemplates->Templates();
+        for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
+    }
+    // What the user typed meanwhile stays.
+    const QString typed = FTemplate->lineEdit()->text();
+    ShowTemplate(FShown);
+    FTemplate->lineEdit()->setText(typed);
+}
+
+const templates::TTemplateDatabase* TLabelPanel::Database(bool wait) {
+    if (!FTemplates && FSource) SetTemplates(FSource(wait));
+    return FTemplates;
+}
+
+bool TLabelPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The database is read when the picker is about to be used.
+    if (watched == FTemplate && event->type() == QEvent::FocusIn) Database(false);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TLabelPanel::ShowLabelsPerSheet(long long labels) {

@@ -131,10 +131,6 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
     EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "content", "moduleSize", "ecc", "source",
                                                  "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
                                                  "centreSymbol", "calibrateButton"}));
-    // A label's letter brings the focus to its control.
-    Child<QWidget>(*form, "barcodeText")->setFocus();
-    QTest::keyClick(form->focusWidget(), Qt::Key_Y, Qt::AltModifier);
-    EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "centreSymbol"));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -244,13 +240,15 @@ TEST_F(FormTest, PanelValuesAndTheTemplateAreKeptForTheNextStart) {
     EXPECT_EQ(user.barWidthReduction, 1);
     EXPECT_TRUE(user.centreSymbol);
 
+    // The template comes once the database is read, on its own thread.
     auto form = NewForm();
-    ASSERT_NE(form->Template(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Template() != nullptr; }, 5000));
     EXPECT_EQ(form->Template()->Name(), "Avery L7651");
     EXPECT_EQ(Child<QSpinBox>(*form, "startLabel")->value(), 17);
     EXPECT_EQ(Child<QComboBox>(*form, "ecc")->currentText().toStdString(), "H");
     // The first sheet starts at label 17: 49 labels from the first number.
-    EXPECT_EQ(form->Preview().Page(0).objects.size(), 49u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Preview().Page(0).objects.size() == 49u; }, 5000))
+        << form->Preview().Page(0).objects.size();
 }
 
 // A settings file written with one of the new formats differs from the one
@@ -324,6 +322,7 @@ TEST_F(FormTest, LabelsFromAListFileFillTheSheetsTheyNeed) {
         f.write(csv);
     }
     ChooseFormat(*form, "Code 39");
+    replaceAnswer = true; // over the first list.pdf
     Trigger(*form, "actionExportPdf");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Line 82 of items.csv (sheet 2, row 3, column 1): Code 39 cannot carry 'q'"),
@@ -354,6 +353,7 @@ TEST_F(FormTest, ContentOfA2DSymbolIsMadeFromItsSerial) {
     EXPECT_EQ(found[0].data, "https://example.com/asset/KORVA-0010");
 
     Child<QLineEdit>(*form, "content")->setText(QString::fromUtf8("https://example.com/\u2603/{serial}"));
+    replaceAnswer = true;
     Trigger(*form, "actionExportPdf");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Content holds the character U+2603, which is not in ISO 8859-1: labels cannot carry it.");

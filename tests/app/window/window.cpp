@@ -6,6 +6,7 @@
 #include "tests/support/SymbolDecode.h"
 
 #include "app/settings/UserSettings.h"
+#include "app/window/Help.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -78,8 +79,8 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     EXPECT_EQ(form->BoxFont().Height, -11);
 
     const std::pair<const char*, const char*> buttons[] = {
-        {"fontButton", "Set &Font"}, {"BitBtn3", "&Save Barcode"}, {"refresh", "&Refresh"}, {"zoomIn", "Zoom In"},
-        {"zoomOut", "Zoom Out"},     {"print", "&Print"},          {"BitBtn1", "&Exit"}};
+        {"fontButton", "Te&xt Font"}, {"BitBtn3", "&Save Barcode"}, {"refresh", "Refresh"}, {"zoomIn", "Zoom In"},
+        {"zoomOut", "Zoom Out"},      {"print", "&Print"},          {"BitBtn1", "Exit"}};
     for (const auto& [name, caption] : buttons)
         EXPECT_EQ(Child<QPushButton>(*form, name)->text().toStdString(), caption) << name;
 
@@ -544,7 +545,15 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
              EXPECT_EQ(journalShown[0].start.result, app::TJournalResult::Set);
              EXPECT_EQ(journalShown[3].start.plan.first, "KORVA-0788");
          }},
-        {"actionAbout", Qt::Key_F1, {}, [&] { EXPECT_EQ(abouts, 1); }},
+        {"actionUserGuide",
+         Qt::Key_F1,
+         {},
+         [&] {
+             ASSERT_EQ(openedUrls.size(), 1u);
+             EXPECT_TRUE(openedUrls[0].isLocalFile());
+             EXPECT_TRUE(openedUrls[0].toLocalFile().contains("README")) << openedUrls[0].toString().toStdString();
+             EXPECT_EQ(abouts, 0);
+         }},
         {"actionQuit", Qt::CTRL | Qt::Key_Q, {}, [&] { EXPECT_FALSE(form->isVisible()); }},
     };
     QStringList tested;
@@ -564,18 +573,70 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
         c.check();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
-    // No action of the menus is left out of the table.
+    // No action of the menus is left out of the table, but About, which
+    // has no key of its own; no key is given twice, which would make it
+    // ambiguous, so that it did nothing.
+    QList<QKeySequence> keys;
     for (QAction* menu : form->menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
             if (!action->isSeparator()) {
-                EXPECT_TRUE(tested.contains(action->objectName())) << action->text().toStdString();
+                if (action->objectName() != "actionAbout") {
+                    EXPECT_TRUE(tested.contains(action->objectName())) << action->text().toStdString();
+                }
+                for (const QKeySequence& key : action->shortcuts()) {
+                    EXPECT_FALSE(keys.contains(key)) << key.toString().toStdString();
+                    keys << key;
+                }
             }
+}
+
+// Alt and a menu's letter open it, the desktop's way: Alt+F the File menu,
+// whatever box has the focus; an item's letter then acts.
+TEST_F(FormTest, AltAndTheMenusLetterOpenIt) {
+    auto form = NewForm();
+    ShowActive(*form);
+    const struct {
+        Qt::Key menuKey;
+        const char* menu;
+        Qt::Key itemKey;
+        std::function<bool()> acted;
+    } cases[] = {
+        {Qt::Key_H, "&Help", Qt::Key_A, [&] { return abouts == 1; }},
+        {Qt::Key_V, "&View", Qt::Key_I, [&] { return form->Preview().Zoom() == 40; }},
+        {Qt::Key_F, "&File", Qt::Key_Q, [&] { return !form->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Child(*form, "barcodeText")->setFocus();
+        QTest::keyClick(form->focusWidget(), c.menuKey, Qt::AltModifier);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr) << "no menu opened";
+        EXPECT_EQ(popup->title().toStdString(), c.menu);
+        QTest::keyClick(popup, c.itemKey);
+        EXPECT_TRUE(QTest::qWaitFor(c.acted, 2000));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// F1 opens the installed guide where the package put it, else the source
+// tree's README.
+TEST_F(FormTest, TheUserGuideIsTheInstalledOneWhenThereIsOne) {
+    const QString docs = Dir() + "/doc", source = Dir() + "/source";
+    ASSERT_TRUE(QDir().mkpath(docs));
+    EXPECT_EQ(app::UserGuideUrl({docs}, source), QUrl::fromLocalFile(source + "/README.md"));
+    QFile readme(docs + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    EXPECT_EQ(app::UserGuideUrl({Dir() + "/none", docs}, source), QUrl::fromLocalFile(docs + "/README.md"));
+    // This build's own guide exists where F1 points.
+    EXPECT_TRUE(QFileInfo(app::UserGuideUrl().toLocalFile()).isFile()) << app::UserGuideUrl().toString().toStdString();
 }
 
 TEST_F(FormTest, EveryBoxIsNamedByItsLabelAndReachedByItsMnemonic) {
     auto form = NewForm();
     ShowActive(*form);
-    ExpectEveryBoxNamedAndReached(*form, "FSRPEIVH");
+    ExpectEveryBoxNamedAndReached(*form, "XSPFVH");
     EXPECT_EQ(abouts, 0);
     EXPECT_TRUE(form->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "tests/app/window/WindowChecks.h"
 
 #include "app/settings/SettingsFile.h"
+#include "tests/support/PrintedSheets.h"
 #include "tests/support/SymbolDecode.h"
 
 #include "app/settings/UserSettings.h"
@@ -18,9 +19,11 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QtTest/QTest>
 
 #include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -31,8 +34,11 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 
 using app::TBarCodeForm;
 using windowtest::ExpectEveryBoxNamedAndReached;
@@ -367,6 +373,91 @@ TEST_F(FormTest, SavedBarcodeIsABitmapThatDecodes) {
     Child<QPushButton>(*form, "BitBtn3")->click();
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(QFile::exists(Dir() + "/label.bmp.bmp"));
+}
+
+// Save Barcode writes PNG, SVG and PDF as vantrel symbol does, by the
+// name's suffix; each reads back as the label's symbol.
+TEST_F(FormTest, SavedBarcodeInEveryFormatDecodes) {
+    auto form = NewForm();
+    Choose(Child<QComboBox>(*form, "codeFormat"), 2);
+    SetText(*form, "barcodeText", "abc-");
+    form->refreshClick();
+    ASSERT_TRUE(errors.empty());
+    const struct {
+        const char* name;
+        QByteArray magic;
+        std::function<QImage(const QString&)> read;
+    } cases[] = {
+        {"label.png", "\x89PNG", [](const QString& path) { return QImage(path, "PNG"); }},
+        {"label.svg", "<?xml",
+         [&](const QString& path) {
+             QSvgRenderer svg(path);
+             const QSize cell = form->Cell().Bitmap().size(); // the saved label's own pixels
+             EXPECT_EQ(svg.viewBox().size(), cell);
+             QImage image(cell * 2, QImage::Format_RGB32);
+             image.fill(Qt::white);
+             QPainter painter(&image);
+             svg.render(&painter);
+             return image;
+         }},
+        {"label.pdf", "%PDF",
+         [](const QString& path) {
+             const std::vector<QImage> pages = testsupport::RasterisePdf(path, 192);
+             return pages.size() == 1 ? pages[0] : QImage();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Dir() + "/" + c.name;
+        bitmapName = path;
+        Child<QPushButton>(*form, "BitBtn3")->click();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(c.magic.size()) == c.magic);
+        const QImage image = c.read(path);
+        ASSERT_FALSE(image.isNull());
+        QImage framed(image.width() + 40, image.height() + 20, QImage::Format_RGB32);
+        framed.fill(Qt::white);
+        QPainter(&framed).drawImage(20, 10, image);
+        const auto found = testsupport::DecodeImage(framed);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].data, "ABC-0081");
+    }
+}
+
+// Export PDF onto a file that exists asks first; No leaves it as it was,
+// byte for byte, and Yes replaces it.
+TEST_F(FormTest, ExportPdfAsksBeforeReplacingAFile) {
+    auto form = NewForm();
+    const QString path = Dir() + "/sheet.pdf";
+    const QByteArray before = "%PDF-1.4 someone else's document\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    pdfName = Dir() + "/sheet"; // the suffix is added before the question
+    replaceAnswer = false;
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    ASSERT_EQ(replaceQuestions, std::vector<std::string>{path.toStdString()});
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    kept.close();
+    EXPECT_EQ(Text(*form, "value"), "10") << "nothing printed, nothing reserved";
+
+    replaceAnswer = true;
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    EXPECT_EQ(replaceQuestions.size(), 2u);
+    EXPECT_EQ(testsupport::RasterisePdf(path, 72).size(), 1u);
+    EXPECT_EQ(Text(*form, "value"), "82");
+    // A new file needs no question.
+    pdfName = Dir() + "/new.pdf";
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    EXPECT_EQ(replaceQuestions.size(), 2u);
+    EXPECT_TRUE(QFile::exists(Dir() + "/new.pdf"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(FormTest, BitmapThatCannotBeWrittenIsReported) {
@@ -766,6 +857,73 @@ TEST_F(FormTest, LivePreviewFollowsEditsThatConvert) {
     EXPECT_TRUE(CaptionOf(form->Preview().Page(0).objects.front()).empty());
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The live preview follows the last key within a tenth of a second, never
+// on the typing path: every key restarts the wait, and only its end draws.
+// The wait is the window's own, handed to the test's clock.
+TEST_F(FormTest, LivePreviewFollowsATenthOfASecondAfterTheLastKey) {
+    std::vector<int> waits;
+    std::function<void()> due;
+    liveScheduler = [&](int ms, const std::function<void()>& run) {
+        waits.push_back(ms);
+        due = run;
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    waits.clear();
+    auto* value = Child(*form, "value");
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, "500");
+    ASSERT_EQ(waits.size(), 3u);
+    // Room for the drawing of a sheet (some 7 ms) within the tenth.
+    for (int ms : waits) EXPECT_LE(ms, 60);
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081") << "drawn while typing";
+    ASSERT_TRUE(due);
+    due();
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
+    EXPECT_EQ(form->focusWidget(), value);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A start without a template reads no label database; the picker about to
+// be used starts the read on a thread of its own, the window goes on
+// meanwhile, and the picker fills in when the read is done.
+TEST_F(FormTest, TheLabelDatabaseIsReadWhenATemplateIsNeededOffTheWindowsThread) {
+    std::atomic<int> reads = 0;
+    std::atomic<bool> onWindowThread = false;
+    QSemaphore gate;
+    templateLoader = [&] {
+        ++reads;
+        onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        gate.acquire();
+        return app::templates::TTemplateDatabase::Load();
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    QTest::qWait(50);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(form->Templates(), nullptr);
+    auto* picker = Child<QComboBox>(*form, "templateBox");
+    EXPECT_EQ(picker->count(), 1); // the window's own grid
+
+    picker->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads == 1; }, 2000));
+    SetText(*form, "value", "500");
+    form->refreshClick();
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0571") << "the window waited for the read";
+    EXPECT_EQ(picker->count(), 1);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->count() > 1; }, 5000));
+    EXPECT_FALSE(onWindowThread);
+    ASSERT_NE(form->Templates(), nullptr);
+    EXPECT_EQ(picker->count(), static_cast<int>(form->Templates()->Templates().size()) + 1);
+    Child(*form, "value")->setFocus();
+    picker->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(reads, 1) << "read once";
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(FormTest, SheetsOfThePrintAreMadeOnDemand) {

@@ -13,13 +13,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -67,13 +70,55 @@ QString ItemText(const templates::TLabelTemplate& t) {
     return text;
 }
 
-// "Avery L7651: Mini Address Labels, 38.1 x 21.2 mm, 5 x 13".
-QString CompletionText(const templates::TLabelTemplate& t) {
-    QString text = QString::fromStdString(t.Name());
-    if (!t.description.empty()) text += QStringLiteral(": ") + QString::fromStdString(t.description);
-    text += TLabelPanel::tr(", %1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
-    if (!t.Supported()) text += TLabelPanel::tr(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
-    return text;
+// The columns of the picker's list and of its completions.
+enum TColumn { BrandColumn, PartColumn, DescriptionColumn, SizeColumn, CountColumn, ColumnCount };
+// The template's item text in the picker's list ("Avery L7651").
+constexpr int ItemNameRole = Qt::UserRole + 1;
+
+// A template's row: brand, part, description, label size, labels a sheet.
+QList<QStandardItem*> TemplateRow(const templates::TLabelTemplate& t) {
+    QString description = QString::fromStdString(t.description);
+    if (!t.Supported())
+        description += TLabelPanel::tr(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
+    const QString size =
+        TLabelPanel::tr("%1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
+    QList<QStandardItem*> row;
+    for (const QString& text : {QString::fromStdString(t.brand), QString::fromStdString(t.part), description, size,
+                                QString::number(t.LabelCount())}) {
+        auto* item = new QStandardItem(text);
+        item->setEditable(false);
+        item->setToolTip(text);
+        row << item;
+    }
+    row[CountColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return row;
+}
+
+QStringList ColumnTitles() {
+    return {TLabelPanel::tr("Brand"), TLabelPanel::tr("Part"), TLabelPanel::tr("Description"), TLabelPanel::tr("Size"),
+            TLabelPanel::tr("Labels")};
+}
+
+// A list of templates in columns wide enough for their usual texts, for
+// the picker's list and its completions.
+QTreeView* TemplateList(QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsMovable(false);
+    const int ch = view->fontMetrics().averageCharWidth();
+    int total = 0;
+    for (const auto& [column, chars] :
+         {std::pair{BrandColumn, 12}, {PartColumn, 14}, {DescriptionColumn, 42}, {SizeColumn, 18}, {CountColumn, 6}}) {
+        view->header()->resizeSection(column, chars * ch);
+        total += chars * ch;
+    }
+    view->setMinimumWidth(total + view->verticalScrollBar()->sizeHint().width() + 4);
+    return view;
 }
 
 } // namespace
@@ -92,12 +137,21 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     FTemplate->setMaxVisibleItems(20);
     FTemplate->setMinimumContentsLength(16);
     FTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FItems = new QStandardItemModel(0, ColumnCount, this);
+    FItems->setHorizontalHeaderLabels(ColumnTitles());
+    FTemplate->setModel(FItems);
+    FTemplate->setView(TemplateList(FTemplate));
     FTemplate->addItem(tr(CustomGridItem), -1);
+    FTemplate->setItemData(0, tr(CustomGridItem), ItemNameRole);
     FTemplate->installEventFilter(this);
-    FTemplate->lineEdit()->setPlaceholderText(tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem)));
+    const QString hint = tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem));
+    FTemplate->lineEdit()->setPlaceholderText(hint);
+    // The hint shows whole.
+    FTemplate->setMinimumWidth(FTemplate->fontMetrics().horizontalAdvance(hint) + 48);
     FTemplate->setToolTip(tr("Type a part, a brand or a word of the description"));
     FCompletions = new QStandardItemModel(this);
     FCompleter = new QCompleter(FCompletions, this);
+    FCompleter->setPopup(TemplateList(nullptr));
     FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     FCompleter->setCompletionRole(NameRole);
     FCompleter->setMaxVisibleItems(12);
@@ -197,7 +251,7 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     connect(FTemplate->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { ChooseText(FTemplate->lineEdit()->text()); });
     connect(FCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
-            [this](const QModelIndex& index) { ChooseText(index.data(NameRole).toString()); });
+            [this](const QModelIndex& index) { ChooseText(index.siblingAtColumn(0).data(NameRole).toString()); });
     // Left without choosing: the picker shows what holds.
     connect(FTemplate->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!FCompleter->popup()->isVisible()) ShowTemplate(FShown);
@@ -230,7 +284,7 @@ std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QStri
         return nullptr;
     if (!FTemplates) return std::nullopt;
     if (const templates::TLabelTemplate* t = FTemplates->Find(typed.toStdString())) return t;
-    const int item = FTemplate->findText(typed, Qt::MatchFixedString);
+    const int item = FTemplate->findData(typed, ItemNameRole, Qt::MatchFixedString);
     if (item > 0) return &FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
     const std::vector<const templates::TLabelTemplate*> found = FTemplates->Search(typed.toStdString());
     if (!found.empty()) return found.front();
@@ -255,10 +309,9 @@ void TLabelPanel::UpdateCompletions(const QString& text) {
     int shown = 0;
     for (const templates::TLabelTemplate* t : FTemplates->Search(text.toStdString())) {
         if (shown++ == MaxCompletions) break;
-        auto* item = new QStandardItem(CompletionText(*t));
-        item->setData(QString::fromStdString(t->Name()), NameRole);
-        item->setEditable(false);
-        FCompletions->appendRow(item);
+        QList<QStandardItem*> row = TemplateRow(*t);
+        row[0]->setData(QString::fromStdString(t->Name()), NameRole);
+        FCompletions->appendRow(row);
     }
     if (shown > 0) FCompleter->complete();
 }
@@ -271,17 +324,22 @@ void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
             if (&FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
     FTemplate->setCurrentIndex(item);
     // The window's own grid shows as the hint, so that typing starts a search.
-    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemText(item));
+    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemData(item, ItemNameRole).toString());
 }
 
 void TLabelPanel::SetTemplates(const templates::TTemplateDatabase* templates) {
     if (templates == FTemplates) return;
     FTemplates = templates;
     const QSignalBlocker quiet(FTemplate);
-    while (FTemplate->count() > 1) FTemplate->removeItem(1);
+    if (FItems->rowCount() > 1) FItems->removeRows(1, FItems->rowCount() - 1);
     if (FTemplates) {
         const std::vector<templates::TLabelTemplate>& all = FTemplates->Templates();
-        for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            QList<QStandardItem*> row = TemplateRow(all[i]);
+            row[0]->setData(static_cast<int>(i), Qt::UserRole);
+            row[0]->setData(ItemText(all[i]), ItemNameRole);
+            FItems->appendRow(row);
+        }
     }
     // What the user typed meanwhile stays.
     const QString typed = FTemplate->lineEdit()->text();

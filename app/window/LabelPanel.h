@@ -90,6 +90,7 @@ private:
     const templates::TLabelTemplate* FShown = nullptr;
     QComboBox* FTemplate = nullptr;
     QCompleter* FCompleter = nullptr;
+    QStandardItemModel* FItems = nullptr; // the picker's list
     QStandardItemModel* FCompletions = nullptr;
     QSpinBox* FStartLabel = nullptr;
     QLabel* FLabelsPerSheet = nullptr;

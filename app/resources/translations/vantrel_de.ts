@@ -1071,10 +1071,6 @@
         <translation> (nicht druckbar)</translation>
     </message>
     <message>
-        <source>, %1 x %2 mm</source>
-        <translation>, %1 x %2 mm</translation>
-    </message>
-    <message>
         <source> (cannot print: %1)</source>
         <translation> (nicht druckbar: %1)</translation>
     </message>
@@ -1197,6 +1193,26 @@
     <message>
         <source>Bar width reduction:</source>
         <translation>Balkenbreitenreduktion:</translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm</source>
+        <translation>%1 x %2 mm</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>Marke</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>

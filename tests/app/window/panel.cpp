@@ -160,7 +160,19 @@ TEST_F(FormTest, TemplatePickerFillsTheGridAndAnEditDropsTheTemplate) {
     QAbstractItemView* popup = picker->completer()->popup();
     ASSERT_TRUE(popup->isVisible());
     ASSERT_GE(popup->model()->rowCount(), 1);
-    EXPECT_EQ(popup->model()->index(0, 0).data().toString().toStdString().rfind("Avery 5160: Address Labels", 0), 0u);
+    // Brand, part, description, label size and labels a sheet, in columns.
+    QStringList columns;
+    for (int c = 0; c < popup->model()->columnCount(); ++c) columns << popup->model()->index(0, c).data().toString();
+    EXPECT_EQ(columns.join('|').toStdString().rfind("Avery|5160|Address Labels", 0), 0u)
+        << columns.join('|').toStdString();
+    EXPECT_TRUE(columns.join('|').endsWith("|66.68 x 25.4 mm|30")) << columns.join('|').toStdString();
+    // The list of the picker has them too.
+    const int item = picker->findData(QStringLiteral("Avery L7651"), Qt::UserRole + 1);
+    ASSERT_GT(item, 0);
+    QStringList listed;
+    for (int c = 0; c < picker->model()->columnCount(); ++c)
+        listed << picker->model()->index(item, c).data().toString();
+    EXPECT_EQ(listed.join('|').toStdString(), "Avery|L7651|Mini Address Labels|38.1 x 21.2 mm|65");
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_NE(form->Template(), nullptr);

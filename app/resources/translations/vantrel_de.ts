@@ -642,6 +642,10 @@
         <source>&amp;Reprint</source>
         <translation>&amp;Nachdrucken</translation>
     </message>
+    <message>
+        <source>Printed %1, %2 to %3</source>
+        <translation>Gedruckt %1, %2 bis %3</translation>
+    </message>
 </context>
 <context>
     <name>app::SeriesPrint</name>

@@ -459,7 +459,7 @@ void TBarCodeForm::BuildControls() {
     for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
 
     auto on = [this](auto* sender, auto signal, void (TBarCodeForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] { Command(handler); });
     };
     on(BitBtn1, &QPushButton::clicked, &TBarCodeForm::BitBtn1Click);
     on(print, &QPushButton::clicked, &TBarCodeForm::printClick);
@@ -531,7 +531,7 @@ void TBarCodeForm::BuildActions() {
         a->setShortcuts(keys);
         if (icon) a->setIcon(ArtworkIcon(icon));
         menu->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, [this, handler] { Command(handler); });
         return a;
     };
     // Every item has a letter of its own within its menu; the keys are the desktop's.
@@ -874,7 +874,24 @@ bool TBarCodeForm::FormClose() {
     return true;
 }
 
+void TBarCodeForm::Command(void (TBarCodeForm::*handler)()) {
+    // A live preview takes the keys while it draws; a command that comes
+    // meanwhile ends that run and acts once it is gone.
+    if (FLiveRunning) {
+        FLiveStale = true;
+        QTimer::singleShot(0, this, [this, handler] { Command(handler); });
+        return;
+    }
+    Guarded([this, handler] { (this->*handler)(); });
+}
+
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
+    if (FLiveRunning) {
+        FLiveStale = true;
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     if (FormClose())
         event->accept();
     else
@@ -931,6 +948,8 @@ void TBarCodeForm::RunPreview(bool quiet) {
         std::optional<BusyCursor> busy;
         if (!quiet) busy.emplace();
         RunningFlag running(FRunning);
+        std::optional<RunningFlag> live;
+        if (quiet) live.emplace(FLiveRunning);
         FLiveStale = false;
         if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet))
             ZrPreview1->UpdatePreview();

@@ -154,6 +154,8 @@ private:
     void RunPreview(bool quiet);
     void ScheduleLiveRefresh();
     RunProgress LiveProgress();
+    // A command of a button or the menus, through Guarded.
+    void Command(void (TBarCodeForm::*handler)());
     void LiveRefresh();
     // Marks box when its text does not convert; true when it does.
     bool MarkBox(QWidget* box);
@@ -183,8 +185,9 @@ private:
     int FSheet = 0;
     int FSheetCount = 1;
     QTimer FLiveTimer;
-    // An edit came while a live run was drawing: that run is out of date.
-    bool FLiveStale = false;
+    // A live run is drawing, and an edit or a command came meanwhile: that
+    // run is out of date.
+    bool FLiveRunning = false, FLiveStale = false;
     // The controls that hold the record; the others are the form's alone.
     TSettingsBoxes FBoxes;
     TLabelPanel* FPanel = nullptr;

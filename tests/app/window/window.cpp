@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -884,6 +885,41 @@ TEST_F(FormTest, LivePreviewFollowsATenthOfASecondAfterTheLastKey) {
     due();
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
     EXPECT_EQ(form->focusWidget(), value);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Keys typed while a live preview draws a large sheet are taken at once,
+// and the run they overtake gives way to the next.
+TEST_F(FormTest, KeysDuringALivePreviewAreTakenAndTheRunGivesWay) {
+    std::vector<int> waits;
+    std::function<void()> due;
+    liveScheduler = [&](int ms, const std::function<void()>& run) {
+        waits.push_back(ms);
+        due = run;
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    // 40,000 labels: far longer to draw than the 20 ms between looks at the keys.
+    for (const auto& [name, text] : {std::pair{"cellHeight", "1"},
+                                     {"cellWidth", "1"},
+                                     {"row", "200"},
+                                     {"col", "200"},
+                                     {"topMargin", "0"},
+                                     {"leftMargin", "0"},
+                                     {"bottomMargin", "0"},
+                                     {"rightMargin", "0"}})
+        SetText(*form, name, text);
+    auto* value = Child(*form, "value");
+    value->setFocus();
+    value->setText("1");
+    waits.clear();
+    QCoreApplication::postEvent(value, new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+    QCoreApplication::postEvent(value, new QKeyEvent(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, "2"));
+    ASSERT_TRUE(due);
+    std::function<void()> first = due;
+    first();
+    EXPECT_EQ(value->text().toStdString(), "12") << "the key waited for the drawing";
+    EXPECT_EQ(waits.size(), 1u) << "the key's edit asks for a run of its own";
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -13,6 +13,7 @@
 #include "app/window/Help.h"
 #include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
+#include "app/window/TemplateRead.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -169,7 +169,9 @@ private:
 // --- TBarCodeForm -----------------------------------------------------------
 
 TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidget* parent)
-    : QMainWindow(parent), FHooks(WithRealDialogs(std::move(hooks))), FSettingsPath(settingsPath) {
+    : QMainWindow(parent), FHooks(WithRealDialogs(std::move(hooks))), FSettingsPath(settingsPath),
+      FTemplateRead(new TTemplateRead(FHooks.loadTemplates, this)) {
+    connect(FTemplateRead, &TTemplateRead::Read, this, [this] { TemplatesRead(); });
     BuildControls();
     BuildActions();
     // The design defaults, then what the settings file holds.
@@ -188,39 +190,17 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
     Guarded([this] { refreshClick(); });
 }
 
-TBarCodeForm::~TBarCodeForm() {
-    if (FTemplateRead) FTemplateRead->wait();
-}
+TBarCodeForm::~TBarCodeForm() = default;
 
-const templates::TTemplateDatabase* TBarCodeForm::NeedTemplates(bool wait) {
-    if (!FTemplates && !FTemplateRead) {
-        auto result = std::make_shared<std::optional<templates::TTemplateDatabase>>();
-        FTemplateResult = result;
-        FTemplateRead.reset(QThread::create([load = FHooks.loadTemplates, result] {
-            try {
-                *result = load();
-            } catch (const std::exception&) {
-                *result = templates::TTemplateDatabase(); // no templates rather than no window
-            }
-        }));
-        connect(FTemplateRead.get(), &QThread::finished, this, [this] { TemplatesRead(); });
-        FTemplateRead->start();
-    }
-    if (wait && !FTemplates) {
-        FTemplateRead->wait();
-        TemplatesRead();
-    }
-    return FTemplates.get();
-}
+const templates::TTemplateDatabase* TBarCodeForm::Templates() const { return FTemplateRead->Database(); }
+
+const templates::TTemplateDatabase* TBarCodeForm::NeedTemplates(bool wait) { return FTemplateRead->Need(wait); }
 
 void TBarCodeForm::TemplatesRead() {
-    if (FTemplates || !FTemplateResult || !*FTemplateResult) return;
-    FTemplates = std::make_shared<const templates::TTemplateDatabase>(std::move(**FTemplateResult));
-    FTemplateResult.reset();
-    FPanel->SetTemplates(FTemplates.get());
+    FPanel->SetTemplates(Templates());
     // The template the user chose last, while the grid still shows it.
     if (FTemplate || FUser.templateName.empty()) return;
-    const templates::TLabelTemplate* t = FTemplates->Find(FUser.templateName);
+    const templates::TLabelTemplate* t = Templates()->Find(FUser.templateName);
     if (!t) return;
     try {
         SheetSettings shown = DefaultSheetSettings();
@@ -735,7 +715,7 @@ void TBarCodeForm::ShowNumbering(const TNumbering& n) {
 }
 
 void TBarCodeForm::SaveSettings() {
-    if (FTemplateRead) NeedTemplates(true); // a print and the settings need the template chosen last
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     if (!FRefused.empty())
         throw vcl::EFileError(
@@ -1047,7 +1027,7 @@ void TBarCodeForm::printClick() { PrintTo(PrintTarget); }
 
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
-    if (FTemplateRead) NeedTemplates(true); // a print and the settings need the template chosen last
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const TUserSettings user = CollectUser();
     SetUpRunChoices(FRun, user);
@@ -1217,7 +1197,7 @@ void TBarCodeForm::journalClick() {
 
 void TBarCodeForm::reprintClick() {
     if (FRunning) return;
-    if (FTemplateRead) NeedTemplates(true); // a print and the settings need the template chosen last
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
@@ -1270,7 +1250,7 @@ void TBarCodeForm::reprintClick() {
 
 void TBarCodeForm::printDialogClick() {
     if (FRunning) return;
-    if (FTemplateRead) NeedTemplates(true); // a print and the settings need the template chosen last
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const TUserSettings user = CollectUser();
     const std::optional<std::vector<TListRow>> rows = ListRows(user);

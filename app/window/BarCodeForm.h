@@ -120,7 +120,7 @@ public:
     // The label database of the picker; null until it is read. It is read
     // on a thread of its own when a template is first needed (one chosen
     // last, or the picker about to be used), never at a start without one.
-    const templates::TTemplateDatabase* Templates() const { return FTemplates.get(); }
+    const templates::TTemplateDatabase* Templates() const;
     // Starts the read; with wait, returns when it is done.
     const templates::TTemplateDatabase* NeedTemplates(bool wait);
 
@@ -176,6 +176,7 @@ private:
 
     TFormHooks FHooks;
     QString FSettingsPath;
+    class TTemplateRead* FTemplateRead; // the form's child
     SheetSettings FSettings{};
     barcode::TKvBarcode Barcode1;
     CellImage cellImage;
@@ -193,9 +194,6 @@ private:
     TLabelPanel* FPanel = nullptr;
     TUserSettings FUser;
     const templates::TLabelTemplate* FTemplate = nullptr;
-    std::shared_ptr<const templates::TTemplateDatabase> FTemplates;
-    std::unique_ptr<class QThread> FTemplateRead;
-    std::shared_ptr<std::optional<templates::TTemplateDatabase>> FTemplateResult;
     // While the form fills the grid's boxes itself, they keep the template.
     bool FShowingTemplate = false;
     struct TListCache {

@@ -7,6 +7,7 @@
 #include "tests/support/SymbolDecode.h"
 
 #include "app/settings/UserSettings.h"
+#include "app/window/Artwork.h"
 #include "app/window/Help.h"
 
 #include <QAccessible>
@@ -64,6 +65,10 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     // The title names the settings file in use.
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Barcode Printing \u2014 ") + Dir() + "/Vantrel.cfg");
     EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533));
+    // The program's own icon, not the printer of the Print button.
+    const QImage icon = form->windowIcon().pixmap(32).toImage();
+    EXPECT_EQ(icon, app::ProgramIcon().pixmap(32).toImage());
+    EXPECT_NE(icon, app::ArtworkIcon("print").pixmap(32).toImage());
 
     const std::pair<const char*, const char*> boxes[] = {
         {"barcodeText", "KORVA-"}, {"value", "10"},           {"increment", "1"},   {"length", "4"},

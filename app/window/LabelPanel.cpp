@@ -99,8 +99,7 @@ QStringList ColumnTitles() {
             TLabelPanel::tr("Labels")};
 }
 
-// A list of templates in columns wide enough for their usual texts, for
-// the picker's list and its completions.
+// A list of templates in columns, for the picker's list and its completions.
 QTreeView* TemplateList(QWidget* parent) {
     auto* view = new QTreeView(parent);
     view->setRootIsDecorated(false);
@@ -110,15 +109,19 @@ QTreeView* TemplateList(QWidget* parent) {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
+    return view;
+}
+
+// Its columns wide enough for their usual texts, once it shows a model.
+void SizeColumns(QTreeView* view) {
     const int ch = view->fontMetrics().averageCharWidth();
     int total = 0;
     for (const auto& [column, chars] :
-         {std::pair{BrandColumn, 12}, {PartColumn, 14}, {DescriptionColumn, 42}, {SizeColumn, 18}, {CountColumn, 6}}) {
+         {std::pair{BrandColumn, 12}, {PartColumn, 14}, {DescriptionColumn, 40}, {SizeColumn, 20}, {CountColumn, 7}}) {
         view->header()->resizeSection(column, chars * ch);
         total += chars * ch;
     }
     view->setMinimumWidth(total + view->verticalScrollBar()->sizeHint().width() + 4);
-    return view;
 }
 
 } // namespace
@@ -140,7 +143,9 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     FItems = new QStandardItemModel(0, ColumnCount, this);
     FItems->setHorizontalHeaderLabels(ColumnTitles());
     FTemplate->setModel(FItems);
-    FTemplate->setView(TemplateList(FTemplate));
+    auto* list = TemplateList(FTemplate);
+    FTemplate->setView(list);
+    SizeColumns(list);
     FTemplate->addItem(tr(CustomGridItem), -1);
     FTemplate->setItemData(0, tr(CustomGridItem), ItemNameRole);
     FTemplate->installEventFilter(this);
@@ -149,9 +154,12 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     // The hint shows whole.
     FTemplate->setMinimumWidth(FTemplate->fontMetrics().horizontalAdvance(hint) + 48);
     FTemplate->setToolTip(tr("Type a part, a brand or a word of the description"));
-    FCompletions = new QStandardItemModel(this);
+    FCompletions = new QStandardItemModel(0, ColumnCount, this);
+    FCompletions->setHorizontalHeaderLabels(ColumnTitles());
     FCompleter = new QCompleter(FCompletions, this);
-    FCompleter->setPopup(TemplateList(nullptr));
+    auto* completions = TemplateList(nullptr);
+    FCompleter->setPopup(completions);
+    SizeColumns(completions);
     FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     FCompleter->setCompletionRole(NameRole);
     FCompleter->setMaxVisibleItems(12);
@@ -275,6 +283,7 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
     FSeries->setChecked(true);
     UpdateEnabled();
+    ShowTemplate(nullptr); // the hint, until a template is chosen
 }
 
 std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QString& text) const {
@@ -304,7 +313,7 @@ void TLabelPanel::ChooseText(const QString& text) {
 }
 
 void TLabelPanel::UpdateCompletions(const QString& text) {
-    FCompletions->clear();
+    FCompletions->removeRows(0, FCompletions->rowCount());
     if (text.trimmed().isEmpty() || !Database(true)) return;
     int shown = 0;
     for (const templates::TLabelTemplate* t : FTemplates->Search(text.toStdString())) {

@@ -948,6 +948,10 @@ TEST_F(FormTest, TheLabelDatabaseIsReadWhenATemplateIsNeededOffTheWindowsThread)
     EXPECT_EQ(form->Templates(), nullptr);
     auto* picker = Child<QComboBox>(*form, "templateBox");
     EXPECT_EQ(picker->count(), 1); // the window's own grid
+    EXPECT_TRUE(picker->lineEdit()->text().isEmpty()) << "the hint shows";
+    EXPECT_GE(picker->lineEdit()->width(),
+              picker->fontMetrics().horizontalAdvance(picker->lineEdit()->placeholderText()))
+        << "the hint shows whole";
 
     picker->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads == 1; }, 2000));

@@ -361,7 +361,10 @@ void TBarCodeForm::BuildControls() {
     ZrPreview1->SetTitle(JobTitle);
     // Another zoom is another pixel grid: the labels are drawn again for it.
     connect(ZrPreview1, &TZrPreview::ZoomChanged, this, [this] {
-        if (!FRunning) RunPreview(true);
+        if (!FRunning)
+            RunPreview(true);
+        else if (FLiveRunning)
+            ScheduleLiveRefresh(); // the live run draws for the old zoom: the next one for this
     });
 
     // As wide as their texts need, their right edge on the preview's.

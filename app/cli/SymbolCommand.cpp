@@ -8,7 +8,7 @@
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/sheet/PageRenderer.h"
-#include "app/sheet/pdf/PdfWriter.h"
+#include "app/sheet/SymbolFile.h"
 #include "barcode/Barcode.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <climits>
@@ -100,7 +98,7 @@ barcode::TBarcodeOption CaptionOf(const std::string& text) {
     throw UsageError(Said(Translate("app::cli", "--caption: '%1' is not code, type or both"), text));
 }
 
-enum class FileKind { Bmp, Png, Svg, Pdf };
+using FileKind = TSymbolFileKind;
 
 FileKind KindOfName(const std::string& name) {
     const std::string kind = Lower(name);
@@ -153,57 +151,14 @@ Box BoundsOf(const vcl::RecordingCanvas& recording) {
     return box;
 }
 
-// Paints the recording shifted by (dx, dy) onto a white width x height area.
-void PaintOn(QPaintDevice& device, const vcl::RecordingCanvas& recording, int width, int height, int dx, int dy) {
-    QPainter painter(&device);
-    if (!painter.isActive()) throw vcl::EFileError(Said(Translate("app::cli", "Cannot draw the symbol file")));
-    painter.fillRect(QRect(0, 0, width, height), Qt::white);
-    TPainterOutput output(painter);
-    RenderRecording(recording, output, dx, dy, TWhiteElements::All);
-}
-
 void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanvas& recording, int width, int height,
                int dx, int dy) {
     // Made in memory and written as a whole by the window's own file
     // replacement, so a failure leaves no half-written file behind.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    switch (kind) {
-    case FileKind::Bmp:
-    case FileKind::Png: {
-        QImage image = vcl::NewWhiteBitmap(width, height);
-        PaintOn(image, recording, width, height, dx, dy);
-        if (!image.save(&buffer, kind == FileKind::Bmp ? "BMP" : "PNG"))
-            throw vcl::EFileError(Said(Translate("app::cli", "Cannot encode the symbol for \"%1\""), path));
-        break;
-    }
-    case FileKind::Svg: {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(width, height));
-        svg.setViewBox(QRect(0, 0, width, height));
-        svg.setResolution(vcl::FontPixelsPerInch);
-        svg.setTitle(QStringLiteral("Vantrel symbol"));
-        PaintOn(svg, recording, width, height, dx, dy);
-        break;
-    }
-    case FileKind::Pdf: {
-        // One page the size of the symbol; a pixel counts 1/96 inch.
-        constexpr double PointsPerPixel = 72.0 / vcl::FontPixelsPerInch;
-        TZrPdfWriter pdf([&buffer](std::string_view bytes) { buffer.write(bytes.data(), qint64(bytes.size())); },
-                         "Vantrel symbol", width * PointsPerPixel, height * PointsPerPixel);
-        pdf.BeginPage();
-        TPdfOutput output(pdf.Page());
-        output.BeginGraphic(PointsPerPixel, PointsPerPixel, 0, 0, std::nullopt);
-        const QRectF ground(0, 0, width, height);
-        output.FillRects(std::span(&ground, 1), vcl::clWhite);
-        RenderRecording(recording, output, dx, dy, TWhiteElements::All);
-        output.EndGraphic();
-        pdf.EndPage();
-        pdf.Finish();
-        break;
-    }
-    }
+    if (!EncodeSymbolFile(buffer, kind, recording, width, height, dx, dy))
+        throw vcl::EFileError(Said(Translate("app::cli", "Cannot encode the symbol for \"%1\""), path));
     buffer.close();
     if (path == "-")
         WriteStandardOutput(buffer.data());

@@ -55,6 +55,8 @@ public:
 
     // The last label drawn, on its white ground; null before the first.
     const QImage& Bitmap() const;
+    // The last label's drawing; null before the first.
+    const TZrRecordedGraphic* Label() const { return FLabel.get(); }
     void SetLabel(std::shared_ptr<const TZrRecordedGraphic> label);
     void Clear();
 

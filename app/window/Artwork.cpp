@@ -27,6 +27,13 @@ QIcon ArtworkIcon(const char* name) {
     return QIcon(Render(QStringLiteral(":/artwork/%1.svg").arg(QLatin1String(name)), QSize(16, 16)));
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 32, 48, 64, 128, 256})
+        icon.addPixmap(Render(QStringLiteral(":/artwork/vantrel.svg"), QSize(size, size)));
+    return icon;
+}
+
 QPixmap ArtworkBanner() { return Render(QStringLiteral(":/artwork/banner.svg"), QSize(411, 67)); }
 
 } // namespace app

@@ -12,10 +12,14 @@
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
+#include "app/sheet/CupsLookup.h"
+#include "app/sheet/SymbolFile.h"
 #include "app/window/Artwork.h"
 #include "app/window/Decimals.h"
+#include "app/window/Help.h"
 #include "app/window/LabelPanel.h"
 #include "app/window/SpinBox.h"
+#include "app/window/TemplateRead.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
@@ -88,10 +92,11 @@ template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int
 }
 
 // A field's label: its mnemonic moves the focus to the box, and screen
-// readers announce the box by it. The buttons' letters (F, S, R, P, E) and
-// the menus' (I, V, H) are no label's, so they act at the first press;
-// twenty labels cannot all have letters of their own, and a letter that
-// two labels share moves the focus to each in turn.
+// readers announce the box by it. No letter serves two controls of the
+// window in any language, so each acts at the first press: the alphabet
+// has room for the menus, the form's fields and two of its buttons only,
+// and the read-only page boxes, Refresh (F5), Exit (Ctrl+Q) and the panel
+// are reached by Tab.
 QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
     auto* label = new QLabel(text, parent);
     if (buddy) label->setBuddy(buddy);
@@ -171,7 +176,9 @@ private:
 // --- TBarCodeForm -----------------------------------------------------------
 
 TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidget* parent)
-    : QMainWindow(parent), FHooks(WithRealDialogs(std::move(hooks))), FSettingsPath(settingsPath) {
+    : QMainWindow(parent), FHooks(WithRealDialogs(std::move(hooks))), FSettingsPath(settingsPath),
+      FTemplateRead(new TTemplateRead(FHooks.loadTemplates, this)) {
+    connect(FTemplateRead, &TTemplateRead::Read, this, [this] { TemplatesRead(); });
     BuildControls();
     BuildActions();
     // The design defaults, then what the settings file holds.
@@ -182,15 +189,8 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
     FPanel->Show(FUser);
     SetUpLabelBarcode(Barcode1, FBoxes.displayText->isChecked());
     Guarded([this] { pageSizeChange(); });
-    // The template the user chose last, while the grid still shows it.
-    if (const templates::TLabelTemplate* t = Templates().Find(FUser.templateName)) try {
-            SheetSettings shown = DefaultSheetSettings();
-            FBoxes.Collect(shown);
-            if (ShowsTemplate(*t, shown)) FTemplate = t;
-        } catch (const std::exception&) {
-            // A box that does not convert: the grid is not the template's.
-        }
-    FPanel->ShowTemplate(FTemplate);
+    // The template the user chose last comes when the database is read.
+    if (!FUser.templateName.empty()) NeedTemplates(false);
     for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     // A first run that fails (a damaged settings file, say) shows its message
     // and leaves the window open, so the user can mend the box.
@@ -199,10 +199,32 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
 
 TBarCodeForm::~TBarCodeForm() = default;
 
+const templates::TTemplateDatabase* TBarCodeForm::Templates() const { return FTemplateRead->Database(); }
+
+const templates::TTemplateDatabase* TBarCodeForm::NeedTemplates(bool wait) { return FTemplateRead->Need(wait); }
+
+void TBarCodeForm::TemplatesRead() {
+    FPanel->SetTemplates(Templates());
+    // The template the user chose last, while the grid still shows it.
+    if (FTemplate || FUser.templateName.empty()) return;
+    const templates::TLabelTemplate* t = Templates()->Find(FUser.templateName);
+    if (!t) return;
+    try {
+        SheetSettings shown = DefaultSheetSettings();
+        FBoxes.Collect(shown);
+        if (!ShowsTemplate(*t, shown)) return;
+    } catch (const std::exception&) {
+        return; // a box that does not convert: the grid is not the template's
+    }
+    FTemplate = t;
+    FPanel->ShowTemplate(FTemplate);
+    ScheduleLiveRefresh();
+}
+
 void TBarCodeForm::BuildControls() {
     setWindowTitle(WindowCaptionText() + QStringLiteral(" \u2014 ") +
                    QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
-    setWindowIcon(ArtworkIcon("print"));
+    setWindowIcon(ProgramIcon());
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
 
     // The form of the first version, its size kept; menus, toolbar and
@@ -224,7 +246,7 @@ void TBarCodeForm::BuildControls() {
     FBoxes.barcodeText = Make<QLineEdit>(barcodeGroup, "barcodeText");
     FBoxes.barcodeText->setMinimumWidth(60);
     SetBoxFont(DefaultBoxFont());
-    fontButton = Button(barcodeGroup, "fontButton", tr("Set &Font"), "font");
+    fontButton = Button(barcodeGroup, "fontButton", tr("Te&xt Font"), "font");
     BitBtn3 = Button(barcodeGroup, "BitBtn3", tr("&Save Barcode"), "save");
     QHBoxLayout* row = Row(barcodeRows);
     row->addWidget(Caption(barcodeGroup, tr("I&nitial String:"), FBoxes.barcodeText));
@@ -240,10 +262,10 @@ void TBarCodeForm::BuildControls() {
     row->addWidget(Caption(barcodeGroup, tr("Initial Val&ue:"), FBoxes.value));
     row->addWidget(FBoxes.value);
     row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("In&crement:"), FBoxes.increment));
+    row->addWidget(Caption(barcodeGroup, tr("&Increment:"), FBoxes.increment));
     row->addWidget(FBoxes.increment);
     row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("&Length:"), FBoxes.length));
+    row->addWidget(Caption(barcodeGroup, tr("Len&gth:"), FBoxes.length));
     row->addWidget(FBoxes.length);
 
     FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
@@ -258,7 +280,7 @@ void TBarCodeForm::BuildControls() {
     FBoxes.codeFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FBoxes.codeFormat->view()->setMinimumWidth(FBoxes.codeFormat->view()->sizeHintForColumn(0) + 24);
     FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
-    FBoxes.displayText->setText(tr("Display Te&xt"));
+    FBoxes.displayText->setText(tr("Displa&y Text"));
     row = Row(barcodeRows);
     row->addWidget(Caption(barcodeGroup, tr("Heigh&t:"), FBoxes.barHeight));
     row->addWidget(FBoxes.barHeight);
@@ -286,10 +308,10 @@ void TBarCodeForm::BuildControls() {
     FBoxes.pageNo = Box(pageGroup, "pageNo", 49);
     pageGrid->addWidget(Caption(pageGroup, tr("Page Si&ze:"), FBoxes.pageSize), 0, 0);
     pageGrid->addWidget(FBoxes.pageSize, 0, 1, 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("Hei&ght:"), FBoxes.pageHeight), 1, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("Height:"), FBoxes.pageHeight), 1, 0);
     pageGrid->addWidget(FBoxes.pageHeight, 1, 1);
     pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("&Width:"), FBoxes.pageWidth), 2, 0);
+    pageGrid->addWidget(Caption(pageGroup, tr("Width:"), FBoxes.pageWidth), 2, 0);
     pageGrid->addWidget(FBoxes.pageWidth, 2, 1);
     pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 2, 2);
     pageGrid->addWidget(Caption(pageGroup, tr("P&age:"), FBoxes.pageNo), 3, 0);
@@ -311,7 +333,7 @@ void TBarCodeForm::BuildControls() {
     margins->addWidget(Caption(marginGroup, tr("T&op (mm)"), FBoxes.topMargin), 0, 0, Qt::AlignRight);
     margins->addWidget(FBoxes.topMargin, 0, 1);
     margins->addWidget(Caption(marginGroup, tr("&Left (mm)"), FBoxes.leftMargin), 1, 0);
-    margins->addWidget(Caption(marginGroup, tr("Ri&ght (mm)"), FBoxes.rightMargin), 1, 2, Qt::AlignRight);
+    margins->addWidget(Caption(marginGroup, tr("&Right (mm)"), FBoxes.rightMargin), 1, 2, Qt::AlignRight);
     margins->addWidget(FBoxes.leftMargin, 2, 0);
     margins->addWidget(FBoxes.rightMargin, 2, 2, Qt::AlignRight);
     margins->addWidget(Caption(marginGroup, tr("&Bottom (mm)"), FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
@@ -325,7 +347,7 @@ void TBarCodeForm::BuildControls() {
     FBoxes.cellWidth = Box(cellGroup, "cellWidth", 57);
     FBoxes.col = Box(cellGroup, "col", 49);
     FBoxes.row = Box(cellGroup, "row", 49);
-    cells->addWidget(Caption(cellGroup, tr("Heigh&t:"), FBoxes.cellHeight), 0, 0);
+    cells->addWidget(Caption(cellGroup, tr("H&eight:"), FBoxes.cellHeight), 0, 0);
     cells->addWidget(FBoxes.cellHeight, 0, 1);
     cells->addWidget(Caption(cellGroup, tr("(mm)")), 0, 2);
     cells->addWidget(Caption(cellGroup, tr("Wi&dth:"), FBoxes.cellWidth), 1, 0);
@@ -334,7 +356,7 @@ void TBarCodeForm::BuildControls() {
     cells->setColumnStretch(3, 1);
     cells->addWidget(Caption(cellGroup, tr("&Column:"), FBoxes.col), 0, 4);
     cells->addWidget(FBoxes.col, 0, 5);
-    cells->addWidget(Caption(cellGroup, tr("R&ow:"), FBoxes.row), 1, 4);
+    cells->addWidget(Caption(cellGroup, tr("Ro&w:"), FBoxes.row), 1, 4);
     cells->addWidget(FBoxes.row, 1, 5);
 
     ZrPreview1 = new TZrPreview(client);
@@ -346,11 +368,14 @@ void TBarCodeForm::BuildControls() {
     ZrPreview1->SetTitle(JobTitle);
     // Another zoom is another pixel grid: the labels are drawn again for it.
     connect(ZrPreview1, &TZrPreview::ZoomChanged, this, [this] {
-        if (!FRunning) RunPreview(true);
+        if (!FRunning)
+            RunPreview(true);
+        else if (FLiveRunning)
+            ScheduleLiveRefresh(); // the live run draws for the old zoom: the next one for this
     });
 
     // As wide as their texts need, their right edge on the preview's.
-    refresh = Button(client, "refresh", tr("&Refresh"), "refresh", 444, 424, 80);
+    refresh = Button(client, "refresh", tr("Refresh"), "refresh", 444, 424, 80);
     zoomIn = Button(client, "zoomIn", tr("Zoom In"), "zoom-in", 528, 424, 86);
     zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
     // A translation that needs more room widens its button; the row grows
@@ -378,14 +403,14 @@ void TBarCodeForm::BuildControls() {
     strip->setFrameShape(QFrame::StyledPanel);
     auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
     print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
-    BitBtn1 = Button(buttons, "BitBtn1", tr("&Exit"), "exit", 216, 8, 110);
+    BitBtn1 = Button(buttons, "BitBtn1", tr("Exit"), "exit", 216, 8, 110);
 
     // Beside the form of the first version, which keeps its size.
     auto* dock = new QDockWidget(tr("Labels and Printing"), this);
     dock->setObjectName(QStringLiteral("labelDock"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
-    FPanel = new TLabelPanel(Templates(), dock);
+    FPanel = new TLabelPanel([this](bool wait) { return NeedTemplates(wait); }, dock);
     FPanel->setObjectName(QStringLiteral("labelPanel"));
     dock->setWidget(FPanel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -424,7 +449,7 @@ void TBarCodeForm::BuildControls() {
     for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
 
     auto on = [this](auto* sender, auto signal, void (TBarCodeForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] { Command(handler); });
     };
     on(BitBtn1, &QPushButton::clicked, &TBarCodeForm::BitBtn1Click);
     on(print, &QPushButton::clicked, &TBarCodeForm::printClick);
@@ -488,11 +513,6 @@ void TBarCodeForm::BuildControls() {
     on(FPanel, &TLabelPanel::CalibrateClicked, &TBarCodeForm::calibrationClick);
 }
 
-const templates::TTemplateDatabase& TBarCodeForm::Templates() {
-    static const templates::TTemplateDatabase database = templates::TTemplateDatabase::Load();
-    return database;
-}
-
 void TBarCodeForm::BuildActions() {
     auto action = [this](QMenu* menu, const char* name, const QString& text, QList<QKeySequence> keys, const char* icon,
                          void (TBarCodeForm::*handler)()) {
@@ -501,46 +521,49 @@ void TBarCodeForm::BuildActions() {
         a->setShortcuts(keys);
         if (icon) a->setIcon(ArtworkIcon(icon));
         menu->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, [this, handler] { Command(handler); });
         return a;
     };
-    QMenu* file = menuBar()->addMenu(tr("F&ile"));
-    QAction* printDialog = action(file, "actionPrintDialog", tr("Print\u2026"), {QKeySequence::Print}, "print",
+    // Every item has a letter of its own within its menu; the keys are the desktop's.
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* printDialog = action(file, "actionPrintDialog", tr("&Print\u2026"), {QKeySequence::Print}, "print",
                                   &TBarCodeForm::printDialogClick);
-    action(file, "actionPrint", tr("Print to the Default Printer"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+    action(file, "actionPrint", tr("Print to the &Default Printer"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
            nullptr, &TBarCodeForm::printClick);
     // Ctrl+E is a line edit's end of line on this desktop: the export takes Shift too.
-    QAction* exportPdf = action(file, "actionExportPdf", tr("Export PDF\u2026"),
+    QAction* exportPdf = action(file, "actionExportPdf", tr("&Export PDF\u2026"),
                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, "pdf", &TBarCodeForm::exportPdfClick);
-    action(file, "actionSaveBarcode", tr("Save Barcode\u2026"), {QKeySequence::Save}, "save",
+    action(file, "actionSaveBarcode", tr("&Save Barcode\u2026"), {QKeySequence::Save}, "save",
            &TBarCodeForm::BitBtn3Click);
     file->addSeparator();
-    action(file, "actionCalibration", tr("Printer Calibration\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
-           nullptr, &TBarCodeForm::calibrationClick);
-    action(file, "actionReprint", tr("Reprint\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
+    action(file, "actionCalibration", tr("Printer &Calibration\u2026"),
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}, nullptr, &TBarCodeForm::calibrationClick);
+    action(file, "actionReprint", tr("&Reprint\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, "print",
            &TBarCodeForm::reprintClick);
-    action(file, "actionJournal", tr("Print Journal\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
+    action(file, "actionJournal", tr("Print &Journal\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_J)}, nullptr,
            &TBarCodeForm::journalClick);
     file->addSeparator();
-    action(file, "actionQuit", tr("Quit"), {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit",
-           &TBarCodeForm::BitBtn1Click);
+    // One key: the desktop's Quit is Ctrl+Q here, and a key given twice is
+    // ambiguous, so neither would act.
+    action(file, "actionQuit", tr("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, "exit", &TBarCodeForm::BitBtn1Click);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* refreshAction = action(view, "actionRefresh", tr("Refresh"), {QKeySequence(Qt::Key_F5)}, "refresh",
+    QAction* refreshAction = action(view, "actionRefresh", tr("&Refresh"), {QKeySequence(Qt::Key_F5)}, "refresh",
                                     &TBarCodeForm::refreshClick);
-    QAction* zoomInAction = action(view, "actionZoomIn", tr("Zoom In"),
+    QAction* zoomInAction = action(view, "actionZoomIn", tr("Zoom &In"),
                                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
                                    "zoom-in", &TBarCodeForm::zoomInClick);
-    QAction* zoomOutAction = action(view, "actionZoomOut", tr("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+    QAction* zoomOutAction = action(view, "actionZoomOut", tr("Zoom &Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                                     "zoom-out", &TBarCodeForm::zoomOutClick);
     view->addSeparator();
-    FPreviousAction = action(view, "actionPreviousSheet", tr("Previous Sheet"),
+    FPreviousAction = action(view, "actionPreviousSheet", tr("&Previous Sheet"),
                              {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, "previous", &TBarCodeForm::previousSheetClick);
-    FNextAction = action(view, "actionNextSheet", tr("Next Sheet"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, "next",
-                         &TBarCodeForm::nextSheetClick);
+    FNextAction = action(view, "actionNextSheet", tr("&Next Sheet"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                         "next", &TBarCodeForm::nextSheetClick);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    action(help, "actionAbout", tr("About Vantrel"), {QKeySequence(Qt::Key_F1)}, nullptr, &TBarCodeForm::aboutClick);
+    action(help, "actionUserGuide", tr("&User Guide"), {QKeySequence(Qt::Key_F1)}, nullptr, &TBarCodeForm::helpClick);
+    action(help, "actionAbout", tr("&About Vantrel"), {}, nullptr, &TBarCodeForm::aboutClick);
 
     QToolBar* tools = addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("toolBar"));
@@ -705,6 +728,7 @@ void TBarCodeForm::ShowNumbering(const TNumbering& n) {
 }
 
 void TBarCodeForm::SaveSettings() {
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     if (!FRefused.empty())
         throw vcl::EFileError(
@@ -864,7 +888,24 @@ bool TBarCodeForm::FormClose() {
     return true;
 }
 
+void TBarCodeForm::Command(void (TBarCodeForm::*handler)()) {
+    // A live preview takes the keys while it draws; a command that comes
+    // meanwhile ends that run and acts once it is gone.
+    if (FLiveRunning) {
+        FLiveStale = true;
+        QTimer::singleShot(0, this, [this, handler] { Command(handler); });
+        return;
+    }
+    Guarded([this, handler] { (this->*handler)(); });
+}
+
 void TBarCodeForm::closeEvent(QCloseEvent* event) {
+    if (FLiveRunning) {
+        FLiveStale = true;
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     if (FormClose())
         event->accept();
     else
@@ -918,9 +959,14 @@ void TBarCodeForm::RunPreview(bool quiet) {
         FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
         FSheetCount = std::max(1, FRun.SheetCount());
         FSheet = std::clamp(FSheet, 0, FSheetCount - 1);
-        BusyCursor busy;
+        std::optional<BusyCursor> busy;
+        if (!quiet) busy.emplace();
         RunningFlag running(FRunning);
-        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, Progress(false), FSheet)) ZrPreview1->UpdatePreview();
+        std::optional<RunningFlag> live;
+        if (quiet) live.emplace(FLiveRunning);
+        FLiveStale = false;
+        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet))
+            ZrPreview1->UpdatePreview();
         if (quiet) statusBar()->clearMessage();
     } catch (const std::exception& e) {
         UpdateSheetControls();
@@ -940,7 +986,26 @@ void TBarCodeForm::refreshClick() {
 
 void TBarCodeForm::ScheduleLiveRefresh() {
     // Changes made while the window is built are taken up by its first run.
-    if (ZrPreview1) FLiveTimer.start();
+    if (!ZrPreview1) return;
+    if (FRunning) FLiveStale = true;
+    if (FHooks.scheduleLive)
+        FHooks.scheduleLive(LiveDelayMs, [this] { LiveRefresh(); });
+    else
+        FLiveTimer.start();
+}
+
+RunProgress TBarCodeForm::LiveProgress() {
+    // No busy pointer and no progress box while the user types: the keys
+    // are taken between labels, and one that edits drops this run for the next.
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [this, timer](int, int, int) {
+        if (timer->elapsed() >= 20) {
+            timer->restart();
+            QCoreApplication::processEvents();
+        }
+        return !FLiveStale;
+    };
 }
 
 void TBarCodeForm::LiveRefresh() {
@@ -1067,6 +1132,7 @@ bool TBarCodeForm::KeepTypedStart(TSeriesStore& store, const TNumbering& typed) 
 
 void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
     if (FRunning) return;
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const TUserSettings user = CollectUser();
     SetUpRunChoices(FRun, user);
@@ -1231,12 +1297,17 @@ void TBarCodeForm::journalClick() {
 
 void TBarCodeForm::reprintClick() {
     if (FRunning) return;
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
     const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    // Any queue or a PDF file, as Print... offers; the Print button's queue first.
+    const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this, PrintTarget);
+    if (!chosen) return;
+    const TZrPrintTarget target = *chosen;
     {
         BusyCursor busy;
         RunningFlag running(FRunning);
@@ -1245,9 +1316,9 @@ void TBarCodeForm::reprintClick() {
         // its start label.
         TLabelRun run = FRun;
         const TPrintOptions options = PrintOptions(CollectUser());
-        if (PrintTarget.kind == TZrPrintTarget::PdfFile)
-            RefuseSeriesFile(FromLocal(PrintTarget.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
-        const TPrintDestination to = ResolveDestination(PrintTarget, options);
+        if (target.kind == TZrPrintTarget::PdfFile)
+            RefuseSeriesFile(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        const TPrintDestination to = ResolveDestination(target, options);
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
         hooks.progress = Progress(true);
@@ -1272,6 +1343,7 @@ void TBarCodeForm::reprintClick() {
 
 void TBarCodeForm::printDialogClick() {
     if (FRunning) return;
+    if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     const TUserSettings user = CollectUser();
     const std::optional<std::vector<TListRow>> rows = ListRows(user);
@@ -1299,6 +1371,7 @@ void TBarCodeForm::exportPdfClick() {
     if (!name || name->isEmpty()) return;
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) && !FHooks.askReplace(this, path)) return;
     TargetFor once(PrintTarget, {TZrPrintTarget::PdfFile, path.toStdString()});
     printClick();
 }
@@ -1351,7 +1424,12 @@ void TBarCodeForm::BitBtn3Click() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!cellImage.Bitmap().save(&buffer, "BMP"))
+    // PNG, SVG and PDF as vantrel symbol writes them; any other name gets the bitmap.
+    const std::optional<TSymbolFileKind> kind = SymbolFileKindOfSuffix(QFileInfo(path).suffix());
+    const TZrRecordedGraphic* label = cellImage.Label();
+    if (kind && *kind != TSymbolFileKind::Bmp && label
+            ? !EncodeSymbolFile(buffer, *kind, label->Recording(), label->PixelWidth(), label->PixelHeight())
+            : !cellImage.Bitmap().save(&buffer, "BMP"))
         throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
                                   .arg(QFileInfo(path).absoluteFilePath())
                                   .toLocal8Bit()
@@ -1363,6 +1441,12 @@ void TBarCodeForm::BitBtn3Click() {
 void TBarCodeForm::BitBtn1Click() { close(); }
 
 void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
+
+void TBarCodeForm::helpClick() {
+    const QUrl guide = UserGuideUrl();
+    if (!FHooks.openUrl(guide))
+        throw vcl::Exception(vcl::ToLatin1Lossy(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
+}
 
 void TBarCodeForm::calibrationClick() {
     if (FRunning) return;

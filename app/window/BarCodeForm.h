@@ -59,6 +59,8 @@ public:
     void previousSheetClick();
     void nextSheetClick();
     void aboutClick();
+    // F1: the user guide in the desktop's browser.
+    void helpClick();
     // Printer Calibration...: a queue's correction kept, and its page printed.
     void calibrationClick();
     void listBrowseClick();
@@ -105,8 +107,10 @@ public:
     // print has (at least 1).
     int PreviewSheet() const { return FSheet; }
     int SheetCount() const { return FSheetCount; }
-    // The wait between the last edit and the live preview run.
-    static constexpr int LiveDelayMs = 300;
+    // The wait between the last edit and the live preview run: the preview
+    // follows within a tenth of a second of the last key, and a run that a
+    // further key overtakes is dropped for the next.
+    static constexpr int LiveDelayMs = 50;
     // The runs of the journal the journal dialog shows, and the Reprint
     // dialog offers.
     static constexpr std::size_t JournalRunsShown = 50;
@@ -116,8 +120,12 @@ public:
     // first layout); null for the window's own grid.
     const templates::TLabelTemplate* Template() const { return FTemplate; }
     TLabelPanel& Panel() { return *FPanel; }
-    // The label database of the picker, read once for the process.
-    static const templates::TTemplateDatabase& Templates();
+    // The label database of the picker; null until it is read. It is read
+    // on a thread of its own when a template is first needed (one chosen
+    // last, or the picker about to be used), never at a start without one.
+    const templates::TTemplateDatabase* Templates() const;
+    // Starts the read; with wait, returns when it is done.
+    const templates::TTemplateDatabase* NeedTemplates(bool wait);
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
@@ -161,6 +169,9 @@ private:
     // the status bar instead of the error box.
     void RunPreview(bool quiet);
     void ScheduleLiveRefresh();
+    RunProgress LiveProgress();
+    // A command of a button or the menus, through Guarded.
+    void Command(void (TBarCodeForm::*handler)());
     void LiveRefresh();
     // Marks box when its text does not convert; true when it does.
     bool MarkBox(QWidget* box);
@@ -174,10 +185,14 @@ private:
     std::optional<std::vector<TListRow>> ListRows(const TUserSettings& user);
     void ChooseTemplate(const templates::TLabelTemplate* sheet);
     void DropTemplate();
+    // The read database into the picker, and the template chosen last
+    // where the grid still shows it.
+    void TemplatesRead();
     void PrintCalibrationPage(const std::string& queue, const TCalibration& calibration);
 
     TFormHooks FHooks;
     QString FSettingsPath;
+    class TTemplateRead* FTemplateRead; // the form's child
     SheetSettings FSettings{};
     barcode::TKvBarcode Barcode1;
     CellImage cellImage;
@@ -187,6 +202,9 @@ private:
     int FSheet = 0;
     int FSheetCount = 1;
     QTimer FLiveTimer;
+    // A live run is drawing, and an edit or a command came meanwhile: that
+    // run is out of date.
+    bool FLiveRunning = false, FLiveStale = false;
     // The controls that hold the record; the others are the form's alone.
     TSettingsBoxes FBoxes;
     TLabelPanel* FPanel = nullptr;

@@ -3,8 +3,10 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -21,12 +23,18 @@ struct TDialogs {
     Q_DECLARE_TR_FUNCTIONS(app::Dialogs)
 };
 
-std::optional<QString> AskFileName(QWidget* parent, const QString& title, const QString& filter,
-                                   const QString& suffix) {
+// The first filter is the default; the name gets the chosen filter's suffix
+// when it has none.
+std::optional<QString> AskFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                                   const QStringList& suffixes) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffixes.value(0));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(suffixes.value(static_cast<int>(filters.indexOf(filter)), suffixes.value(0)));
+    });
+    // The window asks itself where it must, once the name is complete.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -34,13 +42,16 @@ std::optional<QString> AskFileName(QWidget* parent, const QString& title, const 
 }
 
 std::optional<QString> AskBitmapFileName(QWidget* parent) {
-    // Fixed text: the desktop's own filter for bitmaps, as users know it; not translated.
-    return AskFileName(parent, TDialogs::tr("Save Picture As"), QStringLiteral("Bitmaps (*.bmp)"),
-                       QStringLiteral("bmp"));
+    // The bitmap's filter is the desktop's own, as users know it; not translated.
+    return AskFileName(parent, TDialogs::tr("Save Picture As"),
+                       {QStringLiteral("Bitmaps (*.bmp)"), TDialogs::tr("PNG images (*.png)"),
+                        TDialogs::tr("SVG drawings (*.svg)"), TDialogs::tr("PDF files (*.pdf)")},
+                       {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf")});
 }
 
 std::optional<QString> AskPdfFileName(QWidget* parent) {
-    return AskFileName(parent, TDialogs::tr("Export PDF"), TDialogs::tr("PDF files (*.pdf)"), QStringLiteral("pdf"));
+    return AskFileName(parent, TDialogs::tr("Export PDF"), {TDialogs::tr("PDF files (*.pdf)")},
+                       {QStringLiteral("pdf")});
 }
 
 std::optional<QString> AskListFileName(QWidget* parent, const QString& current) {
@@ -125,6 +136,18 @@ void ShowAbout(QWidget* parent) {
                      "symbols; on bought label sheets, from a list file too.</p>"));
 }
 
+bool AskReplace(QWidget* parent, const QString& path) {
+    QMessageBox box(QMessageBox::Warning, WindowCaptionText(),
+                    TDialogs::tr("\"%1\" exists already.").arg(QDir::toNativeSeparators(path)), QMessageBox::NoButton,
+                    parent);
+    box.setInformativeText(TDialogs::tr("Replace it?"));
+    QPushButton* replace = box.addButton(TDialogs::tr("&Replace"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 } // namespace
 
 QString WindowCaptionText() { return QCoreApplication::translate("app::TBarCodeForm", WindowCaption); }
@@ -139,6 +162,10 @@ TFormHooks WithRealDialogs(TFormHooks hooks) {
     if (!hooks.askPdfFileName) hooks.askPdfFileName = AskPdfFileName;
     if (!hooks.askQuitWithoutSaving) hooks.askQuitWithoutSaving = AskQuitWithoutSaving;
     if (!hooks.showAbout) hooks.showAbout = ShowAbout;
+    if (!hooks.openUrl) hooks.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!hooks.askReplace) hooks.askReplace = AskReplace;
+    if (!hooks.askPrintTarget) hooks.askPrintTarget = AskPrintTarget;
+    if (!hooks.loadTemplates) hooks.loadTemplates = [] { return templates::TTemplateDatabase::Load(); };
     hooks.series = WithRealSeriesDialogs(std::move(hooks.series));
     return hooks;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/sheet/PrintJob.h"
+#include "app/templates/TemplateDatabase.h"
 #include "app/window/CalibrationDialog.h"
 #include "app/window/PrintDialog.h"
 #include "app/window/SeriesDialogs.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -54,6 +56,20 @@ struct TFormHooks {
     // when the user chooses to quit without saving the settings.
     std::function<bool(QWidget* parent, const QString& message)> askQuitWithoutSaving;
     std::function<void(QWidget* parent)> showAbout;
+    // Opens a URL in the desktop's program for it (the user guide); false
+    // when none took it.
+    std::function<bool(const QUrl& url)> openUrl;
+    // An output file exists already: true to replace it.
+    std::function<bool(QWidget* parent, const QString& path)> askReplace;
+    // Where a reprint goes: the desktop's print dialog chooses a queue or
+    // a PDF file, starting from initial; none when cancelled.
+    std::function<std::optional<TZrPrintTarget>(QWidget* parent, const TZrPrintTarget& initial)> askPrintTarget;
+    // The live preview's wait, restarted at every edit: run is called once
+    // delayMs after the last. Left empty, the window's own timer waits.
+    std::function<void(int delayMs, const std::function<void()>& run)> scheduleLive;
+    // Reads the label database; called on a thread of its own. Left empty,
+    // the installed database and the user's templates.
+    std::function<templates::TTemplateDatabase()> loadTemplates;
     // The series' dialogs: confirmations, the wait, the journal, reprints.
     TSeriesHooks series;
 };

@@ -11,16 +11,20 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -65,19 +69,63 @@ QString ItemText(const templates::TLabelTemplate& t) {
     return text;
 }
 
-// "Avery L7651: Mini Address Labels, 38.1 x 21.2 mm, 5 x 13".
-QString CompletionText(const templates::TLabelTemplate& t) {
-    QString text = QString::fromStdString(t.Name());
-    if (!t.description.empty()) text += QStringLiteral(": ") + QString::fromStdString(t.description);
-    text += TLabelPanel::tr(", %1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
-    if (!t.Supported()) text += TLabelPanel::tr(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
-    return text;
+// The columns of the picker's list and of its completions.
+enum TColumn { BrandColumn, PartColumn, DescriptionColumn, SizeColumn, CountColumn, ColumnCount };
+// The template's item text in the picker's list ("Avery L7651").
+constexpr int ItemNameRole = Qt::UserRole + 1;
+
+// A template's row: brand, part, description, label size, labels a sheet.
+QList<QStandardItem*> TemplateRow(const templates::TLabelTemplate& t) {
+    QString description = QString::fromStdString(t.description);
+    if (!t.Supported())
+        description += TLabelPanel::tr(" (cannot print: %1)").arg(QString::fromStdString(t.unsupported));
+    const QString size =
+        TLabelPanel::tr("%1 x %2 mm").arg(std::round(t.width * 100) / 100).arg(std::round(t.height * 100) / 100);
+    QList<QStandardItem*> row;
+    for (const QString& text : {QString::fromStdString(t.brand), QString::fromStdString(t.part), description, size,
+                                QString::number(t.LabelCount())}) {
+        auto* item = new QStandardItem(text);
+        item->setEditable(false);
+        item->setToolTip(text);
+        row << item;
+    }
+    row[CountColumn]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return row;
+}
+
+QStringList ColumnTitles() {
+    return {TLabelPanel::tr("Brand"), TLabelPanel::tr("Part"), TLabelPanel::tr("Description"), TLabelPanel::tr("Size"),
+            TLabelPanel::tr("Labels")};
+}
+
+// A list of templates in columns, for the picker's list and its completions.
+QTreeView* TemplateList(QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsMovable(false);
+    return view;
+}
+
+// Its columns wide enough for their usual texts, once it shows a model.
+void SizeColumns(QTreeView* view) {
+    const int ch = view->fontMetrics().averageCharWidth();
+    int total = 0;
+    for (const auto& [column, chars] :
+         {std::pair{BrandColumn, 12}, {PartColumn, 14}, {DescriptionColumn, 40}, {SizeColumn, 20}, {CountColumn, 7}}) {
+        view->header()->resizeSection(column, chars * ch);
+        total += chars * ch;
+    }
+    view->setMinimumWidth(total + view->verticalScrollBar()->sizeHint().width() + 4);
 }
 
 } // namespace
 
-TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget* parent)
-    : QWidget(parent), FTemplates(templates) {
+TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(parent), FSource(std::move(templates)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(8);
@@ -91,13 +139,26 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FTemplate->setMaxVisibleItems(20);
     FTemplate->setMinimumContentsLength(16);
     FTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FItems = new QStandardItemModel(0, ColumnCount, this);
+    FItems->setHorizontalHeaderLabels(ColumnTitles());
+    FTemplate->setModel(FItems);
+    auto* list = TemplateList(FTemplate);
+    FTemplate->setView(list);
+    SizeColumns(list);
     FTemplate->addItem(tr(CustomGridItem), -1);
-    const std::vector<templates::TLabelTemplate>& all = FTemplates.Templates();
-    for (std::size_t i = 0; i < all.size(); ++i) FTemplate->addItem(ItemText(all[i]), static_cast<int>(i));
-    FTemplate->lineEdit()->setPlaceholderText(tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem)));
+    FTemplate->setItemData(0, tr(CustomGridItem), ItemNameRole);
+    FTemplate->installEventFilter(this);
+    const QString hint = tr("%1: type L7651, Avery 5160, \u2026").arg(tr(CustomGridItem));
+    FTemplate->lineEdit()->setPlaceholderText(hint);
+    // The hint shows whole.
+    FTemplate->setMinimumWidth(FTemplate->fontMetrics().horizontalAdvance(hint) + 48);
     FTemplate->setToolTip(tr("Type a part, a brand or a word of the description"));
-    FCompletions = new QStandardItemModel(this);
+    FCompletions = new QStandardItemModel(0, ColumnCount, this);
+    FCompletions->setHorizontalHeaderLabels(ColumnTitles());
     FCompleter = new QCompleter(FCompletions, this);
+    auto* completions = TemplateList(nullptr);
+    FCompleter->setPopup(completions);
+    SizeColumns(completions);
     FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     FCompleter->setCompletionRole(NameRole);
     FCompleter->setMaxVisibleItems(12);
@@ -105,9 +166,9 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FStartLabel = Make<QSpinBox>(sheet, "startLabel");
     FStartLabel->setRange(1, 100000);
     FLabelsPerSheet = Make<QLabel>(sheet, "labelsPerSheet");
-    grid->addWidget(Caption(sheet, tr("Te&mplate:"), FTemplate), 0, 0);
+    grid->addWidget(Caption(sheet, tr("Template:"), FTemplate), 0, 0);
     grid->addWidget(FTemplate, 0, 1, 1, 2);
-    grid->addWidget(Caption(sheet, tr("Start at la&bel:"), FStartLabel), 1, 0);
+    grid->addWidget(Caption(sheet, tr("Start at label:"), FStartLabel), 1, 0);
     grid->addWidget(FStartLabel, 1, 1);
     grid->addWidget(FLabelsPerSheet, 1, 2);
     grid->setColumnStretch(2, 1);
@@ -124,11 +185,11 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FModule->setDecimals(2);
     FModule->setSingleStep(0.05);
     FEcc = Make<QComboBox>(symbols, "ecc");
-    grid->addWidget(Caption(symbols, tr("C&ontent:"), FContent), 0, 0);
+    grid->addWidget(Caption(symbols, tr("Content:"), FContent), 0, 0);
     grid->addWidget(FContent, 0, 1, 1, 3);
-    grid->addWidget(Caption(symbols, tr("Mo&dule (mm):"), FModule), 1, 0);
+    grid->addWidget(Caption(symbols, tr("Module (mm):"), FModule), 1, 0);
     grid->addWidget(FModule, 1, 1);
-    grid->addWidget(Caption(symbols, tr("Error corre&ction:"), FEcc), 1, 2);
+    grid->addWidget(Caption(symbols, tr("Error correction:"), FEcc), 1, 2);
     grid->addWidget(FEcc, 1, 3);
     grid->setColumnStretch(3, 1);
     column->addWidget(symbols);
@@ -137,9 +198,9 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     QGroupBox* source = Group(this, "labelsGroup", tr("Labels"));
     grid = Grid(source);
     FSeries = Make<QRadioButton>(source, "fromSeries");
-    FSeries->setText(tr("Serial &numbers"));
+    FSeries->setText(tr("Serial numbers"));
     FList = Make<QRadioButton>(source, "fromList");
-    FList->setText(tr("&List file"));
+    FList->setText(tr("List file"));
     FListFile = Make<QLineEdit>(source, "listFile");
     FBrowse = Make<QPushButton>(source, "listBrowse");
     FBrowse->setText(tr("Browse\u2026"));
@@ -151,10 +212,10 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     choice->addWidget(FList);
     choice->addStretch(1);
     grid->addLayout(choice, 0, 0, 1, 3);
-    grid->addWidget(Caption(source, tr("Lis&t:"), FListFile), 1, 0);
+    grid->addWidget(Caption(source, tr("List:"), FListFile), 1, 0);
     grid->addWidget(FListFile, 1, 1);
     grid->addWidget(FBrowse, 1, 2);
-    grid->addWidget(Caption(source, tr("Col&umn:"), FListColumn), 2, 0);
+    grid->addWidget(Caption(source, tr("Column:"), FListColumn), 2, 0);
     grid->addWidget(FListColumn, 2, 1, 1, 2);
     column->addWidget(source);
 
@@ -170,12 +231,12 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     FReduction->setSuffix(tr(" dots"));
     FReduction->setToolTip(tr("Taken off every bar for printers whose toner or ink spreads"));
     FCentre = Make<QCheckBox>(printing, "centreSymbol");
-    FCentre->setText(tr("Centre the s&ymbol in its cell"));
+    FCentre->setText(tr("Centre the symbol in its cell"));
     FCalibrate = Make<QPushButton>(printing, "calibrateButton");
     FCalibrate->setText(tr("Printer Calibration\u2026"));
-    grid->addWidget(Caption(printing, tr("PDF res&olution:"), FPdfDpi), 0, 0);
+    grid->addWidget(Caption(printing, tr("PDF resolution:"), FPdfDpi), 0, 0);
     grid->addWidget(FPdfDpi, 0, 1);
-    grid->addWidget(Caption(printing, tr("Bar &width reduction:"), FReduction), 1, 0);
+    grid->addWidget(Caption(printing, tr("Bar width reduction:"), FReduction), 1, 0);
     grid->addWidget(FReduction, 1, 1);
     grid->addWidget(FCentre, 2, 0, 1, 3);
     grid->addWidget(FCalibrate, 3, 0, 1, 2, Qt::AlignLeft);
@@ -187,7 +248,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     connect(FTemplate, &QComboBox::activated, this, [this](int item) {
         const int index = FTemplate->itemData(item).toInt();
         const templates::TLabelTemplate* chosen =
-            index < 0 ? nullptr : &FTemplates.Templates()[static_cast<std::size_t>(index)];
+            index < 0 || !FTemplates ? nullptr : &FTemplates->Templates()[static_cast<std::size_t>(index)];
         ShowTemplate(chosen);
         emit TemplateChosen(chosen);
     });
@@ -196,7 +257,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     connect(FTemplate->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { ChooseText(FTemplate->lineEdit()->text()); });
     connect(FCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
-            [this](const QModelIndex& index) { ChooseText(index.data(NameRole).toString()); });
+            [this](const QModelIndex& index) { ChooseText(index.siblingAtColumn(0).data(NameRole).toString()); });
     // Left without choosing: the picker shows what holds.
     connect(FTemplate->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!FCompleter->popup()->isVisible()) ShowTemplate(FShown);
@@ -220,6 +281,7 @@ TLabelPanel::TLabelPanel(const templates::TTemplateDatabase& templates, QWidget*
     connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
     FSeries->setChecked(true);
     UpdateEnabled();
+    ShowTemplate(nullptr); // the hint, until a template is chosen
 }
 
 std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QString& text) const {
@@ -227,16 +289,18 @@ std::optional<const templates::TLabelTemplate*> TLabelPanel::Resolve(const QStri
     if (typed.isEmpty() || typed.compare(tr(CustomGridItem), Qt::CaseInsensitive) == 0 ||
         typed.compare(QString::fromLatin1(CustomGridItem), Qt::CaseInsensitive) == 0)
         return nullptr;
-    if (const templates::TLabelTemplate* t = FTemplates.Find(typed.toStdString())) return t;
-    const int item = FTemplate->findText(typed, Qt::MatchFixedString);
-    if (item > 0) return &FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
-    const std::vector<const templates::TLabelTemplate*> found = FTemplates.Search(typed.toStdString());
+    if (!FTemplates) return std::nullopt;
+    if (const templates::TLabelTemplate* t = FTemplates->Find(typed.toStdString())) return t;
+    const int item = FTemplate->findData(typed, ItemNameRole, Qt::MatchFixedString);
+    if (item > 0) return &FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(item).toInt())];
+    const std::vector<const templates::TLabelTemplate*> found = FTemplates->Search(typed.toStdString());
     if (!found.empty()) return found.front();
     return std::nullopt;
 }
 
 void TLabelPanel::ChooseText(const QString& text) {
     FCompleter->popup()->hide();
+    Database(true);
     const std::optional<const templates::TLabelTemplate*> chosen = Resolve(text);
     if (!chosen) {
         emit NoTemplate(text);
@@ -247,15 +311,14 @@ void TLabelPanel::ChooseText(const QString& text) {
 }
 
 void TLabelPanel::UpdateCompletions(const QString& text) {
-    FCompletions->clear();
-    if (text.trimmed().isEmpty()) return;
+    FCompletions->removeRows(0, FCompletions->rowCount());
+    if (text.trimmed().isEmpty() || !Database(true)) return;
     int shown = 0;
-    for (const templates::TLabelTemplate* t : FTemplates.Search(text.toStdString())) {
+    for (const templates::TLabelTemplate* t : FTemplates->Search(text.toStdString())) {
         if (shown++ == MaxCompletions) break;
-        auto* item = new QStandardItem(CompletionText(*t));
-        item->setData(QString::fromStdString(t->Name()), NameRole);
-        item->setEditable(false);
-        FCompletions->appendRow(item);
+        QList<QStandardItem*> row = TemplateRow(*t);
+        row[0]->setData(QString::fromStdString(t->Name()), NameRole);
+        FCompletions->appendRow(row);
     }
     if (shown > 0) FCompleter->complete();
 }
@@ -265,10 +328,41 @@ void TLabelPanel::ShowTemplate(const templates::TLabelTemplate* sheet) {
     int item = 0;
     if (sheet)
         for (int i = 1; i < FTemplate->count(); ++i)
-            if (&FTemplates.Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
+            if (&FTemplates->Templates()[static_cast<std::size_t>(FTemplate->itemData(i).toInt())] == sheet) item = i;
     FTemplate->setCurrentIndex(item);
     // The window's own grid shows as the hint, so that typing starts a search.
-    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemText(item));
+    FTemplate->lineEdit()->setText(item == 0 ? QString() : FTemplate->itemData(item, ItemNameRole).toString());
+}
+
+void TLabelPanel::SetTemplates(const templates::TTemplateDatabase* templates) {
+    if (templates == FTemplates) return;
+    FTemplates = templates;
+    const QSignalBlocker quiet(FTemplate);
+    if (FItems->rowCount() > 1) FItems->removeRows(1, FItems->rowCount() - 1);
+    if (FTemplates) {
+        const std::vector<templates::TLabelTemplate>& all = FTemplates->Templates();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            QList<QStandardItem*> row = TemplateRow(all[i]);
+            row[0]->setData(static_cast<int>(i), Qt::UserRole);
+            row[0]->setData(ItemText(all[i]), ItemNameRole);
+            FItems->appendRow(row);
+        }
+    }
+    // What the user typed meanwhile stays.
+    const QString typed = FTemplate->lineEdit()->text();
+    ShowTemplate(FShown);
+    FTemplate->lineEdit()->setText(typed);
+}
+
+const templates::TTemplateDatabase* TLabelPanel::Database(bool wait) {
+    if (!FTemplates && FSource) SetTemplates(FSource(wait));
+    return FTemplates;
+}
+
+bool TLabelPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The database is read when the picker is about to be used.
+    if (watched == FTemplate && event->type() == QEvent::FocusIn) Database(false);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TLabelPanel::ShowLabelsPerSheet(long long labels) {

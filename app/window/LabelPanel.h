@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -25,10 +27,19 @@ class QStandardItemModel;
 
 namespace app {
 
+// The label database as the panel asks for it: null while it is not read;
+// wait to have it read before the answer.
+using TTemplateSource = std::function<const templates::TTemplateDatabase*(bool wait)>;
+
 class TLabelPanel : public QWidget {
     Q_OBJECT
 public:
-    TLabelPanel(const templates::TTemplateDatabase& templates, QWidget* parent);
+    // The picker offers the templates once the source has read them: it
+    // asks when the picker gets the focus, and waits when the user types or
+    // chooses in it.
+    TLabelPanel(TTemplateSource templates, QWidget* parent);
+    // The database read: the picker's items.
+    void SetTemplates(const templates::TTemplateDatabase* templates);
 
     // The settings into the controls, and the controls into the settings
     // (what the panel does not hold is left as it is). Collect raises EBadBox
@@ -71,10 +82,15 @@ private:
     void ChooseText(const QString& text);
     void UpdateEnabled();
 
-    const templates::TTemplateDatabase& FTemplates;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    const templates::TTemplateDatabase* Database(bool wait);
+
+    TTemplateSource FSource;
+    const templates::TTemplateDatabase* FTemplates = nullptr;
     const templates::TLabelTemplate* FShown = nullptr;
     QComboBox* FTemplate = nullptr;
     QCompleter* FCompleter = nullptr;
+    QStandardItemModel* FItems = nullptr; // the picker's list
     QStandardItemModel* FCompletions = nullptr;
     QSpinBox* FStartLabel = nullptr;
     QLabel* FLabelsPerSheet = nullptr;

@@ -20,7 +20,28 @@ struct TPrintTexts {
     Q_DECLARE_TR_FUNCTIONS(app::PrintDialog)
 };
 
+bool RefuseCopies(QWidget* parent, const QPrinter& printer) {
+    if (printer.copyCount() <= 1) return false;
+    // Copies of a sheet are its serials again.
+    QMessageBox::warning(parent, TPrintTexts::tr("Print"),
+                         TPrintTexts::tr("%1 copies would print every serial %1 times: print more sheets instead. "
+                                         "Nothing is printed.")
+                             .arg(printer.copyCount()));
+    return true;
+}
+
 } // namespace
+
+std::optional<TZrPrintTarget> AskPrintTarget(QWidget* parent, const TZrPrintTarget& initial) {
+    QPrinter printer;
+    if (initial.kind == TZrPrintTarget::Queue) printer.setPrinterName(QString::fromStdString(initial.name));
+    if (initial.kind == TZrPrintTarget::PdfFile) printer.setOutputFileName(QString::fromStdString(initial.name));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(TPrintTexts::tr("Reprint"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    if (dialog.exec() != QDialog::Accepted || RefuseCopies(parent, printer)) return std::nullopt;
+    return PrintTargetOf(printer);
+}
 
 std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,
                                      const TPrintSummary& summary) {
@@ -65,14 +86,7 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     dialog.setOptionTabs({labels});
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    if (printer.copyCount() > 1) {
-        // Copies of a sheet are its serials again.
-        QMessageBox::warning(parent, TPrintTexts::tr("Print"),
-                             TPrintTexts::tr("%1 copies would print every serial %1 times: print more sheets instead. "
-                                             "Nothing is printed.")
-                                 .arg(printer.copyCount()));
-        return std::nullopt;
-    }
+    if (RefuseCopies(parent, printer)) return std::nullopt;
     return TPrintChoice{PrintTargetOf(printer), sheets->value(), start->value()};
 }
 

@@ -28,4 +28,9 @@ using TPrintSummary = std::function<std::string(int sheets, int startLabel)>;
 std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,
                                      const TPrintSummary& summary);
 
+// The desktop's print dialog alone, for a print whose labels are chosen
+// already (a reprint): a queue or a PDF file, or none when cancelled or
+// when it asks for copies, which would print every label again.
+std::optional<TZrPrintTarget> AskPrintTarget(QWidget* parent, const TZrPrintTarget& initial);
+
 } // namespace app

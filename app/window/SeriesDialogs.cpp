@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -33,6 +34,13 @@ struct TSeriesTexts {
 QString Caption() { return WindowCaptionText(); }
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+// The journal's time (UTC, to the millisecond) as the user's clock shows it,
+// to the second; a time it cannot read as it stands.
+QString LocalTime(const std::string& iso) {
+    const QDateTime time = QDateTime::fromString(Utf8(iso), Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : Utf8(iso);
+}
 
 QString Where(const TRunPlan& plan) {
     return (plan.targetKind == TTargetKind::File ? TSeriesTexts::tr("file %1") : TSeriesTexts::tr("queue %1"))
@@ -173,7 +181,7 @@ std::unique_ptr<QDialog> MakeJournalDialog(QWidget* parent, const QString& serie
             outcome = TSeriesTexts::tr("%1 (serials fall)").arg(outcome);
         // The reason is the system's or the spooler's own words.
         if (it->end && !it->end->reason.empty()) outcome += QStringLiteral(": ") + Utf8(it->end->reason);
-        QStringList cells{Utf8(s.time), outcome};
+        QStringList cells{LocalTime(s.time), outcome};
         if (s.result == TJournalResult::Set)
             cells << QString() << vcl::FromLatin1(p.start.prefix) + QString::number(p.start.value)
                   << vcl::FromLatin1(p.next.prefix) + QString::number(p.next.value)
@@ -204,8 +212,11 @@ TReprintDialog::TReprintDialog(QWidget* parent, const std::vector<TJournalRun>& 
                      TSeriesTexts::tr("Last"), TSeriesTexts::tr("Where")});
     for (const TJournalRun& run : FRuns) {
         const TRunPlan& p = run.start.plan;
-        new QTreeWidgetItem(FList, {Utf8(run.start.time), QString::number(p.labels), vcl::FromLatin1(p.first),
-                                    vcl::FromLatin1(p.last), Where(p)});
+        auto* item = new QTreeWidgetItem(FList, {LocalTime(run.start.time), QString::number(p.labels),
+                                                 vcl::FromLatin1(p.first), vcl::FromLatin1(p.last), Where(p)});
+        // A run is known by when it printed and its labels; its id is the journal's.
+        item->setToolTip(0, TSeriesTexts::tr("Printed %1, %2 to %3")
+                                .arg(LocalTime(run.start.time), vcl::FromLatin1(p.first), vcl::FromLatin1(p.last)));
     }
     rows->addWidget(FList);
 

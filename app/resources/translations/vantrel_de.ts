@@ -82,6 +82,26 @@
         <source>&lt;b&gt;Vantrel&lt;/b&gt;&lt;p&gt;Prints sheets of barcode labels with consecutive serial codes in 23 linear symbologies and, through libzint, QR Code, Data Matrix and the GS1 symbols; on bought label sheets, from a list file too.&lt;/p&gt;</source>
         <translation>&lt;b&gt;Vantrel&lt;/b&gt;&lt;p&gt;Druckt Bögen mit Barcode-Etiketten fortlaufender Seriennummern in 23 linearen Symbologien und, über libzint, QR Code, Data Matrix und die GS1-Symbole; auch auf gekauften Etikettenbögen und aus einer Listendatei.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG drawings (*.svg)</source>
+        <translation>SVG-Zeichnungen (*.svg)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; exists already.</source>
+        <translation>&quot;%1&quot; gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Replace it?</source>
+        <translation>Ersetzen?</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>app::FileSeries</name>
@@ -394,7 +414,7 @@
     </message>
     <message>
         <source>Start at la&amp;bel:</source>
-        <translation>Beginn bei &amp;Etikett:</translation>
+        <translation>Beginn bei Eti&amp;kett:</translation>
     </message>
     <message>
         <source>The sheets follow from the list&apos;s rows.</source>
@@ -407,6 +427,10 @@
     <message>
         <source>%1 copies would print every serial %1 times: print more sheets instead. Nothing is printed.</source>
         <translation>%1 Exemplare würden jede Seriennummer %1-mal drucken: Drucken Sie stattdessen mehr Bögen. Es wird nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Reprint</source>
+        <translation>Nachdruck</translation>
     </message>
 </context>
 <context>
@@ -731,6 +755,10 @@
         <source>&amp;Reprint</source>
         <translation>&amp;Nachdrucken</translation>
     </message>
+    <message>
+        <source>Printed %1, %2 to %3</source>
+        <translation>Gedruckt %1, %2 bis %3</translation>
+    </message>
 </context>
 <context>
     <name>app::SeriesPrint</name>
@@ -821,36 +849,20 @@
         <translation>Barcode-Einstellung</translation>
     </message>
     <message>
-        <source>Set &amp;Font</source>
-        <translation>Schri&amp;ftart</translation>
-    </message>
-    <message>
         <source>&amp;Save Barcode</source>
         <translation>Barcode &amp;speichern</translation>
     </message>
     <message>
         <source>I&amp;nitial String:</source>
-        <translation>Anfangs&amp;text:</translation>
+        <translation>Anfangste&amp;xt:</translation>
     </message>
     <message>
         <source>Initial Val&amp;ue:</source>
         <translation>Anfangs&amp;wert:</translation>
     </message>
     <message>
-        <source>In&amp;crement:</source>
-        <translation>S&amp;chrittweite:</translation>
-    </message>
-    <message>
-        <source>&amp;Length:</source>
-        <translation>Län&amp;ge:</translation>
-    </message>
-    <message>
-        <source>Display Te&amp;xt</source>
-        <translation>Te&amp;xt anzeigen</translation>
-    </message>
-    <message>
         <source>Heigh&amp;t:</source>
-        <translation>Höh&amp;e:</translation>
+        <translation>H&amp;öhe:</translation>
     </message>
     <message>
         <source>(mm)</source>
@@ -869,16 +881,8 @@
         <translation>&amp;Papier:</translation>
     </message>
     <message>
-        <source>Hei&amp;ght:</source>
-        <translation>Höh&amp;e:</translation>
-    </message>
-    <message>
-        <source>&amp;Width:</source>
-        <translation>B&amp;reite:</translation>
-    </message>
-    <message>
         <source>P&amp;age:</source>
-        <translation>B&amp;ogen:</translation>
+        <translation>&amp;Bogen:</translation>
     </message>
     <message>
         <source>Margin</source>
@@ -893,12 +897,8 @@
         <translation>&amp;Links (mm)</translation>
     </message>
     <message>
-        <source>Ri&amp;ght (mm)</source>
-        <translation>&amp;Rechts (mm)</translation>
-    </message>
-    <message>
         <source>&amp;Bottom (mm)</source>
-        <translation>U&amp;nten (mm)</translation>
+        <translation>Un&amp;ten (mm)</translation>
     </message>
     <message>
         <source>Cell Setting</source>
@@ -906,19 +906,15 @@
     </message>
     <message>
         <source>Wi&amp;dth:</source>
-        <translation>Brei&amp;te:</translation>
+        <translation>Bre&amp;ite:</translation>
     </message>
     <message>
         <source>&amp;Column:</source>
-        <translation>S&amp;palten:</translation>
-    </message>
-    <message>
-        <source>R&amp;ow:</source>
-        <translation>&amp;Zeilen:</translation>
+        <translation>Spalte&amp;n:</translation>
     </message>
     <message>
         <source>&amp;Refresh</source>
-        <translation>A&amp;ktualisieren</translation>
+        <translation>&amp;Aktualisieren</translation>
     </message>
     <message>
         <source>Zoom In</source>
@@ -949,52 +945,12 @@
         <translation>Dr&amp;ucken</translation>
     </message>
     <message>
-        <source>&amp;Exit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
         <source>Labels and Printing</source>
         <translation>Etiketten und Druck</translation>
     </message>
     <message>
         <source>No template matches &quot;%1&quot; (type a part such as L7651, or a brand and a part)</source>
         <translation>Keine Vorlage passt zu &quot;%1&quot; (geben Sie eine Artikelnummer wie L7651 ein, oder eine Marke und eine Artikelnummer)</translation>
-    </message>
-    <message>
-        <source>F&amp;ile</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Drucken…</translation>
-    </message>
-    <message>
-        <source>Print to the Default Printer</source>
-        <translation>Auf dem Standarddrucker drucken</translation>
-    </message>
-    <message>
-        <source>Export PDF…</source>
-        <translation>PDF exportieren…</translation>
-    </message>
-    <message>
-        <source>Save Barcode…</source>
-        <translation>Barcode speichern…</translation>
-    </message>
-    <message>
-        <source>Printer Calibration…</source>
-        <translation>Druckerkalibrierung…</translation>
-    </message>
-    <message>
-        <source>Reprint…</source>
-        <translation>Nachdruck…</translation>
-    </message>
-    <message>
-        <source>Print Journal…</source>
-        <translation>Druckjournal…</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
     </message>
     <message>
         <source>&amp;View</source>
@@ -1007,10 +963,6 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>About Vantrel</source>
-        <translation>Über Vantrel</translation>
     </message>
     <message>
         <source>Main</source>
@@ -1152,16 +1104,116 @@
         <source>Nothing printed: the initial string would roll over</source>
         <translation>Nichts gedruckt: Der Anfangstext würde weiterspringen</translation>
     </message>
+    <message>
+        <source>Te&amp;xt Font</source>
+        <translation>Schri&amp;ftart</translation>
+    </message>
+    <message>
+        <source>&amp;Increment:</source>
+        <translation>S&amp;chrittweite:</translation>
+    </message>
+    <message>
+        <source>Len&amp;gth:</source>
+        <translation>L&amp;änge:</translation>
+    </message>
+    <message>
+        <source>Displa&amp;y Text</source>
+        <translation>Text anzei&amp;gen</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>&amp;Right (mm)</source>
+        <translation>&amp;Rechts (mm)</translation>
+    </message>
+    <message>
+        <source>H&amp;eight:</source>
+        <translation>Höh&amp;e:</translation>
+    </message>
+    <message>
+        <source>Ro&amp;w:</source>
+        <translation>&amp;Zeilen:</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Drucken…</translation>
+    </message>
+    <message>
+        <source>Print to the &amp;Default Printer</source>
+        <translation>Auf dem Standarddr&amp;ucker drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Export PDF…</source>
+        <translation>&amp;PDF exportieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Save Barcode…</source>
+        <translation>Barcode &amp;speichern…</translation>
+    </message>
+    <message>
+        <source>Printer &amp;Calibration…</source>
+        <translation>Drucker&amp;kalibrierung…</translation>
+    </message>
+    <message>
+        <source>&amp;Reprint…</source>
+        <translation>&amp;Nachdruck…</translation>
+    </message>
+    <message>
+        <source>Print &amp;Journal…</source>
+        <translation>Druck&amp;journal…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Sheet</source>
+        <translation>V&amp;orheriger Bogen</translation>
+    </message>
+    <message>
+        <source>&amp;Next Sheet</source>
+        <translation>&amp;Nächster Bogen</translation>
+    </message>
+    <message>
+        <source>&amp;User Guide</source>
+        <translation>&amp;Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>&amp;About Vantrel</source>
+        <translation>&amp;Über Vantrel</translation>
+    </message>
+    <message>
+        <source>Cannot open the user guide %1</source>
+        <translation>Kann das Benutzerhandbuch %1 nicht öffnen</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>
     <message>
         <source> (cannot print)</source>
         <translation> (nicht druckbar)</translation>
-    </message>
-    <message>
-        <source>, %1 x %2 mm</source>
-        <translation>, %1 x %2 mm</translation>
     </message>
     <message>
         <source> (cannot print: %1)</source>
@@ -1180,14 +1232,6 @@
         <translation>Geben Sie eine Artikelnummer, eine Marke oder ein Wort der Beschreibung ein</translation>
     </message>
     <message>
-        <source>Te&amp;mplate:</source>
-        <translation>&amp;Vorlage:</translation>
-    </message>
-    <message>
-        <source>Start at la&amp;bel:</source>
-        <translation>Beginn bei &amp;Etikett:</translation>
-    </message>
-    <message>
         <source>2D and GS1 Symbols</source>
         <translation>2D- und GS1-Symbole</translation>
     </message>
@@ -1196,28 +1240,8 @@
         <translation>Was jedes Symbol trägt, {serial} für den Text des Etiketts: https://example.com/a/{serial}</translation>
     </message>
     <message>
-        <source>C&amp;ontent:</source>
-        <translation>I&amp;nhalt:</translation>
-    </message>
-    <message>
-        <source>Mo&amp;dule (mm):</source>
-        <translation>&amp;Modul (mm):</translation>
-    </message>
-    <message>
-        <source>Error corre&amp;ction:</source>
-        <translation>Fehlerk&amp;orrektur:</translation>
-    </message>
-    <message>
         <source>Labels</source>
         <translation>Etiketten</translation>
-    </message>
-    <message>
-        <source>Serial &amp;numbers</source>
-        <translation>Serien&amp;nummern</translation>
-    </message>
-    <message>
-        <source>&amp;List file</source>
-        <translation>&amp;Listendatei</translation>
     </message>
     <message>
         <source>Browse…</source>
@@ -1230,14 +1254,6 @@
     <message>
         <source>The CSV column: its header&apos;s name, or its number from 1</source>
         <translation>Die CSV-Spalte: ihr Name in der Kopfzeile oder ihre Nummer ab 1</translation>
-    </message>
-    <message>
-        <source>Lis&amp;t:</source>
-        <translation>Lis&amp;te:</translation>
-    </message>
-    <message>
-        <source>Col&amp;umn:</source>
-        <translation>S&amp;palte:</translation>
     </message>
     <message>
         <source>Printing</source>
@@ -1260,20 +1276,8 @@
         <translation>Wird jedem Balken abgezogen, für Drucker, deren Toner oder Tinte verläuft</translation>
     </message>
     <message>
-        <source>Centre the s&amp;ymbol in its cell</source>
-        <translation>S&amp;ymbol in seiner Zelle zentrieren</translation>
-    </message>
-    <message>
         <source>Printer Calibration…</source>
         <translation>Druckerkalibrierung…</translation>
-    </message>
-    <message>
-        <source>PDF res&amp;olution:</source>
-        <translation>PDF-Auf&amp;lösung:</translation>
-    </message>
-    <message>
-        <source>Bar &amp;width reduction:</source>
-        <translation>Balkenbreiten-&amp;Reduktion:</translation>
     </message>
     <message>
         <source>of %1</source>
@@ -1286,6 +1290,74 @@
     <message>
         <source>Custom grid</source>
         <translation>Eigenes Raster</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>Vorlage:</translation>
+    </message>
+    <message>
+        <source>Start at label:</source>
+        <translation>Beginn bei Etikett:</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Inhalt:</translation>
+    </message>
+    <message>
+        <source>Module (mm):</source>
+        <translation>Modul (mm):</translation>
+    </message>
+    <message>
+        <source>Error correction:</source>
+        <translation>Fehlerkorrektur:</translation>
+    </message>
+    <message>
+        <source>Serial numbers</source>
+        <translation>Seriennummern</translation>
+    </message>
+    <message>
+        <source>List file</source>
+        <translation>Listendatei</translation>
+    </message>
+    <message>
+        <source>List:</source>
+        <translation>Liste:</translation>
+    </message>
+    <message>
+        <source>Column:</source>
+        <translation>Spalte:</translation>
+    </message>
+    <message>
+        <source>Centre the symbol in its cell</source>
+        <translation>Symbol in seiner Zelle zentrieren</translation>
+    </message>
+    <message>
+        <source>PDF resolution:</source>
+        <translation>PDF-Auflösung:</translation>
+    </message>
+    <message>
+        <source>Bar width reduction:</source>
+        <translation>Balkenbreitenreduktion:</translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm</source>
+        <translation>%1 x %2 mm</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>Marke</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
     </message>
 </context>
 <context>
@@ -1699,10 +1771,6 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>&apos;%1&apos;: the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)</source>
         <translation>&apos;%1&apos;: Der Dateiname muss auf .bmp, .png, .svg oder .pdf enden (oder geben Sie --file-type an)</translation>
-    </message>
-    <message>
-        <source>Cannot draw the symbol file</source>
-        <translation>Kann die Symboldatei nicht zeichnen</translation>
     </message>
     <message>
         <source>Cannot encode the symbol for &quot;%1&quot;</source>

@@ -91,7 +91,7 @@ TEST(Translations, EveryTextOfTheSourcesIsTranslated) {
 TEST(Translations, TheProgramCarriesGerman) {
     QTranslator german;
     ASSERT_TRUE(german.load(QStringLiteral(":/i18n/vantrel_de.qm")));
-    EXPECT_EQ(german.translate("app::TBarCodeForm", "F&ile").toStdString(), "&Datei");
+    EXPECT_EQ(german.translate("app::TBarCodeForm", "&File").toStdString(), "&Datei");
     EXPECT_EQ(german.translate("app::cli", "unknown option '%1'").toStdString(), "unbekannte Option '%1'");
 
     int argc = 1;
@@ -99,9 +99,9 @@ TEST(Translations, TheProgramCarriesGerman) {
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     app::InstallTranslators(application, QLocale(QLocale::French));
-    EXPECT_EQ(QCoreApplication::translate("app::TBarCodeForm", "F&ile").toStdString(), "F&ile");
+    EXPECT_EQ(QCoreApplication::translate("app::TBarCodeForm", "&File").toStdString(), "&File");
     app::InstallTranslators(application, QLocale(QLocale::German, QLocale::Austria));
-    EXPECT_EQ(QCoreApplication::translate("app::TBarCodeForm", "F&ile").toStdString(), "&Datei");
+    EXPECT_EQ(QCoreApplication::translate("app::TBarCodeForm", "&File").toStdString(), "&Datei");
     EXPECT_EQ(app::Translate("app::cli", "no command").toStdString(), "kein Befehl");
     // The layers without Qt through the same translation, each in the
     // encoding of its messages: the locale's (UTF-8 here) or ISO 8859-1.

@@ -77,6 +77,23 @@ protected:
             return quitWithoutSaving;
         };
         hooks.showAbout = [this](QWidget*) { ++abouts; };
+        hooks.openUrl = [this](const QUrl& url) {
+            openedUrls.push_back(url);
+            return true;
+        };
+        hooks.askReplace = [this](QWidget*, const QString& path) {
+            replaceQuestions.push_back(path.toStdString());
+            return replaceAnswer;
+        };
+        // The reprint's target: the test's, else where the Print button sends.
+        hooks.askPrintTarget = [this](QWidget*,
+                                      const app::TZrPrintTarget& initial) -> std::optional<app::TZrPrintTarget> {
+            ++printTargetDialogs;
+            if (reprintCancelled) return std::nullopt;
+            return reprintTarget ? *reprintTarget : initial;
+        };
+        if (templateLoader) hooks.loadTemplates = templateLoader;
+        if (liveScheduler) hooks.scheduleLive = liveScheduler;
         hooks.series.confirmCourse = [this](QWidget*, const QString& warning) {
             courseWarnings.push_back(warning.toStdString());
             return printDespiteCourse;
@@ -153,6 +170,16 @@ protected:
     std::vector<std::string> quitQuestions;
     bool quitWithoutSaving = false;
     int abouts = 0;
+    std::vector<QUrl> openedUrls;
+    std::vector<std::string> replaceQuestions;
+    bool replaceAnswer = false;
+    int printTargetDialogs = 0;
+    std::optional<app::TZrPrintTarget> reprintTarget;
+    bool reprintCancelled = false;
+    // Set before NewForm: the label database's reader (on the window's
+    // thread for it), the live preview's wait.
+    std::function<app::templates::TTemplateDatabase()> templateLoader;
+    std::function<void(int, const std::function<void()>&)> liveScheduler;
     // The series' dialogs: what they were asked and what they answer.
     std::vector<std::string> courseWarnings;
     bool printDespiteCourse = true;

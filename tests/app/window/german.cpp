@@ -38,11 +38,11 @@ TEST_F(GermanFormTest, MenusLabelsAndQtsOwnButtonsAreGerman) {
         const char* object;
         const char* text;
     } texts[] = {
-        {"actionPrintDialog", "Drucken\u2026"},
-        {"actionQuit", "Beenden"},
-        {"actionJournal", "Druckjournal\u2026"},
+        {"actionPrintDialog", "&Drucken\u2026"},
+        {"actionQuit", "&Beenden"},
+        {"actionJournal", "Druck&journal\u2026"},
         {"print", "Dr&ucken"},
-        {"BitBtn1", "&Beenden"},
+        {"BitBtn1", "Beenden"},
         {"GroupBox1", "Barcode-Einstellung"},
         {"labelSheetGroup", "Etikettenbogen"},
         {"listBrowse", "Durchsuchen\u2026"},
@@ -65,7 +65,7 @@ TEST_F(GermanFormTest, MenusLabelsAndQtsOwnButtonsAreGerman) {
 TEST_F(GermanFormTest, ShortcutsAndMnemonicsAct) {
     auto form = NewForm();
     windowtest::ShowActive(*form);
-    windowtest::ExpectEveryBoxNamedAndReached(*form, "FSKUBDAH");
+    windowtest::ExpectEveryBoxNamedAndReached(*form, "FSUDAH");
     // The print button's own letter prints at the first press, and the
     // shortcuts are the desktop's keys, whatever the language.
     QWidget* typing = Child(*form, "barcodeText");

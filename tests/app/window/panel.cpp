@@ -131,10 +131,6 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
     EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "content", "moduleSize", "ecc", "source",
                                                  "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
                                                  "centreSymbol", "calibrateButton"}));
-    // A label's letter brings the focus to its control.
-    Child<QWidget>(*form, "barcodeText")->setFocus();
-    QTest::keyClick(form->focusWidget(), Qt::Key_Y, Qt::AltModifier);
-    EXPECT_EQ(form->focusWidget(), Child<QWidget>(*form, "centreSymbol"));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -164,7 +160,19 @@ TEST_F(FormTest, TemplatePickerFillsTheGridAndAnEditDropsTheTemplate) {
     QAbstractItemView* popup = picker->completer()->popup();
     ASSERT_TRUE(popup->isVisible());
     ASSERT_GE(popup->model()->rowCount(), 1);
-    EXPECT_EQ(popup->model()->index(0, 0).data().toString().toStdString().rfind("Avery 5160: Address Labels", 0), 0u);
+    // Brand, part, description, label size and labels a sheet, in columns.
+    QStringList columns;
+    for (int c = 0; c < popup->model()->columnCount(); ++c) columns << popup->model()->index(0, c).data().toString();
+    EXPECT_EQ(columns.join('|').toStdString().rfind("Avery|5160|Address Labels", 0), 0u)
+        << columns.join('|').toStdString();
+    EXPECT_TRUE(columns.join('|').endsWith("|66.68 x 25.4 mm|30")) << columns.join('|').toStdString();
+    // The list of the picker has them too.
+    const int item = picker->findData(QStringLiteral("Avery L7651"), Qt::UserRole + 1);
+    ASSERT_GT(item, 0);
+    QStringList listed;
+    for (int c = 0; c < picker->model()->columnCount(); ++c)
+        listed << picker->model()->index(item, c).data().toString();
+    EXPECT_EQ(listed.join('|').toStdString(), "Avery|L7651|Mini Address Labels|38.1 x 21.2 mm|65");
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_NE(form->Template(), nullptr);
@@ -244,13 +252,15 @@ TEST_F(FormTest, PanelValuesAndTheTemplateAreKeptForTheNextStart) {
     EXPECT_EQ(user.barWidthReduction, 1);
     EXPECT_TRUE(user.centreSymbol);
 
+    // The template comes once the database is read, on its own thread.
     auto form = NewForm();
-    ASSERT_NE(form->Template(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Template() != nullptr; }, 5000));
     EXPECT_EQ(form->Template()->Name(), "Avery L7651");
     EXPECT_EQ(Child<QSpinBox>(*form, "startLabel")->value(), 17);
     EXPECT_EQ(Child<QComboBox>(*form, "ecc")->currentText().toStdString(), "H");
     // The first sheet starts at label 17: 49 labels from the first number.
-    EXPECT_EQ(form->Preview().Page(0).objects.size(), 49u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Preview().Page(0).objects.size() == 49u; }, 5000))
+        << form->Preview().Page(0).objects.size();
 }
 
 // A settings file written with one of the new formats differs from the one
@@ -324,6 +334,7 @@ TEST_F(FormTest, LabelsFromAListFileFillTheSheetsTheyNeed) {
         f.write(csv);
     }
     ChooseFormat(*form, "Code 39");
+    replaceAnswer = true; // over the first list.pdf
     Trigger(*form, "actionExportPdf");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Line 82 of items.csv (sheet 2, row 3, column 1): Code 39 cannot carry 'q'"),
@@ -354,6 +365,7 @@ TEST_F(FormTest, ContentOfA2DSymbolIsMadeFromItsSerial) {
     EXPECT_EQ(found[0].data, "https://example.com/asset/KORVA-0010");
 
     Child<QLineEdit>(*form, "content")->setText(QString::fromUtf8("https://example.com/\u2603/{serial}"));
+    replaceAnswer = true;
     Trigger(*form, "actionExportPdf");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Content holds the character U+2603, which is not in ISO 8859-1: labels cannot carry it.");

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 using testsupport::PdfWordPlaces;
 using testsupport::PdfWords;
@@ -240,9 +241,16 @@ TEST_F(WindowSeries, TheJournalAndTheReprintDialog) {
     reprintChoice = dialog.Choice();
     ASSERT_TRUE(reprintChoice);
     EXPECT_EQ(reprintChoice->what, "KORVA-0011..KORVA-0017");
-    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/packed.pdf").toStdString()};
+    // Where to, the desktop's print dialog says, as for Print...; Cancel there prints nothing.
+    reprintCancelled = true;
+    Child<QAction>(*form, "actionReprint")->trigger();
+    EXPECT_EQ(printTargetDialogs, 2);
+    EXPECT_EQ(form->OpenStore()->LastRuns(10).size(), 2u);
+    reprintCancelled = false;
+    reprintTarget = app::TZrPrintTarget{app::TZrPrintTarget::PdfFile, (Dir() + "/packed.pdf").toStdString()};
     Child<QAction>(*form, "actionReprint")->trigger();
     ASSERT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(form->PrintTarget.name, (Dir() + "/again.pdf").toStdString()) << "the Print button keeps its own";
     const auto packed = PdfWordPlaces(Dir() + "/packed.pdf");
     ASSERT_EQ(packed.size(), 7u);
     EXPECT_EQ(packed.at("KORVA-0011"), original.at("KORVA-0011")); // the second cell, as it was
@@ -263,6 +271,28 @@ TEST_F(WindowSeries, TheJournalAndTheReprintDialog) {
     EXPECT_EQ(rows->topLevelItem(0)->text(3), "KORVA-0011");
     EXPECT_EQ(rows->topLevelItem(2)->text(1), "sent");
     EXPECT_EQ(rows->topLevelItem(2)->text(2), "8");
+
+    // Runs are known by the user's time, to the second, and their labels
+    // (here a clock at UTC+5:30).
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "IST-5:30");
+    tzset();
+    app::TJournalRun late = runs[0];
+    late.start.time = "2027-01-02T20:45:10.123Z";
+    app::TReprintDialog local(form.get(), {late});
+    const QTreeWidgetItem* item = local.findChild<QTreeWidget*>("runs")->topLevelItem(0);
+    EXPECT_EQ(item->text(0), "2027-01-03 02:15:10");
+    EXPECT_EQ(item->toolTip(0), "Printed 2027-01-03 02:15:10, KORVA-0010 to KORVA-0017");
+    EXPECT_EQ(app::MakeJournalDialog(form.get(), "the series", {late})
+                  ->findChild<QTreeWidget*>("runs")
+                  ->topLevelItem(0)
+                  ->text(0),
+              "2027-01-03 02:15:10");
+    if (tz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", tz);
+    tzset();
 }
 
 // A station whose user settings name a shared series: the window shows its

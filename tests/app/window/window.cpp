@@ -3,9 +3,12 @@
 #include "tests/app/window/WindowChecks.h"
 
 #include "app/settings/SettingsFile.h"
+#include "tests/support/PrintedSheets.h"
 #include "tests/support/SymbolDecode.h"
 
 #include "app/settings/UserSettings.h"
+#include "app/window/Artwork.h"
+#include "app/window/Help.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -17,9 +20,11 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QtTest/QTest>
 
 #include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -27,11 +32,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 
 using app::TBarCodeForm;
 using windowtest::ExpectEveryBoxNamedAndReached;
@@ -56,6 +65,10 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     // The title names the settings file in use.
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Barcode Printing \u2014 ") + Dir() + "/Vantrel.cfg");
     EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533));
+    // The program's own icon, not the printer of the Print button.
+    const QImage icon = form->windowIcon().pixmap(32).toImage();
+    EXPECT_EQ(icon, app::ProgramIcon().pixmap(32).toImage());
+    EXPECT_NE(icon, app::ArtworkIcon("print").pixmap(32).toImage());
 
     const std::pair<const char*, const char*> boxes[] = {
         {"barcodeText", "KORVA-"}, {"value", "10"},           {"increment", "1"},   {"length", "4"},
@@ -78,8 +91,8 @@ TEST_F(FormTest, FirstStartShowsTheDesignDefaults) {
     EXPECT_EQ(form->BoxFont().Height, -11);
 
     const std::pair<const char*, const char*> buttons[] = {
-        {"fontButton", "Set &Font"}, {"BitBtn3", "&Save Barcode"}, {"refresh", "&Refresh"}, {"zoomIn", "Zoom In"},
-        {"zoomOut", "Zoom Out"},     {"print", "&Print"},          {"BitBtn1", "&Exit"}};
+        {"fontButton", "Te&xt Font"}, {"BitBtn3", "&Save Barcode"}, {"refresh", "Refresh"}, {"zoomIn", "Zoom In"},
+        {"zoomOut", "Zoom Out"},      {"print", "&Print"},          {"BitBtn1", "Exit"}};
     for (const auto& [name, caption] : buttons)
         EXPECT_EQ(Child<QPushButton>(*form, name)->text().toStdString(), caption) << name;
 
@@ -368,6 +381,91 @@ TEST_F(FormTest, SavedBarcodeIsABitmapThatDecodes) {
     EXPECT_FALSE(QFile::exists(Dir() + "/label.bmp.bmp"));
 }
 
+// Save Barcode writes PNG, SVG and PDF as vantrel symbol does, by the
+// name's suffix; each reads back as the label's symbol.
+TEST_F(FormTest, SavedBarcodeInEveryFormatDecodes) {
+    auto form = NewForm();
+    Choose(Child<QComboBox>(*form, "codeFormat"), 2);
+    SetText(*form, "barcodeText", "abc-");
+    form->refreshClick();
+    ASSERT_TRUE(errors.empty());
+    const struct {
+        const char* name;
+        QByteArray magic;
+        std::function<QImage(const QString&)> read;
+    } cases[] = {
+        {"label.png", "\x89PNG", [](const QString& path) { return QImage(path, "PNG"); }},
+        {"label.svg", "<?xml",
+         [&](const QString& path) {
+             QSvgRenderer svg(path);
+             const QSize cell = form->Cell().Bitmap().size(); // the saved label's own pixels
+             EXPECT_EQ(svg.viewBox().size(), cell);
+             QImage image(cell * 2, QImage::Format_RGB32);
+             image.fill(Qt::white);
+             QPainter painter(&image);
+             svg.render(&painter);
+             return image;
+         }},
+        {"label.pdf", "%PDF",
+         [](const QString& path) {
+             const std::vector<QImage> pages = testsupport::RasterisePdf(path, 192);
+             return pages.size() == 1 ? pages[0] : QImage();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Dir() + "/" + c.name;
+        bitmapName = path;
+        Child<QPushButton>(*form, "BitBtn3")->click();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(c.magic.size()) == c.magic);
+        const QImage image = c.read(path);
+        ASSERT_FALSE(image.isNull());
+        QImage framed(image.width() + 40, image.height() + 20, QImage::Format_RGB32);
+        framed.fill(Qt::white);
+        QPainter(&framed).drawImage(20, 10, image);
+        const auto found = testsupport::DecodeImage(framed);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].data, "ABC-0081");
+    }
+}
+
+// Export PDF onto a file that exists asks first; No leaves it as it was,
+// byte for byte, and Yes replaces it.
+TEST_F(FormTest, ExportPdfAsksBeforeReplacingAFile) {
+    auto form = NewForm();
+    const QString path = Dir() + "/sheet.pdf";
+    const QByteArray before = "%PDF-1.4 someone else's document\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    pdfName = Dir() + "/sheet"; // the suffix is added before the question
+    replaceAnswer = false;
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    ASSERT_EQ(replaceQuestions, std::vector<std::string>{path.toStdString()});
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    kept.close();
+    EXPECT_EQ(Text(*form, "value"), "10") << "nothing printed, nothing reserved";
+
+    replaceAnswer = true;
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    EXPECT_EQ(replaceQuestions.size(), 2u);
+    EXPECT_EQ(testsupport::RasterisePdf(path, 72).size(), 1u);
+    EXPECT_EQ(Text(*form, "value"), "82");
+    // A new file needs no question.
+    pdfName = Dir() + "/new.pdf";
+    form->findChild<QAction*>("actionExportPdf")->trigger();
+    EXPECT_EQ(replaceQuestions.size(), 2u);
+    EXPECT_TRUE(QFile::exists(Dir() + "/new.pdf"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(FormTest, BitmapThatCannotBeWrittenIsReported) {
     auto form = NewForm();
     bitmapName = Dir() + "/missing-folder/label.bmp";
@@ -543,7 +641,15 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
              EXPECT_EQ(journalShown[0].start.result, app::TJournalResult::Set);
              EXPECT_EQ(journalShown[3].start.plan.first, "KORVA-0788");
          }},
-        {"actionAbout", Qt::Key_F1, {}, [&] { EXPECT_EQ(abouts, 1); }},
+        {"actionUserGuide",
+         Qt::Key_F1,
+         {},
+         [&] {
+             ASSERT_EQ(openedUrls.size(), 1u);
+             EXPECT_TRUE(openedUrls[0].isLocalFile());
+             EXPECT_TRUE(openedUrls[0].toLocalFile().contains("README")) << openedUrls[0].toString().toStdString();
+             EXPECT_EQ(abouts, 0);
+         }},
         {"actionQuit", Qt::CTRL | Qt::Key_Q, {}, [&] { EXPECT_FALSE(form->isVisible()); }},
     };
     QStringList tested;
@@ -563,18 +669,70 @@ TEST_F(FormTest, EveryActionAnswersItsShortcut) {
         c.check();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
-    // No action of the menus is left out of the table.
+    // No action of the menus is left out of the table, but About, which
+    // has no key of its own; no key is given twice, which would make it
+    // ambiguous, so that it did nothing.
+    QList<QKeySequence> keys;
     for (QAction* menu : form->menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
             if (!action->isSeparator()) {
-                EXPECT_TRUE(tested.contains(action->objectName())) << action->text().toStdString();
+                if (action->objectName() != "actionAbout") {
+                    EXPECT_TRUE(tested.contains(action->objectName())) << action->text().toStdString();
+                }
+                for (const QKeySequence& key : action->shortcuts()) {
+                    EXPECT_FALSE(keys.contains(key)) << key.toString().toStdString();
+                    keys << key;
+                }
             }
+}
+
+// Alt and a menu's letter open it, the desktop's way: Alt+F the File menu,
+// whatever box has the focus; an item's letter then acts.
+TEST_F(FormTest, AltAndTheMenusLetterOpenIt) {
+    auto form = NewForm();
+    ShowActive(*form);
+    const struct {
+        Qt::Key menuKey;
+        const char* menu;
+        Qt::Key itemKey;
+        std::function<bool()> acted;
+    } cases[] = {
+        {Qt::Key_H, "&Help", Qt::Key_A, [&] { return abouts == 1; }},
+        {Qt::Key_V, "&View", Qt::Key_I, [&] { return form->Preview().Zoom() == 40; }},
+        {Qt::Key_F, "&File", Qt::Key_Q, [&] { return !form->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        Child(*form, "barcodeText")->setFocus();
+        QTest::keyClick(form->focusWidget(), c.menuKey, Qt::AltModifier);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr) << "no menu opened";
+        EXPECT_EQ(popup->title().toStdString(), c.menu);
+        QTest::keyClick(popup, c.itemKey);
+        EXPECT_TRUE(QTest::qWaitFor(c.acted, 2000));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// F1 opens the installed guide where the package put it, else the source
+// tree's README.
+TEST_F(FormTest, TheUserGuideIsTheInstalledOneWhenThereIsOne) {
+    const QString docs = Dir() + "/doc", source = Dir() + "/source";
+    ASSERT_TRUE(QDir().mkpath(docs));
+    EXPECT_EQ(app::UserGuideUrl({docs}, source), QUrl::fromLocalFile(source + "/README.md"));
+    QFile readme(docs + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    EXPECT_EQ(app::UserGuideUrl({Dir() + "/none", docs}, source), QUrl::fromLocalFile(docs + "/README.md"));
+    // This build's own guide exists where F1 points.
+    EXPECT_TRUE(QFileInfo(app::UserGuideUrl().toLocalFile()).isFile()) << app::UserGuideUrl().toString().toStdString();
 }
 
 TEST_F(FormTest, EveryBoxIsNamedByItsLabelAndReachedByItsMnemonic) {
     auto form = NewForm();
     ShowActive(*form);
-    ExpectEveryBoxNamedAndReached(*form, "FSRPEIVH");
+    ExpectEveryBoxNamedAndReached(*form, "XSPFVH");
     EXPECT_EQ(abouts, 0);
     EXPECT_TRUE(form->isVisible());
 }
@@ -704,6 +862,112 @@ TEST_F(FormTest, LivePreviewFollowsEditsThatConvert) {
     EXPECT_TRUE(CaptionOf(form->Preview().Page(0).objects.front()).empty());
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The live preview follows the last key within a tenth of a second, never
+// on the typing path: every key restarts the wait, and only its end draws.
+// The wait is the window's own, handed to the test's clock.
+TEST_F(FormTest, LivePreviewFollowsATenthOfASecondAfterTheLastKey) {
+    std::vector<int> waits;
+    std::function<void()> due;
+    liveScheduler = [&](int ms, const std::function<void()>& run) {
+        waits.push_back(ms);
+        due = run;
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    waits.clear();
+    auto* value = Child(*form, "value");
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, "500");
+    ASSERT_EQ(waits.size(), 3u);
+    // Room for the drawing of a sheet (some 7 ms) within the tenth.
+    for (int ms : waits) EXPECT_LE(ms, 60);
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0081") << "drawn while typing";
+    ASSERT_TRUE(due);
+    due();
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0571");
+    EXPECT_EQ(form->focusWidget(), value);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Keys typed while a live preview draws a large sheet are taken at once,
+// and the run they overtake gives way to the next.
+TEST_F(FormTest, KeysDuringALivePreviewAreTakenAndTheRunGivesWay) {
+    std::vector<int> waits;
+    std::function<void()> due;
+    liveScheduler = [&](int ms, const std::function<void()>& run) {
+        waits.push_back(ms);
+        due = run;
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    // 40,000 labels: far longer to draw than the 20 ms between looks at the keys.
+    for (const auto& [name, text] : {std::pair{"cellHeight", "1"},
+                                     {"cellWidth", "1"},
+                                     {"row", "200"},
+                                     {"col", "200"},
+                                     {"topMargin", "0"},
+                                     {"leftMargin", "0"},
+                                     {"bottomMargin", "0"},
+                                     {"rightMargin", "0"}})
+        SetText(*form, name, text);
+    auto* value = Child(*form, "value");
+    value->setFocus();
+    value->setText("1");
+    waits.clear();
+    QCoreApplication::postEvent(value, new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+    QCoreApplication::postEvent(value, new QKeyEvent(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, "2"));
+    ASSERT_TRUE(due);
+    std::function<void()> first = due;
+    first();
+    EXPECT_EQ(value->text().toStdString(), "12") << "the key waited for the drawing";
+    EXPECT_EQ(waits.size(), 1u) << "the key's edit asks for a run of its own";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A start without a template reads no label database; the picker about to
+// be used starts the read on a thread of its own, the window goes on
+// meanwhile, and the picker fills in when the read is done.
+TEST_F(FormTest, TheLabelDatabaseIsReadWhenATemplateIsNeededOffTheWindowsThread) {
+    std::atomic<int> reads = 0;
+    std::atomic<bool> onWindowThread = false;
+    QSemaphore gate;
+    templateLoader = [&] {
+        ++reads;
+        onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        gate.acquire();
+        return app::templates::TTemplateDatabase::Load();
+    };
+    auto form = NewForm();
+    ShowActive(*form);
+    QTest::qWait(50);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(form->Templates(), nullptr);
+    auto* picker = Child<QComboBox>(*form, "templateBox");
+    EXPECT_EQ(picker->count(), 1); // the window's own grid
+    EXPECT_TRUE(picker->lineEdit()->text().isEmpty()) << "the hint shows";
+    EXPECT_GE(picker->lineEdit()->width(),
+              picker->fontMetrics().horizontalAdvance(picker->lineEdit()->placeholderText()))
+        << "the hint shows whole";
+
+    picker->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads == 1; }, 2000));
+    SetText(*form, "value", "500");
+    form->refreshClick();
+    EXPECT_EQ(form->Barcode().Text(), "KORVA-0571") << "the window waited for the read";
+    EXPECT_EQ(picker->count(), 1);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->count() > 1; }, 5000));
+    EXPECT_FALSE(onWindowThread);
+    ASSERT_NE(form->Templates(), nullptr);
+    EXPECT_EQ(picker->count(), static_cast<int>(form->Templates()->Templates().size()) + 1);
+    Child(*form, "value")->setFocus();
+    picker->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(reads, 1) << "read once";
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(FormTest, SheetsOfThePrintAreMadeOnDemand) {

@@ -1371,7 +1371,10 @@ void TBarCodeForm::exportPdfClick() {
     if (!name || name->isEmpty()) return;
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) && !FHooks.askReplace(this, path)) return;
+    // An input is refused before anyone is asked whether to replace it; a
+    // device is no file to replace.
+    RefuseSeriesFile(path, QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+    if (QFileInfo(path).isFile() && !FHooks.askReplace(this, path)) return;
     TargetFor once(PrintTarget, {TZrPrintTarget::PdfFile, path.toStdString()});
     printClick();
 }

@@ -1,5 +1,7 @@
 #include "app/sheet/pdf/PdfWriter.h"
 
+#include "app/sheet/pdf/FontSubset.h"
+
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -15,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace app {
 
@@ -189,7 +192,18 @@ struct FaceMetrics {
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};
     double underlinePos = 0, strikeOutPos = 0, lineWidth = 0; // fractions of the em
+    // A face of TrueType outlines goes into the document as a subset of
+    // itself, its text as glyph ids: rasterisers draw it with their font
+    // engines, many times faster than outlines in a Type 3 font.
+    bool embedded = false;
 };
+
+FontTableReader TablesOf(const QRawFont& raw) {
+    return [&raw](const char* tag) {
+        const QByteArray t = raw.fontTable(tag);
+        return std::string(t.constData(), static_cast<std::size_t>(t.size()));
+    };
+}
 
 QRawFont RawFontOf(const vcl::TFont& font) {
     QRawFont raw = QRawFont::fromFont(vcl::QtFontOf(font));
@@ -221,6 +235,11 @@ const FaceMetrics& FaceOf(const vcl::TFont& font) {
     f->underlinePos = fm.underlinePos() / 1000;
     f->strikeOutPos = fm.strikeOutPos() / 1000;
     f->lineWidth = fm.lineWidth() / 1000;
+    // Every Latin-1 glyph subset once: later subsets of fewer glyphs cannot fail.
+    std::set<std::uint16_t> all;
+    for (const quint32 g : f->glyph)
+        if (g != 0 && g < 65536) all.insert(static_cast<std::uint16_t>(g));
+    f->embedded = raw.isValid() && SubsetTrueType(TablesOf(raw), all).has_value();
     faces.push_back(std::move(f));
     return *faces.back();
 }
@@ -275,6 +294,19 @@ void TPdfPage::Transform(double sx, double sy, double dx, double dy) {
     FContent += "cm\n";
 }
 
+bool TPdfPage::Move(double dx, double dy) {
+    const double x = std::round(dx), y = std::round(dy);
+    if (!(std::abs(dx - x) < 5e-11 && std::abs(dy - y) < 5e-11) || std::abs(x) > MaxCoordinate ||
+        std::abs(y) > MaxCoordinate)
+        return false;
+    FContent += "1 0 0 1 ";
+    AppendInt(FContent, static_cast<long long>(x));
+    FContent += ' ';
+    AppendInt(FContent, static_cast<long long>(y));
+    FContent += " cm\n";
+    return true;
+}
+
 void TPdfPage::ClipRect(const QRectF& r) {
     AppendNumber(FContent, r.x());
     AppendNumber(FContent, r.y());
@@ -307,32 +339,10 @@ void TPdfPage::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
 void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
     if (boxes.empty()) return;
     SetFill(color);
-    const vcl::TRect& first = boxes.front();
-    const bool row = boxes.size() > 1 && std::all_of(boxes.begin(), boxes.end(), [&](const vcl::TRect& b) {
-                         return b.top == first.top && b.bottom == first.bottom;
-                     });
     // 64-bit: boxes from the far ends of the int range do not overflow.
     auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
     // One append a box: its numbers written straight into a line.
     char line[96];
-    if (row) {
-        // A row of bars: one scale gives them their top and height, and each
-        // is its left edge and width, a third of the bytes.
-        FContent += "q 1 0 0 ";
-        AppendInt(FContent, extent(first.top, first.bottom));
-        FContent += " 0 ";
-        AppendInt(FContent, first.top);
-        FContent += " cm\n";
-        for (const vcl::TRect& b : boxes) {
-            char* p = PutInt(line, b.left);
-            p = std::copy_n(" 0 ", 3, p);
-            p = PutInt(p, extent(b.left, b.right));
-            p = std::copy_n(" 1 re\n", 6, p);
-            FContent.append(line, static_cast<std::size_t>(p - line));
-        }
-        FContent += "f Q\n";
-        return;
-    }
     for (const vcl::TRect& b : boxes) {
         char* p = PutInt(line, b.left);
         *p++ = ' ';
@@ -341,10 +351,9 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
         p = PutInt(p, extent(b.left, b.right));
         *p++ = ' ';
         p = PutInt(p, extent(b.top, b.bottom));
-        p = std::copy_n(" re\n", 4, p);
+        p = std::copy_n(" re f\n", 6, p);
         FContent.append(line, static_cast<std::size_t>(p - line));
     }
-    FContent += "f\n";
 }
 
 void TPdfPage::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
@@ -398,7 +407,17 @@ void TPdfPage::Text(const vcl::TFont& font, QPointF baseline, std::string_view l
     AppendNumber(FContent, baseline.x());
     AppendNumber(FContent, baseline.y());
     FContent += "Tm ";
-    AppendLiteral(FContent, latin1);
+    if (face.embedded) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        FContent += '<';
+        for (const char ch : latin1) {
+            const quint32 glyph = face.glyph[static_cast<unsigned char>(ch)];
+            for (int shift = 12; shift >= 0; shift -= 4) FContent += hex[(glyph >> shift) & 0xF];
+        }
+        FContent += '>';
+    } else {
+        AppendLiteral(FContent, latin1);
+    }
     FContent += spacing != 0 ? " Tj 0 Tc ET\n" : " Tj ET\n";
 
     const double lineLength = width >= 0 ? width : natural;
@@ -548,6 +567,10 @@ void TZrPdfWriter::WriteFont(const Font& f) {
 
     const FaceMetrics& face = FaceOf(f.font);
     const QRawFont raw = RawFontOf(f.font);
+    if (face.embedded) {
+        WriteTrueTypeFont(f);
+        return;
+    }
     std::string procs = "<<";
     std::string differences = "[";
     std::string widths = "[";
@@ -627,6 +650,112 @@ void TZrPdfWriter::WriteFont(const Font& f) {
     s += " /Widths ";
     s += widths;
     s += " /ToUnicode ";
+    AppendInt(s, toUnicode);
+    s += " 0 R >>\nendobj\n";
+    Put(s);
+}
+
+void TZrPdfWriter::WriteTrueTypeFont(const Font& f) {
+    const FaceMetrics& face = FaceOf(f.font);
+    const QRawFont raw = RawFontOf(f.font);
+    // Each glyph shown and the first character shown with it, for the text's
+    // extraction.
+    std::map<std::uint16_t, int> shown;
+    for (int c = 0; c < 256; ++c)
+        if (f.used[static_cast<std::size_t>(c)])
+            shown.try_emplace(static_cast<std::uint16_t>(face.glyph[static_cast<std::size_t>(c)]), c);
+    std::set<std::uint16_t> glyphs;
+    for (const auto& entry : shown)
+        if (entry.first != 0) glyphs.insert(entry.first);
+    const std::optional<TTrueTypeSubset> subset = SubsetTrueType(TablesOf(raw), glyphs);
+    if (!subset) throw vcl::EFileError("Cannot embed the caption font");
+
+    // The subset's tag: six capitals from the glyphs it keeps, the same for
+    // the same document.
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint16_t g : glyphs) hash = (hash ^ g) * 16777619u;
+    std::string name;
+    for (int i = 0; i < 6; ++i, hash /= 26) name += static_cast<char>('A' + hash % 26);
+    name += '+';
+    for (const QChar ch : raw.familyName() + raw.styleName())
+        if (ch.isLetterOrNumber() && ch.unicode() < 128) name += static_cast<char>(ch.unicode());
+
+    const double perUnit = 1000.0 / subset->unitsPerEm;
+    auto thousandths = [perUnit](int units) { return std::round(units * perUnit); };
+
+    std::string compressed;
+    ThreadPageBuffers().Compress(subset->file, compressed);
+    const int file = NewObject();
+    std::string dictionary = "/Length1 ";
+    AppendInt(dictionary, static_cast<long long>(subset->file.size()));
+    WriteStream(file, dictionary, compressed, true);
+
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    auto hex4 = [](std::string& out, unsigned v) {
+        out += '<';
+        for (int shift = 12; shift >= 0; shift -= 4) out += hex[(v >> shift) & 0xF];
+        out += '>';
+    };
+    std::vector<std::pair<std::uint16_t, int>> chars(shown.begin(), shown.end());
+    for (std::size_t from = 0; from < chars.size(); from += 100) {
+        const std::size_t to = std::min(chars.size(), from + 100);
+        AppendInt(cmap, static_cast<long long>(to - from));
+        cmap += " beginbfchar\n";
+        for (std::size_t i = from; i < to; ++i) {
+            hex4(cmap, chars[i].first);
+            cmap += ' ';
+            hex4(cmap, static_cast<unsigned>(chars[i].second));
+            cmap += '\n';
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const int toUnicode = NewObject();
+    WriteStream(toUnicode, "", cmap, false);
+
+    const int descriptor = NewObject();
+    BeginObject(descriptor);
+    std::string s = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
+    AppendNumber(s, thousandths(subset->xMin));
+    AppendNumber(s, thousandths(subset->yMin));
+    AppendNumber(s, thousandths(subset->xMax));
+    AppendNumber(s, thousandths(subset->yMax));
+    s += "] /ItalicAngle 0 /Ascent ";
+    AppendNumber(s, thousandths(subset->ascent));
+    s += "/Descent ";
+    AppendNumber(s, thousandths(subset->descent));
+    s += "/CapHeight ";
+    AppendNumber(s, thousandths(subset->ascent));
+    s += "/StemV 80 /FontFile2 ";
+    AppendInt(s, file);
+    s += " 0 R >>\nendobj\n";
+    Put(s);
+
+    // The advances Qt measured, as the Type 3 fonts had them: the text keeps
+    // its place to the tenth of a thousandth.
+    const int cidFont = NewObject();
+    BeginObject(cidFont);
+    s = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    AppendInt(s, descriptor);
+    s += " 0 R /CIDToGIDMap /Identity /DW 0 /W [";
+    for (const auto& [glyph, code] : shown) {
+        AppendInt(s, glyph);
+        s += " [";
+        AppendNumber(s, std::round(face.advance[static_cast<std::size_t>(code)] * 10) / 10);
+        s += "] ";
+    }
+    s += "] >>\nendobj\n";
+    Put(s);
+
+    BeginObject(f.object);
+    s = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
+    AppendInt(s, cidFont);
+    s += " 0 R] /ToUnicode ";
     AppendInt(s, toUnicode);
     s += " 0 R >>\nendobj\n";
     Put(s);

@@ -38,9 +38,18 @@ public:
     // Later coordinates are scaled by (sx, sy), then moved by (dx, dy).
     void Transform(double sx, double sy, double dx, double dy);
     void ClipRect(const QRectF& r);
+    // Later coordinates moved by whole units, without saving the graphics
+    // state: the opposite move undoes it exactly. Poppler builds its
+    // halftone screen anew inside every saved state it paints in, which
+    // took nine tenths of a sheet's rasterising. Returns false, and writes
+    // nothing, when (dx, dy) are not whole units.
+    bool Move(double dx, double dy);
 
     void FillRects(std::span<const QRectF> rects, vcl::TColor color);
     // Boxes of whole units, both ends included.
+    // Each box filled by itself: rasterisers fill a lone rectangle by their
+    // quickest way, and poppler then covers exactly the dots inside it (a
+    // path of many rectangles it widens by a dot).
     void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color);
     // Filled with brush and outlined with the thinnest line in pen.
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush);
@@ -113,6 +122,8 @@ private:
     void Put(std::string_view bytes);
     void Flush();
     void WriteFont(const Font& font);
+    // A font of TrueType outlines: a subset of it embedded, shown by glyph id.
+    void WriteTrueTypeFont(const Font& font);
 
     Sink FSink;
     std::string FOut; // written to the device in large pieces

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Rasterising benchmark: seconds a page to rasterise vantrel's PDF of SHEETS
 A4 sheets x 72 Code 128 labels and GNU barcode's PostScript of the same
-labels made PDF by ps2pdf, as printers and viewers rasterise them:
+labels (symbols of the same size) made PDF by ps2pdf, as printers and viewers rasterise them:
 Ghostscript (CUPS's gstoraster) to 8-bit grey at 300 and 600 dpi without
 anti-aliasing, poppler's pdftoppm to 1 bit at 300 dpi, and CUPS's
 pdftoraster for a 1-bit 600 dpi laser printer (the LaserJet PPD that ppdc
@@ -20,6 +20,10 @@ import tempfile
 import time
 
 LABELS_PER_SHEET = 72
+# GNU barcode's symbols as large as vantrel's (600 dpi, 6-dot module, bars
+# 10 mm high): a module of 0.72 pt across 167 modules, bars 28.8 pt high
+# (vantrel's 28.4). Its default draws bars a quarter lower, less ink to fill.
+GNU_GEOMETRY = ["-g", "120x36"]
 
 BLANK_PDF = (b"%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
              b"2 0 obj << /Type /Pages /Count 1 /Kids [3 0 R] >> endobj\n"
@@ -61,8 +65,8 @@ def main():
                         "--quiet"], cwd=work, env=env, check=True, stderr=subprocess.DEVNULL)
         gnu_ps, gnu = os.path.join(work, "gnu.ps"), os.path.join(work, "gnu.pdf")
         with open(texts, "rb") as stdin:
-            subprocess.run(["barcode", "-e", "128b", "-t", "4x18+10+15", "-p", "a4", "-o", gnu_ps], stdin=stdin,
-                           check=True)
+            subprocess.run(["barcode", "-e", "128b", "-t", "4x18+10+15", "-p", "a4", *GNU_GEOMETRY, "-o", gnu_ps],
+                           stdin=stdin, check=True)
         subprocess.run(["ps2pdf", gnu_ps, gnu], check=True)
         blank = os.path.join(work, "blank.pdf")
         with open(blank, "wb") as f:

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -657,6 +658,13 @@ void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refu
 
 } // namespace
 
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
     const int sheets = SheetCount();
@@ -670,9 +678,11 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
 
     // Without a resolution a label's cell may grow from label to label: the
     // labels are made in their order, on this thread. Past eight threads the
-    // job's writing bounds the run and each thread costs about a megabyte.
-    const int machine = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int threads = FDotsPerInch > 0 ? std::clamp(FThreads > 0 ? FThreads : machine, 1, std::max(sheets, 1)) : 1;
+    // job's writing bounds the run and each thread costs about a megabyte;
+    // past the CPUs the process may run on, threads only wait their turn.
+    const int cpus = UsableCpus();
+    const int asked = FThreads > 0 ? std::min(FThreads, cpus) : std::min(cpus, MaxDefaultThreads);
+    const int threads = FDotsPerInch > 0 ? std::clamp(asked, 1, std::max(sheets, 1)) : 1;
     if (threads > 1) return PrintInParallel(threads, job, layout, captionFont, progress, report);
 
     TMaker maker = NewMaker(captionFont, false);

@@ -76,6 +76,9 @@ private:
 
     std::string FContent;
     std::vector<vcl::TColor> FFillStack;
+    // The last move, written from FMoveAt up to FMoveEnd.
+    std::size_t FMoveAt = 0, FMoveEnd = 0;
+    long long FMoveX = 0, FMoveY = 0;
     vcl::TColor FFill = vcl::clBlack;
     std::vector<FontUse> FFonts;
     std::string FCompressed;

@@ -770,7 +770,10 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
                 slot.error = std::current_exception();
             }
             slot.next = maker.next;
-            slot.last = maker.last;
+            // The cell shows where the run ended: the last label of the
+            // last sheet, or of one that ends it early. Kept in every slot,
+            // a label's recording each, they were a megabyte in hand.
+            if (p == sheets - 1 || slot.made.refused || slot.error) slot.last = maker.last;
             slot.cellWidth = maker.cellWidth;
             slot.ready = true;
             {

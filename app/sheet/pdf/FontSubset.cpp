@@ -65,12 +65,19 @@ std::optional<std::vector<std::uint16_t>> Components(const std::string& glyph) {
 
 } // namespace
 
+bool HasTrueTypeOutlines(const FontTableReader& table) {
+    // Version 1 of maxp goes with glyf and loca, 0.5 with CFF.
+    const std::string head = table("head"), maxp = table("maxp"), hhea = table("hhea");
+    return head.size() >= 54 && maxp.size() >= 32 && U32(maxp, 0) == 0x00010000 && hhea.size() >= 36 &&
+           U16(head, 18) > 0;
+}
+
 std::optional<TTrueTypeSubset> SubsetTrueType(const FontTableReader& table, const std::set<std::uint16_t>& glyphs) {
+    if (!HasTrueTypeOutlines(table)) return std::nullopt;
     std::string head = table("head");
     const std::string maxp = table("maxp"), hhea = table("hhea"), hmtx = table("hmtx"), loca = table("loca"),
                       glyf = table("glyf");
-    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36 || hmtx.empty() || loca.empty() || glyf.empty())
-        return std::nullopt;
+    if (hmtx.empty() || glyf.empty()) return std::nullopt;
     const std::size_t count = U16(maxp, 4);
     const bool longOffsets = S16(head, 50) == 1;
     if (loca.size() < (count + 1) * (longOffsets ? 4 : 2)) return std::nullopt;
@@ -84,27 +91,35 @@ std::optional<TTrueTypeSubset> SubsetTrueType(const FontTableReader& table, cons
     // The glyphs shown and every glyph a kept composite is built of.
     std::set<std::uint16_t> keep;
     std::vector<std::uint16_t> todo(glyphs.begin(), glyphs.end());
-    while (!todo.empty()) {
+    bool whole = false;
+    while (!todo.empty() && !whole) {
         const std::uint16_t g = todo.back();
         todo.pop_back();
         if (g >= count || !keep.insert(g).second) continue;
         const std::optional<std::string> data = glyphData(g);
-        if (!data) return std::nullopt;
-        const std::optional<std::vector<std::uint16_t>> parts = Components(*data);
-        if (!parts) return std::nullopt;
-        todo.insert(todo.end(), parts->begin(), parts->end());
+        const std::optional<std::vector<std::uint16_t>> parts =
+            data ? Components(*data) : std::optional<std::vector<std::uint16_t>>();
+        if (!parts)
+            whole = true;
+        else
+            todo.insert(todo.end(), parts->begin(), parts->end());
     }
 
     std::string newGlyf, newLoca;
-    for (std::size_t g = 0; g < count; ++g) {
+    if (whole) {
+        newGlyf = glyf;
+        newLoca = loca;
+    } else {
+        for (std::size_t g = 0; g < count; ++g) {
+            Append32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
+            if (!keep.contains(static_cast<std::uint16_t>(g))) continue;
+            newGlyf += *glyphData(g);
+            newGlyf.resize((newGlyf.size() + 3) & ~std::size_t{3}, '\0');
+        }
         Append32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
-        if (!keep.contains(static_cast<std::uint16_t>(g))) continue;
-        newGlyf += *glyphData(g);
-        newGlyf.resize((newGlyf.size() + 3) & ~std::size_t{3}, '\0');
+        Put16(head, 50, 1);
     }
-    Append32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
     Put32(head, 8, 0); // the adjustment, set once the file is whole
-    Put16(head, 50, 1);
 
     // The tables a rasteriser reads, sorted by tag; the hinting programs go
     // along, as the glyphs' instructions may call them.

@@ -22,9 +22,14 @@ struct TTrueTypeSubset {
 // The font's table of tag ("glyf", "head"...), empty when it has none.
 using FontTableReader = std::function<std::string(const char* tag)>;
 
-// The subset of the font that keeps glyphs; none for a font without
-// TrueType outlines (an OpenType font of PostScript outlines, say) or one
-// whose tables do not hold together.
+// Whether the font has TrueType outlines (not an OpenType font of
+// PostScript outlines, say), from its small tables alone: every thread that
+// writes text asks, and the outlines are a font's bulk.
+bool HasTrueTypeOutlines(const FontTableReader& table);
+
+// The subset of a font of TrueType outlines that keeps glyphs. Where its
+// outlines do not hold together the subset keeps them all as they are, so
+// that the glyph ids still name them; none without TrueType outlines.
 std::optional<TTrueTypeSubset> SubsetTrueType(const FontTableReader& table, const std::set<std::uint16_t>& glyphs);
 
 } // namespace app

@@ -31,6 +31,9 @@ constexpr double MaxCoordinate = 1e9;
 // compress it tenfold. Level 3 makes a sheet's stream a sixth smaller than
 // level 1 for a tenth more time; level 4 and up take twice as long.
 constexpr int CompressionLevel = 3;
+// The whole 32 KB window (a row of labels repeats within it), with a fifth
+// of the default hash: the same bytes from 150 KB a thread instead of 260.
+constexpr int WindowBits = 15, MemoryLevel = 5;
 
 // The bytes of a page's operators before the first grows the buffer: a
 // sheet of 72 labels takes about 50 KB.
@@ -47,22 +50,31 @@ public:
     std::string content; // a closed page's, for the next page to draw in
 
     PageBuffers() {
-        if (deflateInit(&FStream, CompressionLevel) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
+        if (deflateInit2(&FStream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw vcl::EFileError("Cannot compress the print job");
     }
     ~PageBuffers() { deflateEnd(&FStream); }
     PageBuffers(const PageBuffers&) = delete;
     PageBuffers& operator=(const PageBuffers&) = delete;
 
-    // data compressed, as compress2 would give it.
+    // data compressed into out, which takes no more room than it needs: a
+    // sheet made ahead of the job holds it. A page compresses some
+    // thirtyfold: the thread's buffer grows as the streams need, not to the
+    // bound of incompressible data (a tenth of a thread's memory).
     void Compress(std::string_view data, std::string& out) {
         if (deflateReset(&FStream) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
-        FOut.resize(deflateBound(&FStream, static_cast<uLong>(data.size())));
+        if (FOut.size() < 4096) FOut.resize(4096);
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         FStream.avail_in = static_cast<uInt>(data.size());
-        FStream.next_out = reinterpret_cast<Bytef*>(FOut.data());
-        FStream.avail_out = static_cast<uInt>(FOut.size());
-        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END) throw vcl::EFileError("Cannot compress the print job");
-        out.assign(FOut, 0, FStream.total_out);
+        for (;;) {
+            FStream.next_out = reinterpret_cast<Bytef*>(FOut.data() + FStream.total_out);
+            FStream.avail_out = static_cast<uInt>(FOut.size() - FStream.total_out);
+            const int done = deflate(&FStream, Z_FINISH);
+            if (done == Z_STREAM_END) break;
+            if (done != Z_OK && done != Z_BUF_ERROR) throw vcl::EFileError("Cannot compress the print job");
+            FOut.resize(FOut.size() * 2);
+        }
+        out.assign(FOut.data(), FStream.total_out);
     }
 
 private:
@@ -235,11 +247,7 @@ const FaceMetrics& FaceOf(const vcl::TFont& font) {
     f->underlinePos = fm.underlinePos() / 1000;
     f->strikeOutPos = fm.strikeOutPos() / 1000;
     f->lineWidth = fm.lineWidth() / 1000;
-    // Every Latin-1 glyph subset once: later subsets of fewer glyphs cannot fail.
-    std::set<std::uint16_t> all;
-    for (const quint32 g : f->glyph)
-        if (g != 0 && g < 65536) all.insert(static_cast<std::uint16_t>(g));
-    f->embedded = raw.isValid() && SubsetTrueType(TablesOf(raw), all).has_value();
+    f->embedded = raw.isValid() && HasTrueTypeOutlines(TablesOf(raw));
     faces.push_back(std::move(f));
     return *faces.back();
 }

@@ -727,8 +727,12 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
     // for a while on a busy machine does not hold the others up: with two
     // sheets a thread, such stalls took half the run.
     const int ahead = 64 * threads;
+    // And by their bytes: a sheet of QR codes takes ten times a sheet of
+    // Code 128, and the threads hold no more however many there are.
+    constexpr std::size_t BytesAhead = 4 << 20;
     struct Slot {
         bool ready = false;
+        std::size_t bytes = 0; // of its page
         TSheetMade made;
         std::optional<TPdfPage> page;
         std::exception_ptr error;
@@ -742,6 +746,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
     // A slot was taken (a worker may go on), and a sheet was made.
     std::condition_variable room, madeOne;
     int handedOut = 0, taken = 0;
+    std::size_t bytesInHand = 0;
     bool stop = false;
     TCursor next = FNext; // where the next sheet handed out starts
 
@@ -756,7 +761,11 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             int p = 0;
             {
                 std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return stop || handedOut == sheets || handedOut - taken < ahead; });
+                // The sheet the job takes next is always made.
+                room.wait(lock, [&] {
+                    return stop || handedOut == sheets ||
+                           (handedOut - taken < ahead && (bytesInHand < BytesAhead || handedOut == taken));
+                });
                 if (stop || handedOut == sheets) return;
                 p = handedOut++;
                 maker.next = next;
@@ -776,8 +785,10 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             if (p == sheets - 1 || slot.made.refused || slot.error) slot.last = maker.last;
             slot.cellWidth = maker.cellWidth;
             slot.ready = true;
+            if (slot.page) slot.bytes = slot.page->Bytes();
             {
                 std::lock_guard lock(mutex);
+                bytesInHand += slot.bytes;
                 inHand[static_cast<std::size_t>(p % ahead)] = std::move(slot);
             }
             madeOne.notify_one();
@@ -810,6 +821,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             slot = std::move(mine);
             mine = Slot{};
             ++taken;
+            bytesInHand -= slot.bytes;
         }
         room.notify_one();
         FNext = slot.next;

@@ -364,10 +364,17 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
     SetFill(color);
     // 64-bit: boxes from the far ends of the int range do not overflow.
     auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
-    // One append a box: its numbers written straight into a line.
-    char line[96];
+    // The boxes' numbers written straight into a block of lines, appended
+    // when full: an append a box was a sixth of a one-thread run.
+    constexpr std::size_t Line = 96;
+    char block[64 * Line];
+    char* p = block;
     for (const vcl::TRect& b : boxes) {
-        char* p = PutInt(line, b.left);
+        if (p > block + sizeof block - Line) {
+            FContent.append(block, static_cast<std::size_t>(p - block));
+            p = block;
+        }
+        p = PutInt(p, b.left);
         *p++ = ' ';
         p = PutInt(p, b.top);
         *p++ = ' ';
@@ -375,8 +382,8 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
         *p++ = ' ';
         p = PutInt(p, extent(b.top, b.bottom));
         p = std::copy_n(" re f\n", 6, p);
-        FContent.append(line, static_cast<std::size_t>(p - line));
     }
+    FContent.append(block, static_cast<std::size_t>(p - block));
 }
 
 void TPdfPage::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {

@@ -63,6 +63,8 @@ public:
     // Ends the page: every Save restored, the operators compressed. Nothing
     // is drawn after it.
     void Close();
+    // The bytes the page holds: its compressed operators once closed.
+    std::size_t Bytes() const { return FClosed ? FCompressed.size() : FContent.size(); }
 
 private:
     friend class TZrPdfWriter;

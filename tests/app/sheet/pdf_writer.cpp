@@ -114,6 +114,12 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("595.28 x 841.89 pts"), std::string::npos) << info.out;
 
+    // The captions' face goes in as a font of its own, for the rasterisers'
+    // font engines; its text maps back to Unicode.
+    const testsupport::ToolRun fonts = testsupport::RunTool("pdffonts", {pdfPath});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts.out;
+
     const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-enc", "Latin1", pdfPath, "-"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     for (const char* caption : {"KORVA-0010", "(a)\\b \xE9", "TURNED-77"})
@@ -163,6 +169,28 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         EXPECT_LE(std::abs(got.right() - want.right()), 3) << i;
         EXPECT_LE(std::abs(got.top() - want.top()), 3) << i;
         EXPECT_LE(std::abs(got.bottom() - want.bottom()), 3) << i;
+        // The same glyphs, not just the same box: the two rasterisers
+        // disagree only along the outlines' edges, so every dark pixel of
+        // one has a dark pixel of the other within a pixel of it.
+        auto strays = [&cell](const QImage& a, const QImage& b) {
+            int n = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    if (!Dark(a, x, y)) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) near = Dark(b, x + dx, y + dy);
+                    n += !near;
+                }
+            return n;
+        };
+        if (i == 1) { // the underline of the other is drawn a pixel or two apart
+            int ink = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) ink += Dark(screen, x, y);
+            EXPECT_LE(strays(screen, printed), ink / 50);
+            EXPECT_LE(strays(printed, screen), ink / 50);
+        }
     }
 
     // Every label reads back, the turned one too; the underline runs under its caption.

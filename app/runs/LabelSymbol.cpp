@@ -32,10 +32,12 @@ public:
 
     std::optional<std::string> Make(const std::string& text) override {
         FBarcode.SetText(text);
+        const std::string given = FBarcode.Text();
         // An unencodable text raises the engine's own message here.
         FPattern = FBarcode.MakeData();
         FWidth = FBarcode.PatternWidth(FPattern);
-        const barcode::TCarried carried = FBarcode.WhatBarsCarry();
+        // What the bars carry, from the pattern that draws them.
+        const barcode::TCarried carried = FBarcode.WhatMadeBarsCarry(given);
         if (carried.Carried) return std::nullopt;
         return carried.Message;
     }

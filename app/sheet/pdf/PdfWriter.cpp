@@ -131,8 +131,18 @@ void AppendPreciseNumber(std::string& out, double v) {
     out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
-// Writes v at p and returns where it ends; room for 20 characters.
-char* PutInt(char* p, std::int64_t v) { return std::to_chars(p, p + 20, v).ptr; }
+// Writes v at p and returns where it ends; room for 20 characters. Bars
+// are a few thousand numbers a page, nearly all under 10,000: written digit
+// by digit they take a third of the time to_chars takes.
+char* PutInt(char* p, std::int64_t v) {
+    if (v < 0 || v >= 10000) return std::to_chars(p, p + 20, v).ptr;
+    const auto u = static_cast<unsigned>(v);
+    if (u >= 1000) *p++ = static_cast<char>('0' + u / 1000);
+    if (u >= 100) *p++ = static_cast<char>('0' + u / 100 % 10);
+    if (u >= 10) *p++ = static_cast<char>('0' + u / 10 % 10);
+    *p++ = static_cast<char>('0' + u % 10);
+    return p;
+}
 
 // "r g b " of a colour, each component a fraction of 255.
 void AppendColor(std::string& out, vcl::TColor c) {

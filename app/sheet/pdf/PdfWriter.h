@@ -2,8 +2,10 @@
 // polygons and text, nothing else. A page is made apart from the document
 // (TPdfPage) and compressed when it ends, then written in its place, so a
 // long job holds only the pages in hand and several threads can make pages
-// at once. Glyphs travel as outlines in Type 3 fonts: every font format Qt
-// can load prints the same, and the text stays searchable.
+// at once. A caption face of TrueType outlines goes in as a subset of
+// itself, its text as glyph ids, so that rasterisers draw it with their font
+// engines; any other face Qt can load travels as outlines in a Type 3 font.
+// Either way the text stays searchable.
 #pragma once
 
 #include "platform/Graphics.h"

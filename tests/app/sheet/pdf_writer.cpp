@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,59 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         }
     }
     EXPECT_GT(longestRun, (cell.width() - 8) * 9 / 10) << "no underline across the caption";
+}
+
+// A face of PostScript outlines (Type 1, OpenType CFF) has no TrueType
+// subset: its captions travel as Type 3 outlines beside an embedded face,
+// both still text, both where the screen puts them.
+TEST(PdfWriter, ACaptionFaceWithoutTrueTypeOutlinesTravelsAsOutlines) {
+    vcl::TFont cff;
+    cff.Name = "Nimbus Sans";
+    const QRawFont face = QRawFont::fromFont(vcl::QtFontOf(cff));
+    ASSERT_TRUE(face.familyName() == "Nimbus Sans" && face.fontTable("glyf").isEmpty())
+        << "Nimbus Sans of fonts-urw-base35 (Type 1 or OpenType CFF) is not installed";
+    TZrPage page;
+    page.objects.push_back(Place(80, 100, Label("KORVA-0010", vcl::TFont{})));
+    page.objects.push_back(Place(80, 300, Label("NIMBUS-42", cff)));
+    QTemporaryDir dir;
+    const QString pdfPath = dir.filePath("job.pdf");
+    {
+        QFile file(pdfPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TZrPdfWriter pdf([&file](std::string_view bytes) { file.write(bytes.data(), qint64(bytes.size())); }, "faces",
+                         A4WidthPt, A4HeightPt);
+        pdf.BeginPage();
+        TPdfOutput output(pdf.Page());
+        RenderPage(page, output, 72 / 25.4);
+        pdf.Finish();
+    }
+    const testsupport::ToolRun fonts = testsupport::RunTool("pdffonts", {pdfPath});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_NE(fonts.out.find("CID TrueType"), std::string::npos) << fonts.out;
+    EXPECT_NE(fonts.out.find("Type 3"), std::string::npos) << fonts.out;
+    const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {pdfPath, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* caption : {"KORVA-0010", "NIMBUS-42"})
+        EXPECT_NE(text.out.find(caption), std::string::npos) << caption << " in\n" << text.out;
+
+    const QImage printed = RasterFirstPage(pdfPath, dir.path());
+    QImage screen = vcl::NewWhiteBitmap(printed.width(), printed.height());
+    {
+        QPainter painter(&screen);
+        TPainterOutput output(painter);
+        RenderPage(page, output, Dpi / 25.4);
+    }
+    for (const TZrPlaced& placed : page.objects) {
+        const QRect cell = CaptionCells(placed).at(0);
+        int ink = 0, agree = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                ink += Dark(screen, x, y);
+                agree += Dark(screen, x, y) && Dark(printed, x, y);
+            }
+        ASSERT_GT(ink, 0);
+        EXPECT_GT(agree, ink * 2 / 3) << "the caption's glyphs are not where the screen has them";
+    }
 }
 
 TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {

@@ -253,6 +253,10 @@ public:
     // What the bars of the current text and symbology carry. Works on a copy:
     // the component, its Text included, is left as it is.
     TCarried WhatBarsCarry() const;
+    // The same, for a pattern MakeData has just made from text (the Text
+    // before the run, which may rewrite it): what the drawn bars carry,
+    // without making them a second time.
+    TCarried WhatMadeBarsCarry(const std::string& text) const;
 
     // Drawing. The first makes the pattern itself; the second draws a pattern
     // that MakeData made, with the width PatternWidth measured, so a caller
@@ -339,6 +343,8 @@ protected:
     std::optional<std::string> FCaption;
 
 private:
+    // What the bars of text carry: made by madeHere, or by a copy when none.
+    TCarried Carried(const std::string& text, const TKvBarcode* madeHere) const;
     // "%s: internal Error": a pattern character outside the alphabet.
     [[noreturn]] void RaiseInternalError() const;
 

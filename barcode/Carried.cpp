@@ -40,38 +40,46 @@ void Lose(TCarried& out, char c) {
 
 void CarriedAsText(const TKvBarcode& made, const std::string&, TCarried& out) { out.Data = made.Text(); }
 
-TCarried TKvBarcode::WhatBarsCarry() const {
+TCarried TKvBarcode::WhatBarsCarry() const { return Carried(FText, nullptr); }
+
+TCarried TKvBarcode::WhatMadeBarsCarry(const std::string& text) const { return Carried(text, this); }
+
+TCarried TKvBarcode::Carried(const std::string& text, const TKvBarcode* madeHere) const {
     TCarried out;
-    out.Caption = FText;
+    out.Caption = text;
     if (!IsKnownType(FTyp)) {
         out.Reason = out.Message = vcl::Format("%s: wrong BarcodeType", ClassName());
         return out;
     }
     const TBCdata& row = BCdata[FTyp];
-    if (FText.size() > MaxTextLength) {
-        out.Reason = vcl::Format("a text of %zu characters is too long (at most %d)", FText.size(), MaxTextLength);
-        out.Message = vcl::Format("%s cannot carry a text of %zu characters (at most %d)", row.Title, FText.size(),
-                                  MaxTextLength);
+    if (text.size() > MaxTextLength) {
+        out.Reason = vcl::Format("a text of %zu characters is too long (at most %d)", text.size(), MaxTextLength);
+        out.Message =
+            vcl::Format("%s cannot carry a text of %zu characters (at most %d)", row.Title, text.size(), MaxTextLength);
         return out;
     }
 
-    const std::string given = row.Number ? TrimmedNumeric(FText) : FText;
+    const std::string given = row.Number ? TrimmedNumeric(text) : text;
     out.Caption = given;
     if (row.Number)
         for (char c : given)
             if (c < '0' || c > '9') Lose(out, c);
     if (out.Lost.empty()) {
-        // A copy makes the pattern: it may rewrite its Text, and its Ratio,
-        // without a word to this component's OnChange.
-        TKvBarcode made;
-        made.Assign(this);
-        made.SetOnChange({});
+        // A copy makes the pattern, unless this component just made it: the
+        // run may rewrite its Text, and its Ratio, without a word to this
+        // component's OnChange.
+        TKvBarcode copy;
         std::string failure;
-        try {
-            made.MakeData();
-        } catch (const vcl::Exception& e) {
-            failure = e.Message();
+        if (!madeHere) {
+            copy.Assign(this);
+            copy.SetOnChange({});
+            try {
+                copy.MakeData();
+            } catch (const vcl::Exception& e) {
+                failure = e.Message();
+            }
         }
+        const TKvBarcode& made = madeHere ? *madeHere : copy;
         out.Caption = made.CaptionText();
         try {
             row.Carrier(made, given, out);
@@ -90,9 +98,9 @@ TCarried TKvBarcode::WhatBarsCarry() const {
     out.CaptionMatches = out.Caption == out.Data;
     if (!out.Lost.empty())
         out.Message =
-            vcl::Format("%s cannot carry %s of \"%s\"", row.Title, Listed(out.Lost).c_str(), Shown(FText).c_str());
+            vcl::Format("%s cannot carry %s of \"%s\"", row.Title, Listed(out.Lost).c_str(), Shown(text).c_str());
     else if (!out.Reason.empty())
-        out.Message = vcl::Format("%s cannot carry \"%s\": %s", row.Title, Shown(FText).c_str(), out.Reason.c_str());
+        out.Message = vcl::Format("%s cannot carry \"%s\": %s", row.Title, Shown(text).c_str(), out.Reason.c_str());
     return out;
 }
 

@@ -12,15 +12,16 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
-  libclang-rt-14-dev postgresql strace ghostscript
+  libclang-rt-14-dev postgresql strace ghostscript fonts-urw-base35
   # real locales for the tests, made with localedef from their sources
   locales
   # tests of the installed files: desktop entry, AppStream metainfo, man page;
   # the Debian package: cpack's dpkg-shlibdeps and file, its checker
   desktop-file-utils appstream man-db dpkg-dev file lintian
   # benchmarks: the peers beside us (GNU barcode, its PostScript through
-  # ps2pdf, zint's batch mode), each child's peak memory through GNU time
-  libbenchmark-dev barcode python3 zint time
+  # ps2pdf, zint's batch mode), each child's peak memory through GNU time,
+  # CUPS's pdftoraster and a PPD that ppdc makes of its sample drivers
+  libbenchmark-dev barcode python3 zint time cups-ppdc cups-filters-core-drivers
   # translations: lupdate and lrelease, the CMake package that finds them
   # (Qt6LinguistTools), and Qt's own texts (qtbase_de.qm) for its dialogs
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -656,6 +657,13 @@ void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refu
 
 } // namespace
 
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report) {
     const int sheets = SheetCount();
@@ -664,9 +672,11 @@ bool TLabelRun::PrintRun(TZrDocument& document, TZrPrintJob& job, const vcl::TFo
 
     // Without a resolution a label's cell may grow from label to label: the
     // labels are made in their order, on this thread. Past eight threads the
-    // job's writing bounds the run and each thread costs about a megabyte.
-    const int machine = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int threads = FDotsPerInch > 0 ? std::clamp(FThreads > 0 ? FThreads : machine, 1, std::max(sheets, 1)) : 1;
+    // job's writing bounds the run and each thread costs about a megabyte;
+    // past the CPUs the process may run on, threads only wait their turn.
+    const int cpus = UsableCpus();
+    const int asked = FThreads > 0 ? std::min(FThreads, cpus) : std::min(cpus, MaxDefaultThreads);
+    const int threads = FDotsPerInch > 0 ? std::clamp(asked, 1, std::max(sheets, 1)) : 1;
     if (threads > 1) return PrintInParallel(threads, job, layout, captionFont, progress, report);
 
     TMaker maker = NewMaker(captionFont, false);
@@ -711,8 +721,12 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
     // for a while on a busy machine does not hold the others up: with two
     // sheets a thread, such stalls took half the run.
     const int ahead = 64 * threads;
+    // And by their bytes: a sheet of QR codes takes ten times a sheet of
+    // Code 128, and the threads hold no more however many there are.
+    constexpr std::size_t BytesAhead = 4 << 20;
     struct Slot {
         bool ready = false;
+        std::size_t bytes = 0; // of its page
         TSheetMade made;
         std::optional<TPdfPage> page;
         std::exception_ptr error;
@@ -726,6 +740,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
     // A slot was taken (a worker may go on), and a sheet was made.
     std::condition_variable room, madeOne;
     int handedOut = 0, taken = 0;
+    std::size_t bytesInHand = 0;
     bool stop = false;
     TCursor next = FNext; // where the next sheet handed out starts
 
@@ -740,7 +755,11 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             int p = 0;
             {
                 std::unique_lock lock(mutex);
-                room.wait(lock, [&] { return stop || handedOut == sheets || handedOut - taken < ahead; });
+                // The sheet the job takes next is always made.
+                room.wait(lock, [&] {
+                    return stop || handedOut == sheets ||
+                           (handedOut - taken < ahead && (bytesInHand < BytesAhead || handedOut == taken));
+                });
                 if (stop || handedOut == sheets) return;
                 p = handedOut++;
                 maker.next = next;
@@ -754,11 +773,16 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
                 slot.error = std::current_exception();
             }
             slot.next = maker.next;
-            slot.last = maker.last;
+            // The cell shows where the run ended: the last label of the
+            // last sheet, or of one that ends it early. Kept in every slot,
+            // a label's recording each, they were a megabyte in hand.
+            if (p == sheets - 1 || slot.made.refused || slot.error) slot.last = maker.last;
             slot.cellWidth = maker.cellWidth;
             slot.ready = true;
+            if (slot.page) slot.bytes = slot.page->Bytes();
             {
                 std::lock_guard lock(mutex);
+                bytesInHand += slot.bytes;
                 inHand[static_cast<std::size_t>(p % ahead)] = std::move(slot);
             }
             madeOne.notify_one();
@@ -791,6 +815,7 @@ bool TLabelRun::PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayou
             slot = std::move(mine);
             mine = Slot{};
             ++taken;
+            bytesInHand -= slot.bytes;
         }
         room.notify_one();
         FNext = slot.next;

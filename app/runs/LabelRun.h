@@ -122,6 +122,13 @@ private:
     std::vector<std::int64_t> FCounts;
 };
 
+// The CPUs this process may run on (its affinity: taskset, a container's
+// quota of cores), at least one.
+int UsableCpus();
+// The threads a print run takes by default, at most: past them the job's
+// writing bounds the run.
+inline constexpr int MaxDefaultThreads = 8;
+
 class TLabelRun {
 public:
     TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell);
@@ -159,8 +166,9 @@ public:
     // messages ("items.csv"). None goes back to the series.
     void SetList(std::optional<std::vector<TListRow>> rows, std::string name = {});
     // The threads a print run with a resolution makes its sheets on: 0 (the
-    // default) as many as the machine has, 1 the calling thread alone. The
-    // job is the same to the byte however many there are.
+    // default) one a usable CPU up to MaxDefaultThreads, 1 the calling thread
+    // alone, never more than the usable CPUs. The job is the same to the
+    // byte however many there are.
     void SetThreads(int threads) { FThreads = threads; }
 
     // Bar height, symbology, number format, first number, cell height.

@@ -32,6 +32,7 @@ public:
 
     std::optional<std::string> Make(const std::string& text) override {
         FBarcode.SetText(text);
+        const std::string given = FBarcode.Text();
         // An unencodable text raises here.
         try {
             FPattern = FBarcode.MakeData();
@@ -39,7 +40,8 @@ public:
             throw vcl::Exception(EngineRefusal(FBarcode, e));
         }
         FWidth = FBarcode.PatternWidth(FPattern);
-        const barcode::TCarried carried = FBarcode.WhatBarsCarry();
+        // What the bars carry, from the pattern that draws them.
+        const barcode::TCarried carried = FBarcode.WhatMadeBarsCarry(given);
         if (carried.Carried) return std::nullopt;
         return carried.Message;
     }

@@ -177,12 +177,26 @@ void TPainterOutput::Text(const vcl::TextCall& t, QPointF baseline, double) {
 }
 
 void TPdfOutput::BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) {
+    // A label on whole dots is only moved there: no state saved, none restored.
+    if (!clip && std::abs(sx - 1) < 5e-11 && std::abs(sy - 1) < 5e-11 && FPdf.Move(dx, dy)) {
+        FGraphics.push_back({dx, dy, true});
+        return;
+    }
+    FGraphics.push_back({0, 0, false});
     FPdf.Save();
     FPdf.Transform(sx, sy, dx, dy);
     if (clip) FPdf.ClipRect(*clip);
 }
 
-void TPdfOutput::EndGraphic() { FPdf.Restore(); }
+void TPdfOutput::EndGraphic() {
+    if (FGraphics.empty()) return;
+    const Move m = FGraphics.back();
+    FGraphics.pop_back();
+    if (m.moved)
+        FPdf.Move(-m.dx, -m.dy);
+    else
+        FPdf.Restore();
+}
 
 void TPdfOutput::FillRects(std::span<const QRectF> rects, vcl::TColor color) { FPdf.FillRects(rects, color); }
 

@@ -69,6 +69,13 @@ public:
 
 private:
     TPdfPage& FPdf;
+    // The graphics begun and not yet ended: a whole-unit move each, or none
+    // where the graphics state was saved.
+    struct Move {
+        double dx, dy;
+        bool moved;
+    };
+    std::vector<Move> FGraphics;
 };
 
 // Which white elements a replay paints. Sheets drop those that only cover

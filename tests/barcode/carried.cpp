@@ -1,6 +1,7 @@
 // What the bars carry: the data a reader gets, the characters lost, the
 // refusals and their messages, and that asking changes nothing.
 #include "barcode/Barcode.h"
+#include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,21 @@ void ExpectCases(std::initializer_list<Case> cases) {
         EXPECT_EQ(r.Caption, c.caption);
         EXPECT_EQ(r.CaptionMatches, c.data == c.caption);
         EXPECT_EQ(r.Carried, r.Lost.empty() && r.Reason.empty());
+        // The same from the pattern a run has made and draws, where it makes one.
+        TKvBarcode bc;
+        bc.SetTyp(c.typ);
+        bc.SetCheckSum(c.checksum);
+        bc.SetText(c.text);
+        try {
+            bc.MakeData();
+        } catch (const vcl::Exception&) {
+            continue;
+        }
+        const TCarried made = bc.WhatMadeBarsCarry(c.text);
+        EXPECT_EQ(made.Carried, r.Carried);
+        EXPECT_EQ(made.Message, r.Message);
+        EXPECT_EQ(made.Data, r.Data);
+        EXPECT_EQ(made.Caption, r.Caption);
     }
 }
 

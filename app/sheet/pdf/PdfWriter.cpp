@@ -1,5 +1,7 @@
 #include "app/sheet/pdf/PdfWriter.h"
 
+#include "app/sheet/pdf/FontSubset.h"
+
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -15,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace app {
 
@@ -28,6 +31,9 @@ constexpr double MaxCoordinate = 1e9;
 // compress it tenfold. Level 3 makes a sheet's stream a sixth smaller than
 // level 1 for a tenth more time; level 4 and up take twice as long.
 constexpr int CompressionLevel = 3;
+// The whole 32 KB window (a row of labels repeats within it), with a fifth
+// of the default hash: the same bytes from 150 KB a thread instead of 260.
+constexpr int WindowBits = 15, MemoryLevel = 5;
 
 // The bytes of a page's operators before the first grows the buffer: a
 // sheet of 72 labels takes about 50 KB.
@@ -44,22 +50,31 @@ public:
     std::string content; // a closed page's, for the next page to draw in
 
     PageBuffers() {
-        if (deflateInit(&FStream, CompressionLevel) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
+        if (deflateInit2(&FStream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw vcl::EFileError("Cannot compress the print job");
     }
     ~PageBuffers() { deflateEnd(&FStream); }
     PageBuffers(const PageBuffers&) = delete;
     PageBuffers& operator=(const PageBuffers&) = delete;
 
-    // data compressed, as compress2 would give it.
+    // data compressed into out, which takes no more room than it needs: a
+    // sheet made ahead of the job holds it. A page compresses some
+    // thirtyfold: the thread's buffer grows as the streams need, not to the
+    // bound of incompressible data (a tenth of a thread's memory).
     void Compress(std::string_view data, std::string& out) {
         if (deflateReset(&FStream) != Z_OK) throw vcl::EFileError("Cannot compress the print job");
-        FOut.resize(deflateBound(&FStream, static_cast<uLong>(data.size())));
+        if (FOut.size() < 4096) FOut.resize(4096);
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         FStream.avail_in = static_cast<uInt>(data.size());
-        FStream.next_out = reinterpret_cast<Bytef*>(FOut.data());
-        FStream.avail_out = static_cast<uInt>(FOut.size());
-        if (deflate(&FStream, Z_FINISH) != Z_STREAM_END) throw vcl::EFileError("Cannot compress the print job");
-        out.assign(FOut, 0, FStream.total_out);
+        for (;;) {
+            FStream.next_out = reinterpret_cast<Bytef*>(FOut.data() + FStream.total_out);
+            FStream.avail_out = static_cast<uInt>(FOut.size() - FStream.total_out);
+            const int done = deflate(&FStream, Z_FINISH);
+            if (done == Z_STREAM_END) break;
+            if (done != Z_OK && done != Z_BUF_ERROR) throw vcl::EFileError("Cannot compress the print job");
+            FOut.resize(FOut.size() * 2);
+        }
+        out.assign(FOut.data(), FStream.total_out);
     }
 
 private:
@@ -116,8 +131,18 @@ void AppendPreciseNumber(std::string& out, double v) {
     out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
-// Writes v at p and returns where it ends; room for 20 characters.
-char* PutInt(char* p, std::int64_t v) { return std::to_chars(p, p + 20, v).ptr; }
+// Writes v at p and returns where it ends; room for 20 characters. Bars
+// are a few thousand numbers a page, nearly all under 10,000: written digit
+// by digit they take a third of the time to_chars takes.
+char* PutInt(char* p, std::int64_t v) {
+    if (v < 0 || v >= 10000) return std::to_chars(p, p + 20, v).ptr;
+    const auto u = static_cast<unsigned>(v);
+    if (u >= 1000) *p++ = static_cast<char>('0' + u / 1000);
+    if (u >= 100) *p++ = static_cast<char>('0' + u / 100 % 10);
+    if (u >= 10) *p++ = static_cast<char>('0' + u / 10 % 10);
+    *p++ = static_cast<char>('0' + u % 10);
+    return p;
+}
 
 // "r g b " of a colour, each component a fraction of 255.
 void AppendColor(std::string& out, vcl::TColor c) {
@@ -189,7 +214,18 @@ struct FaceMetrics {
     std::array<quint32, 256> glyph{};
     std::array<double, 256> advance{};
     double underlinePos = 0, strikeOutPos = 0, lineWidth = 0; // fractions of the em
+    // A face of TrueType outlines goes into the document as a subset of
+    // itself, its text as glyph ids: rasterisers draw it with their font
+    // engines, many times faster than outlines in a Type 3 font.
+    bool embedded = false;
 };
+
+FontTableReader TablesOf(const QRawFont& raw) {
+    return [&raw](const char* tag) {
+        const QByteArray t = raw.fontTable(tag);
+        return std::string(t.constData(), static_cast<std::size_t>(t.size()));
+    };
+}
 
 QRawFont RawFontOf(const vcl::TFont& font) {
     QRawFont raw = QRawFont::fromFont(vcl::QtFontOf(font));
@@ -221,6 +257,7 @@ const FaceMetrics& FaceOf(const vcl::TFont& font) {
     f->underlinePos = fm.underlinePos() / 1000;
     f->strikeOutPos = fm.strikeOutPos() / 1000;
     f->lineWidth = fm.lineWidth() / 1000;
+    f->embedded = raw.isValid() && HasTrueTypeOutlines(TablesOf(raw));
     faces.push_back(std::move(f));
     return *faces.back();
 }
@@ -275,6 +312,34 @@ void TPdfPage::Transform(double sx, double sy, double dx, double dy) {
     FContent += "cm\n";
 }
 
+bool TPdfPage::Move(double dx, double dy) {
+    const double x = std::round(dx), y = std::round(dy);
+    if (!(std::abs(dx - x) < 5e-11 && std::abs(dy - y) < 5e-11) || std::abs(x) > MaxCoordinate ||
+        std::abs(y) > MaxCoordinate)
+        return false;
+    long long mx = static_cast<long long>(x), my = static_cast<long long>(y);
+    // A move right after a move is one: the way back from a label and the
+    // way to the next, along a row the same numbers label after label, which
+    // makes the compressed page a sixth smaller.
+    if (FMoveEnd == FContent.size() && FMoveEnd > 0) {
+        FContent.resize(FMoveAt);
+        mx += FMoveX;
+        my += FMoveY;
+    }
+    FMoveAt = FContent.size();
+    FMoveX = mx;
+    FMoveY = my;
+    if (mx != 0 || my != 0) {
+        FContent += "1 0 0 1 ";
+        AppendInt(FContent, mx);
+        FContent += ' ';
+        AppendInt(FContent, my);
+        FContent += " cm\n";
+    }
+    FMoveEnd = FContent.size();
+    return true;
+}
+
 void TPdfPage::ClipRect(const QRectF& r) {
     AppendNumber(FContent, r.x());
     AppendNumber(FContent, r.y());
@@ -307,44 +372,28 @@ void TPdfPage::FillRects(std::span<const QRectF> rects, vcl::TColor color) {
 void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
     if (boxes.empty()) return;
     SetFill(color);
-    const vcl::TRect& first = boxes.front();
-    const bool row = boxes.size() > 1 && std::all_of(boxes.begin(), boxes.end(), [&](const vcl::TRect& b) {
-                         return b.top == first.top && b.bottom == first.bottom;
-                     });
     // 64-bit: boxes from the far ends of the int range do not overflow.
     auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
-    // One append a box: its numbers written straight into a line.
-    char line[96];
-    if (row) {
-        // A row of bars: one scale gives them their top and height, and each
-        // is its left edge and width, a third of the bytes.
-        FContent += "q 1 0 0 ";
-        AppendInt(FContent, extent(first.top, first.bottom));
-        FContent += " 0 ";
-        AppendInt(FContent, first.top);
-        FContent += " cm\n";
-        for (const vcl::TRect& b : boxes) {
-            char* p = PutInt(line, b.left);
-            p = std::copy_n(" 0 ", 3, p);
-            p = PutInt(p, extent(b.left, b.right));
-            p = std::copy_n(" 1 re\n", 6, p);
-            FContent.append(line, static_cast<std::size_t>(p - line));
-        }
-        FContent += "f Q\n";
-        return;
-    }
+    // The boxes' numbers written straight into a block of lines, appended
+    // when full: an append a box was a sixth of a one-thread run.
+    constexpr std::size_t Line = 96;
+    char block[64 * Line];
+    char* p = block;
     for (const vcl::TRect& b : boxes) {
-        char* p = PutInt(line, b.left);
+        if (p > block + sizeof block - Line) {
+            FContent.append(block, static_cast<std::size_t>(p - block));
+            p = block;
+        }
+        p = PutInt(p, b.left);
         *p++ = ' ';
         p = PutInt(p, b.top);
         *p++ = ' ';
         p = PutInt(p, extent(b.left, b.right));
         *p++ = ' ';
         p = PutInt(p, extent(b.top, b.bottom));
-        p = std::copy_n(" re\n", 4, p);
-        FContent.append(line, static_cast<std::size_t>(p - line));
+        p = std::copy_n(" re f\n", 6, p);
     }
-    FContent += "f\n";
+    FContent.append(block, static_cast<std::size_t>(p - block));
 }
 
 void TPdfPage::FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush) {
@@ -398,7 +447,17 @@ void TPdfPage::Text(const vcl::TFont& font, QPointF baseline, std::string_view l
     AppendNumber(FContent, baseline.x());
     AppendNumber(FContent, baseline.y());
     FContent += "Tm ";
-    AppendLiteral(FContent, latin1);
+    if (face.embedded) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        FContent += '<';
+        for (const char ch : latin1) {
+            const quint32 glyph = face.glyph[static_cast<unsigned char>(ch)];
+            for (int shift = 12; shift >= 0; shift -= 4) FContent += hex[(glyph >> shift) & 0xF];
+        }
+        FContent += '>';
+    } else {
+        AppendLiteral(FContent, latin1);
+    }
     FContent += spacing != 0 ? " Tj 0 Tc ET\n" : " Tj ET\n";
 
     const double lineLength = width >= 0 ? width : natural;
@@ -548,6 +607,10 @@ void TZrPdfWriter::WriteFont(const Font& f) {
 
     const FaceMetrics& face = FaceOf(f.font);
     const QRawFont raw = RawFontOf(f.font);
+    if (face.embedded) {
+        WriteTrueTypeFont(f);
+        return;
+    }
     std::string procs = "<<";
     std::string differences = "[";
     std::string widths = "[";
@@ -627,6 +690,112 @@ void TZrPdfWriter::WriteFont(const Font& f) {
     s += " /Widths ";
     s += widths;
     s += " /ToUnicode ";
+    AppendInt(s, toUnicode);
+    s += " 0 R >>\nendobj\n";
+    Put(s);
+}
+
+void TZrPdfWriter::WriteTrueTypeFont(const Font& f) {
+    const FaceMetrics& face = FaceOf(f.font);
+    const QRawFont raw = RawFontOf(f.font);
+    // Each glyph shown and the first character shown with it, for the text's
+    // extraction.
+    std::map<std::uint16_t, int> shown;
+    for (int c = 0; c < 256; ++c)
+        if (f.used[static_cast<std::size_t>(c)])
+            shown.try_emplace(static_cast<std::uint16_t>(face.glyph[static_cast<std::size_t>(c)]), c);
+    std::set<std::uint16_t> glyphs;
+    for (const auto& entry : shown)
+        if (entry.first != 0) glyphs.insert(entry.first);
+    const std::optional<TTrueTypeSubset> subset = SubsetTrueType(TablesOf(raw), glyphs);
+    if (!subset) throw vcl::EFileError("Cannot embed the caption font");
+
+    // The subset's tag: six capitals from the glyphs it keeps, the same for
+    // the same document.
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint16_t g : glyphs) hash = (hash ^ g) * 16777619u;
+    std::string name;
+    for (int i = 0; i < 6; ++i, hash /= 26) name += static_cast<char>('A' + hash % 26);
+    name += '+';
+    for (const QChar ch : raw.familyName() + raw.styleName())
+        if (ch.isLetterOrNumber() && ch.unicode() < 128) name += static_cast<char>(ch.unicode());
+
+    const double perUnit = 1000.0 / subset->unitsPerEm;
+    auto thousandths = [perUnit](int units) { return std::round(units * perUnit); };
+
+    std::string compressed;
+    ThreadPageBuffers().Compress(subset->file, compressed);
+    const int file = NewObject();
+    std::string dictionary = "/Length1 ";
+    AppendInt(dictionary, static_cast<long long>(subset->file.size()));
+    WriteStream(file, dictionary, compressed, true);
+
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    auto hex4 = [](std::string& out, unsigned v) {
+        out += '<';
+        for (int shift = 12; shift >= 0; shift -= 4) out += hex[(v >> shift) & 0xF];
+        out += '>';
+    };
+    std::vector<std::pair<std::uint16_t, int>> chars(shown.begin(), shown.end());
+    for (std::size_t from = 0; from < chars.size(); from += 100) {
+        const std::size_t to = std::min(chars.size(), from + 100);
+        AppendInt(cmap, static_cast<long long>(to - from));
+        cmap += " beginbfchar\n";
+        for (std::size_t i = from; i < to; ++i) {
+            hex4(cmap, chars[i].first);
+            cmap += ' ';
+            hex4(cmap, static_cast<unsigned>(chars[i].second));
+            cmap += '\n';
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const int toUnicode = NewObject();
+    WriteStream(toUnicode, "", cmap, false);
+
+    const int descriptor = NewObject();
+    BeginObject(descriptor);
+    std::string s = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
+    AppendNumber(s, thousandths(subset->xMin));
+    AppendNumber(s, thousandths(subset->yMin));
+    AppendNumber(s, thousandths(subset->xMax));
+    AppendNumber(s, thousandths(subset->yMax));
+    s += "] /ItalicAngle 0 /Ascent ";
+    AppendNumber(s, thousandths(subset->ascent));
+    s += "/Descent ";
+    AppendNumber(s, thousandths(subset->descent));
+    s += "/CapHeight ";
+    AppendNumber(s, thousandths(subset->ascent));
+    s += "/StemV 80 /FontFile2 ";
+    AppendInt(s, file);
+    s += " 0 R >>\nendobj\n";
+    Put(s);
+
+    // The advances Qt measured, as the Type 3 fonts had them: the text keeps
+    // its place to the tenth of a thousandth.
+    const int cidFont = NewObject();
+    BeginObject(cidFont);
+    s = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    AppendInt(s, descriptor);
+    s += " 0 R /CIDToGIDMap /Identity /DW 0 /W [";
+    for (const auto& [glyph, code] : shown) {
+        AppendInt(s, glyph);
+        s += " [";
+        AppendNumber(s, std::round(face.advance[static_cast<std::size_t>(code)] * 10) / 10);
+        s += "] ";
+    }
+    s += "] >>\nendobj\n";
+    Put(s);
+
+    BeginObject(f.object);
+    s = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
+    AppendInt(s, cidFont);
+    s += " 0 R] /ToUnicode ";
     AppendInt(s, toUnicode);
     s += " 0 R >>\nendobj\n";
     Put(s);

@@ -2,8 +2,10 @@
 // polygons and text, nothing else. A page is made apart from the document
 // (TPdfPage) and compressed when it ends, then written in its place, so a
 // long job holds only the pages in hand and several threads can make pages
-// at once. Glyphs travel as outlines in Type 3 fonts: every font format Qt
-// can load prints the same, and the text stays searchable.
+// at once. A caption face of TrueType outlines goes in as a subset of
+// itself, its text as glyph ids, so that rasterisers draw it with their font
+// engines; any other face Qt can load travels as outlines in a Type 3 font.
+// Either way the text stays searchable.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -38,9 +40,18 @@ public:
     // Later coordinates are scaled by (sx, sy), then moved by (dx, dy).
     void Transform(double sx, double sy, double dx, double dy);
     void ClipRect(const QRectF& r);
+    // Later coordinates moved by whole units, without saving the graphics
+    // state: the opposite move undoes it exactly. Poppler builds its
+    // halftone screen anew inside every saved state it paints in, which
+    // took nine tenths of a sheet's rasterising. Returns false, and writes
+    // nothing, when (dx, dy) are not whole units.
+    bool Move(double dx, double dy);
 
     void FillRects(std::span<const QRectF> rects, vcl::TColor color);
     // Boxes of whole units, both ends included.
+    // Each box filled by itself: rasterisers fill a lone rectangle by their
+    // quickest way, and poppler then covers exactly the dots inside it (a
+    // path of many rectangles it widens by a dot).
     void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color);
     // Filled with brush and outlined with the thinnest line in pen.
     void FillPolygon(std::span<const vcl::TPoint> points, vcl::TColor pen, vcl::TColor brush);
@@ -54,6 +65,8 @@ public:
     // Ends the page: every Save restored, the operators compressed. Nothing
     // is drawn after it.
     void Close();
+    // The bytes the page holds: its compressed operators once closed.
+    std::size_t Bytes() const { return FClosed ? FCompressed.size() : FContent.size(); }
 
 private:
     friend class TZrPdfWriter;
@@ -67,6 +80,9 @@ private:
 
     std::string FContent;
     std::vector<vcl::TColor> FFillStack;
+    // The last move, written from FMoveAt up to FMoveEnd.
+    std::size_t FMoveAt = 0, FMoveEnd = 0;
+    long long FMoveX = 0, FMoveY = 0;
     vcl::TColor FFill = vcl::clBlack;
     std::vector<FontUse> FFonts;
     std::string FCompressed;
@@ -113,6 +129,8 @@ private:
     void Put(std::string_view bytes);
     void Flush();
     void WriteFont(const Font& font);
+    // A font of TrueType outlines: a subset of it embedded, shown by glyph id.
+    void WriteTrueTypeFont(const Font& font);
 
     Sink FSink;
     std::string FOut; // written to the device in large pieces

@@ -84,11 +84,13 @@ TEST(PrintCommand, OneThreadOrEightMakeTheSameBytes) {
     const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
     std::vector<QByteArray> pdfs, settings;
     std::vector<std::string> warnings;
-    for (const char* jobs : {"1", "8"}) {
+    // "": the default, a thread for each CPU the test may run on.
+    for (const char* jobs : {"1", "8", ""}) {
         const QString pdf = QString("jobs-%1.pdf").arg(jobs), cfg = QString("jobs-%1.cfg").arg(jobs);
-        const clitest::Outcome o = RunVantrel({"print", "--settings", cfg, "--new-series", "--pdf", pdf, "--sheets",
-                                               "30", "--value", "9000", "--jobs", jobs, "--quiet"},
-                                              dir.path(), env);
+        QStringList args{"print",    "--settings", cfg,       "--new-series", "--pdf",  pdf,
+                         "--sheets", "30",         "--value", "9000",         "--quiet"};
+        if (*jobs) args << "--jobs" << jobs;
+        const clitest::Outcome o = RunVantrel(args, dir.path(), env);
         ASSERT_EQ(o.exitCode, 0) << o.err;
         QFile file(dir.filePath(pdf)), record(dir.filePath(cfg));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly) && record.open(QIODevice::ReadOnly));
@@ -97,9 +99,11 @@ TEST(PrintCommand, OneThreadOrEightMakeTheSameBytes) {
         warnings.push_back(o.err);
     }
     EXPECT_GT(pdfs[0].size(), 30 * 1000);
-    EXPECT_TRUE(pdfs[0] == pdfs[1]) << pdfs[0].size() << " and " << pdfs[1].size() << " bytes";
-    EXPECT_EQ(warnings[0], warnings[1]);
-    EXPECT_TRUE(settings[0] == settings[1]);
+    for (std::size_t i = 1; i < pdfs.size(); ++i) {
+        EXPECT_TRUE(pdfs[0] == pdfs[i]) << pdfs[0].size() << " and " << pdfs[i].size() << " bytes";
+        EXPECT_EQ(warnings[0], warnings[i]);
+        EXPECT_TRUE(settings[0] == settings[i]);
+    }
     EXPECT_EQ(ReadRecord(dir.filePath("jobs-8.cfg")).Prefix(), "LORVA-");
     // The last sheet, past the overflow, reads back.
     const testsupport::ToolRun last =

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <sched.h>
 
 using namespace app;
 using namespace labelrun_test;
@@ -385,4 +386,22 @@ TEST_F(LabelPrintTest, SheetsOnThreadsEndAsOnOneThread) {
         EXPECT_EQ(outcomes[1].warnings.size(), 1u) << "the quiet zone, counted once";
         EXPECT_FALSE(PartialFilesLeft());
     }
+}
+
+// The threads a run takes by default follow the CPUs the process may run
+// on (taskset, a container's cores), not the machine's count.
+TEST(UsableCpus, FollowTheAffinity) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(UsableCpus(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int onOne = UsableCpus();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(onOne, 1);
 }

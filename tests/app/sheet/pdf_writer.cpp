@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,12 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
     EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("595.28 x 841.89 pts"), std::string::npos) << info.out;
 
+    // The captions' face goes in as a font of its own, for the rasterisers'
+    // font engines; its text maps back to Unicode.
+    const testsupport::ToolRun fonts = testsupport::RunTool("pdffonts", {pdfPath});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts.out;
+
     const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {"-enc", "Latin1", pdfPath, "-"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     for (const char* caption : {"KORVA-0010", "(a)\\b \xE9", "TURNED-77"})
@@ -163,6 +170,28 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         EXPECT_LE(std::abs(got.right() - want.right()), 3) << i;
         EXPECT_LE(std::abs(got.top() - want.top()), 3) << i;
         EXPECT_LE(std::abs(got.bottom() - want.bottom()), 3) << i;
+        // The same glyphs, not just the same box: the two rasterisers
+        // disagree only along the outlines' edges, so every dark pixel of
+        // one has a dark pixel of the other within a pixel of it.
+        auto strays = [&cell](const QImage& a, const QImage& b) {
+            int n = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    if (!Dark(a, x, y)) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) near = Dark(b, x + dx, y + dy);
+                    n += !near;
+                }
+            return n;
+        };
+        if (i == 1) { // the underline of the other is drawn a pixel or two apart
+            int ink = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) ink += Dark(screen, x, y);
+            EXPECT_LE(strays(screen, printed), ink / 50);
+            EXPECT_LE(strays(printed, screen), ink / 50);
+        }
     }
 
     // Every label reads back, the turned one too; the underline runs under its caption.
@@ -181,6 +210,59 @@ TEST(PdfWriter, PagesShowWhatTheScreenShowsAndCaptionsStayText) {
         }
     }
     EXPECT_GT(longestRun, (cell.width() - 8) * 9 / 10) << "no underline across the caption";
+}
+
+// A face of PostScript outlines (Type 1, OpenType CFF) has no TrueType
+// subset: its captions travel as Type 3 outlines beside an embedded face,
+// both still text, both where the screen puts them.
+TEST(PdfWriter, ACaptionFaceWithoutTrueTypeOutlinesTravelsAsOutlines) {
+    vcl::TFont cff;
+    cff.Name = "Nimbus Sans";
+    const QRawFont face = QRawFont::fromFont(vcl::QtFontOf(cff));
+    ASSERT_TRUE(face.familyName() == "Nimbus Sans" && face.fontTable("glyf").isEmpty())
+        << "Nimbus Sans of fonts-urw-base35 (Type 1 or OpenType CFF) is not installed";
+    TZrPage page;
+    page.objects.push_back(Place(80, 100, Label("KORVA-0010", vcl::TFont{})));
+    page.objects.push_back(Place(80, 300, Label("NIMBUS-42", cff)));
+    QTemporaryDir dir;
+    const QString pdfPath = dir.filePath("job.pdf");
+    {
+        QFile file(pdfPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        TZrPdfWriter pdf([&file](std::string_view bytes) { file.write(bytes.data(), qint64(bytes.size())); }, "faces",
+                         A4WidthPt, A4HeightPt);
+        pdf.BeginPage();
+        TPdfOutput output(pdf.Page());
+        RenderPage(page, output, 72 / 25.4);
+        pdf.Finish();
+    }
+    const testsupport::ToolRun fonts = testsupport::RunTool("pdffonts", {pdfPath});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_NE(fonts.out.find("CID TrueType"), std::string::npos) << fonts.out;
+    EXPECT_NE(fonts.out.find("Type 3"), std::string::npos) << fonts.out;
+    const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {pdfPath, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* caption : {"KORVA-0010", "NIMBUS-42"})
+        EXPECT_NE(text.out.find(caption), std::string::npos) << caption << " in\n" << text.out;
+
+    const QImage printed = RasterFirstPage(pdfPath, dir.path());
+    QImage screen = vcl::NewWhiteBitmap(printed.width(), printed.height());
+    {
+        QPainter painter(&screen);
+        TPainterOutput output(painter);
+        RenderPage(page, output, Dpi / 25.4);
+    }
+    for (const TZrPlaced& placed : page.objects) {
+        const QRect cell = CaptionCells(placed).at(0);
+        int ink = 0, agree = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                ink += Dark(screen, x, y);
+                agree += Dark(screen, x, y) && Dark(printed, x, y);
+            }
+        ASSERT_GT(ink, 0);
+        EXPECT_GT(agree, ink * 2 / 3) << "the caption's glyphs are not where the screen has them";
+    }
 }
 
 TEST(PdfWriter, AFailedWriteRaisesAndAnEmptyDocumentStillHasAPage) {

@@ -1,6 +1,8 @@
 #include "app/series/Journal.h"
 
+#include "app/settings/Calibration.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -21,6 +24,11 @@
 namespace app {
 
 namespace {
+
+// The widest a journal's drawing may say: past any bar width reduction
+// and module a print takes.
+constexpr int MaxDrawingReduction = 100;
+constexpr double MaxDrawingModuleMm = 25.4;
 
 // --- Writing ------------------------------------------------------------------
 
@@ -539,6 +547,13 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
             if (!real("moduleMm", d.moduleMm) || !real("dpi", d.dpi) || !integer("reduction", d.reduction) ||
                 !real("offsetXMm", d.offsetXMm) || !real("offsetYMm", d.offsetYMm) ||
                 !real("scalePercent", d.scalePercent))
+                return std::nullopt;
+            // A reprint draws with these: only what a run can have drawn with.
+            if ((d.dpi != 0 && !vcl::IsPrintResolution(d.dpi)) || d.reduction < 0 ||
+                d.reduction > MaxDrawingReduction || !(d.moduleMm >= 0 && d.moduleMm <= MaxDrawingModuleMm) ||
+                !(std::abs(d.offsetXMm) <= MaxCalibrationOffsetMm) ||
+                !(std::abs(d.offsetYMm) <= MaxCalibrationOffsetMm) ||
+                !(d.scalePercent >= MinCalibrationScale && d.scalePercent <= MaxCalibrationScale))
                 return std::nullopt;
         }
     } else {

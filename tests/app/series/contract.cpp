@@ -242,7 +242,8 @@ TEST_P(Contract, ARunOverPrintedTextsIsStoppedUnlessTheQuestionLetsIt) {
 
     // A start before the printed range that stops short of it (the series
     // goes on after it, at KORVA-0010), and one beside its end.
-    for (const auto& [value, labels] : {std::pair{1, 9}, std::pair{82, 5}}) {
+    for (const std::pair<int, int>& start : {std::pair{1, 9}, std::pair{82, 5}}) {
+        const int value = start.first, labels = start.second; // clang 14 captures no structured binding
         app::TReservation r = typed->Reserve([&](const app::TNumbering& n) { return From(n, value, labels); });
         EXPECT_FALSE(r.plan.repeat);
         typed->Finish(r, app::THandOver::SentToQueue(4));

@@ -115,6 +115,17 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
     start.plan.perSheet = 24;
     const std::string good = app::JournalLine(start);
     ASSERT_TRUE(app::ParseJournalLine(good));
+    // How a run drew its labels, which a reprint draws with again.
+    app::TJournalEntry drawnStart = start;
+    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100};
+    const std::string drawn = app::JournalLine(drawnStart);
+    ASSERT_TRUE(app::ParseJournalLine(drawn)) << drawn;
+    auto drawnWith = [&](const std::string& from, const std::string& to) {
+        std::string line = drawn;
+        const auto at = line.find(from);
+        EXPECT_NE(at, std::string::npos) << from << " in " << drawn;
+        return at == std::string::npos ? line : line.replace(at, from.size(), to);
+    };
     auto with = [&](const std::string& from, const std::string& to) {
         std::string line = good;
         const auto at = line.find(from);
@@ -133,6 +144,12 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
         with("\"perSheet\":24", "\"perSheet\":-24"),
         with("\"startValue\":10", "\"startValue\":4294967296"),
         R"({"time":"t","run":"r","result":"sent","job":-7})",
+        drawnWith("\"dpi\":300", "\"dpi\":1e308"),
+        drawnWith("\"dpi\":300", "\"dpi\":5"),
+        drawnWith("\"reduction\":2", "\"reduction\":100000"),
+        drawnWith("\"moduleMm\":0.5", "\"moduleMm\":-1"),
+        drawnWith("\"offsetXMm\":1.5", "\"offsetXMm\":1e9"),
+        drawnWith("\"scalePercent\":100", "\"scalePercent\":0"),
     };
     std::string file;
     for (const std::string& line : impossible) {

@@ -14,6 +14,14 @@
 #include <atomic>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool UnderSanitizer = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+
 namespace {
 
 using namespace seriestest;
@@ -154,7 +162,9 @@ TEST_F(FileEdges, TheFileOfASeriesMovedIntoADatabaseIsNotPrintedFrom) {
 // A million runs, one after another with a jump every thousand: the index
 // is made once from the journal, and then each check answers from it.
 TEST_F(FileEdges, TheCheckAnswersInMillisecondsOnAJournalOfAMillionRuns) {
-    constexpr int Runs = 1000000;
+    // Under the sanitizers a million runs take many minutes to write and
+    // time means nothing: fewer runs, the same answers.
+    constexpr int Runs = UnderSanitizer ? 20000 : 1000000;
     {
         std::ofstream journal(Cfg() + ".journal", std::ios::binary);
         app::TJournalEntry e = app::NewJournalEntry("", app::TJournalResult::Reserved);
@@ -198,7 +208,9 @@ TEST_F(FileEdges, TheCheckAnswersInMillisecondsOnAJournalOfAMillionRuns) {
     EXPECT_EQ(old->run, vcl::Format("%032d", 998));
     std::sort(took.begin(), took.end());
     std::cout << "check on " << Runs << " runs: median " << took[took.size() / 2] << " ms\n";
-    EXPECT_LT(took[took.size() / 2], 50.0);
+    if (!UnderSanitizer) {
+        EXPECT_LT(took[took.size() / 2], 50.0);
+    }
 }
 
 } // namespace

@@ -73,6 +73,23 @@ private:
     std::vector<std::pair<std::string, std::string>> FSavedEnv; // name, value ("\x01" when unset)
 };
 
+// The PPD of a small label printer: A4 only, 203 dots per inch unless the
+// job asks for 300.
+inline const char* const LabelPrinterPpd =
+    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"VLABEL.PPD\"\n"
+    "*Manufacturer: \"Vantrel\"\n*Product: \"(Label Printer)\"\n"
+    "*ModelName: \"Vantrel Label Printer\"\n*ShortNickName: \"Vantrel Label\"\n"
+    "*NickName: \"Vantrel Label Printer\"\n*PSVersion: \"(3010.000) 0\"\n"
+    "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+    "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: 203dpi\n"
+    "*Resolution 203dpi/203 dpi: \"<</HWResolution[203 203]>>setpagedevice\"\n"
+    "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+    "*CloseUI: *Resolution\n*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n"
+    "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+    "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+    "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+
 // In a test body: skips when no private scheduler could start, but fails
 // under CI, where a missing scheduler is a broken set-up.
 #define VANTREL_REQUIRE_CUPS(cups)                                                                                     \

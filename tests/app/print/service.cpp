@@ -15,28 +15,13 @@ namespace {
 
 constexpr const char* Queue = "vantrel-service";
 
-// A label printer's PPD: 203 dots per inch.
-const std::string LabelPpd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-                             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"VLABEL.PPD\"\n"
-                             "*Manufacturer: \"Vantrel\"\n*Product: \"(Label Printer)\"\n"
-                             "*ModelName: \"Vantrel Label Printer\"\n*ShortNickName: \"Vantrel Label\"\n"
-                             "*NickName: \"Vantrel Label Printer\"\n*PSVersion: \"(3010.000) 0\"\n"
-                             "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
-                             "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: 203dpi\n"
-                             "*Resolution 203dpi/203 dpi: \"<</HWResolution[203 203]>>setpagedevice\"\n"
-                             "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
-                             "*CloseUI: *Resolution\n*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n"
-                             "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
-                             "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
-                             "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
-
 class PrintService : public testsupport::PrivateQueueTest<> {
 protected:
     PrintService() : PrivateQueueTest(Queue) {}
 };
 
 TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
-    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", LabelPpd)) << cups->Reason();
+    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", testsupport::LabelPrinterPpd)) << cups->Reason();
     TPrintOptions kept;
     kept.pdfDpi = 450;
     kept.calibrations[Queue] = {1, 2, 100};

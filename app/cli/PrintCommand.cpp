@@ -51,6 +51,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--new-series", false},
     {"--allow-repeat", false},
     {"--sheets", true},
+    {"--labels", true},
     {"--pdf", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
     {"--cups-timeout", true},
@@ -159,10 +160,11 @@ struct TRunOptions {
     TZintDesign design;
     std::optional<std::vector<TListRow>> list;
     std::string listName;
+    std::optional<std::int64_t> labels;
 };
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
-const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets"};
+const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels"};
 
 // The template by its name, or the database's closest names in the message.
 templates::TLabelTemplate FindTemplate(const std::string& name) {
@@ -234,6 +236,13 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         if (!(*r.scale >= MinCalibrationScale && *r.scale <= MaxCalibrationScale))
             throw UsageError(Said(Translate("app::cli", "--scale must be %1 to %2 per cent"), MinCalibrationScale,
                                   MaxCalibrationScale));
+    }
+    if (o.Has("--labels")) {
+        if (o.Has("--sheets"))
+            throw UsageError(Said(Translate("app::cli", "--labels and --sheets exclude each other")));
+        r.labels = IntValue(o, "--labels");
+        if (*r.labels < 1 || *r.labels > MaxLabelsPerRun)
+            throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
     if (r.calibratePdf && !o.Has("--pdf"))
@@ -330,6 +339,7 @@ void SetUpRun(const TRunOptions& r, TLabelRun& run) {
     run.SetStartLabel(r.startLabel);
     run.SetZintDesign(r.design);
     run.SetList(r.list, r.listName);
+    run.SetLabelCount(r.labels);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -381,7 +391,8 @@ int RunPrint(std::span<const std::string> args) {
     if (options.Has("--packed") && !reprint)
         throw UsageError(Said(Translate("app::cli", "--packed goes with --reprint")));
     if (reprint) {
-        for (const char* other : {"--prefix", "--value", "--increment", "--length", "--sheets", "--new-series"})
+        for (const char* other :
+             {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels", "--new-series"})
             if (options.Has(other))
                 throw UsageError(Said(
                     Translate("app::cli", "--reprint prints labels of the journal as they were printed: %1 does not go "
@@ -430,7 +441,7 @@ int RunPrint(std::span<const std::string> args) {
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
-    if (!runOptions.list) (void)PrintLabelCount(settings);
+    if (!runOptions.list && !runOptions.labels) (void)PrintLabelCount(settings);
     TSeriesOptions seriesOptions;
     if (!fileRead) seriesOptions.newFile = EncodeSettings(DefaultSheetSettings(), DefaultBoxFont());
     if (newSeries) seriesOptions.newSeries = TNumbering{stored.Prefix(), stored.value};

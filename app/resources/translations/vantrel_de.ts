@@ -1478,6 +1478,10 @@
         <source>The labels of %1 cannot be printed: %2</source>
         <translation>Die Etiketten von %1 können nicht gedruckt werden: %2</translation>
     </message>
+    <message>
+        <source>%1 labels are more than the %2 labels a run may print</source>
+        <translation>%1 Etiketten sind mehr als die %2 Etiketten, die ein Lauf drucken darf</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>
@@ -1903,6 +1907,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1: --allow-repeat prints it again, --reprint prints that run&apos;s labels</source>
         <translation>%1: --allow-repeat druckt es erneut, --reprint druckt die Etiketten jenes Laufs</translation>
+    </message>
+    <message>
+        <source>--labels and --sheets exclude each other</source>
+        <translation>--labels und --sheets schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--labels must be 1 to %1</source>
+        <translation>--labels muss 1 bis %1 sein</translation>
     </message>
 </context>
 <context>

@@ -50,7 +50,7 @@ const char* const MainUsage = "Usage: vantrel [--user-series]      open the wind
                               "Run 'vantrel COMMAND --help' for the options of a command.\n";
 
 const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-series] [--sheets N | --labels N]\n"
-                               "                     [--pdf FILE | --printer QUEUE] [OPTIONS]\n"
+                               "                     [--pdf FILE | --zpl FILE | --printer QUEUE] [OPTIONS]\n"
                                "Prints as the window's Print button does. Before the job goes out, where the\n"
                                "numbering will stop is stored in the settings file (default Vantrel.cfg in\n"
                                "the current folder) and the run in its journal, so that no serial is ever\n"
@@ -79,6 +79,9 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "  --labels N             number of labels instead of sheets: as many sheets\n"
                                "                         as they fill, the last one partly\n"
                                "  --pdf FILE             write a PDF file instead of printing; - for stdout\n"
+                               "  --zpl FILE             write ZPL for a label printer without a driver: one\n"
+                               "                         label format a page, its image on the printer's\n"
+                               "                         dots (--dpi, default 203); - for stdout\n"
                                "  --printer QUEUE        print to this queue instead of the default printer\n"
                                "  --cups-timeout SECONDS\n"
                                "                         give up when the print scheduler (CUPS_SERVER, or\n"

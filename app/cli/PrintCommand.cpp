@@ -53,6 +53,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--sheets", true},
     {"--labels", true},
     {"--pdf", true, {}, TValueKind::File},
+    {"--zpl", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
     {"--cups-timeout", true},
     {"--prefix", true},
@@ -245,11 +246,11 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
-    if (r.calibratePdf && !o.Has("--pdf"))
+    if (r.calibratePdf && !o.Has("--pdf") && !o.Has("--zpl"))
         throw UsageError(Said(Translate("app::cli", "--calibrate-pdf is for --pdf FILE")));
     if (r.calibratePdf && !r.offset && !r.scale)
         throw UsageError(Said(Translate("app::cli", "--calibrate-pdf needs --offset or --scale")));
-    if (o.Has("--pdf") && !r.calibratePdf && (r.offset || r.scale))
+    if ((o.Has("--pdf") || o.Has("--zpl")) && !r.calibratePdf && (r.offset || r.scale))
         throw UsageError(
             Said(Translate("app::cli", "--offset and --scale apply to a PDF file only with --calibrate-pdf")));
 
@@ -404,11 +405,16 @@ int RunPrint(std::span<const std::string> args) {
     }
     TZrPrintTarget target;
     bool toStandardOutput = false;
-    if (const auto pdf = options.Value("--pdf")) {
-        if (pdf->empty()) throw UsageError(Said(Translate("app::cli", "--pdf needs a file name")));
-        toStandardOutput = *pdf == "-";
-        if (toStandardOutput && !dryRun) RefuseTerminalOutput("--pdf");
-        target = {TZrPrintTarget::PdfFile, *pdf};
+    for (const char* other : {"--pdf", "--printer"})
+        if (options.Has("--zpl") && options.Has(other))
+            throw UsageError(Said(Translate("app::cli", "--zpl and %1 exclude each other"), other));
+    const bool zpl = options.Has("--zpl");
+    const std::string fileOption = zpl ? "--zpl" : "--pdf";
+    if (const auto file = options.Value(fileOption)) {
+        if (file->empty()) throw UsageError(Said(Translate("app::cli", "%1 needs a file name"), fileOption));
+        toStandardOutput = *file == "-";
+        if (toStandardOutput && !dryRun) RefuseTerminalOutput(fileOption.c_str());
+        target = {TZrPrintTarget::PdfFile, *file, zpl};
     } else if (const auto queue = options.Value("--printer")) {
         if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
         target = {TZrPrintTarget::Queue, *queue};
@@ -431,9 +437,11 @@ int RunPrint(std::span<const std::string> args) {
     ApplyOverrides(options, settings);
     // The job never goes over what the run reads or keeps.
     if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput)
-        RefuseOutputOverInput(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+        RefuseOutputOverInput(target.name,
+                              zpl ? vcl::Tr("vcl::FileReplace", "the ZPL file")
+                                  : vcl::Tr("vcl::FileReplace", "the PDF file"),
                               {place.settings, options.Value("--data").value_or("")},
-                              Said(Translate("app::cli", "(give --pdf another file name)")));
+                              Said(Translate("app::cli", "(give %1 another file name)"), fileOption));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
@@ -465,7 +473,9 @@ int RunPrint(std::span<const std::string> args) {
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
                                            spool->errorString().toLocal8Bit().toStdString()));
-            target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            target.name = spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf"))
+                              .toLocal8Bit()
+                              .toStdString();
             spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
             spoolFileHeld = vcl::TTemporaryPath(target.name);
         }
@@ -489,7 +499,7 @@ int RunPrint(std::span<const std::string> args) {
         // No scheduler the dry run was not sent to is asked: without
         // --printer it lays out at --dpi or a PDF file's resolution.
         to = UnresolvedDestination(
-            target.kind == TZrPrintTarget::DefaultPrinter ? TZrPrintTarget{TZrPrintTarget::PdfFile, {}} : target,
+            target.kind == TZrPrintTarget::DefaultPrinter ? TZrPrintTarget{TZrPrintTarget::PdfFile, {}, zpl} : target,
             printOptions);
     }
 

@@ -36,7 +36,7 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.target = target;
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
-    to.dotsPerInch = o.dpi.value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -71,10 +71,10 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
     const TPrinterQueue queue = LookUpQueue(target);
     TPrintDestination to;
-    to.target = {TZrPrintTarget::Queue, queue.name};
+    to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -85,7 +85,7 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     to.target = target;
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -96,7 +96,8 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetCentred(o.centred);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
-    run.SetThreads(o.threads);
+    // A ZPL job takes its labels' images in order, on one thread.
+    run.SetThreads(to.target.zpl ? 1 : o.threads);
 }
 
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,

@@ -31,6 +31,8 @@ struct TPrintOptions {
     // PDF file and a queue that does not say.
     std::optional<double> dpi;
     int pdfDpi = 600;
+    // ZPL's when neither it nor the queue says: most label printers'.
+    int zplDpi = 203;
     bool centred = false;
     int barWidthReduction = 0; // dots
     int threads = 0;           // a print run's; 0: as many as the machine has

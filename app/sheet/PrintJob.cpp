@@ -2,6 +2,7 @@
 
 #include "app/sheet/CupsLookup.h"
 #include "app/sheet/PageRenderer.h"
+#include "app/sheet/Zpl.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include <poll.h>
@@ -333,16 +335,22 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     };
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
+    // ZPL's graphic is dots: it has no size without a resolution.
+    if (target.zpl && !(dotsPerInch > 0)) throw vcl::EPrinter("ZPL needs the printer's resolution");
+    FDotsPerInch = dotsPerInch;
     TZrPdfWriter::Sink sink;
     if (target.kind == TZrPrintTarget::PdfFile) {
-        if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
+        if (target.name.empty())
+            throw vcl::EFileError(target.zpl ? "No file name for the ZPL output" : "No file name for the PDF output");
         // Written beside the file and put in its place whole, on Finish.
-        FReplace = std::make_unique<vcl::TFileReplace>(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+        FReplace = std::make_unique<vcl::TFileReplace>(target.name,
+                                                       target.zpl ? vcl::Tr("vcl::FileReplace", "the ZPL file")
+                                                                  : vcl::Tr("vcl::FileReplace", "the PDF file"),
                                                        vcl::TTargets::FilesAndDevices);
         sink = [this](std::string_view bytes) { FReplace->Write(bytes); };
     } else {
         FPrinter = ResolvePrinter(target);
-        FFile.setFileTemplate(QDir::tempPath() + "/vantrel-job-XXXXXX.pdf");
+        FFile.setFileTemplate(QDir::tempPath() + (target.zpl ? "/vantrel-job-XXXXXX.zpl" : "/vantrel-job-XXXXXX.pdf"));
         const vcl::TCleanupSignalsHeld held;
         if (!FFile.open())
             throw vcl::EFileError(
@@ -358,6 +366,10 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     // Drawn in the resolution's dots, so that a label placed on them sits
     // at whole numbers.
     FUnitsPerMm = dotsPerInch > 0 ? 1 / vcl::DotMm(dotsPerInch) : PointsPerMm;
+    if (target.zpl) {
+        FZplSink = std::move(sink);
+        return;
+    }
     FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm),
                                              PointsPerMm / FUnitsPerMm);
 }
@@ -365,9 +377,16 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
 // FFile removes the partial PDF.
 TZrPrintJob::~TZrPrintJob() = default;
 
-void TZrPrintJob::AddPage(const TZrPage& page) { AddRenderedPage(RenderedPage(page)); }
+void TZrPrintJob::AddPage(const TZrPage& page) {
+    if (FZplSink) {
+        FZplSink(ZplLabel(PageDots(page, FWidthMm, FHeightMm, FDotsPerInch)));
+        return;
+    }
+    AddRenderedPage(RenderedPage(page));
+}
 
 TPdfPage TZrPrintJob::RenderedPage(const TZrPage& page) const {
+    if (!FWriter) throw std::logic_error("A ZPL job takes its pages by AddPage");
     TPdfPage pdf = FWriter->NewPage();
     TPdfOutput output(pdf);
     RenderPage(page, output, FUnitsPerMm);
@@ -378,7 +397,7 @@ TPdfPage TZrPrintJob::RenderedPage(const TZrPage& page) const {
 void TZrPrintJob::AddRenderedPage(TPdfPage page) { FWriter->AddPage(std::move(page)); }
 
 int TZrPrintJob::Finish() {
-    FWriter->Finish();
+    if (FWriter) FWriter->Finish();
     FWriter.reset();
     if (FReplace) {
         FReplace->Commit();
@@ -406,6 +425,8 @@ int TZrPrintJob::Finish() {
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);
+    // The printer's own language, past any filter.
+    if (FTarget.zpl) count = cupsAddOption("raw", "true", count, &options);
     const int job = scheduler.Exchange(
         [&] { return cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options); });
     cupsFreeOptions(count, options);

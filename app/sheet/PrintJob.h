@@ -8,20 +8,26 @@
 
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
 class TPdfPage;
 class TZrPdfWriter;
 
-// Where a print job goes: the default printer, a named queue, or a PDF file.
+// Where a print job goes: the default printer, a named queue, or a file
+// (PdfFile, whatever its format).
 struct TZrPrintTarget {
     enum Kind { DefaultPrinter, Queue, PdfFile };
     Kind kind = DefaultPrinter;
     std::string name; // queue name or file path
+    // ZPL for a label printer without a driver instead of PDF: one label
+    // format a page, its image on the resolution's dots.
+    bool zpl = false;
 };
 
 class TZrPrintJob {
@@ -40,7 +46,8 @@ public:
 
     void AddPage(const TZrPage& page);
     // The same in two steps: a page rendered and compressed, on any thread
-    // (several at once), then added to the job in its order.
+    // (several at once), then added to the job in its order. Not for ZPL,
+    // whose pages go in by AddPage.
     TPdfPage RenderedPage(const TZrPage& page) const;
     void AddRenderedPage(TPdfPage page);
     // Submits the pages as one job, or moves the PDF into place; returns
@@ -59,6 +66,8 @@ private:
     QTemporaryFile FFile;                        // a queue's job before the hand-over
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
+    double FDotsPerInch = 0;
+    std::function<void(std::string_view)> FZplSink; // a ZPL job's bytes
 };
 
 // Every page of the document in one job.

@@ -1713,10 +1713,6 @@
         <translation>--start-label gehört zu --packed: Sonst setzt ein Nachdruck seine Etiketten dorthin, wo sie waren</translation>
     </message>
     <message>
-        <source>--pdf needs a file name</source>
-        <translation>--pdf braucht einen Dateinamen</translation>
-    </message>
-    <message>
         <source>Cannot make a temporary folder: %1</source>
         <translation>Kann keinen temporären Ordner anlegen: %1</translation>
     </message>
@@ -1861,10 +1857,6 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>Warnung: übergangene Einträge des Druckjournals von %2, die kein Lauf haben kann (etwa mehr als %3 Etiketten): %1</translation>
     </message>
     <message>
-        <source>(give --pdf another file name)</source>
-        <translation>(geben Sie --pdf einen anderen Dateinamen)</translation>
-    </message>
-    <message>
         <source>(give -o another file name)</source>
         <translation>(geben Sie -o einen anderen Dateinamen)</translation>
     </message>
@@ -1915,6 +1907,18 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--labels must be 1 to %1</source>
         <translation>--labels muss 1 bis %1 sein</translation>
+    </message>
+    <message>
+        <source>--zpl and %1 exclude each other</source>
+        <translation>--zpl und %1 schließen sich aus</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>(give %1 another file name)</source>
+        <translation>(geben Sie %1 einen anderen Dateinamen)</translation>
     </message>
 </context>
 <context>
@@ -1978,6 +1982,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>it is a terminal</source>
         <translation>Es ist ein Terminal</translation>
+    </message>
+    <message>
+        <source>the ZPL file</source>
+        <translation>die ZPL-Datei</translation>
     </message>
 </context>
 </TS>

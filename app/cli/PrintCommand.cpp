@@ -55,6 +55,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--pdf", true, {}, TValueKind::File},
     {"--zpl", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
+    {"--send-zpl", false},
     {"--cups-timeout", true},
     {"--prefix", true},
     {"--value", true},
@@ -409,6 +410,8 @@ int RunPrint(std::span<const std::string> args) {
         if (options.Has("--zpl") && options.Has(other))
             throw UsageError(Said(Translate("app::cli", "--zpl and %1 exclude each other"), other));
     const bool zpl = options.Has("--zpl");
+    if (options.Has("--send-zpl") && !options.Has("--printer"))
+        throw UsageError(Said(Translate("app::cli", "--send-zpl is for --printer QUEUE")));
     const std::string fileOption = zpl ? "--zpl" : "--pdf";
     if (const auto file = options.Value(fileOption)) {
         if (file->empty()) throw UsageError(Said(Translate("app::cli", "%1 needs a file name"), fileOption));
@@ -417,7 +420,10 @@ int RunPrint(std::span<const std::string> args) {
         target = {TZrPrintTarget::PdfFile, *file, zpl};
     } else if (const auto queue = options.Value("--printer")) {
         if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
-        target = {TZrPrintTarget::Queue, *queue};
+        if (queue->rfind("socket://", 0) == 0)
+            target = {TZrPrintTarget::Socket, *queue, true};
+        else
+            target = {TZrPrintTarget::Queue, *queue, options.Has("--send-zpl")};
     }
     if (options.Has("--cups-timeout")) {
         const std::int32_t seconds = IntValue(options, "--cups-timeout");
@@ -488,6 +494,8 @@ int RunPrint(std::span<const std::string> args) {
             destination = Said(Translate("app::cli", "standard output"));
         } else if (to.kind == TTargetKind::File) {
             destination = target.name;
+        } else if (target.kind == TZrPrintTarget::Socket) {
+            destination = Said(Translate("app::cli", "printer %1"), to.journalName);
         } else {
             destination = Said(Translate("app::cli", "queue %1"), to.journalName);
         }

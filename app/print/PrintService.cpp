@@ -67,8 +67,25 @@ TPrintOptions PrintOptionsOf(const TUserSettings& user) {
     return o;
 }
 
+namespace {
+
+// A printer's own port: no spooler to ask, ZPL at the resolution given.
+TPrintDestination SocketDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    TPrintDestination to;
+    to.target = {TZrPrintTarget::Socket, target.name, true};
+    (void)SocketAddress(target.name);
+    to.kind = TTargetKind::Queue;
+    to.journalName = target.name;
+    to.dotsPerInch = o.dpi.value_or(o.zplDpi);
+    to.calibration = CalibrationFor(to, o);
+    return to;
+}
+
+} // namespace
+
 TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
     if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     const TPrinterQueue queue = LookUpQueue(target);
     TPrintDestination to;
     to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
@@ -81,6 +98,7 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
     if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     TPrintDestination to;
     to.target = target;
     to.kind = TTargetKind::Queue;

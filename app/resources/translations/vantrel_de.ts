@@ -1920,6 +1920,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>(give %1 another file name)</source>
         <translation>(geben Sie %1 einen anderen Dateinamen)</translation>
     </message>
+    <message>
+        <source>--send-zpl is for --printer QUEUE</source>
+        <translation>--send-zpl gilt für --printer WARTESCHLANGE</translation>
+    </message>
+    <message>
+        <source>printer %1</source>
+        <translation>Drucker %1</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>

@@ -5,11 +5,21 @@
 
 #include "app/settings/SettingsFile.h"
 #include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivateQueueTest.h"
 #include "tests/support/SymbolDecode.h"
 #include "tests/support/ZplReader.h"
 #include "tests/support/ZxingDecode.h"
 
 #include <QPainter>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using clitest::RunVantrel;
 using namespace testsupport;
@@ -122,6 +132,124 @@ TEST(PrintZpl, AFileThatCannotBeWrittenWholeLeavesTheSeries) {
         o = RunVantrel(QStringList{"print"} + refused, dir.path());
         EXPECT_EQ(o.exitCode, 2) << refused.join(' ').toStdString() << ": " << o.err;
     }
+}
+
+// A label printer's port on this machine: a listener on 127.0.0.1 at a
+// free port that takes one connection and keeps every byte until the
+// sender closes it (or a few seconds pass).
+class PortListener {
+public:
+    PortListener() {
+        FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(FSocket, 1) != 0 ||
+            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            ADD_FAILURE() << "no listener: " << std::strerror(errno);
+        FPort = ntohs(a.sin_port);
+        FReceived = std::async(std::launch::async, [this] { return Receive(); });
+    }
+    ~PortListener() {
+        if (FReceived.valid()) (void)FReceived.get();
+        ::close(FSocket);
+    }
+    int Port() const { return FPort; }
+    // What the connection brought: empty when none came.
+    std::string Received() { return FReceived.get(); }
+
+private:
+    std::string Receive() {
+        pollfd p{FSocket, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) return {};
+        const int c = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 10000) <= 0) break;
+            const ssize_t n = ::read(c, buffer, sizeof buffer);
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(c);
+        return bytes;
+    }
+
+    int FSocket = -1;
+    int FPort = 0;
+    std::future<std::string> FReceived;
+};
+
+// Straight to a printer's port: the labels it receives scan, and the
+// series has moved by them; a port nobody listens on gives the block back.
+TEST(PrintZpl, APrintersPortReceivesTheLabelsAndARefusalCostsNoSerial) {
+    QTemporaryDir dir;
+    PortListener printer;
+    const QString uri = QString("socket://127.0.0.1:%1").arg(printer.Port());
+    clitest::Outcome o = RunVantrel(QStringList{"print", "--labels", "4", "--printer", uri} + Grid, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("4 labels, KORVA-0010 to KORVA-0013, on 2 sheets to printer " + uri.toStdString()),
+              std::string::npos)
+        << o.err;
+    const std::vector<ZplFormat> formats = ReadZpl(printer.Received());
+    ASSERT_EQ(formats.size(), 2u);
+    EXPECT_EQ(ReadLabels(formats, 203), (std::vector<std::string>{Serial(10), Serial(11), Serial(12), Serial(13)}));
+    EXPECT_EQ(SeriesValue(dir.path()), 14);
+
+    // The same port once nobody listens there.
+    const QByteArray settings = clitest::ReadAll(dir.filePath("Vantrel.cfg"));
+    int closed = -1;
+    {
+        PortListener gone;
+        closed = gone.Port();
+        // Connected to and left at once, so that the port closes.
+        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(closed));
+        ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::close(c);
+        EXPECT_EQ(gone.Received(), "");
+    }
+    o = RunVantrel(QStringList{"print", "--printer", QString("socket://127.0.0.1:%1").arg(closed)}, dir.path());
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find("Connection refused"), std::string::npos) << o.err;
+    EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), settings) << "the block was not given back";
+    o = RunVantrel({"journal", "--json", "--last", "1"}, dir.path());
+    EXPECT_NE(o.out.find("\"result\":\"failed\""), std::string::npos) << o.out;
+
+    for (const char* bad : {"socket://", "socket://host:port", "socket://host:70000"}) {
+        o = RunVantrel({"print", "--printer", bad}, dir.path());
+        EXPECT_NE(o.exitCode, 0) << bad;
+        EXPECT_NE(o.err.find("is not a printer's socket"), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), settings);
+}
+
+// A raw queue of a ZPL printer (no driver): the stored job is the ZPL, as
+// submitted, and every label of it scans.
+class ZplToRawQueue : public PrivateQueueTest<::testing::Test> {
+protected:
+    ZplToRawQueue() : PrivateQueueTest("zebra-raw") {}
+};
+
+TEST_F(ZplToRawQueue, TheStoredJobIsTheZplAndEveryLabelScans) {
+    QTemporaryDir dir;
+    clitest::Outcome o =
+        RunVantrel(QStringList{"print", "--labels", "3", "--printer", "zebra-raw", "--send-zpl", "--dpi", "300"} + Grid,
+                   dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
+    const std::vector<StoredJob> jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "not ZPL";
+    const std::vector<ZplFormat> formats = ReadZpl(jobs[0].data);
+    ASSERT_EQ(formats.size(), 1u);
+    EXPECT_EQ(ReadLabels(formats, 300), (std::vector<std::string>{Serial(10), Serial(11), Serial(12)}));
+    EXPECT_EQ(SeriesValue(dir.path()), 13);
 }
 
 } // namespace

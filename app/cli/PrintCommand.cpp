@@ -163,6 +163,7 @@ struct TRunOptions {
     std::optional<std::vector<TListRow>> list;
     std::string listName;
     std::optional<std::int64_t> labels;
+    std::optional<TPaperMm> ownPaper; // a template's paper of its own
 };
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
@@ -221,7 +222,11 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
         if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
     }
-    if (r.sheet) ShowTemplate(*r.sheet, s);
+    if (r.sheet) {
+        // A roll's labels: each page one label's paper.
+        ShowTemplate(*r.sheet, s, true);
+        r.ownPaper = OwnPaperOf(*r.sheet);
+    }
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
         if (r.startLabel < 1) throw UsageError(Said(Translate("app::cli", "--start-label must be at least 1")));
@@ -517,7 +522,11 @@ int RunPrint(std::span<const std::string> args) {
     SetUpLabelBarcode(bc, settings.displayText != 0);
     TZrDocument document;
     document.SetTitle(JobTitle);
-    if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
+    if (runOptions.ownPaper) {
+        document.SetCustomPaperSize(runOptions.ownPaper->width, runOptions.ownPaper->height);
+        settings.pageHeight = document.PageHeight().GetAsMm();
+        settings.pageWidth = document.PageWidth().GetAsMm();
+    } else if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
         document.SetPaperSize(*paper);
         settings.pageHeight = document.PageHeight().GetAsMm();
         settings.pageWidth = document.PageWidth().GetAsMm();

@@ -29,23 +29,30 @@ std::optional<int> PaperItemOf(const templates::TLabelTemplate& sheet) {
     return std::nullopt;
 }
 
-void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record) {
+std::optional<TPaperMm> OwnPaperOf(const templates::TLabelTemplate& sheet) {
+    if (PaperItemOf(sheet) || sheet.paper.roll || !(sheet.paper.width > 0 && sheet.paper.height > 0))
+        return std::nullopt;
+    return TPaperMm{sheet.paper.width, sheet.paper.height};
+}
+
+void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record, bool ownPaper) {
     if (!sheet.Supported())
         throw vcl::Exception(
             vcl::Format("The labels of %s cannot be printed: %s", sheet.Name().c_str(), sheet.unsupported.c_str()));
     const std::optional<templates::TGridFields> grid = templates::GridFields(sheet);
     if (!grid) throw vcl::Exception(vcl::Format("%s has no labels on its sheet", sheet.Name().c_str()));
     const std::optional<int> item = PaperItemOf(sheet);
-    if (!item) {
+    const std::optional<TPaperMm> own = ownPaper ? OwnPaperOf(sheet) : std::nullopt;
+    if (!item && !own) {
         std::string papers;
         for (const char* p : PaperItems) papers += std::string(papers.empty() ? "" : ", ") + p;
         throw vcl::Exception(vcl::Format("%s is on paper of %g x %g mm, which is none of the papers offered (%s)",
                                          sheet.Name().c_str(), Hundredths(sheet.paper.width),
                                          Hundredths(sheet.paper.height), papers.c_str()));
     }
-    const TPaperMm paper = *PaperSizeMm(*PaperOfItem(*item));
+    const TPaperMm paper = item ? *PaperSizeMm(*PaperOfItem(*item)) : *own;
     const templates::TLayout& first = sheet.layouts.front();
-    record.pageSize = *item;
+    if (item) record.pageSize = *item;
     record.pageWidth = paper.width;
     record.pageHeight = paper.height;
     record.topMargin = Hundredths(grid->topMargin);

@@ -72,6 +72,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--no-text", false},
     {"--template", true, {}, TValueKind::Template},
     {"--start-label", true},
+    {"--turn", true},
     {"--dpi", true},
     {"--centre", false},
     {"--bar-width-reduction", true},
@@ -164,6 +165,7 @@ struct TRunOptions {
     std::string listName;
     std::optional<std::int64_t> labels;
     std::optional<TPaperMm> ownPaper; // a template's paper of its own
+    int turn = 0;                     // degrees clockwise to the printer
 };
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
@@ -222,8 +224,19 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
         if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
     }
+    if (o.Has("--turn")) {
+        r.turn = IntValue(o, "--turn");
+        if (r.turn != 0 && r.turn != 90 && r.turn != 180)
+            throw UsageError(Said(Translate("app::cli", "--turn must be 0, 90 or 180")));
+        if (!r.sheet || !OwnPaperOf(*r.sheet))
+            throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
+    } else if (r.sheet) {
+        r.turn = DefaultTurn(*r.sheet);
+    }
     if (r.sheet) {
-        // A roll's labels: each page one label's paper.
+        // A roll's labels: each page one label's paper, laid out as the
+        // printer gets it turned.
+        r.sheet = TurnedTemplate(*r.sheet, r.turn);
         ShowTemplate(*r.sheet, s, true);
         r.ownPaper = OwnPaperOf(*r.sheet);
     }
@@ -337,6 +350,7 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
     p.offset = r.offset;
     p.scale = r.scale;
     p.calibratePdf = r.calibratePdf;
+    p.turn = r.turn;
     return p;
 }
 

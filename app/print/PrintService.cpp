@@ -127,6 +127,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
     TZrPrintJob job(to.target, document, to.dotsPerInch);
+    job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
@@ -149,6 +150,7 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     // At the resolution the run was drawn at, which the journal may set.
     TZrPrintJob job(to.target, document, run.DotsPerInch());
+    job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
     if (hooks.reserved) hooks.reserved(reservation.plan);

@@ -43,6 +43,9 @@ struct TPrintOptions {
     std::optional<std::pair<double, double>> offset;
     std::optional<double> scale;
     bool calibratePdf = false;
+    // The pages turned clockwise on their way to the printer (0, 90, 180):
+    // a roll's label laid out across and fed along.
+    int turn = 0;
 };
 
 // The options as the user's settings hold them.

@@ -33,6 +33,13 @@ void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record,
 // printer as the page's size. None for a template on a listed paper, or
 // one without a size.
 std::optional<TPaperMm> OwnPaperOf(const templates::TLabelTemplate& sheet);
+// A template of one label a page (OwnPaperOf) laid out for a page that the
+// printer gets turned clockwise by degrees (0, 90, 180): for a quarter turn
+// the label across its page. Raises for a template of several labels.
+templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet, int degrees);
+// A roll's label taller than wide turns a quarter by default: its bars then
+// run along the label's long side.
+int DefaultTurn(const templates::TLabelTemplate& sheet);
 // Whether the record's paper and grid are still what ShowTemplate made them.
 bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record);
 

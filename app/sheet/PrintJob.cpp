@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTransform>
 
 #include <cups/cups.h>
 
@@ -383,9 +384,19 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
 // FFile removes the partial PDF.
 TZrPrintJob::~TZrPrintJob() = default;
 
+void TZrPrintJob::SetTurn(int degrees) {
+    if (degrees != 0 && degrees != 90 && degrees != 180)
+        throw std::invalid_argument("A page turns 0, 90 or 180 degrees");
+    FTurn = degrees;
+    if (FWriter) FWriter->SetRotate(degrees);
+}
+
 void TZrPrintJob::AddPage(const TZrPage& page) {
     if (FZplSink) {
-        FZplSink(ZplLabel(PageDots(page, FWidthMm, FHeightMm, FDotsPerInch)));
+        // Turned on the dots themselves: a quarter turn loses none.
+        QImage dots = PageDots(page, FWidthMm, FHeightMm, FDotsPerInch);
+        if (FTurn != 0) dots = dots.transformed(QTransform().rotate(FTurn));
+        FZplSink(ZplLabel(dots));
         return;
     }
     AddRenderedPage(RenderedPage(page));
@@ -430,7 +441,8 @@ int TZrPrintJob::Finish() {
     if (const char* name = MediaName(FPaper))
         std::snprintf(media, sizeof media, "%s", name);
     else
-        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FWidthMm, FHeightMm);
+        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FTurn == 90 ? FHeightMm : FWidthMm,
+                      FTurn == 90 ? FWidthMm : FHeightMm);
     count = cupsAddOption("media", media, count, &options);
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);

@@ -46,6 +46,12 @@ public:
     TZrPrintJob(const TZrPrintJob&) = delete;
     TZrPrintJob& operator=(const TZrPrintJob&) = delete;
 
+    // The pages turned clockwise by degrees (0, 90 or 180) on the way to
+    // the printer, before the first page: a roll's label drawn across its
+    // page comes out along the label the printer feeds. The paper asked
+    // for is then the turned page's.
+    void SetTurn(int degrees);
+
     void AddPage(const TZrPage& page);
     // The same in two steps: a page rendered and compressed, on any thread
     // (several at once), then added to the job in its order. Not for ZPL,
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
     double FDotsPerInch = 0;
+    int FTurn = 0;
     std::function<void(std::string_view)> FZplSink; // a ZPL job's bytes
     std::string FHost, FPort;                       // a socket's
     bool FSent = false;

@@ -1928,6 +1928,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <source>printer %1</source>
         <translation>Drucker %1</translation>
     </message>
+    <message>
+        <source>--turn must be 0, 90 or 180</source>
+        <translation>--turn muss 0, 90 oder 180 sein</translation>
+    </message>
+    <message>
+        <source>--turn is for a roll&apos;s template (one label a page)</source>
+        <translation>--turn gilt für die Vorlage einer Rolle (ein Etikett je Seite)</translation>
+    </message>
 </context>
 <context>
     <name>vcl::FileReplace</name>

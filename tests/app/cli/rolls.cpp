@@ -10,6 +10,7 @@
 #include "tests/support/ZxingDecode.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
@@ -43,24 +44,51 @@ QImage ScanLine(const QImage& label) {
     return image;
 }
 
+// The rows of the image that hold ink, as runs [first, last].
+std::vector<std::pair<int, int>> InkBands(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < grey.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < grey.width() && !ink; ++x) ink = grey.pixelColor(x, y).value() <= 127;
+        if (!ink) continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
 struct RollCase {
     const char* ppd;
     const char* templateName;
-    double widthMm, heightMm;
+    double widthMm, heightMm; // the paper as the printer feeds it
     int dpi;
     const char* media; // as the queue names the label's size; none: the job's own
+    const char* turn;  // --turn; none: the template's default
+    int turned;        // degrees the label comes out turned clockwise
 };
 
+// Each label a page of the label's own size, unscaled through the driver:
+// turned back by its turn, its bars read across with two decoders and its
+// caption lies under the bars, so that it reads along them.
 TEST(PrintRolls, EachLabelIsAPageOfItsSizeThatTheThermalDriverGetsUnscaled) {
-    const RollCase cases[] = {{"zebra", "Roll 4x6in", 101.6, 152.4, 203, nullptr},
-                              {"zebra", "Roll 57x32mm", 57, 32, 300, nullptr},
-                              {"dymo", "Roll 2.25x4in", 57.15, 101.6, 300, "w162h288"}};
+    const RollCase cases[] = {
+        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, nullptr, nullptr, 90},
+        {"zebra", "Roll 57x32mm", 57, 32, 300, nullptr, nullptr, 0},
+        {"zebra", "Roll 57x32mm", 57, 32, 300, nullptr, "180", 180},
+        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, nullptr, "0", 0},
+        {"dymo", "Roll 2.25x4in", 57.15, 101.6, 300, "w162h288", nullptr, 90},
+        {"dymo", "Dymo 99010", 28.58, 88.9, 300, "w81h252", nullptr, 90},
+    };
     for (const RollCase& c : cases) {
-        SCOPED_TRACE(c.templateName);
+        SCOPED_TRACE(std::string(c.templateName) + " turned " + std::to_string(c.turned));
         QTemporaryDir dir;
-        clitest::Outcome o = RunVantrel({"print", "--template", c.templateName, "--labels", "3", "--dpi",
-                                         QString::number(c.dpi), "--centre", "--pdf", "roll.pdf"},
-                                        dir.path());
+        QStringList args = {"print", "--template",           c.templateName, "--labels", "3",
+                            "--dpi", QString::number(c.dpi), "--centre",     "--pdf",    "roll.pdf"};
+        if (c.turn) args << "--turn" << c.turn;
+        clitest::Outcome o = RunVantrel(args, dir.path());
         ASSERT_EQ(o.exitCode, 0) << o.err;
         EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012, on 3 sheets"), std::string::npos) << o.err;
         // What the job asks the spooler for: the label's size.
@@ -78,15 +106,31 @@ TEST(PrintRolls, EachLabelIsAPageOfItsSizeThatTheThermalDriverGetsUnscaled) {
             EXPECT_NEAR(page.pageWidthPt, c.widthMm / 25.4 * 72, 1.0);
             EXPECT_NEAR(page.pageHeightPt, c.heightMm / 25.4 * 72, 1.0);
             EXPECT_EQ(page.dpiX, c.dpi);
-            const QImage& inked = page.image;
-            const std::vector<Decoded> zbar = DecodeImage(inked);
+            const QImage label = page.image.transformed(QTransform().rotate(-c.turned));
+            const std::vector<Decoded> zbar = DecodeImage(label);
             ASSERT_EQ(zbar.size(), 1u);
             EXPECT_EQ(zbar[0].data, Serial(10 + static_cast<int>(i)));
-            const std::vector<ZxingDecoded> zxing = ZxingDecodeImage(ScanLine(inked));
-            ASSERT_EQ(zxing.size(), 1u);
+            const std::vector<ZxingDecoded> zxing = ZxingDecodeImage(ScanLine(label));
+            ASSERT_EQ(zxing.size(), 1u) << "no symbol across the label turned back";
             EXPECT_EQ(zxing[0].text, Serial(10 + static_cast<int>(i)));
+            // Bars, then a gap, then the caption's line below them.
+            const std::vector<std::pair<int, int>> bands = InkBands(label);
+            ASSERT_EQ(bands.size(), 2u);
+            EXPECT_GT(bands[0].second - bands[0].first, 2 * (bands[1].second - bands[1].first)) << "bars over caption";
         }
     }
+}
+
+// A turn is for a roll's one label a page.
+TEST(PrintRolls, OnlyARollsLabelTurns) {
+    QTemporaryDir dir;
+    for (const QStringList& refused :
+         {QStringList{"--turn", "90"}, QStringList{"--turn", "90", "--template", "Avery L7651"},
+          QStringList{"--turn", "45", "--template", "Roll 4x6in"}}) {
+        const clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "no.pdf"} + refused, dir.path());
+        EXPECT_EQ(o.exitCode, 2) << refused.join(' ').toStdString() << ": " << o.err;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/ZxingDecode.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <chrono>
 #include <future>
@@ -250,6 +251,28 @@ TEST_F(ZplToRawQueue, TheStoredJobIsTheZplAndEveryLabelScans) {
     ASSERT_EQ(formats.size(), 1u);
     EXPECT_EQ(ReadLabels(formats, 300), (std::vector<std::string>{Serial(10), Serial(11), Serial(12)}));
     EXPECT_EQ(SeriesValue(dir.path()), 13);
+}
+
+// A roll's label taller than wide, turned a quarter on the printer's dots:
+// the format is the label as fed, and turned back its bars read across.
+TEST(PrintZpl, ATallRollLabelComesTurnedOnItsDots) {
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        RunVantrel({"print", "--template", "Dymo 99010", "--labels", "2", "--centre", "--zpl", "roll.zpl"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::vector<ZplFormat> formats = ReadZpl(clitest::ReadAll(dir.filePath("roll.zpl")).toStdString());
+    ASSERT_EQ(formats.size(), 2u);
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        EXPECT_EQ(formats[i].width, 224); // 28 mm at 203 dpi
+        EXPECT_EQ(formats[i].length, 711);
+        const QImage label = formats[i].dots.transformed(QTransform().rotate(-90));
+        const std::vector<Decoded> zbar = DecodeImage(label);
+        ASSERT_EQ(zbar.size(), 1u);
+        EXPECT_EQ(zbar[0].data, Serial(10 + static_cast<int>(i)));
+        const std::vector<ZxingDecoded> zxing = ZxingDecodeImage(ScanLine(label));
+        ASSERT_EQ(zxing.size(), 1u);
+        EXPECT_EQ(zxing[0].text, Serial(10 + static_cast<int>(i)));
+    }
 }
 
 } // namespace

@@ -6,13 +6,16 @@
 
 #include "tests/support/DriverRaster.h"
 #include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivateQueueTest.h"
 #include "tests/support/SymbolDecode.h"
 #include "tests/support/ZxingDecode.h"
 
 #include <QPainter>
 #include <QTransform>
 
+#include <chrono>
 #include <cmath>
+#include <regex>
 
 using clitest::RunVantrel;
 using namespace testsupport;
@@ -131,6 +134,39 @@ TEST(PrintRolls, OnlyARollsLabelTurns) {
         EXPECT_EQ(o.exitCode, 2) << refused.join(' ').toStdString() << ": " << o.err;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
+}
+
+// Through a private queue of the CUPS sample Zebra driver, its real filter
+// chain and its own ZPL: the stored job has a label a page, each page the
+// label's size in the driver's dots.
+class RollToZebraQueue : public PrivateQueueTest<::testing::Test> {
+protected:
+    RollToZebraQueue() : PrivateQueueTest("vantrel-raw") {}
+};
+
+TEST_F(RollToZebraQueue, TheDriverGetsALabelAPageAtTheLabelsSize) {
+    QFile ppd(SamplePpd("zebra"));
+    ASSERT_TRUE(ppd.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(cups->AddQueueWithPpd("zebra", ppd.readAll().toStdString())) << cups->Reason();
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        RunVantrel({"print", "--template", "Roll 4x6in", "--labels", "2", "--printer", "zebra"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(120)));
+    const std::string data = cups->StoredJobs().at(0).data;
+    // The driver stores each page as a graphic: its bytes in all and a row's.
+    std::vector<std::pair<int, int>> sizes;
+    const std::regex graphic(R"(~DGR:CUPS\.GRF,(\d+),(\d+),)");
+    for (auto m = std::sregex_iterator(data.begin(), data.end(), graphic); m != std::sregex_iterator(); ++m) {
+        const int rowBytes = std::stoi((*m)[2]);
+        sizes.emplace_back(rowBytes, std::stoi((*m)[1]) / std::max(rowBytes, 1));
+    }
+    ASSERT_EQ(sizes.size(), 2u) << data.substr(0, 400);
+    for (const auto& [rowBytes, rows] : sizes) {
+        EXPECT_EQ(rowBytes, (4 * 203 + 7) / 8);
+        EXPECT_NEAR(rows, 6 * 203, 2);
+    }
+    EXPECT_TRUE(cups->RemoveQueue("zebra"));
 }
 
 } // namespace

@@ -51,8 +51,11 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--new-series", false},
     {"--allow-repeat", false},
     {"--sheets", true},
+    {"--labels", true},
     {"--pdf", true, {}, TValueKind::File},
+    {"--zpl", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
+    {"--send-zpl", false},
     {"--cups-timeout", true},
     {"--prefix", true},
     {"--value", true},
@@ -69,6 +72,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--no-text", false},
     {"--template", true, {}, TValueKind::Template},
     {"--start-label", true},
+    {"--turn", true},
     {"--dpi", true},
     {"--centre", false},
     {"--bar-width-reduction", true},
@@ -159,10 +163,13 @@ struct TRunOptions {
     TZintDesign design;
     std::optional<std::vector<TListRow>> list;
     std::string listName;
+    std::optional<std::int64_t> labels;
+    std::optional<TPaperMm> ownPaper; // a template's paper of its own
+    int turn = 0;                     // degrees clockwise to the printer
 };
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
-const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets"};
+const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels"};
 
 // The template by its name, or the database's closest names in the message.
 templates::TLabelTemplate FindTemplate(const std::string& name) {
@@ -217,7 +224,22 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
         if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
     }
-    if (r.sheet) ShowTemplate(*r.sheet, s);
+    if (o.Has("--turn")) {
+        r.turn = IntValue(o, "--turn");
+        if (r.turn != 0 && r.turn != 90 && r.turn != 180)
+            throw UsageError(Said(Translate("app::cli", "--turn must be 0, 90 or 180")));
+        if (!r.sheet || !OwnPaperOf(*r.sheet))
+            throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
+    } else if (r.sheet) {
+        r.turn = DefaultTurn(*r.sheet);
+    }
+    if (r.sheet) {
+        // A roll's labels: each page one label's paper, laid out as the
+        // printer gets it turned.
+        r.sheet = TurnedTemplate(*r.sheet, r.turn);
+        ShowTemplate(*r.sheet, s, true);
+        r.ownPaper = OwnPaperOf(*r.sheet);
+    }
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
         if (r.startLabel < 1) throw UsageError(Said(Translate("app::cli", "--start-label must be at least 1")));
@@ -235,12 +257,19 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             throw UsageError(Said(Translate("app::cli", "--scale must be %1 to %2 per cent"), MinCalibrationScale,
                                   MaxCalibrationScale));
     }
+    if (o.Has("--labels")) {
+        if (o.Has("--sheets"))
+            throw UsageError(Said(Translate("app::cli", "--labels and --sheets exclude each other")));
+        r.labels = IntValue(o, "--labels");
+        if (*r.labels < 1 || *r.labels > MaxLabelsPerRun)
+            throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
+    }
     r.calibratePdf = o.Has("--calibrate-pdf");
-    if (r.calibratePdf && !o.Has("--pdf"))
+    if (r.calibratePdf && !o.Has("--pdf") && !o.Has("--zpl"))
         throw UsageError(Said(Translate("app::cli", "--calibrate-pdf is for --pdf FILE")));
     if (r.calibratePdf && !r.offset && !r.scale)
         throw UsageError(Said(Translate("app::cli", "--calibrate-pdf needs --offset or --scale")));
-    if (o.Has("--pdf") && !r.calibratePdf && (r.offset || r.scale))
+    if ((o.Has("--pdf") || o.Has("--zpl")) && !r.calibratePdf && (r.offset || r.scale))
         throw UsageError(
             Said(Translate("app::cli", "--offset and --scale apply to a PDF file only with --calibrate-pdf")));
 
@@ -321,6 +350,7 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
     p.offset = r.offset;
     p.scale = r.scale;
     p.calibratePdf = r.calibratePdf;
+    p.turn = r.turn;
     return p;
 }
 
@@ -330,6 +360,7 @@ void SetUpRun(const TRunOptions& r, TLabelRun& run) {
     run.SetStartLabel(r.startLabel);
     run.SetZintDesign(r.design);
     run.SetList(r.list, r.listName);
+    run.SetLabelCount(r.labels);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -381,7 +412,8 @@ int RunPrint(std::span<const std::string> args) {
     if (options.Has("--packed") && !reprint)
         throw UsageError(Said(Translate("app::cli", "--packed goes with --reprint")));
     if (reprint) {
-        for (const char* other : {"--prefix", "--value", "--increment", "--length", "--sheets", "--new-series"})
+        for (const char* other :
+             {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels", "--new-series"})
             if (options.Has(other))
                 throw UsageError(Said(
                     Translate("app::cli", "--reprint prints labels of the journal as they were printed: %1 does not go "
@@ -393,14 +425,24 @@ int RunPrint(std::span<const std::string> args) {
     }
     TZrPrintTarget target;
     bool toStandardOutput = false;
-    if (const auto pdf = options.Value("--pdf")) {
-        if (pdf->empty()) throw UsageError(Said(Translate("app::cli", "--pdf needs a file name")));
-        toStandardOutput = *pdf == "-";
-        if (toStandardOutput && !dryRun) RefuseTerminalOutput("--pdf");
-        target = {TZrPrintTarget::PdfFile, *pdf};
+    for (const char* other : {"--pdf", "--printer"})
+        if (options.Has("--zpl") && options.Has(other))
+            throw UsageError(Said(Translate("app::cli", "--zpl and %1 exclude each other"), other));
+    const bool zpl = options.Has("--zpl");
+    if (options.Has("--send-zpl") && !options.Has("--printer"))
+        throw UsageError(Said(Translate("app::cli", "--send-zpl is for --printer QUEUE")));
+    const std::string fileOption = zpl ? "--zpl" : "--pdf";
+    if (const auto file = options.Value(fileOption)) {
+        if (file->empty()) throw UsageError(Said(Translate("app::cli", "%1 needs a file name"), fileOption));
+        toStandardOutput = *file == "-";
+        if (toStandardOutput && !dryRun) RefuseTerminalOutput(fileOption.c_str());
+        target = {TZrPrintTarget::PdfFile, *file, zpl};
     } else if (const auto queue = options.Value("--printer")) {
         if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--printer needs a queue name")));
-        target = {TZrPrintTarget::Queue, *queue};
+        if (queue->rfind("socket://", 0) == 0)
+            target = {TZrPrintTarget::Socket, *queue, true};
+        else
+            target = {TZrPrintTarget::Queue, *queue, options.Has("--send-zpl")};
     }
     if (options.Has("--cups-timeout")) {
         const std::int32_t seconds = IntValue(options, "--cups-timeout");
@@ -420,9 +462,11 @@ int RunPrint(std::span<const std::string> args) {
     ApplyOverrides(options, settings);
     // The job never goes over what the run reads or keeps.
     if (target.kind == TZrPrintTarget::PdfFile && !toStandardOutput)
-        RefuseOutputOverInput(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+        RefuseOutputOverInput(target.name,
+                              zpl ? vcl::Tr("vcl::FileReplace", "the ZPL file")
+                                  : vcl::Tr("vcl::FileReplace", "the PDF file"),
                               {place.settings, options.Value("--data").value_or("")},
-                              Said(Translate("app::cli", "(give --pdf another file name)")));
+                              Said(Translate("app::cli", "(give %1 another file name)"), fileOption));
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
@@ -430,7 +474,7 @@ int RunPrint(std::span<const std::string> args) {
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
-    if (!runOptions.list) (void)PrintLabelCount(settings);
+    if (!runOptions.list && !runOptions.labels) (void)PrintLabelCount(settings);
     TSeriesOptions seriesOptions;
     if (!fileRead) seriesOptions.newFile = EncodeSettings(DefaultSheetSettings(), DefaultBoxFont());
     if (newSeries) seriesOptions.newSeries = TNumbering{stored.Prefix(), stored.value};
@@ -454,7 +498,9 @@ int RunPrint(std::span<const std::string> args) {
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
                                            spool->errorString().toLocal8Bit().toStdString()));
-            target.name = spool->filePath(QStringLiteral("labels.pdf")).toLocal8Bit().toStdString();
+            target.name = spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf"))
+                              .toLocal8Bit()
+                              .toStdString();
             spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
             spoolFileHeld = vcl::TTemporaryPath(target.name);
         }
@@ -467,6 +513,8 @@ int RunPrint(std::span<const std::string> args) {
             destination = Said(Translate("app::cli", "standard output"));
         } else if (to.kind == TTargetKind::File) {
             destination = target.name;
+        } else if (target.kind == TZrPrintTarget::Socket) {
+            destination = Said(Translate("app::cli", "printer %1"), to.journalName);
         } else {
             destination = Said(Translate("app::cli", "queue %1"), to.journalName);
         }
@@ -478,7 +526,7 @@ int RunPrint(std::span<const std::string> args) {
         // No scheduler the dry run was not sent to is asked: without
         // --printer it lays out at --dpi or a PDF file's resolution.
         to = UnresolvedDestination(
-            target.kind == TZrPrintTarget::DefaultPrinter ? TZrPrintTarget{TZrPrintTarget::PdfFile, {}} : target,
+            target.kind == TZrPrintTarget::DefaultPrinter ? TZrPrintTarget{TZrPrintTarget::PdfFile, {}, zpl} : target,
             printOptions);
     }
 
@@ -488,7 +536,11 @@ int RunPrint(std::span<const std::string> args) {
     SetUpLabelBarcode(bc, settings.displayText != 0);
     TZrDocument document;
     document.SetTitle(JobTitle);
-    if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
+    if (runOptions.ownPaper) {
+        document.SetCustomPaperSize(runOptions.ownPaper->width, runOptions.ownPaper->height);
+        settings.pageHeight = document.PageHeight().GetAsMm();
+        settings.pageWidth = document.PageWidth().GetAsMm();
+    } else if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
         document.SetPaperSize(*paper);
         settings.pageHeight = document.PageHeight().GetAsMm();
         settings.pageWidth = document.PageWidth().GetAsMm();

@@ -36,7 +36,7 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.target = target;
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
-    to.dotsPerInch = o.dpi.value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -67,25 +67,43 @@ TPrintOptions PrintOptionsOf(const TUserSettings& user) {
     return o;
 }
 
+namespace {
+
+// A printer's own port: no spooler to ask, ZPL at the resolution given.
+TPrintDestination SocketDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    TPrintDestination to;
+    to.target = {TZrPrintTarget::Socket, target.name, true};
+    (void)SocketAddress(target.name);
+    to.kind = TTargetKind::Queue;
+    to.journalName = target.name;
+    to.dotsPerInch = o.dpi.value_or(o.zplDpi);
+    to.calibration = CalibrationFor(to, o);
+    return to;
+}
+
+} // namespace
+
 TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
     if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     const TPrinterQueue queue = LookUpQueue(target);
     TPrintDestination to;
-    to.target = {TZrPrintTarget::Queue, queue.name};
+    to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
     if (target.kind == TZrPrintTarget::PdfFile) return FileDestination(target, o);
+    if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     TPrintDestination to;
     to.target = target;
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(o.pdfDpi);
+    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -96,7 +114,8 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetCentred(o.centred);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
-    run.SetThreads(o.threads);
+    // A ZPL job takes its labels' images in order, on one thread.
+    run.SetThreads(to.target.zpl ? 1 : o.threads);
 }
 
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
@@ -108,6 +127,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
     TZrPrintJob job(to.target, document, to.dotsPerInch);
+    job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
@@ -130,6 +150,7 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     // At the resolution the run was drawn at, which the journal may set.
     TZrPrintJob job(to.target, document, run.DotsPerInch());
+    job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
     if (hooks.reserved) hooks.reserved(reservation.plan);

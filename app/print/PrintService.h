@@ -31,6 +31,8 @@ struct TPrintOptions {
     // PDF file and a queue that does not say.
     std::optional<double> dpi;
     int pdfDpi = 600;
+    // ZPL's when neither it nor the queue says: most label printers'.
+    int zplDpi = 203;
     bool centred = false;
     int barWidthReduction = 0; // dots
     int threads = 0;           // a print run's; 0: as many as the machine has
@@ -41,6 +43,9 @@ struct TPrintOptions {
     std::optional<std::pair<double, double>> offset;
     std::optional<double> scale;
     bool calibratePdf = false;
+    // The pages turned clockwise on their way to the printer (0, 90, 180):
+    // a roll's label laid out across and fed along.
+    int turn = 0;
 };
 
 // The options as the user's settings hold them.

@@ -207,10 +207,11 @@ TRunOutline TLabelRun::Outline() const {
 }
 
 int TLabelRun::SheetCount() const {
-    if (!FList) return std::max(FSettings.pageNo, 0);
+    if (!FList && !FLabelCount) return std::max(FSettings.pageNo, 0);
     const std::int64_t perSheet = LabelsPerSheet();
-    if (perSheet <= 0) return 0;
-    const auto cells = static_cast<std::int64_t>(FList->size() + FirstCell(0));
+    const std::int64_t labels = LabelCount();
+    if (perSheet <= 0 || labels <= 0) return 0;
+    const std::int64_t cells = labels + static_cast<std::int64_t>(FirstCell(0));
     return ToInt((cells + perSheet - 1) / perSheet);
 }
 
@@ -225,6 +226,13 @@ std::size_t TLabelRun::FirstCell(int sheet) const {
 
 std::int64_t TLabelRun::LabelCount() const {
     if (FList) return LabelsPerSheet() > 0 ? static_cast<std::int64_t>(FList->size()) : 0;
+    if (FLabelCount) {
+        if (*FLabelCount > MaxLabelsPerRun)
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun", "%1 labels are more than the %2 labels a run may print"),
+                *FLabelCount, MaxLabelsPerRun));
+        return LabelsPerSheet() > 0 ? std::max<std::int64_t>(*FLabelCount, 0) : 0;
+    }
     return RunLabelCount(FSettings.pageNo, LabelsPerSheet(), static_cast<std::int64_t>(FirstCell(0)));
 }
 
@@ -535,7 +543,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
 TSheetLayout TLabelRun::CheckBeforePlacing(const vcl::TFont& captionFont) const {
     // Refused from the grid's size before a cell is made: a sheet of
     // millions of cells far beyond the paper.
-    if (!FTemplate && FSettings.pageNo > 0) CheckGridOnPaper(FSettings);
+    if (!FTemplate && (FSettings.pageNo > 0 || FLabelCount)) CheckGridOnPaper(FSettings);
     if (LabelCount() > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
     TSheetLayout layout = Layout(false);
     CheckSheet(layout, captionFont);
@@ -592,7 +600,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
 
     // The sheets before it take their numbers as the print run takes them.
     const std::int64_t before = LabelsBefore(sheet);
-    const std::int64_t labels = FList ? LabelCount() - before : LabelsPerSheet();
+    const std::int64_t labels = FList || FLabelCount ? LabelCount() - before : LabelsPerSheet();
     document.Clear();
     if (layout.outlined)
         for (const TSheetCell& cell : layout.cells)

@@ -165,6 +165,10 @@ public:
     // as they fill; the series stays where it is. name is the list's for
     // messages ("items.csv"). None goes back to the series.
     void SetList(std::optional<std::vector<TListRow>> rows, std::string name = {});
+    // A number of labels instead of pageNo sheets: as many sheets as they
+    // fill, the last one partly. None goes back to the sheets; a list's
+    // rows count over it.
+    void SetLabelCount(std::optional<std::int64_t> labels) { FLabelCount = labels; }
     // The threads a print run with a resolution makes its sheets on: 0 (the
     // default) one a usable CPU up to MaxDefaultThreads, 1 the calling thread
     // alone, never more than the usable CPUs. The job is the same to the
@@ -182,9 +186,11 @@ public:
     // The labels a print run places on each sheet.
     std::int64_t LabelsPerSheet() const;
     // The labels a print run numbers: pageNo sheets' (the start label's
-    // blank ones left out), or the list's rows; raises for an absurd count.
+    // blank ones left out), the label count, or the list's rows; raises for
+    // an absurd count.
     std::int64_t LabelCount() const;
-    // The sheets a print run prints: pageNo, or as many as the list fills.
+    // The sheets a print run prints: pageNo, or as many as the list or the
+    // label count fills.
     int SheetCount() const;
     // The print run after PrepareRun as it will number; raises for an
     // absurd count. Leaves the run's numbering where it is.
@@ -301,6 +307,7 @@ private:
     TZintDesign FZintDesign;
     std::optional<std::vector<TListRow>> FList;
     std::string FListName;
+    std::optional<std::int64_t> FLabelCount;
     int FThreads = 0;
 };
 

@@ -29,23 +29,60 @@ std::optional<int> PaperItemOf(const templates::TLabelTemplate& sheet) {
     return std::nullopt;
 }
 
-void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record) {
+std::optional<TPaperMm> OwnPaperOf(const templates::TLabelTemplate& sheet) {
+    if (PaperItemOf(sheet) || sheet.paper.roll || !(sheet.paper.width > 0 && sheet.paper.height > 0))
+        return std::nullopt;
+    return TPaperMm{sheet.paper.width, sheet.paper.height};
+}
+
+templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet, int degrees) {
+    if (degrees == 0) return sheet;
+    if (!OwnPaperOf(sheet) || sheet.layouts.size() != 1 || sheet.LabelCount() != 1)
+        throw vcl::Exception(vcl::Format(
+            "The labels of %s do not turn: only a roll's template of one label a page does", sheet.Name().c_str()));
+    templates::TLabelTemplate t = sheet;
+    templates::TLayout& l = t.layouts.front();
+    const double w = sheet.paper.width, h = sheet.paper.height;
+    if (degrees == 90) {
+        // The page across, turned clockwise onto the paper: the paper's
+        // point (x, y) is the page's (y, w - x).
+        std::swap(t.paper.width, t.paper.height);
+        std::swap(t.width, t.height);
+        std::swap(t.xWaste, t.yWaste);
+        const double x0 = l.x0;
+        l.x0 = l.y0;
+        l.y0 = w - x0 - sheet.width;
+    } else {
+        l.x0 = w - l.x0 - sheet.width;
+        l.y0 = h - l.y0 - sheet.height;
+    }
+    l.dx = t.width;
+    l.dy = t.height;
+    return t;
+}
+
+int DefaultTurn(const templates::TLabelTemplate& sheet) {
+    return OwnPaperOf(sheet) && sheet.LabelCount() == 1 && sheet.height > sheet.width ? 90 : 0;
+}
+
+void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record, bool ownPaper) {
     if (!sheet.Supported())
         throw vcl::Exception(
             vcl::Format("The labels of %s cannot be printed: %s", sheet.Name().c_str(), sheet.unsupported.c_str()));
     const std::optional<templates::TGridFields> grid = templates::GridFields(sheet);
     if (!grid) throw vcl::Exception(vcl::Format("%s has no labels on its sheet", sheet.Name().c_str()));
     const std::optional<int> item = PaperItemOf(sheet);
-    if (!item) {
+    const std::optional<TPaperMm> own = ownPaper ? OwnPaperOf(sheet) : std::nullopt;
+    if (!item && !own) {
         std::string papers;
         for (const char* p : PaperItems) papers += std::string(papers.empty() ? "" : ", ") + p;
         throw vcl::Exception(vcl::Format("%s is on paper of %g x %g mm, which is none of the papers offered (%s)",
                                          sheet.Name().c_str(), Hundredths(sheet.paper.width),
                                          Hundredths(sheet.paper.height), papers.c_str()));
     }
-    const TPaperMm paper = *PaperSizeMm(*PaperOfItem(*item));
+    const TPaperMm paper = item ? *PaperSizeMm(*PaperOfItem(*item)) : *own;
     const templates::TLayout& first = sheet.layouts.front();
-    record.pageSize = *item;
+    if (item) record.pageSize = *item;
     record.pageWidth = paper.width;
     record.pageHeight = paper.height;
     record.topMargin = Hundredths(grid->topMargin);

@@ -6,6 +6,7 @@
 
 #include "app/runs/LabelRun.h"
 #include "app/settings/UserSettings.h"
+#include "app/sheet/Document.h"
 #include "app/templates/LabelTemplate.h"
 
 #include <QString>
@@ -24,7 +25,21 @@ std::optional<int> PaperItemOf(const templates::TLabelTemplate& sheet);
 // lengths to the hundredth of a millimetre (the right and bottom margins
 // what the layout leaves). Raises for a template whose labels cannot print,
 // one without a layout, and one whose paper the list lacks.
-void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record);
+// ownPaper: a template on a paper of its own (OwnPaperOf) is shown on it,
+// its size in the record and the paper item left as it was.
+void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record, bool ownPaper = false);
+// The paper of a template that is on none of the list's: a roll's labels
+// (paper "Other"), each page the template's own size, which goes to the
+// printer as the page's size. None for a template on a listed paper, or
+// one without a size.
+std::optional<TPaperMm> OwnPaperOf(const templates::TLabelTemplate& sheet);
+// A template of one label a page (OwnPaperOf) laid out for a page that the
+// printer gets turned clockwise by degrees (0, 90, 180): for a quarter turn
+// the label across its page. Raises for a template of several labels.
+templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet, int degrees);
+// A roll's label taller than wide turns a quarter by default: its bars then
+// run along the label's long side.
+int DefaultTurn(const templates::TLabelTemplate& sheet);
 // Whether the record's paper and grid are still what ShowTemplate made them.
 bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record);
 

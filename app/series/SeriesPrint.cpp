@@ -210,6 +210,19 @@ THandOverResult HandOverJob(TZrPrintJob& job, const TZrPrintTarget& target) {
         }
         return result;
     }
+    if (target.kind == TZrPrintTarget::Socket) {
+        try {
+            job.Finish();
+            result.report = THandOver::SentToQueue(0);
+        } catch (...) {
+            result.error = std::current_exception();
+            const std::string reason = MessageOf(result.error);
+            // Some bytes reached the printer: it may print labels of them.
+            result.report =
+                job.AnythingSent() ? THandOver{TJournalResult::Sent, 0, {}, reason} : THandOver::Failed(reason);
+        }
+        return result;
+    }
     try {
         // Asked first, so that a scheduler gone while the pages were made,
         // or a queue removed meanwhile, is known to have nothing.

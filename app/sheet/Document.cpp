@@ -99,6 +99,13 @@ void TZrDocument::SetPaperSize(TZrPaperSize value) {
     Changed();
 }
 
+void TZrDocument::SetCustomPaperSize(double widthMm, double heightMm) {
+    FPaperSize = TZrPaperSize::Custom;
+    FPageWidth.SetAsMm(widthMm);
+    FPageHeight.SetAsMm(heightMm);
+    Changed();
+}
+
 double TZrDocument::ScreenPpi() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {

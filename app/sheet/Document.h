@@ -124,6 +124,8 @@ public:
     // A named paper sets the page size, rounded to hundredths of a
     // millimetre; Custom keeps the size the page has.
     void SetPaperSize(TZrPaperSize value);
+    // A paper of no name: Custom, of this size.
+    void SetCustomPaperSize(double widthMm, double heightMm);
     const TZrValue& PageWidth() const { return FPageWidth; }
     const TZrValue& PageHeight() const { return FPageHeight; }
 

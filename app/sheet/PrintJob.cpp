@@ -2,6 +2,7 @@
 
 #include "app/sheet/CupsLookup.h"
 #include "app/sheet/PageRenderer.h"
+#include "app/sheet/Zpl.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTransform>
 
 #include <cups/cups.h>
 
@@ -21,8 +23,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 
+#include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -333,16 +339,25 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     };
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
+    // ZPL's graphic is dots: it has no size without a resolution.
+    if (target.zpl && !(dotsPerInch > 0)) throw vcl::EPrinter("ZPL needs the printer's resolution");
+    FDotsPerInch = dotsPerInch;
     TZrPdfWriter::Sink sink;
     if (target.kind == TZrPrintTarget::PdfFile) {
-        if (target.name.empty()) throw vcl::EFileError("No file name for the PDF output");
+        if (target.name.empty())
+            throw vcl::EFileError(target.zpl ? "No file name for the ZPL output" : "No file name for the PDF output");
         // Written beside the file and put in its place whole, on Finish.
-        FReplace = std::make_unique<vcl::TFileReplace>(target.name, vcl::Tr("vcl::FileReplace", "the PDF file"),
+        FReplace = std::make_unique<vcl::TFileReplace>(target.name,
+                                                       target.zpl ? vcl::Tr("vcl::FileReplace", "the ZPL file")
+                                                                  : vcl::Tr("vcl::FileReplace", "the PDF file"),
                                                        vcl::TTargets::FilesAndDevices);
         sink = [this](std::string_view bytes) { FReplace->Write(bytes); };
     } else {
-        FPrinter = ResolvePrinter(target);
-        FFile.setFileTemplate(QDir::tempPath() + "/vantrel-job-XXXXXX.pdf");
+        if (target.kind == TZrPrintTarget::Socket)
+            std::tie(FHost, FPort) = SocketAddress(target.name);
+        else
+            FPrinter = ResolvePrinter(target);
+        FFile.setFileTemplate(QDir::tempPath() + (target.zpl ? "/vantrel-job-XXXXXX.zpl" : "/vantrel-job-XXXXXX.pdf"));
         const vcl::TCleanupSignalsHeld held;
         if (!FFile.open())
             throw vcl::EFileError(
@@ -358,6 +373,10 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     // Drawn in the resolution's dots, so that a label placed on them sits
     // at whole numbers.
     FUnitsPerMm = dotsPerInch > 0 ? 1 / vcl::DotMm(dotsPerInch) : PointsPerMm;
+    if (target.zpl) {
+        FZplSink = std::move(sink);
+        return;
+    }
     FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm),
                                              PointsPerMm / FUnitsPerMm);
 }
@@ -365,9 +384,26 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
 // FFile removes the partial PDF.
 TZrPrintJob::~TZrPrintJob() = default;
 
-void TZrPrintJob::AddPage(const TZrPage& page) { AddRenderedPage(RenderedPage(page)); }
+void TZrPrintJob::SetTurn(int degrees) {
+    if (degrees != 0 && degrees != 90 && degrees != 180)
+        throw std::invalid_argument("A page turns 0, 90 or 180 degrees");
+    FTurn = degrees;
+    if (FWriter) FWriter->SetRotate(degrees);
+}
+
+void TZrPrintJob::AddPage(const TZrPage& page) {
+    if (FZplSink) {
+        // Turned on the dots themselves: a quarter turn loses none.
+        QImage dots = PageDots(page, FWidthMm, FHeightMm, FDotsPerInch);
+        if (FTurn != 0) dots = dots.transformed(QTransform().rotate(FTurn));
+        FZplSink(ZplLabel(dots));
+        return;
+    }
+    AddRenderedPage(RenderedPage(page));
+}
 
 TPdfPage TZrPrintJob::RenderedPage(const TZrPage& page) const {
+    if (!FWriter) throw std::logic_error("A ZPL job takes its pages by AddPage");
     TPdfPage pdf = FWriter->NewPage();
     TPdfOutput output(pdf);
     RenderPage(page, output, FUnitsPerMm);
@@ -378,7 +414,7 @@ TPdfPage TZrPrintJob::RenderedPage(const TZrPage& page) const {
 void TZrPrintJob::AddRenderedPage(TPdfPage page) { FWriter->AddPage(std::move(page)); }
 
 int TZrPrintJob::Finish() {
-    FWriter->Finish();
+    if (FWriter) FWriter->Finish();
     FWriter.reset();
     if (FReplace) {
         FReplace->Commit();
@@ -389,6 +425,10 @@ int TZrPrintJob::Finish() {
         throw vcl::EFileError(vcl::Format("Cannot write the print job: %s", WriteFailure(FFile, errno).c_str()));
     FFile.close();
     const std::string path = FFile.fileName().toStdString();
+    if (FTarget.kind == TZrPrintTarget::Socket) {
+        SendToSocket(path);
+        return 0;
+    }
 
     // Qt's CUPS engine submits a job even when it is aborted, so the job is
     // made as a PDF first and handed to the spooler here, as one job.
@@ -401,11 +441,14 @@ int TZrPrintJob::Finish() {
     if (const char* name = MediaName(FPaper))
         std::snprintf(media, sizeof media, "%s", name);
     else
-        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FWidthMm, FHeightMm);
+        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FTurn == 90 ? FHeightMm : FWidthMm,
+                      FTurn == 90 ? FWidthMm : FHeightMm);
     count = cupsAddOption("media", media, count, &options);
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);
+    // The printer's own language, past any filter.
+    if (FTarget.zpl) count = cupsAddOption("raw", "true", count, &options);
     const int job = scheduler.Exchange(
         [&] { return cupsPrintFile2(scheduler.Http(), dest.c_str(), path.c_str(), FTitle.c_str(), count, options); });
     cupsFreeOptions(count, options);
@@ -418,6 +461,97 @@ int TZrPrintJob::Finish() {
     return job;
 }
 
+std::pair<std::string, std::string> SocketAddress(const std::string& uri) {
+    const std::string scheme = "socket://";
+    std::string rest = uri.rfind(scheme, 0) == 0 ? uri.substr(scheme.size()) : std::string();
+    if (const auto slash = rest.find_first_of("/?"); slash != std::string::npos) rest.resize(slash);
+    std::string host = rest, port = "9100";
+    if (!rest.empty() && rest[0] == '[') {
+        const auto close = rest.find(']');
+        if (close == std::string::npos)
+            host.clear();
+        else {
+            host = rest.substr(1, close - 1);
+            if (close + 1 < rest.size()) port = rest[close + 1] == ':' ? rest.substr(close + 2) : std::string();
+        }
+    } else if (const auto colon = rest.rfind(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    const bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+    if (host.empty() || !digits || std::stoi(port) < 1 || std::stoi(port) > 65535)
+        throw vcl::EPrinter(vcl::Format("\"%s\" is not a printer's socket (socket://host:9100)", uri.c_str()));
+    return {host, port};
+}
+
+void TZrPrintJob::SendToSocket(const std::string& path) {
+    const int timeoutMs = CupsTimeoutSeconds() * 1000;
+    const std::string where = FHost + ":" + FPort;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int e = ::getaddrinfo(FHost.c_str(), FPort.c_str(), &hints, &found); e != 0)
+        throw vcl::EPrinter(vcl::Format("Cannot find the printer %s: %s", where.c_str(), gai_strerror(e)));
+    int fd = -1, error = 0;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            socklen_t size = sizeof error;
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                error = ETIMEDOUT;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        }
+        if (error != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0)
+        throw vcl::EPrinter(vcl::Format("Cannot reach the printer %s: %s", where.c_str(), std::strerror(error)));
+    auto fail = [&](const char* what, int e) {
+        ::close(fd);
+        throw vcl::EPrinter(vcl::Format("The printer %s %s: %s", where.c_str(), what, std::strerror(e)));
+    };
+    QFile job(QString::fromStdString(path));
+    if (!job.open(QIODevice::ReadOnly)) fail("was not sent the job", EIO);
+    const QByteArray bytes = job.readAll();
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(bytes.size())) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size()) - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            FSent = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, timeoutMs) > 0) continue;
+            fail("took no more of the job", ETIMEDOUT);
+        }
+        fail("took only part of the job", errno);
+    }
+    // The job is the printer's once its end has acknowledged every byte:
+    // a blocking close lingers until then, or fails.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::shutdown(fd, SHUT_WR);
+    const linger wait{1, std::max(1, timeoutMs / 1000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &wait, sizeof wait);
+    errno = 0;
+    if (::close(fd) != 0)
+        throw vcl::EPrinter(
+            vcl::Format("The printer %s may not have the whole job: %s", where.c_str(), std::strerror(errno)));
+}
+
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
     TZrPrintJob job(target, document);
     for (int i = 0; i < document.PageCount(); ++i) job.AddPage(document.Page(i));
@@ -425,7 +559,7 @@ void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {
 }
 
 std::optional<double> DefaultDotsPerInch(const TZrPrintTarget& target) {
-    if (target.kind == TZrPrintTarget::PdfFile) return std::nullopt;
+    if (target.kind == TZrPrintTarget::PdfFile || target.kind == TZrPrintTarget::Socket) return std::nullopt;
     // A scheduler that cannot be reached or does not answer within the
     // timeout tells no resolution; the job's own lookup names the cause.
     std::optional<TSchedulerConnection> scheduler;

@@ -8,20 +8,28 @@
 
 #include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace app {
 
 class TPdfPage;
 class TZrPdfWriter;
 
-// Where a print job goes: the default printer, a named queue, or a PDF file.
+// Where a print job goes: the default printer, a named queue, a file
+// (PdfFile, whatever its format), or a printer's own port reached over TCP
+// without a spooler ("socket://host:9100"; always ZPL).
 struct TZrPrintTarget {
-    enum Kind { DefaultPrinter, Queue, PdfFile };
+    enum Kind { DefaultPrinter, Queue, PdfFile, Socket };
     Kind kind = DefaultPrinter;
-    std::string name; // queue name or file path
+    std::string name; // queue name, file path or socket URI
+    // ZPL for a label printer without a driver instead of PDF: one label
+    // format a page, its image on the resolution's dots.
+    bool zpl = false;
 };
 
 class TZrPrintJob {
@@ -38,16 +46,29 @@ public:
     TZrPrintJob(const TZrPrintJob&) = delete;
     TZrPrintJob& operator=(const TZrPrintJob&) = delete;
 
+    // The pages turned clockwise by degrees (0, 90 or 180) on the way to
+    // the printer, before the first page: a roll's label drawn across its
+    // page comes out along the label the printer feeds. The paper asked
+    // for is then the turned page's.
+    void SetTurn(int degrees);
+
     void AddPage(const TZrPage& page);
     // The same in two steps: a page rendered and compressed, on any thread
-    // (several at once), then added to the job in its order.
+    // (several at once), then added to the job in its order. Not for ZPL,
+    // whose pages go in by AddPage.
     TPdfPage RenderedPage(const TZrPage& page) const;
     void AddRenderedPage(TPdfPage page);
     // Submits the pages as one job, or moves the PDF into place; returns
-    // the spooler's job number (0 for a file).
+    // the spooler's job number (0 for a file). To a socket, returns once the
+    // printer's end has taken every byte, and raises otherwise.
     int Finish();
+    // Whether Finish sent a socket's printer any byte: after a failure, the
+    // printer may have some labels.
+    bool AnythingSent() const { return FSent; }
 
 private:
+    void SendToSocket(const std::string& path);
+
     TZrPrintTarget FTarget;
     std::string FPrinter; // CUPS destination, for printer targets
     std::string FTitle;
@@ -59,7 +80,17 @@ private:
     QTemporaryFile FFile;                        // a queue's job before the hand-over
     std::unique_ptr<vcl::TFileReplace> FReplace; // a PDF file's new content
     std::unique_ptr<TZrPdfWriter> FWriter;
+    double FDotsPerInch = 0;
+    int FTurn = 0;
+    std::function<void(std::string_view)> FZplSink; // a ZPL job's bytes
+    std::string FHost, FPort;                       // a socket's
+    bool FSent = false;
 };
+
+// The host and port of a socket URI ("socket://host:9100", the port 9100
+// when not given; "[::1]:9100" for an IPv6 address); raises vcl::EPrinter
+// for anything else.
+std::pair<std::string, std::string> SocketAddress(const std::string& uri);
 
 // Every page of the document in one job.
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target);

@@ -61,6 +61,71 @@ std::string_view BuiltInTemplatesXml() {
 )xml";
 }
 
+// Thermal printers' common roll labels, one label a page, where the label
+// database has none; read with it or without it.
+std::string_view BuiltInRollsXml() {
+    return R"xml(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Roll" part="4x6in" size="Other" width="4in" height="6in" description="Shipping Labels, 4 x 6 in">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="4in" height="6in" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="4in" dy="6in"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="4x3in" size="Other" width="4in" height="3in" description="Labels, 4 x 3 in">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="4in" height="3in" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="4in" dy="3in"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="2.25x1.25in" size="Other" width="2.25in" height="1.25in" description="Labels, 2.25 x 1.25 in">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="2.25in" height="1.25in" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="2.25in" dy="1.25in"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="2.25x4in" size="Other" width="2.25in" height="4in" description="Labels, 2.25 x 4 in">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="2.25in" height="4in" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="2.25in" dy="4in"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="102x152mm" size="Other" width="102mm" height="152mm" description="Shipping Labels, 102 x 152 mm">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="102mm" height="152mm" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="102mm" dy="152mm"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="57x32mm" size="Other" width="57mm" height="32mm" description="Labels, 57 x 32 mm">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="57mm" height="32mm" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="57mm" dy="32mm"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="62x29mm" size="Other" width="62mm" height="29mm" description="Tape 62 mm, cut at 29 mm">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="62mm" height="29mm" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="62mm" dy="29mm"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Roll" part="62x100mm" size="Other" width="62mm" height="100mm" description="Tape 62 mm, cut at 100 mm">
+    <Meta category="label"/>
+    <Label-rectangle id="0" width="62mm" height="100mm" round="0mm">
+      <Markup-margin size="1mm"/>
+      <Layout nx="1" ny="1" x0="0mm" y0="0mm" dx="62mm" dy="100mm"/>
+    </Label-rectangle>
+  </Template>
+</Glabels-templates>
+)xml";
+}
+
 std::string_view BuiltInPaperSizesXml() {
     return R"xml(<?xml version="1.0"?>
 <Glabels-paper-sizes>

@@ -118,6 +118,14 @@ void ReadBuiltIn(std::vector<TReadTemplate>& out, std::map<std::string, TPaper>&
     read(detail::BuiltInTemplatesXml(), detail::ReadTemplates, out, messages);
 }
 
+void ReadBuiltInRolls(std::vector<TReadTemplate>& out, std::vector<std::string>& messages) {
+    const std::string_view xml = detail::BuiltInRollsXml();
+    QByteArray bytes(xml.data(), static_cast<qsizetype>(xml.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    detail::ReadTemplates(buffer, std::string(), out, messages);
+}
+
 void CopyGeometry(const TLabelTemplate& from, TLabelTemplate& to) {
     to.paper = from.paper;
     to.shape = from.shape;
@@ -166,6 +174,7 @@ TTemplateFolders TTemplateFolders::Default() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!config.isEmpty())
         folders.user = QDir::cleanPath(config + QStringLiteral("/libglabels/templates")).toStdString();
+    folders.rolls = true;
     return folders;
 }
 
@@ -189,6 +198,8 @@ TTemplateDatabase TTemplateDatabase::Load(const TTemplateFolders& folders) {
         std::vector<TReadTemplate> unused;
         ReadBuiltIn(unused, papers, db.FMessages);
     }
+    // After the files: a user's template of the same name stands.
+    if (folders.rolls) ReadBuiltInRolls(all, db.FMessages);
 
     // The first of a name stands; later ones are hidden by it.
     std::map<std::string, std::size_t> byName;

@@ -17,10 +17,12 @@ namespace app::templates {
 struct TTemplateFolders {
     std::vector<std::string> system; // most important first, as the XDG data dirs are
     std::string user;                // the user's own; empty for none
+    // Thermal printers' common roll labels (brand "Roll"), after the files.
+    bool rolls = false;
 
     // libglabels-3.0/templates under every XDG data dir ($XDG_DATA_HOME, then
     // $XDG_DATA_DIRS: /usr/local/share, /usr/share), and libglabels/templates
-    // under the XDG config home (~/.config).
+    // under the XDG config home (~/.config); the rolls too.
     static TTemplateFolders Default();
 };
 

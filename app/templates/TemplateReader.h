@@ -39,5 +39,6 @@ bool ReadCategories(QIODevice& device, const std::string& source, std::map<std::
 // The set used when the package is absent, in the same format.
 std::string_view BuiltInTemplatesXml();
 std::string_view BuiltInPaperSizesXml();
+std::string_view BuiltInRollsXml();
 
 } // namespace app::templates::detail

@@ -1478,6 +1478,10 @@
         <source>The labels of %1 cannot be printed: %2</source>
         <translation>Die Etiketten von %1 können nicht gedruckt werden: %2</translation>
     </message>
+    <message>
+        <source>%1 labels are more than the %2 labels a run may print</source>
+        <translation>%1 Etiketten sind mehr als die %2 Etiketten, die ein Lauf drucken darf</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>
@@ -1709,10 +1713,6 @@
         <translation>--start-label gehört zu --packed: Sonst setzt ein Nachdruck seine Etiketten dorthin, wo sie waren</translation>
     </message>
     <message>
-        <source>--pdf needs a file name</source>
-        <translation>--pdf braucht einen Dateinamen</translation>
-    </message>
-    <message>
         <source>Cannot make a temporary folder: %1</source>
         <translation>Kann keinen temporären Ordner anlegen: %1</translation>
     </message>
@@ -1857,10 +1857,6 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>Warnung: übergangene Einträge des Druckjournals von %2, die kein Lauf haben kann (etwa mehr als %3 Etiketten): %1</translation>
     </message>
     <message>
-        <source>(give --pdf another file name)</source>
-        <translation>(geben Sie --pdf einen anderen Dateinamen)</translation>
-    </message>
-    <message>
         <source>(give -o another file name)</source>
         <translation>(geben Sie -o einen anderen Dateinamen)</translation>
     </message>
@@ -1903,6 +1899,42 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1: --allow-repeat prints it again, --reprint prints that run&apos;s labels</source>
         <translation>%1: --allow-repeat druckt es erneut, --reprint druckt die Etiketten jenes Laufs</translation>
+    </message>
+    <message>
+        <source>--labels and --sheets exclude each other</source>
+        <translation>--labels und --sheets schließen sich aus</translation>
+    </message>
+    <message>
+        <source>--labels must be 1 to %1</source>
+        <translation>--labels muss 1 bis %1 sein</translation>
+    </message>
+    <message>
+        <source>--zpl and %1 exclude each other</source>
+        <translation>--zpl und %1 schließen sich aus</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>(give %1 another file name)</source>
+        <translation>(geben Sie %1 einen anderen Dateinamen)</translation>
+    </message>
+    <message>
+        <source>--send-zpl is for --printer QUEUE</source>
+        <translation>--send-zpl gilt für --printer WARTESCHLANGE</translation>
+    </message>
+    <message>
+        <source>printer %1</source>
+        <translation>Drucker %1</translation>
+    </message>
+    <message>
+        <source>--turn must be 0, 90 or 180</source>
+        <translation>--turn muss 0, 90 oder 180 sein</translation>
+    </message>
+    <message>
+        <source>--turn is for a roll&apos;s template (one label a page)</source>
+        <translation>--turn gilt für die Vorlage einer Rolle (ein Etikett je Seite)</translation>
     </message>
 </context>
 <context>
@@ -1966,6 +1998,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>it is a terminal</source>
         <translation>Es ist ein Terminal</translation>
+    </message>
+    <message>
+        <source>the ZPL file</source>
+        <translation>die ZPL-Datei</translation>
     </message>
 </context>
 </TS>

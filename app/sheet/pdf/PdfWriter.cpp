@@ -835,7 +835,12 @@ void TZrPdfWriter::Finish() {
     s += " /MediaBox [0 0 ";
     AppendNumber(s, FWidthPt);
     AppendNumber(s, FHeightPt);
-    s += "] /Resources ";
+    s += "]";
+    if (FRotate != 0) {
+        s += " /Rotate ";
+        AppendInt(s, FRotate);
+    }
+    s += " /Resources ";
     AppendInt(s, FResourcesObject);
     s += " 0 R /Kids [";
     Put(s);

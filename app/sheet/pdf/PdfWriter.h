@@ -103,6 +103,11 @@ public:
     TZrPdfWriter(const TZrPdfWriter&) = delete;
     TZrPdfWriter& operator=(const TZrPdfWriter&) = delete;
 
+    // Every page shown and printed turned clockwise by degrees (0, 90, 180
+    // or 270): drawn on a page the other way round, a label comes out on
+    // the paper as the printer feeds it.
+    void SetRotate(int degrees) { FRotate = degrees; }
+
     // A page of this document, to be drawn on any thread and added in order.
     TPdfPage NewPage() const { return TPdfPage(FHeightPt, FUnitPt); }
     // Writes the page after those added before; closes it first if need be.
@@ -137,6 +142,7 @@ private:
     std::uint64_t FOffset = 0;
     std::vector<std::uint64_t> FObjectOffsets; // by object number; 0 is the free head
     std::string FTitle;
+    int FRotate = 0;
     double FWidthPt;
     double FHeightPt;
     double FUnitPt;

@@ -266,3 +266,39 @@ TEST(PrintQrCodes, EverySymbolOfTheSheetCarriesItsUrl) {
         EXPECT_EQ(found[0].data, "https://example.com/asset/" + Serial("KORVA-", 10 + i));
     }
 }
+
+// Labels, not sheets: as many sheets as the labels fill, the last one
+// partly and its cells past the last label blank; the series and the
+// journal move by the labels printed.
+TEST(PrintLabels, TheLastSheetTakesWhatIsLeftAndTheSeriesMovesByTheLabels) {
+    QTemporaryDir dir;
+    clitest::Outcome o = RunVantrel({"print", "--labels", "250", "--dpi", "300", "--pdf", "labels.pdf"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("250 labels, KORVA-0010 to KORVA-0259, on 4 sheets to labels.pdf\n"), std::string::npos)
+        << o.err;
+    const std::vector<QImage> pages = testsupport::RasterisePdf(dir.filePath("labels.pdf"), 300);
+    ASSERT_EQ(pages.size(), 4u);
+    std::vector<std::string> last;
+    for (int n = 226; n <= 259; ++n) last.push_back(Serial("KORVA-", n));
+    testsupport::ExpectLabelsAtCells(pages[3], 300, {}, last);
+    EXPECT_EQ(clitest::DecodedTexts(pages[3]).size(), 34u) << "labels past the 250th";
+    EXPECT_EQ(clitest::DecodedTexts(pages[2]).size(), 72u);
+    const app::TSettingsRead read = app::ReadSettings(dir.filePath("Vantrel.cfg").toStdString());
+    ASSERT_EQ(read.state, app::TSettingsState::Read) << read.message;
+    EXPECT_EQ(read.stored.record.value, 260);
+    o = RunVantrel({"journal", "--json"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("\"labels\":250"), std::string::npos) << o.out;
+
+    // From a started sheet's label 70: three labels on it, two on the next.
+    o = RunVantrel({"print", "--labels", "5", "--start-label", "70", "--dry-run"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("labels: 5 on 2 sheets\nfirst: KORVA-0260\nlast: KORVA-0264\n"), std::string::npos) << o.out;
+
+    for (const QStringList& refused : {QStringList{"--labels", "0"}, QStringList{"--labels", "3", "--sheets", "2"},
+                                       QStringList{"--labels", "3", "--reprint", "KORVA-0010"}}) {
+        o = RunVantrel(QStringList{"print", "--pdf", "no.pdf"} + refused, dir.path());
+        EXPECT_EQ(o.exitCode, 2) << refused.join(' ').toStdString() << ": " << o.err;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
+}

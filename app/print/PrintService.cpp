@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -39,6 +41,10 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.dotsPerInch = o.dpi.value_or(o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
+}
+
+std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document) {
+    return QueuePaper(to, document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm());
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its
@@ -76,7 +82,24 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.journalName = queue.name;
     to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
+    to.papers = queue.papers;
     return to;
+}
+
+std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthMm, double heightMm) {
+    if (to.papers.empty()) return std::nullopt;
+    if (std::optional<TQueueMedia> paper = MatchMedia(to.papers, widthMm, heightMm)) return paper;
+    constexpr std::size_t Named = 8;
+    std::string offers;
+    for (std::size_t i = 0; i < std::min(Named, to.papers.size()); ++i) {
+        if (i > 0) offers += ", ";
+        offers += to.papers[i].name;
+    }
+    if (to.papers.size() > Named) offers += ", ...";
+    throw vcl::EPrinter(
+        Latin1Message(QCoreApplication::translate("app::PrintService",
+                                                  "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
+                      to.journalName, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -107,7 +130,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
-    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document));
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
@@ -129,7 +152,7 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     SetUpPrintRun(run, to, options);
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     // At the resolution the run was drawn at, which the journal may set.
-    TZrPrintJob job(to.target, document, run.DotsPerInch());
+    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document));
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
     if (hooks.reserved) hooks.reserved(reservation.plan);
@@ -170,7 +193,7 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     TZrDocument document;
     document.SetTitle("Vantrel calibration page");
     document.SetPaperSize(paper);
-    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document));
     job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), to.dotsPerInch,
                                 to.calibration, "queue " + to.journalName));
     job.Finish();

@@ -53,7 +53,16 @@ struct TPrintDestination {
     std::string journalName; // the queue, or the file's absolute path
     double dotsPerInch = 0;
     TCalibration calibration;
+    // The papers the queue offers, as its driver declares them; none for a
+    // raw queue or a PDF file.
+    std::vector<TQueueMedia> papers;
 };
+
+// The queue's paper for a page of widthMm x heightMm: none where the
+// destination offers no papers. Raises vcl::EPrinter where it offers others
+// only, naming them: a page the spooler would fit onto another paper
+// would lose the dots its labels were drawn on.
+std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthMm, double heightMm);
 
 // The queue by the name the spooler knows and its resolution, over one
 // connection to the scheduler (a silent one costs one timeout); a PDF file

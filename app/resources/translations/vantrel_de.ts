@@ -455,6 +455,10 @@
         <source>; the series goes on at %1</source>
         <translation>; die Serie geht bei %1 weiter</translation>
     </message>
+    <message>
+        <source>The queue &quot;%1&quot; offers no paper of %2 x %3 mm (it offers %4)</source>
+        <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>

@@ -1,0 +1,199 @@
+// Labels as a printer's driver receives them: sheets printed with vantrel
+// print to private queues made from CUPS's sample drivers, each stored job
+// run through that driver's real filter chain and every label of the
+// raster read back by two decoders and measured dot by dot.
+#include "tests/app/cli/CliFixture.h"
+
+#include "app/runs/LabelSymbol.h"
+#include "platform/Units.h"
+#include "tests/support/DriverRaster.h"
+#include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
+#include "tests/support/ZxingDecode.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+using clitest::RunVantrel;
+
+namespace {
+
+struct Driver {
+    const char* ppd; // the sample driver
+    int dpi;         // the queue's default resolution
+    const char* paper;
+};
+
+// A copy of the driver's PPD whose queue stores the submitted PDF itself,
+// at the resolution asked for: the test runs the driver's chain over it.
+std::string StoringPpd(const QString& original, int dpi) {
+    QFile f(original);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << original.toStdString();
+    QString text = QString::fromLatin1(f.readAll());
+    text.remove(QRegularExpression(QStringLiteral("^\\*cupsFilter2?:[^\n]*\n"), QRegularExpression::MultilineOption));
+    text.replace(
+        QRegularExpression(QStringLiteral("^\\*DefaultResolution:[^\n]*"), QRegularExpression::MultilineOption),
+        QStringLiteral("*DefaultResolution: %1dpi\n*cupsFilter2: \"application/pdf application/pdf 0 -\"").arg(dpi));
+    return text.toStdString();
+}
+
+struct Symbology {
+    const char* format;
+    const char* prefix;
+    int length, value;
+    const char* zbar;  // zbar's name of the symbology
+    const char* zxing; // zxing-cpp's
+    bool modular;      // every element a whole number of modules (else narrow and wide)
+    bool linear = true;
+    // A retail number carries its own check digit, which no other number
+    // of a consecutive run shares: one label.
+    int rows = 4, columns = 3;
+    QStringList more = {};
+};
+
+// The label texts as the sheet numbers them, row by row.
+std::vector<std::string> Texts(const Symbology& s, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%0*d", s.length, s.value + i);
+        texts.push_back(s.prefix + std::string(digits));
+    }
+    return texts;
+}
+
+// What a decoder reads for a label's text: zbar gives Codabar's start and
+// stop characters, zxing-cpp leaves them out.
+std::string Read(const Symbology& s, const std::string& text, bool zbar) {
+    if (zbar && std::string(s.format) == "Codabar") return "A" + text + "B";
+    return text;
+}
+
+// The area on a white ground with room for quiet zones, for zxing.
+QImage Padded(const QImage& page, const QRect& area) {
+    QImage image(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter p(&image);
+    p.drawImage(40, 40, page.copy(area));
+    return image;
+}
+
+constexpr double LeftMm = 10, TopMm = 15.15, CellWidthMm = 50, CellHeightMm = 15;
+
+class DriverChain : public testsupport::PrivateQueueTest<> {
+protected:
+    DriverChain() : PrivateQueueTest("vantrel-chain") {}
+};
+
+TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
+    const Driver drivers[] = {
+        {"laserjet", 300, "A4"}, {"laserjet", 300, "Letter"}, {"laserjet", 600, "A4"},
+        {"zebra", 203, "A4"},    {"epson24", 180, "A4"},      {"epson24", 180, "Letter"},
+    };
+    const Symbology symbologies[] = {
+        {"Code 128", "KORVA-", 4, 10, "CODE-128", "Code128", true},
+        {"Code 39", "KORVA-", 4, 10, "CODE-39", "Code39", false},
+        {"Code 93", "KORVA-", 4, 10, "CODE-93", "Code93", true},
+        {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", true, true, 1, 1},
+        {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", false},
+        {"Codabar", "1", 7, 10, "Codabar", "Codabar", false},
+        {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", false, false, 4, 3, {"--module-size", "0.4"}},
+    };
+    for (const Driver& d : drivers) {
+        const std::string queue = std::string("chain-") + d.ppd + "-" + std::to_string(d.dpi);
+        const QString ppd = testsupport::SamplePpd(d.ppd);
+        ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(ppd, d.dpi))) << cups->Reason();
+        const int module = static_cast<int>(vcl::MmToDots(app::NominalModuleMm, d.dpi));
+        for (const Symbology& s : symbologies) {
+            SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
+            cups->ClearStoredJobs();
+            QTemporaryDir dir;
+            const QStringList args = QStringList{"print",      "--new-series",
+                                                 "--settings", "v.cfg",
+                                                 "--printer",  QString::fromStdString(queue),
+                                                 "--paper",    d.paper,
+                                                 "--format",   s.format,
+                                                 "--prefix",   s.prefix,
+                                                 "--length",   QString::number(s.length),
+                                                 "--value",    QString::number(s.value),
+                                                 "--rows",     QString::number(s.rows),
+                                                 "--cols",     QString::number(s.columns),
+                                                 "--centre",   "--quiet"} +
+                                     s.more;
+            const clitest::Outcome o = RunVantrel(args, dir.path());
+            ASSERT_EQ(o.exitCode, 0) << o.err;
+            ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+            const QString job = dir.filePath("job.pdf");
+            clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+            // The driver's own paper, to the point: nothing for pdftopdf to move.
+            const testsupport::PdfInfo info = testsupport::ReadPdfInfo(job);
+            ASSERT_EQ(info.pages, 1);
+            QString error;
+            const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
+                ppd, job, {QStringLiteral("media=%1").arg(d.paper), QStringLiteral("Resolution=%1dpi").arg(d.dpi)},
+                &error);
+            ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+            const testsupport::DriverPage& page = pages[0];
+            ASSERT_EQ(page.dpiX, d.dpi);
+            EXPECT_EQ(QSizeF(page.pageWidthPt, page.pageHeightPt), info.sizes.at(0));
+            const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
+            const std::vector<std::string> texts = Texts(s, s.rows * s.columns);
+            for (int i = 0; i < s.rows * s.columns; ++i) {
+                SCOPED_TRACE(texts[i]);
+                const QRect cell = testsupport::DotsOf(LeftMm + i % s.columns * CellWidthMm - rasterLeftMm,
+                                                       TopMm + i / s.columns * CellHeightMm - rasterTopMm, CellWidthMm,
+                                                       CellHeightMm, d.dpi);
+                std::vector<std::string> zbar, zxing;
+                for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
+                    zbar.push_back(r.type + " " + r.data);
+                for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                    zxing.push_back(r.format + " " + r.text);
+                EXPECT_EQ(zbar, std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)});
+                EXPECT_EQ(zxing, std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)});
+                if (!s.linear) continue;
+                // Across the top of the bars, above any caption or guard.
+                const QRect ink = testsupport::InkBox(page.image, cell);
+                const std::vector<int> widths =
+                    testsupport::ElementWidths(page.image, QRect(ink.left() - 2, ink.top(), ink.width() + 4, 9));
+                ASSERT_GT(widths.size(), 10u);
+                std::set<int> bars, spaces;
+                for (std::size_t k = 0; k < widths.size(); ++k) (k % 2 ? spaces : bars).insert(widths[k]);
+                EXPECT_EQ(*bars.begin(), module);
+                EXPECT_EQ(*spaces.begin(), module);
+                std::set<int> all = bars;
+                all.insert(spaces.begin(), spaces.end());
+                for (const int w : all)
+                    if (s.modular)
+                        EXPECT_EQ(w % module, 0) << w;
+                    else
+                        EXPECT_TRUE(w == module || w == *all.rbegin()) << w;
+            }
+        }
+        EXPECT_TRUE(cups->RemoveQueue(queue));
+    }
+}
+
+TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+        << cups->Reason();
+    QTemporaryDir dir;
+    const int before = cups->SubmittedJobCount();
+    const clitest::Outcome o = RunVantrel(
+        {"print", "--new-series", "--settings", "v.cfg", "--printer", "chain-zebra", "--paper", "Letter"}, dir.path());
+    EXPECT_NE(o.exitCode, 0);
+    EXPECT_NE(o.err.find("The queue \"chain-zebra\" offers no paper of 215.9 x 279.4 mm (it offers "),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    // Nothing reserved: the series has not moved.
+    const clitest::Outcome dry =
+        RunVantrel({"print", "--new-series", "--settings", "v.cfg", "--pdf", "out.pdf"}, dir.path());
+    EXPECT_NE(dry.err.find("KORVA-0010 to"), std::string::npos) << dry.err;
+    EXPECT_TRUE(cups->RemoveQueue("chain-zebra"));
+}
+
+} // namespace

@@ -26,6 +26,7 @@ TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o)
     TCalibration c;
     const bool queue = to.kind == TTargetKind::Queue;
     if (queue) c = CalibrationOfQueue(o.calibrations, to.journalName);
+    if (!queue && !o.forQueue.empty()) c = CalibrationOfQueue(o.calibrations, to.papersOf);
     if (queue || o.calibratePdf) {
         if (o.offset) std::tie(c.offsetXMm, c.offsetYMm) = *o.offset;
         if (o.scale) c.scalePercent = *o.scale;
@@ -39,6 +40,12 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
     to.dotsPerInch = o.dpi.value_or(o.pdfDpi);
+    if (!o.forQueue.empty()) {
+        const TPrinterQueue queue = LookUpQueue({TZrPrintTarget::Queue, o.forQueue});
+        if (!o.dpi) to.dotsPerInch = queue.dotsPerInch.value_or(o.pdfDpi);
+        to.papers = queue.papers;
+        to.papersOf = queue.name;
+    }
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -83,6 +90,7 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
+    to.papersOf = queue.name;
     return to;
 }
 
@@ -99,7 +107,7 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
     throw vcl::EPrinter(
         Latin1Message(QCoreApplication::translate("app::PrintService",
                                                   "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
-                      to.journalName, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
+                      to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -119,6 +127,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetCentred(o.centred);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
+    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});
     run.SetThreads(o.threads);
 }
 

@@ -33,7 +33,13 @@ struct TPrintOptions {
     int pdfDpi = 600;
     bool centred = false;
     int barWidthReduction = 0; // dots
-    int threads = 0;           // a print run's; 0: as many as the machine has
+    // The margin a destination that tells no printable area (a PDF file, a
+    // raw queue) keeps free all round.
+    double printableMarginMm = 0;
+    // A PDF file drawn for this queue, which is not printed to: its
+    // resolution, papers, printable area and own correction.
+    std::string forQueue;
+    int threads = 0; // a print run's; 0: as many as the machine has
     // The queues' own corrections, as kept.
     std::map<std::string, TCalibration> calibrations;
     // A correction given for this print, over the queue's own; a PDF file
@@ -56,6 +62,7 @@ struct TPrintDestination {
     // The papers the queue offers, as its driver declares them; none for a
     // raw queue or a PDF file.
     std::vector<TQueueMedia> papers;
+    std::string papersOf; // the queue they are of, for messages
 };
 
 // The queue's paper for a page of widthMm x heightMm: none where the

@@ -1482,6 +1482,14 @@
         <source>The labels of %1 cannot be printed: %2</source>
         <translation>Die Etiketten von %1 können nicht gedruckt werden: %2</translation>
     </message>
+    <message>
+        <source>%1 reaches %2 mm into the paper&apos;s unprintable margin</source>
+        <translation>%1 reicht %2 mm in den nicht bedruckbaren Rand des Papiers</translation>
+    </message>
+    <message>
+        <source>%1 reaches %2 mm outside what the queue &quot;%3&quot; can print</source>
+        <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>
@@ -1907,6 +1915,22 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1: --allow-repeat prints it again, --reprint prints that run&apos;s labels</source>
         <translation>%1: --allow-repeat druckt es erneut, --reprint druckt die Etiketten jenes Laufs</translation>
+    </message>
+    <message>
+        <source>--printable-margin must be 0 to 50 mm</source>
+        <translation>--printable-margin muss 0 bis 50 mm sein</translation>
+    </message>
+    <message>
+        <source>--for-queue is for --pdf FILE</source>
+        <translation>--for-queue gilt für --pdf DATEI</translation>
+    </message>
+    <message>
+        <source>--for-queue needs a queue name</source>
+        <translation>--for-queue braucht den Namen einer Warteschlange</translation>
+    </message>
+    <message>
+        <source>, drawn for %1 dpi</source>
+        <translation>, gezeichnet für %1 dpi</translation>
     </message>
 </context>
 <context>

@@ -196,4 +196,67 @@ TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(cups->RemoveQueue("chain-zebra"));
 }
 
+// The LaserJet prints nothing within 6.35 mm of A4's sides: the default
+// grid's fourth column, centred, reaches past that; three columns do not.
+TEST_F(DriverChain, LabelsOutsideThePrintableAreaAreRefusedByName) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+        << cups->Reason();
+    QTemporaryDir dir;
+    const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--centre"};
+    const int before = cups->SubmittedJobCount();
+    clitest::Outcome o = RunVantrel(sheet + QStringList{"--printer", "chain-laserjet"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(" mm outside what the queue \"chain-laserjet\" can print"), std::string::npos) << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    // A PDF file's margin is the one given.
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--printable-margin", "6.35"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches 2.3 mm into the paper's "
+                         "unprintable margin"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    // Nothing reserved by the refusals: the run inside starts at 0010.
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--printable-margin", "4"}, dir.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("72 labels, KORVA-0010 to KORVA-0081"), std::string::npos) << o.err;
+    o = RunVantrel(sheet + QStringList{"--printer", "chain-laserjet", "--cols", "3"}, dir.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    EXPECT_TRUE(cups->RemoveQueue("chain-laserjet"));
+}
+
+// --for-queue draws the file as the queue's job is drawn, without sending
+// it; a file drawn for no printer says for which resolution it is.
+TEST_F(DriverChain, APdfForAQueueIsTheJobTheQueueGets) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+        << cups->Reason();
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1700000000"}});
+    const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--rows", "3"};
+    QTemporaryDir queued, drawn, assumed;
+    clitest::Outcome o = RunVantrel(sheet + QStringList{"--printer", "chain-zebra"}, queued.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const int submitted = cups->SubmittedJobCount();
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--for-queue", "chain-zebra"}, drawn.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("on 1 sheet to out.pdf\n"), std::string::npos) << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), submitted);
+    const QByteArray file = clitest::ReadAll(drawn.filePath("out.pdf"));
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file == QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf"}, assumed.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("on 1 sheet to out.pdf, drawn for 600 dpi\n"), std::string::npos) << o.err;
+    EXPECT_FALSE(file == clitest::ReadAll(assumed.filePath("out.pdf")));
+    o = RunVantrel({"print", "--pdf", "out.pdf", "--for-queue", "no-such-queue"}, assumed.path(), env);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("There is no printer named \"no-such-queue\""), std::string::npos) << o.err;
+    o = RunVantrel({"print", "--for-queue", "chain-zebra"}, assumed.path(), env);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("--for-queue is for --pdf FILE"), std::string::npos) << o.err;
+    EXPECT_TRUE(cups->RemoveQueue("chain-zebra"));
+}
+
 } // namespace

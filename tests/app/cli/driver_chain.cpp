@@ -45,7 +45,7 @@ struct Symbology {
     const char* format;
     const char* prefix;
     int length, value;
-    const char* zbar;  // zbar's name of the symbology
+    const char* zbar;  // zbar's name of the symbology; null where neither decoder reads it
     const char* zxing; // zxing-cpp's
     bool modular;      // every element a whole number of modules (else narrow and wide)
     bool linear = true;
@@ -53,6 +53,7 @@ struct Symbology {
     // of a consecutive run shares: one label.
     int rows = 4, columns = 3;
     QStringList more = {};
+    double leastRatio = 2; // of a wide element to a narrow one, as readers take it
 };
 
 // The label texts as the sheet numbers them, row by row.
@@ -101,6 +102,7 @@ TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
         {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", true, true, 1, 1},
         {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", false},
         {"Codabar", "1", 7, 10, "Codabar", "Codabar", false},
+        {"Matrix 2 of 5", "12", 6, 10, nullptr, nullptr, false, true, 4, 3, {}, 2.25},
         {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", false, false, 4, 3, {"--module-size", "0.4"}},
     };
     for (const Driver& d : drivers) {
@@ -147,13 +149,15 @@ TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
                 const QRect cell = testsupport::DotsOf(LeftMm + i % s.columns * CellWidthMm - rasterLeftMm,
                                                        TopMm + i / s.columns * CellHeightMm - rasterTopMm, CellWidthMm,
                                                        CellHeightMm, d.dpi);
-                std::vector<std::string> zbar, zxing;
-                for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
-                    zbar.push_back(r.type + " " + r.data);
-                for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
-                    zxing.push_back(r.format + " " + r.text);
-                EXPECT_EQ(zbar, std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)});
-                EXPECT_EQ(zxing, std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)});
+                if (s.zbar) {
+                    std::vector<std::string> zbar, zxing;
+                    for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
+                        zbar.push_back(r.type + " " + r.data);
+                    for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                        zxing.push_back(r.format + " " + r.text);
+                    EXPECT_EQ(zbar, std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)});
+                    EXPECT_EQ(zxing, std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)});
+                }
                 if (!s.linear) continue;
                 // Across the top of the bars, above any caption or guard.
                 const QRect ink = testsupport::InkBox(page.image, cell);
@@ -166,11 +170,17 @@ TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
                 EXPECT_EQ(*spaces.begin(), module);
                 std::set<int> all = bars;
                 all.insert(spaces.begin(), spaces.end());
-                for (const int w : all)
-                    if (s.modular)
-                        EXPECT_EQ(w % module, 0) << w;
-                    else
-                        EXPECT_TRUE(w == module || w == *all.rbegin()) << w;
+                if (s.modular) {
+                    for (const int w : all) EXPECT_EQ(w % module, 0) << w;
+                } else {
+                    // Narrow and wide (Matrix 2 of 5's start and stop bars
+                    // aside): the wide at least the least ratio.
+                    ASSERT_GE(all.size(), 2u);
+                    if (s.leastRatio == 2) {
+                        EXPECT_EQ(all.size(), 2u);
+                    }
+                    EXPECT_GE(*std::next(all.begin()), s.leastRatio * module);
+                }
             }
         }
         EXPECT_TRUE(cups->RemoveQueue(queue));

@@ -176,6 +176,8 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
 TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
                         const TPrintDestination& to, const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
+    // The paper the print would refuse, on the settings' paper as the job's page.
+    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
     settings.SetPrefix(from.prefix);
     settings.value = from.value;
     run.PrepareRun(settings);
@@ -191,6 +193,7 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
                          std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
                          const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
+    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
     TPrintCheck check;
     check.plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     run.CheckRun(captionFont, check.warnings);

@@ -198,6 +198,12 @@ TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
     EXPECT_NE(o.err.find("The queue \"chain-zebra\" offers no paper of 215.9 x 279.4 mm (it offers "),
               std::string::npos)
         << o.err;
+    // A dry run says the same.
+    const clitest::Outcome check = RunVantrel(
+        {"print", "--dry-run", "--new-series", "--settings", "v.cfg", "--printer", "chain-zebra", "--paper", "Letter"},
+        dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("offers no paper of 215.9 x 279.4 mm"), std::string::npos) << check.err;
     EXPECT_EQ(cups->SubmittedJobCount(), before);
     // Nothing reserved: the series has not moved.
     const clitest::Outcome dry =
@@ -218,6 +224,11 @@ TEST_F(DriverChain, LabelsOutsideThePrintableAreaAreRefusedByName) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(" mm outside what the queue \"chain-laserjet\" can print"), std::string::npos) << o.err;
+    const clitest::Outcome check =
+        RunVantrel(sheet + QStringList{"--printer", "chain-laserjet", "--dry-run"}, dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches "), std::string::npos)
+        << check.err;
     EXPECT_EQ(cups->SubmittedJobCount(), before);
     // A PDF file's margin is the one given.
     o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--printable-margin", "6.35"}, dir.path());

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
     const Driver drivers[] = {
-        {"laserjet", 300, "A4"}, {"laserjet", 300, "Letter"}, {"laserjet", 600, "A4"},
+        {"laserjet", 300, "A4"}, {"laserjet", 300, "Letter"}, {"laserjet", 600, "A4"},    {"laserjet", 600, "Letter"},
         {"zebra", 203, "A4"},    {"epson24", 180, "A4"},      {"epson24", 180, "Letter"},
     };
     const Symbology symbologies[] = {
@@ -103,6 +103,14 @@ TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
         {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", false},
         {"Codabar", "1", 7, 10, "Codabar", "Codabar", false},
         {"Matrix 2 of 5", "12", 6, 10, nullptr, nullptr, false, true, 4, 3, {}, 2.25},
+        // Its hyphen would be two characters of Code 39 to a reader not told of it.
+        {"Code 39 Extended", "KORVA", 4, 10, "CODE-39", "Code39", false},
+        {"Code 128 A", "KORVA-", 4, 10, "CODE-128", "Code128", true},
+        {"Code 128 C", "12", 6, 10, "CODE-128", "Code128", true},
+        {"Code 93 Extended", "KORVA-", 4, 10, "CODE-93", "Code93", true},
+        {"EAN-8", "9638", 4, 5074, "EAN-8", "EAN-8", true, true, 1, 1},
+        {"Industrial 2 of 5", "12", 6, 10, nullptr, nullptr, false},
+        {"MSI", "12", 6, 10, nullptr, nullptr, false},
         {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", false, false, 4, 3, {"--module-size", "0.4"}},
     };
     for (const Driver& d : drivers) {

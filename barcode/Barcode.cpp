@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -223,7 +224,8 @@ std::optional<TRatioRange> RatioRange(TBarcodeType typ) {
 
 void TKvBarcode::MakeModules() {
     double ratio = FRatio;
-    if (const std::optional<TRatioRange> range = RatioRange(FTyp); range && range->Fixed()) {
+    const std::optional<TRatioRange> range = RatioRange(FTyp);
+    if (range && range->Fixed()) {
         // Left as set: the symbology has no use for it.
         ratio = range->Low;
     } else if (range) {
@@ -232,7 +234,14 @@ void TKvBarcode::MakeModules() {
         if (FRatio > range->High) SetRatio(range->High);
         ratio = FRatio;
     }
-    const auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * ratio), -MaxModuleWidth, MaxModuleWidth));
+    auto w1 = static_cast<int>(std::clamp(vcl::RoundHalfEven(FModul * ratio), -MaxModuleWidth, MaxModuleWidth));
+    // Rounded to whole pixels (a printer's dots), the wide element may fall
+    // under the least ratio readers take (Matrix 2 of 5: 2 x 2.25 rounds to
+    // 4): it is then the next pixel up, while that keeps within the range.
+    if (range && !range->Fixed() && FModul > 0 && w1 < FModul * range->Low) {
+        const double least = std::ceil(FModul * range->Low);
+        if (least <= FModul * range->High && least <= MaxModuleWidth) w1 = static_cast<int>(least);
+    }
     FModuleWidths = {FModul, w1, 3 * w1 / 2, 2 * w1};
 }
 

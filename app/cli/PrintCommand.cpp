@@ -56,6 +56,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--zpl", true, {}, TValueKind::File},
     {"--printer", true, {}, TValueKind::Queue},
     {"--send-zpl", false},
+    {"--for-queue", true, {}, TValueKind::Queue},
     {"--cups-timeout", true},
     {"--prefix", true},
     {"--value", true},
@@ -76,6 +77,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--dpi", true},
     {"--centre", false},
     {"--bar-width-reduction", true},
+    {"--printable-margin", true},
     {"--offset", true},
     {"--scale", true},
     {"--calibrate-pdf", false},
@@ -342,6 +344,16 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
         if (p.barWidthReduction < 0 || p.barWidthReduction > 10)
             throw UsageError(Said(Translate("app::cli", "--bar-width-reduction must be 0 to 10 dots")));
     }
+    if (o.Has("--printable-margin")) {
+        p.printableMarginMm = FloatValue(o, "--printable-margin");
+        if (!(p.printableMarginMm >= 0 && p.printableMarginMm <= 50))
+            throw UsageError(Said(Translate("app::cli", "--printable-margin must be 0 to 50 mm")));
+    }
+    if (const auto queue = o.Value("--for-queue")) {
+        if (!o.Has("--pdf")) throw UsageError(Said(Translate("app::cli", "--for-queue is for --pdf FILE")));
+        if (queue->empty()) throw UsageError(Said(Translate("app::cli", "--for-queue needs a queue name")));
+        p.forQueue = *queue;
+    }
     if (o.Has("--jobs")) {
         p.threads = IntValue(o, "--jobs");
         if (p.threads < 1 || p.threads > 256) throw UsageError(Said(Translate("app::cli", "--jobs must be 1 to 256")));
@@ -518,6 +530,9 @@ int RunPrint(std::span<const std::string> args) {
         } else {
             destination = Said(Translate("app::cli", "queue %1"), to.journalName);
         }
+        // A PDF file's resolution only assumed: the printer it goes to may have another.
+        if (to.kind == TTargetKind::File && !options.Has("--dpi") && !options.Has("--for-queue"))
+            destination += Said(Translate("app::cli", ", drawn for %1 dpi"), to.dotsPerInch);
     } else if (target.kind == TZrPrintTarget::Queue) {
         // Checked as the run checks it: a scheduler that cannot be reached,
         // a queue that is not there.

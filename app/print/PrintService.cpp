@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -24,6 +26,7 @@ TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o)
     TCalibration c;
     const bool queue = to.kind == TTargetKind::Queue;
     if (queue) c = CalibrationOfQueue(o.calibrations, to.journalName);
+    if (!queue && !o.forQueue.empty()) c = CalibrationOfQueue(o.calibrations, to.papersOf);
     if (queue || o.calibratePdf) {
         if (o.offset) std::tie(c.offsetXMm, c.offsetYMm) = *o.offset;
         if (o.scale) c.scalePercent = *o.scale;
@@ -37,8 +40,18 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
     to.dotsPerInch = o.dpi.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    if (!o.forQueue.empty()) {
+        const TPrinterQueue queue = LookUpQueue({TZrPrintTarget::Queue, o.forQueue});
+        if (!o.dpi) to.dotsPerInch = queue.dotsPerInch.value_or(o.pdfDpi);
+        to.papers = queue.papers;
+        to.papersOf = queue.name;
+    }
     to.calibration = CalibrationFor(to, o);
     return to;
+}
+
+std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document) {
+    return QueuePaper(to, document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm());
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its
@@ -93,7 +106,25 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.journalName = queue.name;
     to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
+    to.papers = queue.papers;
+    to.papersOf = queue.name;
     return to;
+}
+
+std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthMm, double heightMm) {
+    if (to.papers.empty()) return std::nullopt;
+    if (std::optional<TQueueMedia> paper = MatchMedia(to.papers, widthMm, heightMm)) return paper;
+    constexpr std::size_t Named = 8;
+    std::string offers;
+    for (std::size_t i = 0; i < std::min(Named, to.papers.size()); ++i) {
+        if (i > 0) offers += ", ";
+        offers += to.papers[i].name;
+    }
+    if (to.papers.size() > Named) offers += ", ...";
+    throw vcl::EPrinter(
+        Latin1Message(QCoreApplication::translate("app::PrintService",
+                                                  "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
+                      to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -114,6 +145,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetCentred(o.centred);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
+    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});
     // A ZPL job takes its labels' images in order, on one thread.
     run.SetThreads(to.target.zpl ? 1 : o.threads);
 }
@@ -126,7 +158,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
-    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document));
     job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
@@ -149,7 +181,7 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     SetUpPrintRun(run, to, options);
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     // At the resolution the run was drawn at, which the journal may set.
-    TZrPrintJob job(to.target, document, run.DotsPerInch());
+    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document));
     job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
@@ -165,6 +197,8 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
 TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
                         const TPrintDestination& to, const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
+    // The paper the print would refuse, on the settings' paper as the job's page.
+    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
     settings.SetPrefix(from.prefix);
     settings.value = from.value;
     run.PrepareRun(settings);
@@ -180,6 +214,7 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
                          std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
                          const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
+    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
     TPrintCheck check;
     check.plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     run.CheckRun(captionFont, check.warnings);
@@ -191,7 +226,7 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     TZrDocument document;
     document.SetTitle("Vantrel calibration page");
     document.SetPaperSize(paper);
-    TZrPrintJob job(to.target, document, to.dotsPerInch);
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document));
     job.AddPage(CalibrationPage(document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), to.dotsPerInch,
                                 to.calibration, "queue " + to.journalName));
     job.Finish();

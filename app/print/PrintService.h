@@ -35,7 +35,13 @@ struct TPrintOptions {
     int zplDpi = 203;
     bool centred = false;
     int barWidthReduction = 0; // dots
-    int threads = 0;           // a print run's; 0: as many as the machine has
+    // The margin a destination that tells no printable area (a PDF file, a
+    // raw queue) keeps free all round.
+    double printableMarginMm = 0;
+    // A PDF file drawn for this queue, which is not printed to: its
+    // resolution, papers, printable area and own correction.
+    std::string forQueue;
+    int threads = 0; // a print run's; 0: as many as the machine has
     // The queues' own corrections, as kept.
     std::map<std::string, TCalibration> calibrations;
     // A correction given for this print, over the queue's own; a PDF file
@@ -58,7 +64,17 @@ struct TPrintDestination {
     std::string journalName; // the queue, or the file's absolute path
     double dotsPerInch = 0;
     TCalibration calibration;
+    // The papers the queue offers, as its driver declares them; none for a
+    // raw queue or a PDF file.
+    std::vector<TQueueMedia> papers;
+    std::string papersOf; // the queue they are of, for messages
 };
+
+// The queue's paper for a page of widthMm x heightMm: none where the
+// destination offers no papers. Raises vcl::EPrinter where it offers others
+// only, naming them: a page the spooler would fit onto another paper
+// would lose the dots its labels were drawn on.
+std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthMm, double heightMm);
 
 // The queue by the name the spooler knows and its resolution, over one
 // connection to the scheduler (a silent one costs one timeout); a PDF file

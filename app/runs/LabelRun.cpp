@@ -266,6 +266,14 @@ std::string TLabelProblem::Message() const {
             QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"), label, mm);
     case LeavesPaper:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm);
+    case OutsidePrintable:
+        if (why.empty())
+            return Latin1Message(
+                QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm into the paper's unprintable margin"),
+                label, mm);
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm outside what the queue \"%3\" can print"),
+            label, mm, why);
     case IntoNextRow:
         return Latin1Message(
             QCoreApplication::translate("app::TLabelRun", "%1: its bars and caption run %2 mm into the row below"),
@@ -399,6 +407,25 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
         if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
+    // The reduction is taken off the engine's bars in whole dots; libzint
+    // draws its own, and a bar it would leave under a dot the engine would
+    // quietly keep at one, as thin as a space's neighbour of another width.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0) {
+        const std::size_t format = static_cast<std::size_t>(s.codeFormat);
+        const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
+        if (ZintOfFormat(s.codeFormat))
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun",
+                                            "Bar width reduction does not apply to %1, which libzint draws: set it "
+                                            "to 0 for these labels"),
+                name));
+        if (FBarWidthReduction >= ModulDots())
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun",
+                                            "A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, "
+                                            "whose module is %4 dots"),
+                FBarWidthReduction, name, vcl::Format("%g", FDotsPerInch), ModulDots()));
+    }
     // A libzint symbol's height follows its data: its labels are checked one by one.
     if (ZintOfFormat(s.codeFormat)) return;
     // Bars (their Height + 1 rows) and caption take the same height on every label.
@@ -427,6 +454,15 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, int symbolWidth) const {
 
 int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
 
+TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
+    constexpr double MmPerPoint = vcl::MmPerInch / 72;
+    if (const std::optional<TQueueMedia> paper = MatchMedia(FPrintable.papers, widthMm, heightMm))
+        return {paper->left * MmPerPoint, (paper->heightPt - paper->top) * MmPerPoint,
+                (paper->right - paper->left) * MmPerPoint, (paper->top - paper->bottom) * MmPerPoint};
+    const double m = FPrintable.marginMm;
+    return {m, m, widthMm - 2 * m, heightMm - 2 * m};
+}
+
 std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
                                                       const std::string& text, const TLabelSymbol& symbolMade, int left,
                                                       int top) const {
@@ -444,9 +480,25 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
     const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
     const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
+    const barcode::TQuietZones quiet = symbolMade.QuietZones();
+    const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
+    const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
+    // A side the printer prints to the paper's edge is the paper's checks' to judge.
+    constexpr double Edge = 1e-9;
+    double outside = 0;
+    if (printable.left > Edge) outside = std::max(outside, printable.left - (symbol.left - quietLeft));
+    if (printable.top > Edge) outside = std::max(outside, printable.top - symbol.top);
+    if (printable.Right() < layout.paperWidth - Edge)
+        outside = std::max(outside, symbol.Right() + quietRight - printable.Right());
+    if (printable.Bottom() < layout.paperHeight - Edge)
+        outside = std::max(outside, symbol.Bottom() - printable.Bottom());
     if (offPaper > 0) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
+    } else if (outside > 1e-9) {
+        problem.kind = TLabelProblem::OutsidePrintable;
+        problem.byMm = outside;
+        if (MatchMedia(FPrintable.papers, layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
     } else if (pastCell > 0) {
         const int neighbour = layout.Neighbour(i, symbol);
         problem.kind = neighbour < 0 ? TLabelProblem::PastCell : TLabelProblem::OverlapsNeighbour;
@@ -456,8 +508,6 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         problem.byMm = pastCell;
     } else {
-        const barcode::TQuietZones quiet = symbolMade.QuietZones();
-        const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
         problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
     }
     if (!(problem.byMm > 0)) return std::nullopt;

@@ -85,6 +85,7 @@ struct TLabelProblem {
         CellOffPaper,      // the cell lies wholly or partly off the paper
         OverlapsNeighbour, // the symbol runs into the next cell
         LeavesPaper,       // the symbol or its caption runs off the paper
+        OutsidePrintable,  // the symbol, its quiet zones or its caption reach where the printer cannot print
         IntoNextRow,       // the bars and caption run into the row below
         PastCell,          // the symbol runs past its cell, onto no other label
         QuietZone,         // the symbol's quiet zones do not fit inside its cell
@@ -95,9 +96,9 @@ struct TLabelProblem {
     int sheet = 0, row = 0, column = 0; // from 0
     std::string text;                   // the label's text; empty for a cell
     double byMm = 0;                    // how far it is off
-    std::string why;                    // NotCarried: what the bars would lose; RepeatsSerial: why
-    std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
-    std::string list;                   // the list a label's text came from, and its line there
+    std::string why;        // NotCarried: what the bars would lose; RepeatsSerial: why; OutsidePrintable: the queue
+    std::int64_t label = 0; // the label's place in the run, from 1; 0 for a cell
+    std::string list;       // the list a label's text came from, and its line there
     int line = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
@@ -120,6 +121,15 @@ public:
 private:
     std::vector<TLabelProblem> FFirst;
     std::vector<std::int64_t> FCounts;
+};
+
+// Where a printer can print on its paper: the queue's papers with their
+// imageable areas, or for a destination that offers none (a PDF file, a
+// raw queue) a margin all round.
+struct TPrintableArea {
+    std::vector<TQueueMedia> papers;
+    std::string queue; // the queue's name, for the papers' messages
+    double marginMm = 0;
 };
 
 // The CPUs this process may run on (its affinity: taskset, a container's
@@ -158,6 +168,9 @@ public:
     // What the 2D and GS1 symbols of libzint's formats carry and how big.
     void SetZintDesign(const TZintDesign& design) { FZintDesign = design; }
     const TZintDesign& ZintDesign() const { return FZintDesign; }
+    // Where the printer can print; labels that reach past it are refused
+    // (the whole paper by default).
+    void SetPrintableArea(TPrintableArea area) { FPrintable = std::move(area); }
     // The printer's correction (print runs to a queue; none by default).
     void SetCalibration(const TCalibration& calibration) { FCalibration = calibration; }
     const TCalibration& Calibration() const { return FCalibration; }
@@ -272,6 +285,8 @@ private:
     // label's corner: at the symbol area's left edge, or centred in it.
     int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
     int SymbolTop(const TSheetCell& cell) const;
+    // The part of a paper of widthMm x heightMm the printer prints on.
+    TRectOnPaper Printable(double widthMm, double heightMm) const;
     // What is wrong with the made symbol of text at (left, top) units in
     // cell i of layout: the worst, or none.
     std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
@@ -304,6 +319,7 @@ private:
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;
     TCalibration FCalibration;
+    TPrintableArea FPrintable;
     TZintDesign FZintDesign;
     std::optional<std::vector<TListRow>> FList;
     std::string FListName;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/sheet/PrintJob.h"
+#include "app/sheet/QueueMedia.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -30,11 +32,12 @@ void SetSchedulerWaiting(TSchedulerWaiting waiting);
 std::string ResolvePrinter(const TZrPrintTarget& target);
 
 // A printer target as the spooler knows it: its name, as ResolvePrinter
-// gives it, and the resolution it prints at by default (none when the
-// queue does not say).
+// gives it, the resolution it prints at by default (none when the queue
+// does not say), and the papers it offers (none for a raw queue).
 struct TPrinterQueue {
     std::string name;
     std::optional<double> dotsPerInch;
+    std::vector<TQueueMedia> papers;
 };
 // Both over one connection, so that a silent scheduler costs one timeout;
 // raises as ResolvePrinter does.

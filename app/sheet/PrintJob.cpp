@@ -287,7 +287,10 @@ TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget
     TPrinterQueue queue;
     queue.name = dest->name;
     if (dest->instance) queue.name += std::string("/") + dest->instance;
-    if (resolution) queue.dotsPerInch = scheduler.Exchange([&] { return DestDotsPerInch(scheduler.Http(), dest); });
+    if (resolution) {
+        queue.dotsPerInch = scheduler.Exchange([&] { return DestDotsPerInch(scheduler.Http(), dest); });
+        queue.papers = scheduler.Exchange([&] { return QueueMediaOf(scheduler.Http(), dest); });
+    }
     cupsFreeDests(1, dest);
     return queue;
 }
@@ -329,14 +332,17 @@ const char* MediaName(TZrPaperSize paper) {
 
 } // namespace
 
-TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch)
+TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch,
+                         const std::optional<TQueueMedia>& paper)
     : FTarget(target), FTitle(document.Title()), FPaper(document.PaperSize()), FWidthMm(document.PageWidth().GetAsMm()),
       FHeightMm(document.PageHeight().GetAsMm()) {
     const double widthMm = FWidthMm, heightMm = FHeightMm;
-    // The page in points: whole dots of the resolution, when there is one.
+    // The page in points: the queue's own paper, which pdftopdf then has no
+    // reason to centre or scale, or else whole dots of the resolution.
     auto points = [dotsPerInch](double mm) {
         return dotsPerInch > 0 ? vcl::MmToDots(mm, dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
     };
+    if (paper) FMedia = paper->name;
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
     // ZPL's graphic is dots: it has no size without a resolution.
@@ -377,8 +383,8 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
         FZplSink = std::move(sink);
         return;
     }
-    FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, points(widthMm), points(heightMm),
-                                             PointsPerMm / FUnitsPerMm);
+    FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, paper ? paper->widthPt : points(widthMm),
+                                             paper ? paper->heightPt : points(heightMm), PointsPerMm / FUnitsPerMm);
 }
 
 // FFile removes the partial PDF.
@@ -437,13 +443,19 @@ int TZrPrintJob::Finish() {
     const TSchedulerConnection scheduler;
     cups_option_t* options = nullptr;
     int count = 0;
-    char media[64];
-    if (const char* name = MediaName(FPaper))
-        std::snprintf(media, sizeof media, "%s", name);
-    else
-        std::snprintf(media, sizeof media, "Custom.%.2fx%.2fmm", FTurn == 90 ? FHeightMm : FWidthMm,
-                      FTurn == 90 ? FWidthMm : FHeightMm);
-    count = cupsAddOption("media", media, count, &options);
+    // The queue's own name of its paper; else the spooler's, or a custom
+    // size as the printer feeds it (a quarter-turned label's sides swapped).
+    std::string media = FMedia;
+    if (media.empty()) {
+        char custom[64];
+        if (const char* name = MediaName(FPaper))
+            std::snprintf(custom, sizeof custom, "%s", name);
+        else
+            std::snprintf(custom, sizeof custom, "Custom.%.2fx%.2fmm", FTurn == 90 ? FHeightMm : FWidthMm,
+                          FTurn == 90 ? FWidthMm : FHeightMm);
+        media = custom;
+    }
+    count = cupsAddOption("media", media.c_str(), count, &options);
     count = cupsAddOption("sides", "one-sided", count, &options);
     count = cupsAddOption("number-up", "1", count, &options);
     count = cupsAddOption("print-color-mode", "color", count, &options);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/sheet/Document.h"
+#include "app/sheet/QueueMedia.h"
 
 #include "platform/FileReplace.h"
 
@@ -40,7 +41,10 @@ public:
     // is made. For a resolution (dots per inch), the pages are a whole
     // number of its dots high and wide, so that a rasteriser's dot grid,
     // which starts at a page corner, meets the dots the labels were drawn on.
-    TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch = 0);
+    // A queue's paper gives the page its size in points exactly and the job
+    // its media name; the labels stay on whole dots from the top left.
+    TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch = 0,
+                const std::optional<TQueueMedia>& paper = std::nullopt);
     // Without Finish the job is discarded: nothing is printed, no file stays.
     ~TZrPrintJob();
     TZrPrintJob(const TZrPrintJob&) = delete;
@@ -73,6 +77,7 @@ private:
     std::string FPrinter; // CUPS destination, for printer targets
     std::string FTitle;
     TZrPaperSize FPaper;
+    std::string FMedia; // the queue's name of its paper, when it has one
     double FWidthMm;
     double FHeightMm;
     double FUnitsPerMm;                          // of the pages' drawing: dots with a resolution, else points

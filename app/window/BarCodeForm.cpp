@@ -1206,6 +1206,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
             run.SetDotsPerInch(0);
             run.SetCalibration({});
             run.SetBarWidthReduction(0);
+            run.SetPrintableArea({});
         }
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);

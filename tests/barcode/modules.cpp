@@ -61,7 +61,10 @@ TEST(MakeModules, WidthsAndRatioRanges) {
         {bcCodePostNet, 2, 0.5, {2, 2, 3, 4}, 1.0},
         {bcCode39, 1, 1.5, {1, 2, 3, 4}, 2.0},
         {bcCode39Extended, 1, 3.5, {1, 3, 4, 6}, 3.0},
-        {bcCode_2_5_matrix, 1, 2.0, {1, 2, 3, 4}, 2.25},
+        // 2.25 modules rounded under 2.25: the next whole width up.
+        {bcCode_2_5_matrix, 1, 2.0, {1, 3, 4, 6}, 2.25},
+        {bcCode_2_5_matrix, 2, 2.25, {2, 5, 7, 10}, 2.25},
+        {bcCode_2_5_matrix, 3, 2.25, {3, 7, 10, 14}, 2.25}, // 6.75 rounds to 7
         {bcCode_2_5_matrix, 4, 2.0, {4, 9, 13, 18}, 2.25},
         {bcCodeCodabar, 1, 9.0, {1, 3, 4, 6}, 3.0},
         {bcCodeEAN13, 49, 3.0, {49, 147, 220, 294}, 3.0}, // whole integers: no 8-bit wrap

@@ -50,6 +50,11 @@ std::vector<DriverPage> DriverPages(const QString& ppd, const QString& pdf, cons
         page.dpiY = static_cast<int>(header.HWResolution[1]);
         page.pageWidthPt = static_cast<int>(header.PageSize[0]);
         page.pageHeightPt = static_cast<int>(header.PageSize[1]);
+        // ImagingBoundingBox is left, bottom, right, top; all 0 for the whole page.
+        if (header.ImagingBoundingBox[3] > 0) {
+            page.imagingLeftPt = static_cast<int>(header.ImagingBoundingBox[0]);
+            page.imagingTopPt = page.pageHeightPt - static_cast<int>(header.ImagingBoundingBox[3]);
+        }
         page.image =
             QImage(static_cast<int>(header.cupsWidth), static_cast<int>(header.cupsHeight), QImage::Format_Grayscale8);
         std::vector<unsigned char> line(header.cupsBytesPerLine);

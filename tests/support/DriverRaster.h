@@ -16,6 +16,10 @@ struct DriverPage {
     QImage image;           // 8-bit grey, dark where the printer prints
     int dpiX = 0, dpiY = 0; // the raster's resolution
     int pageWidthPt = 0, pageHeightPt = 0;
+    // Where the raster lies on the page: the driver's imageable area, in
+    // points from the page's top-left corner (a driver with margins rasters
+    // only its printable area).
+    int imagingLeftPt = 0, imagingTopPt = 0;
 };
 
 // The PPD of one of CUPS's sample drivers by its file name ("laserjet",

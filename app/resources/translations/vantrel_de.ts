@@ -455,6 +455,10 @@
         <source>; the series goes on at %1</source>
         <translation>; die Serie geht bei %1 weiter</translation>
     </message>
+    <message>
+        <source>The queue &quot;%1&quot; offers no paper of %2 x %3 mm (it offers %4)</source>
+        <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1482,6 +1486,22 @@
         <source>%1 labels are more than the %2 labels a run may print</source>
         <translation>%1 Etiketten sind mehr als die %2 Etiketten, die ein Lauf drucken darf</translation>
     </message>
+    <message>
+        <source>%1 reaches %2 mm into the paper&apos;s unprintable margin</source>
+        <translation>%1 reicht %2 mm in den nicht bedruckbaren Rand des Papiers</translation>
+    </message>
+    <message>
+        <source>%1 reaches %2 mm outside what the queue &quot;%3&quot; can print</source>
+        <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
+    </message>
+    <message>
+        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
+        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>
@@ -1935,6 +1955,22 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--turn is for a roll&apos;s template (one label a page)</source>
         <translation>--turn gilt für die Vorlage einer Rolle (ein Etikett je Seite)</translation>
+    </message>
+    <message>
+        <source>--printable-margin must be 0 to 50 mm</source>
+        <translation>--printable-margin muss 0 bis 50 mm sein</translation>
+    </message>
+    <message>
+        <source>--for-queue is for --pdf FILE</source>
+        <translation>--for-queue gilt für --pdf DATEI</translation>
+    </message>
+    <message>
+        <source>--for-queue needs a queue name</source>
+        <translation>--for-queue braucht den Namen einer Warteschlange</translation>
+    </message>
+    <message>
+        <source>, drawn for %1 dpi</source>
+        <translation>, gezeichnet für %1 dpi</translation>
     </message>
 </context>
 <context>

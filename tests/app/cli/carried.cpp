@@ -168,7 +168,10 @@ TEST(CarriedOnTheCommandLine, AnIso88591PrefixReachesBarsAndCaptions) {
                     "--cols", "2", "--cell-width", "60", "--cell-height", "40", "--centre", "--pdf", "qr.pdf"},
                    dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err.rfind("4 labels, Gr\u00f6\u00dfe-0010 to Gr\u00f6\u00dfe-0013, on 1 sheet to qr.pdf\n", 0), 0u)
+    EXPECT_EQ(
+        o.err.rfind("4 labels, Gr\u00f6\u00dfe-0010 to Gr\u00f6\u00dfe-0013, on 1 sheet to qr.pdf, drawn for 600 dpi\n",
+                    0),
+        0u)
         << o.err;
     const std::vector<QImage> pages = testsupport::RasterisePdf(dir.filePath("qr.pdf"), 300);
     ASSERT_EQ(pages.size(), 1u);

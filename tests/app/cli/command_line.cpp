@@ -222,7 +222,7 @@ TEST(CommandLine, PdfToStandardOutput) {
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "-", "--sheets", "2", "--centre"}, dir.path(),
                                           Environment({}, {"XDG_RUNTIME_DIR"}));
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err, "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets to standard output\n"
+    EXPECT_EQ(o.err, "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets to standard output, drawn for 600 dpi\n"
                      "next label KORVA-0154, kept in " +
                          Absolute(dir.filePath("Vantrel.cfg")) + "\n");
     ASSERT_EQ(o.out.rfind("%PDF-", 0), 0u);
@@ -246,7 +246,7 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // The rollover is said before printing, and journalled.
     EXPECT_EQ(o.err, "vantrel: warning: The initial string rolls over in this run: KORVA-9999 is followed by "
-                     "LORVA-0001\n72 labels, KORVA-9998 to LORVA-0070, on 1 sheet to out.pdf\n"
+                     "LORVA-0001\n72 labels, KORVA-9998 to LORVA-0070, on 1 sheet to out.pdf, drawn for 600 dpi\n"
                      "next label LORVA-0071, kept in " +
                          Absolute(dir.filePath("Vantrel.cfg")) + "\n");
     const clitest::Outcome journal = RunVantrel({"journal", "--json", "--last", "1"}, dir.path());
@@ -255,7 +255,7 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     const clitest::Outcome one =
         RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "one.pdf", "--centre"}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.err;
-    EXPECT_EQ(one.err.substr(0, one.err.find('\n')), "1 label, LORVA-0071, on 1 sheet to one.pdf");
+    EXPECT_EQ(one.err.substr(0, one.err.find('\n')), "1 label, LORVA-0071, on 1 sheet to one.pdf, drawn for 600 dpi");
 }
 
 // On a terminal the bar is redrawn in place; its line ends before the
@@ -266,8 +266,10 @@ TEST(CommandLine, ProgressBarEndsItsLine) {
     const clitest::Outcome o = clitest::RunProgram(QStringLiteral("script"), {"-qec", command, "/dev/null"}, dir.path(),
                                                    QProcessEnvironment::systemEnvironment(), 300000);
     ASSERT_EQ(o.exitCode, 0) << o.out;
-    EXPECT_NE(o.out.find("] 30/30 sheets\r\n2160 labels, KORVA-0010 to KORVA-2169, on 30 sheets to out.pdf\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.out.find(
+            "] 30/30 sheets\r\n2160 labels, KORVA-0010 to KORVA-2169, on 30 sheets to out.pdf, drawn for 600 dpi\r\n"),
+        std::string::npos)
         << o.out;
     EXPECT_EQ(o.out.substr(o.out.size() - 2), "\r\n");
 }

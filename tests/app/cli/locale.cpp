@@ -96,7 +96,8 @@ TEST(Locale, ARunSaysWhatItPrintedInGerman) {
     const clitest::Outcome o =
         RunVantrel({"print", "--settings", "new.cfg", "--new-series", "--pdf", "out.pdf"}, dir.path(), Locale(German));
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.err.find("72 Etiketten, KORVA-0010 bis KORVA-0081, auf 1 Bogen an out.pdf\n"
+    EXPECT_NE(o.err.find("72 Etiketten, KORVA-0010 bis KORVA-0081, auf 1 Bogen an out.pdf, gezeichnet f\xC3\xBC"
+                         "r 600 dpi\n"
                          "n\xC3\xA4"
                          "chstes Etikett KORVA-0082, gespeichert in "),
               std::string::npos)

@@ -40,6 +40,10 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
         {{"--margins", "-1000,-1000"}, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
         {{"--sheets", "100000", "--cols", "0"}, "The run has no labels to print"},
         {{"--format", "Code 39", "--prefix", "KORVA-LONG-"}, "its symbol runs"},
+        {{"--format", "QR Code", "--bar-width-reduction", "1"},
+         "Bar width reduction does not apply to QR Code, which libzint draws"},
+        {{"--dpi", "203", "--bar-width-reduction", "2"},
+         "A bar width reduction of 2 dots leaves no narrow bar of Code 128 at 203 dpi, whose module is 2 dots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

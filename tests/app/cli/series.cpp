@@ -102,7 +102,7 @@ TEST(SeriesPrint, EightRunsTogetherNeitherRepeatNorLeaveAGap) {
 TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
     QTemporaryDir dir;
     const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
-    const QStringList how = {"--dpi",    "300", "--bar-width-reduction", "3", "--centre",
+    const QStringList how = {"--dpi",    "300", "--bar-width-reduction", "2", "--centre",
                              "--offset", "2,0", "--calibrate-pdf",       "-q"};
     clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "print.pdf"} + how, dir.path(), env);
     ASSERT_EQ(o.exitCode, 0) << o.err;

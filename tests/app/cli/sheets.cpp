@@ -199,7 +199,9 @@ TEST(PrintFromAList, CsvColumnGivesTheLabelsAndARowTooLongIsNamedByItsLine) {
     clitest::Outcome o =
         RunVantrel({"print", "--data", "items.csv", "--column", "sku", "--pdf", "list.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.err.find("3 labels, A-100, red to C-300, on 1 sheet to list.pdf\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("3 labels, A-100, red to C-300, on 1 sheet to list.pdf, drawn for 600 dpi\n"),
+              std::string::npos)
+        << o.err;
     const std::vector<QImage> pages = testsupport::RasterisePdf(dir.filePath("list.pdf"), 300);
     ASSERT_EQ(pages.size(), 1u);
     testsupport::ExpectLabelsAtCells(pages[0], 300, {}, {"A-100, red", "B-\"200\"", "C-300"});

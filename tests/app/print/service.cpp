@@ -63,4 +63,25 @@ TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
     EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
 }
 
+TEST_F(PrintService, AJobTakesTheQueuesOwnPaperOrNone) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", testsupport::LabelPrinterPpd)) << cups->Reason();
+    const TPrintDestination label = ResolveDestination({TZrPrintTarget::Queue, "vantrel-label"}, {});
+    // A4 as the PPD has it, 595 x 842 points, not 210 x 297 mm in points.
+    const std::optional<TQueueMedia> a4 = QueuePaper(label, 210, 297);
+    ASSERT_TRUE(a4.has_value());
+    EXPECT_EQ(a4->name, "A4");
+    EXPECT_EQ(a4->widthPt, 595);
+    EXPECT_EQ(a4->heightPt, 842);
+    try {
+        QueuePaper(label, 215.9, 279.4);
+        ADD_FAILURE() << "Letter on an A4 queue";
+    } catch (const vcl::EPrinter& e) {
+        EXPECT_EQ(e.Message(), "The queue \"vantrel-label\" offers no paper of 215.9 x 279.4 mm (it offers A4)");
+    }
+    // A raw queue and a PDF file say nothing: the page stays the sheet's.
+    EXPECT_FALSE(QueuePaper(ResolveDestination({TZrPrintTarget::Queue, Queue}, {}), 215.9, 279.4).has_value());
+    EXPECT_FALSE(QueuePaper(ResolveDestination({TZrPrintTarget::PdfFile, "out.pdf"}, {}), 100, 100).has_value());
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
+}
+
 } // namespace

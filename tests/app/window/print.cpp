@@ -236,7 +236,7 @@ TEST_F(WindowPrint, AReprintIsTheSameBytesAsItsPrint) {
     app::SaveUserSettings(user);
     auto form = NewForm();
     Child<QSpinBox>(*form, "pdfDpi")->setValue(300);
-    Child<QSpinBox>(*form, "barWidthReduction")->setValue(3);
+    Child<QSpinBox>(*form, "barWidthReduction")->setValue(2);
     Child<QCheckBox>(*form, "centreSymbol")->setChecked(true);
     auto file = [](const QString& path) {
         QFile f(path);

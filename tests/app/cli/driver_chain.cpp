@@ -1,0 +1,291 @@
+// Labels as a printer's driver receives them: sheets printed with vantrel
+// print to private queues made from CUPS's sample drivers, each stored job
+// run through that driver's real filter chain and every label of the
+// raster read back by two decoders and measured dot by dot.
+#include "tests/app/cli/CliFixture.h"
+
+#include "app/runs/LabelSymbol.h"
+#include "platform/Units.h"
+#include "tests/support/DriverRaster.h"
+#include "tests/support/PrintedSheets.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/PrivateQueueTest.h"
+#include "tests/support/ZxingDecode.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+using clitest::RunVantrel;
+
+namespace {
+
+struct Driver {
+    const char* ppd; // the sample driver
+    int dpi;         // the queue's default resolution
+    const char* paper;
+};
+
+// A copy of the driver's PPD whose queue stores the submitted PDF itself,
+// at the resolution asked for: the test runs the driver's chain over it.
+std::string StoringPpd(const QString& original, int dpi) {
+    QFile f(original);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << original.toStdString();
+    QString text = QString::fromLatin1(f.readAll());
+    text.remove(QRegularExpression(QStringLiteral("^\\*cupsFilter2?:[^\n]*\n"), QRegularExpression::MultilineOption));
+    text.replace(
+        QRegularExpression(QStringLiteral("^\\*DefaultResolution:[^\n]*"), QRegularExpression::MultilineOption),
+        QStringLiteral("*DefaultResolution: %1dpi\n*cupsFilter2: \"application/pdf application/pdf 0 -\"").arg(dpi));
+    return text.toStdString();
+}
+
+struct Symbology {
+    const char* format;
+    const char* prefix;
+    int length, value;
+    const char* zbar;  // zbar's name of the symbology; null where neither decoder reads it
+    const char* zxing; // zxing-cpp's
+    bool modular;      // every element a whole number of modules (else narrow and wide)
+    bool linear = true;
+    // A retail number carries its own check digit, which no other number
+    // of a consecutive run shares: one label.
+    int rows = 4, columns = 3;
+    QStringList more = {};
+    double leastRatio = 2; // of a wide element to a narrow one, as readers take it
+};
+
+// The label texts as the sheet numbers them, row by row.
+std::vector<std::string> Texts(const Symbology& s, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%0*d", s.length, s.value + i);
+        texts.push_back(s.prefix + std::string(digits));
+    }
+    return texts;
+}
+
+// What a decoder reads for a label's text: zbar gives Codabar's start and
+// stop characters, zxing-cpp leaves them out.
+std::string Read(const Symbology& s, const std::string& text, bool zbar) {
+    if (zbar && std::string(s.format) == "Codabar") return "A" + text + "B";
+    return text;
+}
+
+// The area on a white ground with room for quiet zones, for zxing.
+QImage Padded(const QImage& page, const QRect& area) {
+    QImage image(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter p(&image);
+    p.drawImage(40, 40, page.copy(area));
+    return image;
+}
+
+constexpr double LeftMm = 10, TopMm = 15.15, CellWidthMm = 50, CellHeightMm = 15;
+
+class DriverChain : public testsupport::PrivateQueueTest<> {
+protected:
+    DriverChain() : PrivateQueueTest("vantrel-chain") {}
+};
+
+TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
+    const Driver drivers[] = {
+        {"laserjet", 300, "A4"}, {"laserjet", 300, "Letter"}, {"laserjet", 600, "A4"},    {"laserjet", 600, "Letter"},
+        {"zebra", 203, "A4"},    {"epson24", 180, "A4"},      {"epson24", 180, "Letter"},
+    };
+    const Symbology symbologies[] = {
+        {"Code 128", "KORVA-", 4, 10, "CODE-128", "Code128", true},
+        {"Code 39", "KORVA-", 4, 10, "CODE-39", "Code39", false},
+        {"Code 93", "KORVA-", 4, 10, "CODE-93", "Code93", true},
+        {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", true, true, 1, 1},
+        {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", false},
+        {"Codabar", "1", 7, 10, "Codabar", "Codabar", false},
+        {"Matrix 2 of 5", "12", 6, 10, nullptr, nullptr, false, true, 4, 3, {}, 2.25},
+        // Its hyphen would be two characters of Code 39 to a reader not told of it.
+        {"Code 39 Extended", "KORVA", 4, 10, "CODE-39", "Code39", false},
+        {"Code 128 A", "KORVA-", 4, 10, "CODE-128", "Code128", true},
+        {"Code 128 C", "12", 6, 10, "CODE-128", "Code128", true},
+        {"Code 93 Extended", "KORVA-", 4, 10, "CODE-93", "Code93", true},
+        {"EAN-8", "9638", 4, 5074, "EAN-8", "EAN-8", true, true, 1, 1},
+        {"Industrial 2 of 5", "12", 6, 10, nullptr, nullptr, false},
+        {"MSI", "12", 6, 10, nullptr, nullptr, false},
+        {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", false, false, 4, 3, {"--module-size", "0.4"}},
+    };
+    for (const Driver& d : drivers) {
+        const std::string queue = std::string("chain-") + d.ppd + "-" + std::to_string(d.dpi);
+        const QString ppd = testsupport::SamplePpd(d.ppd);
+        ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(ppd, d.dpi))) << cups->Reason();
+        const int module = static_cast<int>(vcl::MmToDots(app::NominalModuleMm, d.dpi));
+        for (const Symbology& s : symbologies) {
+            SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
+            cups->ClearStoredJobs();
+            QTemporaryDir dir;
+            const QStringList args = QStringList{"print",      "--new-series",
+                                                 "--settings", "v.cfg",
+                                                 "--printer",  QString::fromStdString(queue),
+                                                 "--paper",    d.paper,
+                                                 "--format",   s.format,
+                                                 "--prefix",   s.prefix,
+                                                 "--length",   QString::number(s.length),
+                                                 "--value",    QString::number(s.value),
+                                                 "--rows",     QString::number(s.rows),
+                                                 "--cols",     QString::number(s.columns),
+                                                 "--centre",   "--quiet"} +
+                                     s.more;
+            const clitest::Outcome o = RunVantrel(args, dir.path());
+            ASSERT_EQ(o.exitCode, 0) << o.err;
+            ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+            const QString job = dir.filePath("job.pdf");
+            clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+            // The driver's own paper, to the point: nothing for pdftopdf to move.
+            const testsupport::PdfInfo info = testsupport::ReadPdfInfo(job);
+            ASSERT_EQ(info.pages, 1);
+            QString error;
+            const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
+                ppd, job, {QStringLiteral("media=%1").arg(d.paper), QStringLiteral("Resolution=%1dpi").arg(d.dpi)},
+                &error);
+            ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+            const testsupport::DriverPage& page = pages[0];
+            ASSERT_EQ(page.dpiX, d.dpi);
+            EXPECT_EQ(QSizeF(page.pageWidthPt, page.pageHeightPt), info.sizes.at(0));
+            const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
+            const std::vector<std::string> texts = Texts(s, s.rows * s.columns);
+            for (int i = 0; i < s.rows * s.columns; ++i) {
+                SCOPED_TRACE(texts[i]);
+                const QRect cell = testsupport::DotsOf(LeftMm + i % s.columns * CellWidthMm - rasterLeftMm,
+                                                       TopMm + i / s.columns * CellHeightMm - rasterTopMm, CellWidthMm,
+                                                       CellHeightMm, d.dpi);
+                if (s.zbar) {
+                    std::vector<std::string> zbar, zxing;
+                    for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
+                        zbar.push_back(r.type + " " + r.data);
+                    for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                        zxing.push_back(r.format + " " + r.text);
+                    EXPECT_EQ(zbar, std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)});
+                    EXPECT_EQ(zxing, std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)});
+                }
+                if (!s.linear) continue;
+                // Across the top of the bars, above any caption or guard.
+                const QRect ink = testsupport::InkBox(page.image, cell);
+                const std::vector<int> widths =
+                    testsupport::ElementWidths(page.image, QRect(ink.left() - 2, ink.top(), ink.width() + 4, 9));
+                ASSERT_GT(widths.size(), 10u);
+                std::set<int> bars, spaces;
+                for (std::size_t k = 0; k < widths.size(); ++k) (k % 2 ? spaces : bars).insert(widths[k]);
+                EXPECT_EQ(*bars.begin(), module);
+                EXPECT_EQ(*spaces.begin(), module);
+                std::set<int> all = bars;
+                all.insert(spaces.begin(), spaces.end());
+                if (s.modular) {
+                    for (const int w : all) EXPECT_EQ(w % module, 0) << w;
+                } else {
+                    // Narrow and wide (Matrix 2 of 5's start and stop bars
+                    // aside): the wide at least the least ratio.
+                    ASSERT_GE(all.size(), 2u);
+                    if (s.leastRatio == 2) {
+                        EXPECT_EQ(all.size(), 2u);
+                    }
+                    EXPECT_GE(*std::next(all.begin()), s.leastRatio * module);
+                }
+            }
+        }
+        EXPECT_TRUE(cups->RemoveQueue(queue));
+    }
+}
+
+TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+        << cups->Reason();
+    QTemporaryDir dir;
+    const int before = cups->SubmittedJobCount();
+    const clitest::Outcome o = RunVantrel(
+        {"print", "--new-series", "--settings", "v.cfg", "--printer", "chain-zebra", "--paper", "Letter"}, dir.path());
+    EXPECT_NE(o.exitCode, 0);
+    EXPECT_NE(o.err.find("The queue \"chain-zebra\" offers no paper of 215.9 x 279.4 mm (it offers "),
+              std::string::npos)
+        << o.err;
+    // A dry run says the same.
+    const clitest::Outcome check = RunVantrel(
+        {"print", "--dry-run", "--new-series", "--settings", "v.cfg", "--printer", "chain-zebra", "--paper", "Letter"},
+        dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("offers no paper of 215.9 x 279.4 mm"), std::string::npos) << check.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    // Nothing reserved: the series has not moved.
+    const clitest::Outcome dry =
+        RunVantrel({"print", "--new-series", "--settings", "v.cfg", "--pdf", "out.pdf"}, dir.path());
+    EXPECT_NE(dry.err.find("KORVA-0010 to"), std::string::npos) << dry.err;
+    EXPECT_TRUE(cups->RemoveQueue("chain-zebra"));
+}
+
+// The LaserJet prints nothing within 6.35 mm of A4's sides: the default
+// grid's fourth column, centred, reaches past that; three columns do not.
+TEST_F(DriverChain, LabelsOutsideThePrintableAreaAreRefusedByName) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+        << cups->Reason();
+    QTemporaryDir dir;
+    const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--centre"};
+    const int before = cups->SubmittedJobCount();
+    clitest::Outcome o = RunVantrel(sheet + QStringList{"--printer", "chain-laserjet"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches "), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(" mm outside what the queue \"chain-laserjet\" can print"), std::string::npos) << o.err;
+    const clitest::Outcome check =
+        RunVantrel(sheet + QStringList{"--printer", "chain-laserjet", "--dry-run"}, dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches "), std::string::npos)
+        << check.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    // A PDF file's margin is the one given.
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--printable-margin", "6.35"}, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("The label \"KORVA-0013\" (sheet 1, row 1, column 4) reaches 2.3 mm into the paper's "
+                         "unprintable margin"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    // Nothing reserved by the refusals: the run inside starts at 0010.
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--printable-margin", "4"}, dir.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("72 labels, KORVA-0010 to KORVA-0081"), std::string::npos) << o.err;
+    o = RunVantrel(sheet + QStringList{"--printer", "chain-laserjet", "--cols", "3"}, dir.path());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    EXPECT_TRUE(cups->RemoveQueue("chain-laserjet"));
+}
+
+// --for-queue draws the file as the queue's job is drawn, without sending
+// it; a file drawn for no printer says for which resolution it is.
+TEST_F(DriverChain, APdfForAQueueIsTheJobTheQueueGets) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+        << cups->Reason();
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1700000000"}});
+    const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--rows", "3"};
+    QTemporaryDir queued, drawn, assumed;
+    clitest::Outcome o = RunVantrel(sheet + QStringList{"--printer", "chain-zebra"}, queued.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const int submitted = cups->SubmittedJobCount();
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf", "--for-queue", "chain-zebra"}, drawn.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("on 1 sheet to out.pdf\n"), std::string::npos) << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), submitted);
+    const QByteArray file = clitest::ReadAll(drawn.filePath("out.pdf"));
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file == QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+    o = RunVantrel(sheet + QStringList{"--pdf", "out.pdf"}, assumed.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("on 1 sheet to out.pdf, drawn for 600 dpi\n"), std::string::npos) << o.err;
+    EXPECT_FALSE(file == clitest::ReadAll(assumed.filePath("out.pdf")));
+    o = RunVantrel({"print", "--pdf", "out.pdf", "--for-queue", "no-such-queue"}, assumed.path(), env);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("There is no printer named \"no-such-queue\""), std::string::npos) << o.err;
+    o = RunVantrel({"print", "--for-queue", "chain-zebra"}, assumed.path(), env);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("--for-queue is for --pdf FILE"), std::string::npos) << o.err;
+    EXPECT_TRUE(cups->RemoveQueue("chain-zebra"));
+}
+
+} // namespace

@@ -50,7 +50,9 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     return to;
 }
 
-std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document) {
+std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document, int turn = 0) {
+    // A turned roll label asks for its custom size as the printer feeds it.
+    if (turn != 0) return std::nullopt;
     return QueuePaper(to, document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm());
 }
 
@@ -158,7 +160,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
-    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document));
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document, options.turn));
     job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
@@ -181,7 +183,7 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     SetUpPrintRun(run, to, options);
     const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     // At the resolution the run was drawn at, which the journal may set.
-    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document));
+    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document, options.turn));
     job.SetTurn(options.turn);
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);

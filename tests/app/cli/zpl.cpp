@@ -94,7 +94,8 @@ TEST(PrintZpl, AFileAndStandardOutputHoldOneFormatAPageEveryLabelScanning) {
     QTemporaryDir dir;
     clitest::Outcome o = RunVantrel(QStringList{"print", "--labels", "5", "--zpl", "labels.zpl"} + Grid, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.err.find("5 labels, KORVA-0010 to KORVA-0014, on 2 sheets to labels.zpl\n"), std::string::npos)
+    EXPECT_NE(o.err.find("5 labels, KORVA-0010 to KORVA-0014, on 2 sheets to labels.zpl, drawn for 203 dpi\n"),
+              std::string::npos)
         << o.err;
     const std::vector<ZplFormat> formats = ReadZpl(clitest::ReadAll(dir.filePath("labels.zpl")).toStdString());
     ASSERT_EQ(formats.size(), 2u);

@@ -265,11 +265,11 @@ std::string TLabelProblem::Message() const {
     case PastCell:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm);
     case QuietZone:
-        return Latin1Message(QCoreApplication::translate(
-                                 "app::TLabelRun",
-                                 "%1: its symbol's quiet zone lacks %2 mm inside the cell (centring the symbol or "
-                                 "wider cells keep it)"),
-                             label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
+                                                         "blank paper (centring the symbol, a smaller module or more "
+                                                         "room around the label keeps it)"),
+                             label, vcl::Format("%.1f", byModules), mm);
     case RepeatsSerial:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun",
                                                          "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
@@ -410,49 +410,101 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
     }
 }
 
-int TLabelRun::SymbolLeft(const TSheetCell& cell, int symbolWidth) const {
+int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const {
     const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
     const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
-    const std::int64_t centring = FCentred ? std::max<std::int64_t>(0, (areaWidth - symbolWidth) / 2) : 0;
-    return ToInt(areaLeft + centring);
+    const TLabelSymbol::TReach reach = symbol.CaptionReach();
+    // The symbol and its caption centred as one, or the caption kept whole
+    // at the area's left edge.
+    const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
+    const std::int64_t centring = FCentred ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    return ToInt(areaLeft + centring + reach.left);
 }
 
 int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
+
+TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
+    if (FDotsPerInch <= 0) return r;
+    const double unit = UnitMm();
+    const double left = Units(r.left) * unit, top = Units(r.top) * unit;
+    return {left, top, Units(r.Right()) * unit - left, Units(r.Bottom()) * unit - top};
+}
 
 std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
                                                       const std::string& text, const TLabelSymbol& symbolMade, int left,
                                                       int top) const {
     const TSheetCell& cell = layout.cells[i];
     const double unit = UnitMm();
-    // The symbol with its caption on the sheet, in millimetres.
-    const double originX = FDotsPerInch > 0 ? Units(cell.label.left) * unit : cell.label.left;
-    const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
+    // Every edge as drawn, the cells' too: one rounding for all the checks.
+    const TRectOnPaper label = OnDots(cell.label);
     // Its width in modules is the same at any resolution; the checks' module
     // may be another than the drawing's.
     const double modul = CheckModulMm(symbolMade);
-    const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolMade.Modules() * modul,
-                              symbolMade.ContentHeight() * unit};
-    const TRectOnPaper& label = cell.label;
+    const bool twoD = symbolMade.QuietTop() > 0 || symbolMade.QuietBottom() > 0;
+    const double inkHeight =
+        twoD ? double(symbolMade.InkHeight()) / symbolMade.Module() * modul : symbolMade.InkHeight() * unit;
+    // The bars, and the symbol with its caption's whole extent, in millimetres.
+    const TRectOnPaper bars{label.left + left * unit, label.top + top * unit, symbolMade.Modules() * modul, inkHeight};
+    const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
+    const TRectOnPaper ink{bars.left - reach.left * unit, bars.top, bars.width + (reach.left + reach.right) * unit,
+                           std::max(symbolMade.ContentHeight() * unit, inkHeight)};
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
-    const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
-    const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
+    const double offPaper =
+        std::max({ink.Right() - layout.paperWidth, ink.Bottom() - layout.paperHeight, -ink.left, -ink.top});
+    const double pastCell =
+        std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
+    // The other cells as drawn, and what they draw: their symbols where this
+    // one sits in its cell (a grid's labels are alike).
+    auto others = [&](auto&& each) {
+        for (std::size_t j = 0; j < layout.cells.size(); ++j)
+            if (j != i) each(OnDots(layout.cells[j].label));
+    };
     if (offPaper > 0) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
-    } else if (pastCell > 0) {
-        const int neighbour = layout.Neighbour(i, symbol);
-        problem.kind = neighbour < 0 ? TLabelProblem::PastCell : TLabelProblem::OverlapsNeighbour;
-        if (neighbour >= 0) {
-            const TRectOnPaper& next = layout.cells[static_cast<std::size_t>(neighbour)].label;
-            if (next.top >= label.Bottom()) problem.kind = TLabelProblem::IntoNextRow;
-        }
-        problem.byMm = pastCell;
-    } else {
-        const barcode::TQuietZones quiet = symbolMade.QuietZones();
-        const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
-        problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
+        return problem;
     }
-    if (!(problem.byMm > 0)) return std::nullopt;
+    if (pastCell > 0) {
+        problem.kind = TLabelProblem::PastCell;
+        others([&](const TRectOnPaper& next) {
+            if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+            problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+        });
+        problem.byMm = pastCell;
+        return problem;
+    }
+    // The quiet zones as a scanner sees them: blank paper up to the cut of
+    // a die-cut label, or on plain paper up to its edge or the ink of the
+    // labels around.
+    const barcode::TQuietZones quiet = symbolMade.QuietZones();
+    const TRectOnPaper zone{bars.left - quiet.Left * modul, bars.top - symbolMade.QuietTop() * modul,
+                            bars.width + (quiet.Left + quiet.Right) * modul,
+                            bars.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul};
+    const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
+    double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
+                            zone.Bottom() - bounds.Bottom()});
+    if (!layout.outlined)
+        others([&](const TRectOnPaper& next) {
+            const TRectOnPaper theirs{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width,
+                                      ink.height};
+            if (!theirs.Intersects(zone)) return;
+            if (theirs.Right() <= bars.left)
+                lack = std::max(lack, theirs.Right() - zone.left);
+            else if (theirs.left >= bars.Right())
+                lack = std::max(lack, zone.Right() - theirs.left);
+            else if (theirs.Bottom() <= bars.top)
+                lack = std::max(lack, theirs.Bottom() - zone.top);
+            else
+                lack = std::max(lack, zone.Bottom() - theirs.top);
+        });
+    // A 2D symbol's own caption within its bottom zone.
+    if (const int gap = symbolMade.CaptionGap(); gap > 0)
+        lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);
+    // Less than half a dot of the checks' resolution is no lack at all.
+    const double dot = FCheckDotsPerInch > 0 ? vcl::DotMm(FCheckDotsPerInch) : unit;
+    if (!(lack > dot / 2)) return std::nullopt;
+    problem.byMm = lack;
+    problem.byModules = lack / modul;
     return problem;
 }
 
@@ -495,9 +547,12 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
 
     std::string text;
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
+    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
     const TLabelSymbol& symbol = *maker.symbol;
     const int symbolWidth = symbol.Width();
-    const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
+    const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell);
+    // The caption's whole extent is drawn: none is cut at the graphic's edge.
+    const int inkRight = symbolWidth + symbol.CaptionReach().right;
     const int content = symbol.ContentHeight();
 
     // Where the printer puts the label when told to put it here.
@@ -512,7 +567,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
         height =
             std::max<std::int64_t>(Units(cell.label.Bottom()) - Units(cell.label.top), std::int64_t{top} + content);
     }
-    if (left + symbolWidth > width) width = std::int64_t{left} + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
+    if (left + inkRight > width) width = std::int64_t{left} + inkRight + (FDotsPerInch > 0 ? 0 : 5);
     CheckBitmapSize(width, height);
     maker.cellWidth = static_cast<int>(width);
 
@@ -554,8 +609,9 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     for (std::int64_t n = 0; n < labels; ++n) {
         const TSheetCell& cell = layout.cells[i];
         std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
+        maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
         if (!problem)
-            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol.Width()), SymbolTop(cell));
+            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));
         if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);

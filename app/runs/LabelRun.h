@@ -87,7 +87,7 @@ struct TLabelProblem {
         LeavesPaper,       // the symbol or its caption runs off the paper
         IntoNextRow,       // the bars and caption run into the row below
         PastCell,          // the symbol runs past its cell, onto no other label
-        QuietZone,         // the symbol's quiet zones do not fit inside its cell
+        QuietZone,         // the blank around the symbol is less than its quiet zones
         NotCarried,        // the bars would not carry the label's text
         RepeatsSerial,     // the series cannot go on without a serial it gave before
     };
@@ -99,6 +99,7 @@ struct TLabelProblem {
     std::int64_t label = 0;             // the label's place in the run, from 1; 0 for a cell
     std::string list;                   // the list a label's text came from, and its line there
     int line = 0;
+    double byModules = 0; // QuietZone: how far, in the symbol's modules
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -246,6 +247,10 @@ private:
     double UnitMm() const;
     // A length in units: snapped to whole dots with a resolution set.
     std::int64_t Units(double mm) const;
+    // A rectangle on the paper with its edges where the drawing puts them:
+    // on whole dots with a resolution set, so that cells that touch on the
+    // paper touch in the checks whatever the margins.
+    TRectOnPaper OnDots(const TRectOnPaper& r) const;
     // The caption font at the run's resolution, and the rows it takes.
     vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
     int CaptionHeight(const vcl::TFont& captionFont) const;
@@ -264,7 +269,8 @@ private:
                                           const TSheetCell& cell) const;
     // Where the component's current symbol goes in cell, in units from the
     // label's corner: at the symbol area's left edge, or centred in it.
-    int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
+    // A caption wider than its symbol starts at the area's left edge.
+    int SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     int SymbolTop(const TSheetCell& cell) const;
     // What is wrong with the made symbol of text at (left, top) units in
     // cell i of layout: the worst, or none.

@@ -1407,10 +1407,6 @@
         <translation>%1 reicht %2 mm über seine Zelle hinaus</translation>
     </message>
     <message>
-        <source>%1: its symbol&apos;s quiet zone lacks %2 mm inside the cell (centring the symbol or wider cells keep it)</source>
-        <translation>%1: Der Ruhezone seines Symbols fehlen %2 mm in der Zelle (ein zentriertes Symbol oder breitere Zellen erhalten sie)</translation>
-    </message>
-    <message>
         <source>Label %1 (%2) would repeat a serial: %3; nothing is printed</source>
         <translation>Etikett %1 (%2) würde eine Seriennummer wiederholen: %3; es wird nichts gedruckt</translation>
     </message>
@@ -1477,6 +1473,10 @@
     <message>
         <source>The labels of %1 cannot be printed: %2</source>
         <translation>Die Etiketten von %1 können nicht gedruckt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: its symbol&apos;s quiet zone lacks %2 modules (%3 mm) of blank paper (centring the symbol, a smaller module or more room around the label keeps it)</source>
+        <translation>%1: Der Ruhezone seines Symbols fehlen %2 Module (%3 mm) leeres Papier (ein zentriertes Symbol, ein kleineres Modul oder mehr Platz um das Etikett erhalten sie)</translation>
     </message>
 </context>
 <context>

@@ -173,9 +173,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string cfgPath = QFileInfo(dir.filePath("Vantrel.cfg")).absoluteFilePath().toStdString();
-    EXPECT_EQ(o.out, "warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone lacks "
-                     "2.5 mm inside the cell (centring the symbol or wider cells keep it) (and 143 more labels)\n"
-                     "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+    // The default sheet warns about nothing: its quiet zones lie on blank paper.
+    EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
                      "next initial string: KORVA-\nnext initial value: 154\n"
                      "settings file: " +
                          cfgPath + " (none yet: the window's defaults)\n");
@@ -293,8 +292,8 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     clitest::Outcome o =
         RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.err.find("\n8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n"), std::string::npos)
-        << o.err;
+    // No warning before it: the quiet zones lie on the blank paper around the labels.
+    EXPECT_EQ(o.err.rfind("8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n", 0), 0u) << o.err;
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // Not a terminal: a line per tenth of the run; the default queue by its name.

@@ -353,6 +353,7 @@ TEST_F(LabelPrintTest, SheetsOnThreadsEndAsOnOneThread) {
             sheet.value = c.value;
             sheet.codeFormat = static_cast<std::int16_t>(c.format);
             sheet.pageNo = 20;
+            sheet.leftMargin = 0; // column 1's quiet zone off the paper: a warning on every sheet
             run.SetDotsPerInch(300);
             run.SetThreads(threads);
             run.PrepareRun(sheet);

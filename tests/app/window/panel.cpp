@@ -421,10 +421,19 @@ TEST_F(FormTest, WarningsInTheStatusBarAndRefusalsAsMessages) {
     const std::string status = StatusText(*form);
     EXPECT_EQ(status.rfind("Printed 72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to the PDF file ", 0), 0u)
         << status;
-    EXPECT_NE(status.find("; warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone "
-                          "lacks"),
+    // The default sheet keeps every quiet zone on its blank paper.
+    EXPECT_EQ(status.find("warning"), std::string::npos) << status;
+    // A grid with no margin: column 1's bars start at the paper's edge.
+    SetText(*form, "leftMargin", "0");
+    pdfName = Dir() + "/warned2.pdf";
+    Trigger(*form, "actionExportPdf");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string warned = StatusText(*form);
+    EXPECT_NE(warned.find("; warning: The label \"KORVA-0082\" (sheet 1, row 1, column 1): its symbol's quiet zone "
+                          "lacks 10.0 modules (2.5 mm) of blank paper"),
               std::string::npos)
-        << status;
+        << warned;
+    EXPECT_NE(warned.find("(and 17 more labels)"), std::string::npos) << "the first column's alone: " << warned;
 
     ChooseFormat(*form, "Code 39");
     SetText(*form, "barcodeText", "Z-");

@@ -71,6 +71,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--start-label", true},
     {"--dpi", true},
     {"--centre", false},
+    {"--module", true},
+    {"--fit", false},
     {"--bar-width-reduction", true},
     {"--offset", true},
     {"--scale", true},
@@ -298,7 +300,8 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
 }
 
 // The print's options from the command line over the user's settings.
-TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUserSettings& user) {
+TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUserSettings& user,
+                             const SheetSettings& s) {
     TPrintOptions p = app::PrintOptionsOf(user);
     // The labels are drawn on the dots of the resolution they print at.
     if (o.Has("--dpi")) {
@@ -308,6 +311,16 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
                 Said(Translate("app::cli", "--dpi must be %1 to %2"), vcl::MinDotsPerInch, vcl::MaxDotsPerInch));
     }
     p.centred = o.Has("--centre") || user.centreSymbol;
+    if (o.Has("--module")) {
+        p.linearModuleMm = FloatValue(o, "--module");
+        if (!(p.linearModuleMm >= MinLinearModuleMm && p.linearModuleMm <= MaxLinearModuleMm))
+            throw UsageError(
+                Said(Translate("app::cli", "--module must be %1 to %2 mm"), MinLinearModuleMm, MaxLinearModuleMm));
+        if (const zint::TZintSymbology* z = ZintOfFormat(s.codeFormat); z && z->TwoD)
+            throw UsageError(
+                Said(Translate("app::cli", "--module is for linear symbols; for %1 use --module-size"), z->Name));
+    }
+    p.fit = o.Has("--fit") || user.fit;
     if (o.Has("--bar-width-reduction")) {
         p.barWidthReduction = IntValue(o, "--bar-width-reduction");
         if (p.barWidthReduction < 0 || p.barWidthReduction > 10)
@@ -426,7 +439,7 @@ int RunPrint(std::span<const std::string> args) {
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
-    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user);
+    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);

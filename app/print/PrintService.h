@@ -32,6 +32,10 @@ struct TPrintOptions {
     std::optional<double> dpi;
     int pdfDpi = 600;
     bool centred = false;
+    // The narrow module of linear symbols (0: NominalModuleMm), and each
+    // symbol fitted to its label (TLabelRun::SetFit).
+    double linearModuleMm = 0;
+    bool fit = false;
     int barWidthReduction = 0; // dots
     int threads = 0;           // a print run's; 0: as many as the machine has
     // The queues' own corrections, as kept.

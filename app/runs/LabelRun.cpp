@@ -246,6 +246,11 @@ std::string TLabelProblem::Message() const {
             ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
             : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
     const std::string mm = vcl::Format("%.1f", byMm);
+    const std::string fits =
+        fitsDots > 0 ? Latin1Message(QCoreApplication::translate(
+                                         "app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
+                                     vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi))
+                     : std::string();
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
@@ -255,21 +260,27 @@ std::string TLabelProblem::Message() const {
         return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
     case OverlapsNeighbour:
         return Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"), label, mm);
+                   QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"),
+                   label, mm) +
+               fits;
     case LeavesPaper:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm) +
+               fits;
     case IntoNextRow:
-        return Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "%1: its bars and caption run %2 mm into the row below"),
-            label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its bars and caption run %2 mm into the row below"),
+                             label, mm) +
+               fits;
     case PastCell:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm) +
+               fits;
     case QuietZone:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun",
                                                          "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
                                                          "blank paper (centring the symbol, a smaller module or more "
                                                          "room around the label keeps it)"),
-                             label, vcl::Format("%.1f", byModules), mm);
+                             label, vcl::Format("%.1f", byModules), mm) +
+               fits;
     case RepeatsSerial:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun",
                                                          "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
@@ -343,7 +354,10 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     TSymbolGeometry g;
     g.unitMm = UnitMm();
     // The pixel geometry draws with the component's own module.
-    g.modul = FDotsPerInch > 0 ? ModulDots() : component.Modul();
+    g.moduleMm = LinearModuleMm();
+    g.modul = FDotsPerInch > 0      ? ModulDots()
+              : FLinearModuleMm > 0 ? static_cast<int>(std::clamp(std::round(FLinearModuleMm / g.unitMm), 1.0, 49.0))
+                                    : component.Modul();
     g.barHeight = component.Height();
     g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
     g.captionFont = CaptionFont(captionFont);
@@ -353,7 +367,25 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
 }
 
 int TLabelRun::ModulDots() const {
-    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(NominalModuleMm), 1, 49)) : 0;
+    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(LinearModuleMm()), 1, 49)) : 0;
+}
+
+int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
+    const double width = double(Units(cell.symbol.Right()) - Units(cell.symbol.left));
+    const double height = double(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    const barcode::TQuietZones quiet = symbol.QuietZones();
+    // The caption keeps its size whatever the module.
+    const int module = symbol.Module();
+    const int caption = symbol.Width() + symbol.CaptionReach().left + symbol.CaptionReach().right;
+    const bool captionWider = symbol.CaptionReach().left + symbol.CaptionReach().right > 0;
+    if (captionWider && caption > width) return 0;
+    double fit = std::floor(width / (quiet.Left + symbol.Modules() + quiet.Right));
+    if (symbol.QuietTop() > 0 || symbol.QuietBottom() > 0) {
+        // A 2D symbol's height follows its module, its caption below its bottom zone.
+        const double modulesHigh = double(symbol.InkHeight()) / module + symbol.QuietTop() + symbol.QuietBottom();
+        fit = std::min(fit, std::floor((height - symbol.CaptionHeight()) / modulesHigh));
+    }
+    return fit >= 1 ? static_cast<int>(std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49))) : 0;
 }
 
 vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
@@ -417,7 +449,7 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
     // The symbol and its caption centred as one, or the caption kept whole
     // at the area's left edge.
     const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
-    const std::int64_t centring = FCentred ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    const std::int64_t centring = FCentred || FFit ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
     return ToInt(areaLeft + centring + reach.left);
 }
 
@@ -459,10 +491,20 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         for (std::size_t j = 0; j < layout.cells.size(); ++j)
             if (j != i) each(OnDots(layout.cells[j].label));
     };
+    // What a module that fits would be, for a symbol too big for its label.
+    auto fitting = [&]() -> TLabelProblem& {
+        const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
+        if (fits > 0 && fits < symbolMade.Module()) {
+            problem.fitsDots = fits;
+            problem.fitsMm = fits * unit;
+            problem.dpi = FDotsPerInch;
+        }
+        return problem;
+    };
     if (offPaper > 0) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
-        return problem;
+        return fitting();
     }
     if (pastCell > 0) {
         problem.kind = TLabelProblem::PastCell;
@@ -471,7 +513,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
             problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
         });
         problem.byMm = pastCell;
-        return problem;
+        return fitting();
     }
     // The quiet zones as a scanner sees them: blank paper up to the cut of
     // a die-cut label, or on plain paper up to its edge or the ink of the
@@ -505,7 +547,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     if (!(lack > dot / 2)) return std::nullopt;
     problem.byMm = lack;
     problem.byModules = lack / modul;
-    return problem;
+    return fitting();
 }
 
 std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
@@ -515,8 +557,14 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
     text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
     std::optional<std::string> why;
+    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
     try {
         why = maker.symbol->Make(text);
+        if (FFit)
+            if (const int module = FitModule(cell, *maker.symbol); module > 0 && module != maker.symbol->Module()) {
+                maker.symbol->SetModule(module);
+                why = maker.symbol->Make(text);
+            }
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;
@@ -547,7 +595,6 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
 
     std::string text;
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
-    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
     const TLabelSymbol& symbol = *maker.symbol;
     const int symbolWidth = symbol.Width();
     const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell);
@@ -609,7 +656,6 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     for (std::int64_t n = 0; n < labels; ++n) {
         const TSheetCell& cell = layout.cells[i];
         std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
-        maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
         if (!problem)
             problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));
         if (problem) {

@@ -100,6 +100,10 @@ struct TLabelProblem {
     std::string list;                   // the list a label's text came from, and its line there
     int line = 0;
     double byModules = 0; // QuietZone: how far, in the symbol's modules
+    // A symbol too big for its label: the largest module that fits it, in
+    // dots at dpi and millimetres (0: none would, or no resolution).
+    int fitsDots = 0;
+    double fitsMm = 0, dpi = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -143,6 +147,15 @@ public:
     // they are drawn for: a preview drawn on a screen's pixels tells what the
     // print on its printer's dots would refuse (0: the drawing's own).
     void SetCheckDotsPerInch(double dpi) { FCheckDotsPerInch = dpi; }
+    // The narrow module of linear symbols, put on whole dots (0: one pixel
+    // of a 96 dpi screen, NominalModuleMm).
+    void SetLinearModuleMm(double mm) { FLinearModuleMm = mm; }
+    double LinearModuleMm() const { return FLinearModuleMm > 0 ? FLinearModuleMm : NominalModuleMm; }
+    // Each label drawn with the largest module of whole dots (linear and
+    // 2D) with which its symbol, caption and quiet zones fit its label,
+    // centred there; a label that no module fits keeps the run's module.
+    void SetFit(bool fit) { FFit = fit; }
+    bool Fit() const { return FFit; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     bool Centred() const { return FCentred; }
@@ -256,6 +269,9 @@ private:
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
+    // The largest module in units with which the made symbol, its caption
+    // and its quiet zones fit cell's label; 0 when none does.
+    int FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
     // The symbol of the run's format over component, for its geometry and caption.
@@ -300,6 +316,8 @@ private:
     double FDotsPerInch = 0;
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
+    double FLinearModuleMm = 0;
+    bool FFit = false;
     int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;

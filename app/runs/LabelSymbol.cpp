@@ -16,7 +16,8 @@ namespace {
 class TEngineSymbol final : public TLabelSymbol {
 public:
     TEngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& g)
-        : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()) {
+        : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()),
+          FUnitMm(g.unitMm), FNominalMm(g.moduleMm) {
         FBarcode.SetModul(g.modul);
         FBarcode.SetBarWidthReduction(g.barWidthReduction);
         FBarcode.SetHeight(g.barHeight);
@@ -66,8 +67,13 @@ public:
     TReach CaptionReach() const override { return FReach; }
     double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
     barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
-    double NominalModuleMm() const override { return app::NominalModuleMm; }
+    double NominalModuleMm() const override { return FNominalMm; }
     int Module() const override { return FBarcode.Modul(); }
+    int CaptionHeight() const override { return FCaptionHeight; }
+    void SetModule(int units) override {
+        FBarcode.SetModul(std::clamp(units, 1, 49));
+        FNominalMm = FBarcode.Modul() * FUnitMm;
+    }
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         FBarcode.SetLeft(left);
         FBarcode.SetTop(top);
@@ -79,6 +85,8 @@ private:
     barcode::TKvBarcode& FBarcode;
     int FOwnModul;
     int FOwnReduction;
+    double FUnitMm;
+    double FNominalMm;
     int FCaptionHeight = 0;
     vcl::TFont FCaptionFont;
     std::string FPattern;
@@ -100,7 +108,7 @@ public:
             FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
-            FOptions.ModuleMm = app::NominalModuleMm;
+            FOptions.ModuleMm = g.moduleMm;
             FModule = g.modul;
             FOptions.BarHeight = double(g.barHeight) / g.modul;
         }
@@ -130,6 +138,12 @@ public:
     int QuietTop() const override { return FSymbology.TwoD ? FSymbol->QuietZones().Top : 0; }
     int QuietBottom() const override { return FSymbology.TwoD ? FSymbol->QuietZones().Bottom : 0; }
     void SetRoom(int height) override { FRoom = height; }
+    int CaptionHeight() const override { return FCaptionHeight; }
+    void SetModule(int units) override {
+        FModule = std::clamp(units, 1, zint::MaxModuleUnits);
+        FOptions.ModuleMm = FModule * FGeometry.unitMm;
+        if (!FSymbology.TwoD) FOptions.BarHeight = double(FGeometry.barHeight) / FModule;
+    }
     int CaptionGap() const override {
         if (!FGeometry.showCaption || !FSymbology.TwoD) return 0;
         const int below = FSymbol->QuietZones().Bottom;

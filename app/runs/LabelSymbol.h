@@ -45,6 +45,10 @@ public:
     // caption; 0 without one.
     virtual void SetRoom(int /*height*/) {}
     virtual int CaptionGap() const { return 0; }
+    // The caption's height in units; 0 without one.
+    virtual int CaptionHeight() const = 0;
+    // Draws with a module of units from the next Make on.
+    virtual void SetModule(int units) = 0;
     virtual double NominalModuleMm() const = 0;
     // The module it is drawn with, in units.
     virtual int Module() const = 0;
@@ -59,6 +63,9 @@ struct TSymbolGeometry {
     int modul = 1;
     int barHeight = 1;
     int barWidthReduction = 0;
+    // The narrow module of linear symbols as asked for, which modul puts on
+    // the dots.
+    double moduleMm = 25.4 / 96;
     vcl::TFont captionFont;
     bool showCaption = true;
 };

@@ -1478,6 +1478,10 @@
         <source>%1: its symbol&apos;s quiet zone lacks %2 modules (%3 mm) of blank paper (centring the symbol, a smaller module or more room around the label keeps it)</source>
         <translation>%1: Der Ruhezone seines Symbols fehlen %2 Module (%3 mm) leeres Papier (ein zentriertes Symbol, ein kleineres Modul oder mehr Platz um das Etikett erhalten sie)</translation>
     </message>
+    <message>
+        <source>; a module of %1 mm (%2 dots at %3 dpi) fits its label</source>
+        <translation>; ein Modul von %1 mm (%2 Punkte bei %3 dpi) passt auf sein Etikett</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>
@@ -1903,6 +1907,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>%1: --allow-repeat prints it again, --reprint prints that run&apos;s labels</source>
         <translation>%1: --allow-repeat druckt es erneut, --reprint druckt die Etiketten jenes Laufs</translation>
+    </message>
+    <message>
+        <source>--module must be %1 to %2 mm</source>
+        <translation>--module muss %1 bis %2 mm sein</translation>
+    </message>
+    <message>
+        <source>--module is for linear symbols; for %1 use --module-size</source>
+        <translation>--module gilt für lineare Symbole; für %1 --module-size verwenden</translation>
     </message>
 </context>
 <context>

@@ -592,6 +592,13 @@ int RunPrint(std::span<const std::string> args) {
         }
         std::printf("next initial string: %s\nnext initial value: %d\n", ForTerminal(expected.nextPrefix).c_str(),
                     expected.nextNumber);
+        // The module asked for, as the print's dots make it.
+        if (options.Has("--module")) {
+            const double dots = std::max(vcl::MmToDots(printOptions.linearModuleMm, to.dotsPerInch), 1.0);
+            std::printf("module: %.3f mm (%g dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
+                        to.dotsPerInch);
+        }
+        if (printOptions.fit) std::printf("fit: each symbol with the largest module that fits its label\n");
         if (place.database.empty())
             std::printf("settings file: %s%s\n", AbsolutePath(place.settings).c_str(),
                         fileRead ? "" : " (none yet: the window's defaults)");

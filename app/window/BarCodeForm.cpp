@@ -815,6 +815,8 @@ void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
     run.SetTemplate(FTemplate ? std::optional(*FTemplate) : std::nullopt);
     run.SetStartLabel(user.startLabel);
     run.SetCentred(user.centreSymbol);
+    run.SetLinearModuleMm(user.linearModuleMm);
+    run.SetFit(user.fit);
     run.SetZintDesign(
         ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
     run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));

@@ -1359,6 +1359,30 @@
         <source>Size</source>
         <translation>Größe</translation>
     </message>
+    <message>
+        <source>The narrow module of linear symbols, put on the print&apos;s whole dots</source>
+        <translation>Das schmale Modul linearer Symbole, auf ganze Punkte des Drucks gelegt</translation>
+    </message>
+    <message>
+        <source>Fit each symbol to its label</source>
+        <translation>Jedes Symbol an sein Etikett anpassen</translation>
+    </message>
+    <message>
+        <source>The largest module of whole dots with which the symbol, its caption and its quiet zones fit the label, centred there</source>
+        <translation>Das größte Modul aus ganzen Punkten, mit dem Symbol, Beschriftung und Ruhezonen auf das Etikett passen, dort zentriert</translation>
+    </message>
+    <message>
+        <source>Linear module (mm):</source>
+        <translation>Lineares Modul (mm):</translation>
+    </message>
+    <message>
+        <source>1 dot at %1 dpi</source>
+        <translation>1 Punkt bei %1 dpi</translation>
+    </message>
+    <message>
+        <source>%1 dots at %2 dpi</source>
+        <translation>%1 Punkte bei %2 dpi</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelRun</name>

@@ -94,6 +94,8 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
         {"pdfDpi", "PDF resolution:"},
         {"barWidthReduction", "Bar width reduction:"},
         {"centreSymbol", "Centre the symbol in its cell"},
+        {"linearModule", "Linear module (mm):"},
+        {"fitSymbol", "Fit each symbol to its label"},
         {"calibrateButton", "Printer Calibration\u2026"},
     };
     for (const auto& [name, label] : named) {
@@ -130,7 +132,7 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "content", "moduleSize", "ecc", "source",
                                                  "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
-                                                 "centreSymbol", "calibrateButton"}));
+                                                 "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -445,4 +447,42 @@ TEST_F(FormTest, WarningsInTheStatusBarAndRefusalsAsMessages) {
                          "printed.");
     EXPECT_FALSE(QFile::exists(Dir() + "/refused.pdf"));
     EXPECT_EQ(Text(*form, "value"), "9990");
+}
+
+// The task ASSET-00001 in Code 128 on Avery L7651, two sheets, from the
+// window: the linear module shows the dots it becomes, and with Fit both
+// sheets print and read; the choices are the user's settings.
+TEST_F(FormTest, FitPrintsASerialTooWideForItsLabelAndTheModuleShowsItsDots) {
+    {
+        auto form = NewForm();
+        TypeTemplate(*form, "L7651");
+        SetText(*form, "barcodeText", "ASSET-");
+        SetText(*form, "value", "1");
+        SetText(*form, "length", "5");
+        Child<QSpinBox>(*form, "pdfDpi")->setValue(300);
+        auto* module = Child<QDoubleSpinBox>(*form, "linearModule");
+        EXPECT_EQ(Child<QLabel>(*form, "linearModuleDots")->text().toStdString(), "3 dots at 300 dpi");
+        module->setValue(0.2);
+        EXPECT_EQ(Child<QLabel>(*form, "linearModuleDots")->text().toStdString(), "2 dots at 300 dpi");
+        module->setValue(25.4 / 96); // the default again
+        Child<QCheckBox>(*form, "fitSymbol")->setChecked(true);
+        SetText(*form, "pageNo", "2");
+        pdfName = Dir() + "/asset.pdf";
+        Trigger(*form, "actionExportPdf");
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(StatusText(*form).find("warning"), std::string::npos) << StatusText(*form);
+        form->close();
+    }
+    const std::vector<QImage> pages = testsupport::RasterisePdf(Dir() + "/asset.pdf", 300);
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> read;
+    for (const QImage& page : pages)
+        for (const testsupport::Decoded& d : testsupport::DecodeImage(page)) read.push_back(d.data);
+    std::sort(read.begin(), read.end());
+    ASSERT_EQ(read.size(), 130u);
+    EXPECT_EQ(read.front(), "ASSET-00001");
+    EXPECT_EQ(read.back(), "ASSET-00130");
+    const app::TUserSettings user = app::LoadUserSettings();
+    EXPECT_TRUE(user.fit);
+    EXPECT_EQ(user.linearModuleMm, 0) << "the default stays the default";
 }

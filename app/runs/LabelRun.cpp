@@ -710,7 +710,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     for (std::size_t i = FirstCell(sheet); i < layout.cells.size() && placed < labels; ++i, ++label) {
         if (const std::optional<TLabelProblem> problem = PlaceLabel(maker, document, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
-            document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
+            document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused(), problem->Message()});
             if (problems) problems->push_back(*problem);
         }
         ++placed;

@@ -393,6 +393,17 @@ void TBarCodeForm::BuildControls() {
     prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
     prevSheet->setAccessibleName(tr("Previous Sheet"));
     sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
+    markLegend = Place<QLabel>(client, "markLegend", 400, 484, 305, 44);
+    markLegend->setWordWrap(true);
+    markLegend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    markLegend->hide();
+    // A marked label's reason where the user looks: under the mouse and in the status bar.
+    connect(ZrPreview1, &TZrPreview::MarkHovered, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     sheetLabel->setAlignment(Qt::AlignCenter);
     nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
     nextSheet->setIcon(ArtworkIcon("next"));
@@ -967,17 +978,42 @@ void TBarCodeForm::RunPreview(bool quiet) {
         std::optional<RunningFlag> live;
         if (quiet) live.emplace(FLiveRunning);
         FLiveStale = false;
-        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet))
+        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet)) {
             ZrPreview1->UpdatePreview();
+            ShowMarkLegend();
+        }
         if (quiet) statusBar()->clearMessage();
     } catch (const std::exception& e) {
         UpdateSheetControls();
+        markLegend->hide();
         if (!quiet) throw;
         // While the user types, a message box would take the keyboard away.
         statusBar()->showMessage(MessageText(e));
         return;
     }
     UpdateSheetControls();
+}
+
+void TBarCodeForm::ShowMarkLegend() {
+    int refused = 0, warned = 0;
+    const TZrDocument& document = ZrPreview1->Document();
+    const TZrMark* first = nullptr;
+    if (document.PageCount() > 0)
+        for (const TZrMark& m : document.Page(document.CurrentPage()).marks) {
+            (m.refused ? refused : warned) += 1;
+            if (!first) first = &m;
+        }
+    if (!first) {
+        markLegend->hide();
+        return;
+    }
+    QStringList parts;
+    if (refused > 0) parts << (refused == 1 ? tr("1 label refused") : tr("%1 labels refused").arg(refused));
+    if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
+    markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
+    // The first marked label's reason, for who does not hover.
+    markLegend->setToolTip(QString::fromLatin1(first->why.c_str()));
+    markLegend->show();
 }
 
 void TBarCodeForm::refreshClick() {

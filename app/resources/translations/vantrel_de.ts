@@ -1208,6 +1208,26 @@
         <source>Cannot open the user guide %1</source>
         <translation>Kann das Benutzerhandbuch %1 nicht öffnen</translation>
     </message>
+    <message>
+        <source>1 label refused</source>
+        <translation>1 Etikett abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 labels refused</source>
+        <translation>%1 Etiketten abgelehnt</translation>
+    </message>
+    <message>
+        <source>1 label warned</source>
+        <translation>1 Etikett mit Warnung</translation>
+    </message>
+    <message>
+        <source>%1 labels warned</source>
+        <translation>%1 Etiketten mit Warnung</translation>
+    </message>
+    <message>
+        <source>%1: hover for why</source>
+        <translation>%1: Mauszeiger darüber zeigt den Grund</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>

@@ -4,6 +4,7 @@
 // what is kept for the next start.
 #include "tests/app/window/FormFixture.h"
 
+#include "app/preview/ZrPreview.h"
 #include "app/runs/LabelDesign.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -19,6 +20,7 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -485,4 +487,40 @@ TEST_F(FormTest, FitPrintsASerialTooWideForItsLabelAndTheModuleShowsItsDots) {
     const app::TUserSettings user = app::LoadUserSettings();
     EXPECT_TRUE(user.fit);
     EXPECT_EQ(user.linearModuleMm, 0) << "the default stays the default";
+}
+
+// Every mark of the preview says why: the legend under it counts them, and
+// the label under the mouse gives its reason in a tooltip and the status bar.
+TEST_F(FormTest, MarksOfThePreviewSayWhy) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* legend = Child<QLabel>(*form, "markLegend");
+    auto* preview = Child<app::TZrPreview>(*form, "ZrPreview1");
+    Child<QPushButton>(*form, "refresh")->click();
+    EXPECT_TRUE(legend->isHidden()) << "the default sheet marks nothing: " << legend->text().toStdString();
+
+    // No left margin: the first column lacks its quiet zone.
+    SetText(*form, "leftMargin", "0");
+    Child<QPushButton>(*form, "refresh")->click();
+    ASSERT_FALSE(legend->isHidden());
+    EXPECT_EQ(legend->text().toStdString(), "18 labels warned: hover for why");
+    const app::TZrMark& first = preview->Page(0).marks.front();
+    // A point of the first mark, in the widget's pixels.
+    QPoint over;
+    for (int y = 0; y < preview->height() && over.isNull(); y += 2)
+        for (int x = 0; x < preview->width(); x += 2)
+            if (preview->MarkAt({x, y}) == &first) {
+                over = {x + 2, y + 2};
+                break;
+            }
+    ASSERT_FALSE(over.isNull());
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), preview->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(preview, &move);
+    EXPECT_EQ(preview->toolTip().toStdString().rfind("The label \"KORVA-0010\" (sheet 1, row 1, column 1): its "
+                                                     "symbol's quiet zone lacks 10.0 modules",
+                                                     0),
+              0u)
+        << preview->toolTip().toStdString();
+    EXPECT_EQ(StatusText(*form), preview->toolTip().toStdString());
 }

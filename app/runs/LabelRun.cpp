@@ -246,11 +246,15 @@ std::string TLabelProblem::Message() const {
             ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
             : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
     const std::string mm = vcl::Format("%.1f", byMm);
-    const std::string fits =
-        fitsDots > 0 ? Latin1Message(QCoreApplication::translate(
-                                         "app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
-                                     vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi))
-                     : std::string();
+    std::string fits;
+    if (fitsDots == 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (1 dot at %2 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), vcl::Format("%g", dpi));
+    else if (fitsDots > 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:

@@ -1526,6 +1526,10 @@
         <source>; a module of %1 mm (%2 dots at %3 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (%2 Punkte bei %3 dpi) passt auf sein Etikett</translation>
     </message>
+    <message>
+        <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
+        <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>

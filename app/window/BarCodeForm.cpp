@@ -393,10 +393,6 @@ void TBarCodeForm::BuildControls() {
     prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
     prevSheet->setAccessibleName(tr("Previous Sheet"));
     sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
-    markLegend = Place<QLabel>(client, "markLegend", 400, 484, 305, 44);
-    markLegend->setWordWrap(true);
-    markLegend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    markLegend->hide();
     // A marked label's reason where the user looks: under the mouse and in the status bar.
     connect(ZrPreview1, &TZrPreview::MarkHovered, this, [this](const QString& why) {
         if (why.isEmpty())
@@ -415,6 +411,11 @@ void TBarCodeForm::BuildControls() {
     auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
     print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
     BitBtn1 = Button(buttons, "BitBtn1", tr("Exit"), "exit", 216, 8, 110);
+    // Left of the buttons: how many labels the preview marks, in two lines at most.
+    markLegend = Place<QLabel>(strip, "markLegend", 8, 4, 731 - 338 + 94 - 16, 33);
+    markLegend->setWordWrap(true);
+    markLegend->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    markLegend->hide();
 
     // Beside the form of the first version, which keeps its size.
     auto* dock = new QDockWidget(tr("Labels and Printing"), this);

@@ -79,6 +79,35 @@ private:
     bool& FFlag;
 };
 
+// The form of the first version, which may grow: the preview takes the
+// room beyond its size, its buttons and the bottom strip follow it.
+class TClient : public QWidget {
+public:
+    using QWidget::QWidget;
+    static constexpr QSize Designed{731, 533};
+    // A widget moved by the growth times move, and grown by it times grow.
+    void Follow(QWidget* widget, QPoint move, QPoint grow) {
+        FFollowing.push_back({widget, widget->geometry(), move, grow});
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int dw = std::max(0, width() - Designed.width()), dh = std::max(0, height() - Designed.height());
+        for (const TFollow& f : FFollowing)
+            f.widget->setGeometry(f.designed.x() + f.move.x() * dw, f.designed.y() + f.move.y() * dh,
+                                  f.designed.width() + f.grow.x() * dw, f.designed.height() + f.grow.y() * dh);
+    }
+
+private:
+    struct TFollow {
+        QWidget* widget;
+        QRect designed;
+        QPoint move, grow;
+    };
+    std::vector<TFollow> FFollowing;
+};
+
 template <class T> T* Make(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -230,8 +259,9 @@ void TBarCodeForm::BuildControls() {
     // The form of the first version, its size kept; menus, toolbar and
     // status bar come around it. The groups are 16 pixels wider than they
     // were, so that their fields fit in the fonts a desktop substitutes.
-    auto* client = Make<QWidget>(this, "client");
-    client->setFixedSize(731, 533);
+    auto* client = new TClient(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(TClient::Designed);
     setCentralWidget(client);
 
     Image1 = Place<QLabel>(client, "Image1", 0, 0, 393, 65);
@@ -417,6 +447,16 @@ void TBarCodeForm::BuildControls() {
     markLegend->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     markLegend->hide();
 
+    // The preview takes the room a larger window gives; below the form's
+    // size nothing shrinks.
+    client->Follow(ZrPreview1, {0, 0}, {1, 1});
+    for (QWidget* w : std::initializer_list<QWidget*>{refresh, zoomIn, zoomOut, prevSheet, nextSheet})
+        client->Follow(w, {1, 1}, {0, 0});
+    client->Follow(sheetLabel, {1, 1}, {0, 0});
+    client->Follow(strip, {0, 1}, {1, 0});
+    client->Follow(buttons, {1, 0}, {0, 0});
+    client->Follow(markLegend, {0, 0}, {1, 0});
+
     // Beside the form of the first version, which keeps its size.
     auto* dock = new QDockWidget(tr("Labels and Printing"), this);
     dock->setObjectName(QStringLiteral("labelDock"));
@@ -592,9 +632,7 @@ void TBarCodeForm::BuildActions() {
     tools->addAction(FPreviousAction);
     tools->addAction(FNextAction);
 
-    statusBar()->setSizeGripEnabled(false);
-    // The client area keeps its size: the window is as large as what it holds.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    statusBar()->setSizeGripEnabled(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();
         move(screen->availableGeometry().center() - rect().center());

@@ -524,3 +524,29 @@ TEST_F(FormTest, MarksOfThePreviewSayWhy) {
         << preview->toolTip().toStdString();
     EXPECT_EQ(StatusText(*form), preview->toolTip().toStdString());
 }
+
+// The window grows: the preview takes the room, its buttons and the bottom
+// strip follow it; it does not shrink below the form's size.
+TEST_F(FormTest, TheWindowGrowsAndThePreviewTakesTheRoom) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* preview = Child<app::TZrPreview>(*form, "ZrPreview1");
+    const QSize before = form->size(), previewBefore = preview->size();
+    EXPECT_NE(form->minimumSize(), form->maximumSize()) << "resizable";
+    form->resize(before.width() * 7 / 5, before.height() * 7 / 5); // twice the area, about
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(before.width() * 7 / 5, before.height() * 7 / 5));
+    const int dw = form->width() - before.width(), dh = form->height() - before.height();
+    EXPECT_EQ(preview->size(), previewBefore + QSize(dw, dh));
+    // Below the preview, its right edge on the preview's, as at the designed size.
+    const QWidget* zoomOut = Child<QWidget>(*form, "zoomOut");
+    EXPECT_EQ(zoomOut->geometry().right(), preview->geometry().right());
+    EXPECT_GT(zoomOut->y(), preview->geometry().bottom());
+    const QWidget* print = Child<QWidget>(*form, "print");
+    EXPECT_TRUE(
+        form->centralWidget()->rect().contains(print->mapTo(form->centralWidget(), print->rect().bottomRight())));
+    form->resize(before / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533)) << "not below the form's own size";
+    EXPECT_EQ(preview->size(), previewBefore);
+}

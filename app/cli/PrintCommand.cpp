@@ -76,6 +76,8 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--turn", true},
     {"--dpi", true},
     {"--centre", false},
+    {"--module", true},
+    {"--fit", false},
     {"--bar-width-reduction", true},
     {"--printable-margin", true},
     {"--offset", true},
@@ -329,7 +331,8 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
 }
 
 // The print's options from the command line over the user's settings.
-TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUserSettings& user) {
+TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUserSettings& user,
+                             const SheetSettings& s) {
     TPrintOptions p = app::PrintOptionsOf(user);
     // The labels are drawn on the dots of the resolution they print at.
     if (o.Has("--dpi")) {
@@ -339,6 +342,16 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
                 Said(Translate("app::cli", "--dpi must be %1 to %2"), vcl::MinDotsPerInch, vcl::MaxDotsPerInch));
     }
     p.centred = o.Has("--centre") || user.centreSymbol;
+    if (o.Has("--module")) {
+        p.linearModuleMm = FloatValue(o, "--module");
+        if (!(p.linearModuleMm >= MinLinearModuleMm && p.linearModuleMm <= MaxLinearModuleMm))
+            throw UsageError(
+                Said(Translate("app::cli", "--module must be %1 to %2 mm"), MinLinearModuleMm, MaxLinearModuleMm));
+        if (const zint::TZintSymbology* z = ZintOfFormat(s.codeFormat); z && z->TwoD)
+            throw UsageError(
+                Said(Translate("app::cli", "--module is for linear symbols; for %1 use --module-size"), z->Name));
+    }
+    p.fit = o.Has("--fit") || user.fit;
     if (o.Has("--bar-width-reduction")) {
         p.barWidthReduction = IntValue(o, "--bar-width-reduction");
         if (p.barWidthReduction < 0 || p.barWidthReduction > 10)
@@ -482,7 +495,7 @@ int RunPrint(std::span<const std::string> args) {
 
     const TUserSettings user = LoadUserSettings();
     const TRunOptions runOptions = ReadRunOptions(options, user, settings);
-    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user);
+    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
@@ -646,6 +659,13 @@ int RunPrint(std::span<const std::string> args) {
         }
         std::printf("next initial string: %s\nnext initial value: %d\n", ForTerminal(expected.nextPrefix).c_str(),
                     expected.nextNumber);
+        // The module asked for, as the print's dots make it.
+        if (options.Has("--module")) {
+            const double dots = std::max(vcl::MmToDots(printOptions.linearModuleMm, to.dotsPerInch), 1.0);
+            std::printf("module: %.3f mm (%g dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
+                        to.dotsPerInch);
+        }
+        if (printOptions.fit) std::printf("fit: each symbol with the largest module that fits its label\n");
         if (place.database.empty())
             std::printf("settings file: %s%s\n", AbsolutePath(place.settings).c_str(),
                         fileRead ? "" : " (none yet: the window's defaults)");

@@ -15,6 +15,7 @@ namespace app {
 
 TZrPreview::TZrPreview(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::OpenHandCursor);
+    setMouseTracking(true); // for the marks' reasons under the mouse
     // paintEvent covers every pixel: Qt need not clear them first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     FDocument.SetOnChange([this] {
@@ -53,6 +54,8 @@ constexpr double MaxImageSide = 8192;
 } // namespace
 
 void TZrPreview::Invalidate() {
+    // The marks may be others now: the one under the mouse is found anew.
+    FHovered = nullptr;
     FPageImageValid = false;
     FPageImage = QImage();
     update();
@@ -142,8 +145,28 @@ void TZrPreview::mousePressEvent(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
 }
 
+const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QRect page = PageRect();
+    const double mmPerPx = PageWidth().GetAsMm() / std::max(1, page.width());
+    const double x = (pos.x() - page.left()) * mmPerPx, y = (pos.y() - page.top()) * mmPerPx;
+    for (const TZrMark& m : Page(CurrentPage()).marks)
+        if (x >= m.leftMm && x < m.leftMm + m.widthMm && y >= m.topMm && y < m.topMm + m.heightMm) return &m;
+    return nullptr;
+}
+
 void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
-    if (!FDragging) return QWidget::mouseMoveEvent(event);
+    if (!FDragging) {
+        // The label under the mouse says why it is marked.
+        const TZrMark* mark = MarkAt(event->position().toPoint());
+        if (mark != FHovered) {
+            FHovered = mark;
+            const QString why = mark ? QString::fromLatin1(mark->why.c_str()) : QString();
+            setToolTip(why);
+            emit MarkHovered(why);
+        }
+        return QWidget::mouseMoveEvent(event);
+    }
     const QPoint pos = event->position().toPoint();
     FPan -= pos - FDragStart;
     FDragStart = pos;

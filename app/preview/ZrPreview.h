@@ -59,8 +59,13 @@ public:
     // down smoothly: even grey bars and captions instead of dropped ones.
     double DrawingDotsPerInch() const;
 
+    // The mark of the current page under a point of the widget, or null.
+    const TZrMark* MarkAt(QPoint pos) const;
+
 signals:
     void ZoomChanged(int zoom);
+    // The mouse came onto a marked label (its reason) or left it (empty).
+    void MarkHovered(const QString& why);
 
 protected:
     // The view: drag with the left button pans a page larger than the widget;
@@ -92,6 +97,7 @@ private:
     QPoint FPan;       // offset of the page within the view, when it is larger
     QPoint FDragStart; // last mouse position of a pan
     bool FDragging = false;
+    const TZrMark* FHovered = nullptr;
     int FWheelAccum = 0; // eighths of a degree not yet turned into a zoom step
     TZrPaperSize FShownPaper = TZrPaperSize::Custom;
 };

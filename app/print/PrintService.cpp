@@ -77,6 +77,8 @@ TPrintOptions PrintOptionsOf(const TUserSettings& user) {
     TPrintOptions o;
     o.pdfDpi = user.pdfDpi;
     o.centred = user.centreSymbol;
+    o.linearModuleMm = user.linearModuleMm;
+    o.fit = user.fit;
     o.barWidthReduction = user.barWidthReduction;
     o.calibrations = user.calibrations;
     return o;
@@ -145,6 +147,8 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);
     run.SetCentred(o.centred);
+    run.SetLinearModuleMm(o.linearModuleMm);
+    run.SetFit(o.fit);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
     run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});

@@ -34,6 +34,10 @@ struct TPrintOptions {
     // ZPL's when neither it nor the queue says: most label printers'.
     int zplDpi = 203;
     bool centred = false;
+    // The narrow module of linear symbols (0: NominalModuleMm), and each
+    // symbol fitted to its label (TLabelRun::SetFit).
+    double linearModuleMm = 0;
+    bool fit = false;
     int barWidthReduction = 0; // dots
     // The margin a destination that tells no printable area (a PDF file, a
     // raw queue) keeps free all round.

@@ -254,6 +254,15 @@ std::string TLabelProblem::Message() const {
             ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
             : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
     const std::string mm = vcl::Format("%.1f", byMm);
+    std::string fits;
+    if (fitsDots == 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (1 dot at %2 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), vcl::Format("%g", dpi));
+    else if (fitsDots > 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
@@ -263,9 +272,12 @@ std::string TLabelProblem::Message() const {
         return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
     case OverlapsNeighbour:
         return Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"), label, mm);
+                   QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"),
+                   label, mm) +
+               fits;
     case LeavesPaper:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm) +
+               fits;
     case OutsidePrintable:
         if (why.empty())
             return Latin1Message(
@@ -275,17 +287,20 @@ std::string TLabelProblem::Message() const {
             QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm outside what the queue \"%3\" can print"),
             label, mm, why);
     case IntoNextRow:
-        return Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "%1: its bars and caption run %2 mm into the row below"),
-            label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its bars and caption run %2 mm into the row below"),
+                             label, mm) +
+               fits;
     case PastCell:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm) +
+               fits;
     case QuietZone:
-        return Latin1Message(QCoreApplication::translate(
-                                 "app::TLabelRun",
-                                 "%1: its symbol's quiet zone lacks %2 mm inside the cell (centring the symbol or "
-                                 "wider cells keep it)"),
-                             label, mm);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
+                                                         "blank paper (centring the symbol, a smaller module or more "
+                                                         "room around the label keeps it)"),
+                             label, vcl::Format("%.1f", byModules), mm) +
+               fits;
     case RepeatsSerial:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun",
                                                          "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
@@ -359,7 +374,10 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     TSymbolGeometry g;
     g.unitMm = UnitMm();
     // The pixel geometry draws with the component's own module.
-    g.modul = FDotsPerInch > 0 ? ModulDots() : component.Modul();
+    g.moduleMm = LinearModuleMm();
+    g.modul = FDotsPerInch > 0      ? ModulDots()
+              : FLinearModuleMm > 0 ? static_cast<int>(std::clamp(std::round(FLinearModuleMm / g.unitMm), 1.0, 49.0))
+                                    : component.Modul();
     g.barHeight = component.Height();
     g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
     g.captionFont = CaptionFont(captionFont);
@@ -369,7 +387,25 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
 }
 
 int TLabelRun::ModulDots() const {
-    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(NominalModuleMm), 1, 49)) : 0;
+    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(LinearModuleMm()), 1, 49)) : 0;
+}
+
+int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
+    const double width = double(Units(cell.symbol.Right()) - Units(cell.symbol.left));
+    const double height = double(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    const barcode::TQuietZones quiet = symbol.QuietZones();
+    // The caption keeps its size whatever the module.
+    const int module = symbol.Module();
+    const int caption = symbol.Width() + symbol.CaptionReach().left + symbol.CaptionReach().right;
+    const bool captionWider = symbol.CaptionReach().left + symbol.CaptionReach().right > 0;
+    if (captionWider && caption > width) return 0;
+    double fit = std::floor(width / (quiet.Left + symbol.Modules() + quiet.Right));
+    if (symbol.QuietTop() > 0 || symbol.QuietBottom() > 0) {
+        // A 2D symbol's height follows its module, its caption below its bottom zone.
+        const double modulesHigh = double(symbol.InkHeight()) / module + symbol.QuietTop() + symbol.QuietBottom();
+        fit = std::min(fit, std::floor((height - symbol.CaptionHeight()) / modulesHigh));
+    }
+    return fit >= 1 ? static_cast<int>(std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49))) : 0;
 }
 
 vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
@@ -445,11 +481,15 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
     }
 }
 
-int TLabelRun::SymbolLeft(const TSheetCell& cell, int symbolWidth) const {
+int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const {
     const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
     const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
-    const std::int64_t centring = FCentred ? std::max<std::int64_t>(0, (areaWidth - symbolWidth) / 2) : 0;
-    return ToInt(areaLeft + centring);
+    const TLabelSymbol::TReach reach = symbol.CaptionReach();
+    // The symbol and its caption centred as one, or the caption kept whole
+    // at the area's left edge.
+    const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
+    const std::int64_t centring = FCentred || FFit ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    return ToInt(areaLeft + centring + reach.left);
 }
 
 int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
@@ -463,55 +503,121 @@ TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
     return {m, m, widthMm - 2 * m, heightMm - 2 * m};
 }
 
+TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
+    if (FDotsPerInch <= 0) return r;
+    const double unit = UnitMm();
+    const double left = Units(r.left) * unit, top = Units(r.top) * unit;
+    return {left, top, Units(r.Right()) * unit - left, Units(r.Bottom()) * unit - top};
+}
+
 std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
                                                       const std::string& text, const TLabelSymbol& symbolMade, int left,
                                                       int top) const {
     const TSheetCell& cell = layout.cells[i];
     const double unit = UnitMm();
-    // The symbol with its caption on the sheet, in millimetres.
-    const double originX = FDotsPerInch > 0 ? Units(cell.label.left) * unit : cell.label.left;
-    const double originY = FDotsPerInch > 0 ? Units(cell.label.top) * unit : cell.label.top;
+    // Every edge as drawn, the cells' too: one rounding for all the checks.
+    const TRectOnPaper label = OnDots(cell.label);
     // Its width in modules is the same at any resolution; the checks' module
     // may be another than the drawing's.
     const double modul = CheckModulMm(symbolMade);
-    const TRectOnPaper symbol{originX + left * unit, originY + top * unit, symbolMade.Modules() * modul,
-                              symbolMade.ContentHeight() * unit};
-    const TRectOnPaper& label = cell.label;
+    const bool twoD = symbolMade.QuietTop() > 0 || symbolMade.QuietBottom() > 0;
+    const double inkHeight =
+        twoD ? double(symbolMade.InkHeight()) / symbolMade.Module() * modul : symbolMade.InkHeight() * unit;
+    // The bars, and the symbol with its caption's whole extent, in millimetres.
+    const TRectOnPaper bars{label.left + left * unit, label.top + top * unit, symbolMade.Modules() * modul, inkHeight};
+    const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
+    const TRectOnPaper ink{bars.left - reach.left * unit, bars.top, bars.width + (reach.left + reach.right) * unit,
+                           std::max(symbolMade.ContentHeight() * unit, inkHeight)};
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
-    const double offPaper = std::max(symbol.Right() - layout.paperWidth, symbol.Bottom() - layout.paperHeight);
-    const double pastCell = std::max(symbol.Right() - label.Right(), symbol.Bottom() - label.Bottom());
-    const barcode::TQuietZones quiet = symbolMade.QuietZones();
-    const double quietLeft = quiet.Left * modul, quietRight = quiet.Right * modul;
-    const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
-    // A side the printer prints to the paper's edge is the paper's checks' to judge.
-    constexpr double Edge = 1e-9;
-    double outside = 0;
-    if (printable.left > Edge) outside = std::max(outside, printable.left - (symbol.left - quietLeft));
-    if (printable.top > Edge) outside = std::max(outside, printable.top - symbol.top);
-    if (printable.Right() < layout.paperWidth - Edge)
-        outside = std::max(outside, symbol.Right() + quietRight - printable.Right());
-    if (printable.Bottom() < layout.paperHeight - Edge)
-        outside = std::max(outside, symbol.Bottom() - printable.Bottom());
+    const double offPaper =
+        std::max({ink.Right() - layout.paperWidth, ink.Bottom() - layout.paperHeight, -ink.left, -ink.top});
+    const double pastCell =
+        std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
+    // The other cells as drawn, and what they draw: their symbols where this
+    // one sits in its cell (a grid's labels are alike).
+    auto others = [&](auto&& each) {
+        for (std::size_t j = 0; j < layout.cells.size(); ++j)
+            if (j != i) each(OnDots(layout.cells[j].label));
+    };
+    // What a module that fits would be, for a symbol too big for its label.
+    auto fitting = [&]() -> TLabelProblem& {
+        const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
+        if (fits > 0 && fits < symbolMade.Module()) {
+            problem.fitsDots = fits;
+            problem.fitsMm = fits * unit;
+            problem.dpi = FDotsPerInch;
+        }
+        return problem;
+    };
     if (offPaper > 0) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
-    } else if (outside > 1e-9) {
-        problem.kind = TLabelProblem::OutsidePrintable;
-        problem.byMm = outside;
-        if (MatchMedia(FPrintable.papers, layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
-    } else if (pastCell > 0) {
-        const int neighbour = layout.Neighbour(i, symbol);
-        problem.kind = neighbour < 0 ? TLabelProblem::PastCell : TLabelProblem::OverlapsNeighbour;
-        if (neighbour >= 0) {
-            const TRectOnPaper& next = layout.cells[static_cast<std::size_t>(neighbour)].label;
-            if (next.top >= label.Bottom()) problem.kind = TLabelProblem::IntoNextRow;
-        }
-        problem.byMm = pastCell;
-    } else {
-        problem.byMm = std::max(label.left - (symbol.left - quietLeft), symbol.Right() + quietRight - label.Right());
+        return fitting();
     }
-    if (!(problem.byMm > 0)) return std::nullopt;
-    return problem;
+    // The symbol with its side zones and its caption inside what the
+    // printer can print; a side it prints to the paper's edge is the
+    // paper's checks' to judge.
+    {
+        const barcode::TQuietZones sides = symbolMade.QuietZones();
+        const double reachLeft = std::min(ink.left, bars.left - sides.Left * modul);
+        const double reachRight = std::max(ink.Right(), bars.Right() + sides.Right * modul);
+        const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
+        constexpr double Edge = 1e-9;
+        double outside = 0;
+        if (printable.left > Edge) outside = std::max(outside, printable.left - reachLeft);
+        if (printable.top > Edge) outside = std::max(outside, printable.top - ink.top);
+        if (printable.Right() < layout.paperWidth - Edge) outside = std::max(outside, reachRight - printable.Right());
+        if (printable.Bottom() < layout.paperHeight - Edge)
+            outside = std::max(outside, ink.Bottom() - printable.Bottom());
+        if (outside > Edge) {
+            problem.kind = TLabelProblem::OutsidePrintable;
+            problem.byMm = outside;
+            if (MatchMedia(FPrintable.papers, layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
+            return problem;
+        }
+    }
+    if (pastCell > 0) {
+        problem.kind = TLabelProblem::PastCell;
+        others([&](const TRectOnPaper& next) {
+            if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+            problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+        });
+        problem.byMm = pastCell;
+        return fitting();
+    }
+    // The quiet zones as a scanner sees them: blank paper up to the cut of
+    // a die-cut label, or on plain paper up to its edge or the ink of the
+    // labels around.
+    const barcode::TQuietZones quiet = symbolMade.QuietZones();
+    const TRectOnPaper zone{bars.left - quiet.Left * modul, bars.top - symbolMade.QuietTop() * modul,
+                            bars.width + (quiet.Left + quiet.Right) * modul,
+                            bars.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul};
+    const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
+    double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
+                            zone.Bottom() - bounds.Bottom()});
+    if (!layout.outlined)
+        others([&](const TRectOnPaper& next) {
+            const TRectOnPaper theirs{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width,
+                                      ink.height};
+            if (!theirs.Intersects(zone)) return;
+            if (theirs.Right() <= bars.left)
+                lack = std::max(lack, theirs.Right() - zone.left);
+            else if (theirs.left >= bars.Right())
+                lack = std::max(lack, zone.Right() - theirs.left);
+            else if (theirs.Bottom() <= bars.top)
+                lack = std::max(lack, theirs.Bottom() - zone.top);
+            else
+                lack = std::max(lack, zone.Bottom() - theirs.top);
+        });
+    // A 2D symbol's own caption within its bottom zone.
+    if (const int gap = symbolMade.CaptionGap(); gap > 0)
+        lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);
+    // Less than half a dot of the checks' resolution is no lack at all.
+    const double dot = FCheckDotsPerInch > 0 ? vcl::DotMm(FCheckDotsPerInch) : unit;
+    if (!(lack > dot / 2)) return std::nullopt;
+    problem.byMm = lack;
+    problem.byModules = lack / modul;
+    return fitting();
 }
 
 std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
@@ -521,8 +627,14 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
     text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
     std::optional<std::string> why;
+    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
     try {
         why = maker.symbol->Make(text);
+        if (FFit)
+            if (const int module = FitModule(cell, *maker.symbol); module > 0 && module != maker.symbol->Module()) {
+                maker.symbol->SetModule(module);
+                why = maker.symbol->Make(text);
+            }
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;
@@ -555,7 +667,9 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
     const TLabelSymbol& symbol = *maker.symbol;
     const int symbolWidth = symbol.Width();
-    const int left = SymbolLeft(cell, symbolWidth), top = SymbolTop(cell);
+    const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell);
+    // The caption's whole extent is drawn: none is cut at the graphic's edge.
+    const int inkRight = symbolWidth + symbol.CaptionReach().right;
     const int content = symbol.ContentHeight();
 
     // Where the printer puts the label when told to put it here.
@@ -570,7 +684,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
         height =
             std::max<std::int64_t>(Units(cell.label.Bottom()) - Units(cell.label.top), std::int64_t{top} + content);
     }
-    if (left + symbolWidth > width) width = std::int64_t{left} + symbolWidth + (FDotsPerInch > 0 ? 0 : 5);
+    if (left + inkRight > width) width = std::int64_t{left} + inkRight + (FDotsPerInch > 0 ? 0 : 5);
     CheckBitmapSize(width, height);
     maker.cellWidth = static_cast<int>(width);
 
@@ -613,7 +727,7 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
         const TSheetCell& cell = layout.cells[i];
         std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
         if (!problem)
-            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol.Width()), SymbolTop(cell));
+            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));
         if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);
@@ -666,7 +780,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
     for (std::size_t i = FirstCell(sheet); i < layout.cells.size() && placed < labels; ++i, ++label) {
         if (const std::optional<TLabelProblem> problem = PlaceLabel(maker, document, layout, i, sheet, label)) {
             const TRectOnPaper& r = layout.cells[i].label;
-            document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused()});
+            document.Canvas().Mark({r.left, r.top, r.width, r.height, problem->Refused(), problem->Message()});
             if (problems) problems->push_back(*problem);
         }
         ++placed;

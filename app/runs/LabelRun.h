@@ -88,7 +88,7 @@ struct TLabelProblem {
         OutsidePrintable,  // the symbol, its quiet zones or its caption reach where the printer cannot print
         IntoNextRow,       // the bars and caption run into the row below
         PastCell,          // the symbol runs past its cell, onto no other label
-        QuietZone,         // the symbol's quiet zones do not fit inside its cell
+        QuietZone,         // the blank around the symbol is less than its quiet zones
         NotCarried,        // the bars would not carry the label's text
         RepeatsSerial,     // the series cannot go on without a serial it gave before
     };
@@ -100,6 +100,11 @@ struct TLabelProblem {
     std::int64_t label = 0; // the label's place in the run, from 1; 0 for a cell
     std::string list;       // the list a label's text came from, and its line there
     int line = 0;
+    double byModules = 0; // QuietZone: how far, in the symbol's modules
+    // A symbol too big for its label: the largest module that fits it, in
+    // dots at dpi and millimetres (0: none would, or no resolution).
+    int fitsDots = 0;
+    double fitsMm = 0, dpi = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const { return kind != PastCell && kind != QuietZone; }
@@ -152,6 +157,15 @@ public:
     // they are drawn for: a preview drawn on a screen's pixels tells what the
     // print on its printer's dots would refuse (0: the drawing's own).
     void SetCheckDotsPerInch(double dpi) { FCheckDotsPerInch = dpi; }
+    // The narrow module of linear symbols, put on whole dots (0: one pixel
+    // of a 96 dpi screen, NominalModuleMm).
+    void SetLinearModuleMm(double mm) { FLinearModuleMm = mm; }
+    double LinearModuleMm() const { return FLinearModuleMm > 0 ? FLinearModuleMm : NominalModuleMm; }
+    // Each label drawn with the largest module of whole dots (linear and
+    // 2D) with which its symbol, caption and quiet zones fit its label,
+    // centred there; a label that no module fits keeps the run's module.
+    void SetFit(bool fit) { FFit = fit; }
+    bool Fit() const { return FFit; }
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     bool Centred() const { return FCentred; }
@@ -265,11 +279,18 @@ private:
     double UnitMm() const;
     // A length in units: snapped to whole dots with a resolution set.
     std::int64_t Units(double mm) const;
+    // A rectangle on the paper with its edges where the drawing puts them:
+    // on whole dots with a resolution set, so that cells that touch on the
+    // paper touch in the checks whatever the margins.
+    TRectOnPaper OnDots(const TRectOnPaper& r) const;
     // The caption font at the run's resolution, and the rows it takes.
     vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
     int CaptionHeight(const vcl::TFont& captionFont) const;
     // The narrow module in dots at the run's resolution; 0 without one.
     int ModulDots() const;
+    // The largest module in units with which the made symbol, its caption
+    // and its quiet zones fit cell's label; 0 when none does.
+    int FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
     // The symbol of the run's format over component, for its geometry and caption.
@@ -283,7 +304,8 @@ private:
                                           const TSheetCell& cell) const;
     // Where the component's current symbol goes in cell, in units from the
     // label's corner: at the symbol area's left edge, or centred in it.
-    int SymbolLeft(const TSheetCell& cell, int symbolWidth) const;
+    // A caption wider than its symbol starts at the area's left edge.
+    int SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     int SymbolTop(const TSheetCell& cell) const;
     // The part of a paper of widthMm x heightMm the printer prints on.
     TRectOnPaper Printable(double widthMm, double heightMm) const;
@@ -315,6 +337,8 @@ private:
     double FDotsPerInch = 0;
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
+    double FLinearModuleMm = 0;
+    bool FFit = false;
     int FBarWidthReduction = 0;
     std::optional<templates::TLabelTemplate> FTemplate;
     int FStartLabel = 1;

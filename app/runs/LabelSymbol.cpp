@@ -16,12 +16,14 @@ namespace {
 class TEngineSymbol final : public TLabelSymbol {
 public:
     TEngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& g)
-        : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()) {
+        : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()),
+          FUnitMm(g.unitMm), FNominalMm(g.moduleMm) {
         FBarcode.SetModul(g.modul);
         FBarcode.SetBarWidthReduction(g.barWidthReduction);
         FBarcode.SetHeight(g.barHeight);
         FBarcode.SetShowTextFont(g.captionFont);
         FCaptionHeight = FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(g.captionFont);
+        FCaptionFont = g.captionFont;
     }
     ~TEngineSymbol() override {
         FBarcode.SetModul(FOwnModul);
@@ -40,6 +42,20 @@ public:
             throw vcl::Exception(EngineRefusal(FBarcode, e));
         }
         FWidth = FBarcode.PatternWidth(FPattern);
+        FReach = {};
+        if (FBarcode.ShowText() == barcode::bcoCode || FBarcode.ShowText() == barcode::bcoBoth) {
+            // Where DrawText puts it: at the left, centred or at the right.
+            const int free = FWidth - vcl::QtTextWidth(FCaptionFont, FBarcode.CaptionText());
+            const barcode::TShowTextPosition at = FBarcode.ShowTextPosition();
+            if (free < 0) {
+                if (at == barcode::stpTopCenter || at == barcode::stpBottomCenter)
+                    FReach = {-free / 2, -free - -free / 2};
+                else if (at == barcode::stpTopRight || at == barcode::stpBottomRight)
+                    FReach = {-free, 0};
+                else
+                    FReach = {0, -free};
+            }
+        }
         // What the bars carry, from the pattern that draws them.
         const barcode::TCarried carried = FBarcode.WhatMadeBarsCarry(given);
         if (carried.Carried) return std::nullopt;
@@ -47,10 +63,17 @@ public:
     }
     int Width() const override { return FWidth; }
     int ContentHeight() const override { return FBarcode.Height() + 1 + FCaptionHeight; }
+    int InkHeight() const override { return FBarcode.Height() + 1; }
+    TReach CaptionReach() const override { return FReach; }
     double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
     barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
-    double NominalModuleMm() const override { return app::NominalModuleMm; }
+    double NominalModuleMm() const override { return FNominalMm; }
     int Module() const override { return FBarcode.Modul(); }
+    int CaptionHeight() const override { return FCaptionHeight; }
+    void SetModule(int units) override {
+        FBarcode.SetModul(std::clamp(units, 1, 49));
+        FNominalMm = FBarcode.Modul() * FUnitMm;
+    }
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         FBarcode.SetLeft(left);
         FBarcode.SetTop(top);
@@ -62,9 +85,13 @@ private:
     barcode::TKvBarcode& FBarcode;
     int FOwnModul;
     int FOwnReduction;
+    double FUnitMm;
+    double FNominalMm;
     int FCaptionHeight = 0;
+    vcl::TFont FCaptionFont;
     std::string FPattern;
     int FWidth = 0;
+    TReach FReach;
 };
 
 class TZintLabelSymbol final : public TLabelSymbol {
@@ -81,7 +108,7 @@ public:
             FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
-            FOptions.ModuleMm = app::NominalModuleMm;
+            FOptions.ModuleMm = g.moduleMm;
             FModule = g.modul;
             FOptions.BarHeight = double(g.barHeight) / g.modul;
         }
@@ -105,7 +132,28 @@ public:
         const int ink = FSymbol->Size(FModule).Height;
         if (!FGeometry.showCaption) return ink;
         // A linear GS1 symbol's own text under the bars, or the label's text under a 2D one.
-        return (FSymbology.TwoD ? ink : FSymbol->TextTop(FModule)) + FModule + FCaptionHeight;
+        return (FSymbology.TwoD ? CaptionTop() : FSymbol->TextTop(FModule) + FModule) + FCaptionHeight;
+    }
+    int InkHeight() const override { return FSymbol->Size(FModule).Height; }
+    int QuietTop() const override { return FSymbology.TwoD ? FSymbol->QuietZones().Top : 0; }
+    int QuietBottom() const override { return FSymbology.TwoD ? FSymbol->QuietZones().Bottom : 0; }
+    void SetRoom(int height) override { FRoom = height; }
+    int CaptionHeight() const override { return FCaptionHeight; }
+    void SetModule(int units) override {
+        FModule = std::clamp(units, 1, zint::MaxModuleUnits);
+        FOptions.ModuleMm = FModule * FGeometry.unitMm;
+        if (!FSymbology.TwoD) FOptions.BarHeight = double(FGeometry.barHeight) / FModule;
+    }
+    int CaptionGap() const override {
+        if (!FGeometry.showCaption || !FSymbology.TwoD) return 0;
+        const int below = FSymbol->QuietZones().Bottom;
+        const int ink = FSymbol->Size(FModule).Height;
+        return below > 1 && std::int64_t{ink} + std::int64_t{below} * FModule + FCaptionHeight <= FRoom ? below : 1;
+    }
+    TReach CaptionReach() const override {
+        if (!FGeometry.showCaption || !FSymbology.TwoD) return {};
+        const int over = vcl::QtTextWidth(FGeometry.captionFont, FText) - Width();
+        return over > 0 ? TReach{over / 2, over - over / 2} : TReach{};
     }
     double Modules() const override { return FSymbol->Width(); }
     barcode::TQuietZones QuietZones() const override {
@@ -122,18 +170,22 @@ public:
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;
             canvas.Brush().Color = vcl::clWhite;
-            canvas.TextOut(x, top + FSymbol->Size(FModule).Height + FModule, FText);
+            canvas.TextOut(x, top + CaptionTop(), FText);
         }
         canvas.Font().Assign(font);
     }
 
 private:
+    // A 2D symbol's caption, at CaptionGap modules below it.
+    int CaptionTop() const { return FSymbol->Size(FModule).Height + std::max(1, CaptionGap()) * FModule; }
+
     const zint::TZintSymbology& FSymbology;
     TZintDesign FDesign;
     TSymbolGeometry FGeometry;
     zint::TZintOptions FOptions;
     int FModule = 1;
     int FCaptionHeight = 0;
+    int FRoom = 0;
     std::string FText;
     std::optional<zint::TZintSymbol> FSymbol;
 };

@@ -27,6 +27,28 @@ public:
     // and the module it is nominally drawn with.
     virtual double Modules() const = 0;
     virtual barcode::TQuietZones QuietZones() const = 0;
+    // The quiet zones above and below the bars in modules: none for linear
+    // symbols, whose bars a scanner crosses sideways.
+    virtual int QuietTop() const { return 0; }
+    virtual int QuietBottom() const { return 0; }
+    // The bars' or modules' height in units, without the caption.
+    virtual int InkHeight() const = 0;
+    // Units the caption reaches past the symbol's left and right edges (a
+    // caption wider than its symbol); 0 when it stays within them.
+    struct TReach {
+        int left = 0, right = 0;
+    };
+    virtual TReach CaptionReach() const = 0;
+    // The height in units the symbol and its caption have in their label: a
+    // 2D symbol's caption goes below its quiet zone when it fits there, one
+    // module below it otherwise. The modules between a 2D symbol and its
+    // caption; 0 without one.
+    virtual void SetRoom(int /*height*/) {}
+    virtual int CaptionGap() const { return 0; }
+    // The caption's height in units; 0 without one.
+    virtual int CaptionHeight() const = 0;
+    // Draws with a module of units from the next Make on.
+    virtual void SetModule(int units) = 0;
     virtual double NominalModuleMm() const = 0;
     // The module it is drawn with, in units.
     virtual int Module() const = 0;
@@ -41,6 +63,9 @@ struct TSymbolGeometry {
     int modul = 1;
     int barHeight = 1;
     int barWidthReduction = 0;
+    // The narrow module of linear symbols as asked for, which modul puts on
+    // the dots.
+    double moduleMm = 25.4 / 96;
     vcl::TFont captionFont;
     bool showCaption = true;
 };

@@ -79,6 +79,10 @@ TUserSettings LoadUserSettings() {
     s.pdfDpi = IntIn(ini, "print/pdf-dpi", s.pdfDpi, vcl::MinDotsPerInch, vcl::MaxDotsPerInch);
     s.barWidthReduction = IntIn(ini, "print/bar-width-reduction", s.barWidthReduction, 0, MaxReduction);
     s.centreSymbol = ini.value("print/centre-symbol", s.centreSymbol).toBool();
+    if (ini.contains("print/linear-module-mm"))
+        s.linearModuleMm =
+            DoubleIn(ini, QStringLiteral("print/linear-module-mm"), 25.4 / 96, MinLinearModuleMm, MaxLinearModuleMm);
+    s.fit = ini.value("print/fit", s.fit).toBool();
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
@@ -112,6 +116,11 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.setValue("print/pdf-dpi", s.pdfDpi);
     ini.setValue("print/bar-width-reduction", s.barWidthReduction);
     ini.setValue("print/centre-symbol", s.centreSymbol);
+    if (s.linearModuleMm > 0)
+        ini.setValue("print/linear-module-mm", s.linearModuleMm);
+    else
+        ini.remove("print/linear-module-mm");
+    ini.setValue("print/fit", s.fit);
     if (s.captionColour)
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else

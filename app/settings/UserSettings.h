@@ -14,6 +14,9 @@
 
 namespace app {
 
+// The range of a linear symbol's module that may be asked for.
+inline constexpr double MinLinearModuleMm = 0.05, MaxLinearModuleMm = 2.0;
+
 struct TUserSettings {
     // The resolution a PDF file is printed for, in dots per inch; a queue
     // tells its own.
@@ -23,6 +26,10 @@ struct TUserSettings {
     int barWidthReduction = 0;
     // The symbol centred in its cell instead of at the cell's left edge.
     bool centreSymbol = false;
+    // The narrow module of linear symbols in mm (0: one pixel of a 96 dpi
+    // screen), and every symbol fitted to its label.
+    double linearModuleMm = 0;
+    bool fit = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
 

@@ -66,6 +66,7 @@ struct TZrPlaced {
 struct TZrMark {
     double leftMm, topMm, widthMm, heightMm;
     bool refused;
+    std::string why; // the label's problem, in ISO 8859-1
 };
 
 // The die-cut edge of a bought sheet's label, drawn faintly in the view so

@@ -79,6 +79,35 @@ private:
     bool& FFlag;
 };
 
+// The form of the first version, which may grow: the preview takes the
+// room beyond its size, its buttons and the bottom strip follow it.
+class TClient : public QWidget {
+public:
+    using QWidget::QWidget;
+    static constexpr QSize Designed{731, 533};
+    // A widget moved by the growth times move, and grown by it times grow.
+    void Follow(QWidget* widget, QPoint move, QPoint grow) {
+        FFollowing.push_back({widget, widget->geometry(), move, grow});
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int dw = std::max(0, width() - Designed.width()), dh = std::max(0, height() - Designed.height());
+        for (const TFollow& f : FFollowing)
+            f.widget->setGeometry(f.designed.x() + f.move.x() * dw, f.designed.y() + f.move.y() * dh,
+                                  f.designed.width() + f.grow.x() * dw, f.designed.height() + f.grow.y() * dh);
+    }
+
+private:
+    struct TFollow {
+        QWidget* widget;
+        QRect designed;
+        QPoint move, grow;
+    };
+    std::vector<TFollow> FFollowing;
+};
+
 template <class T> T* Make(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -230,8 +259,9 @@ void TBarCodeForm::BuildControls() {
     // The form of the first version, its size kept; menus, toolbar and
     // status bar come around it. The groups are 16 pixels wider than they
     // were, so that their fields fit in the fonts a desktop substitutes.
-    auto* client = Make<QWidget>(this, "client");
-    client->setFixedSize(731, 533);
+    auto* client = new TClient(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(TClient::Designed);
     setCentralWidget(client);
 
     Image1 = Place<QLabel>(client, "Image1", 0, 0, 393, 65);
@@ -393,6 +423,13 @@ void TBarCodeForm::BuildControls() {
     prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
     prevSheet->setAccessibleName(tr("Previous Sheet"));
     sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
+    // A marked label's reason where the user looks: under the mouse and in the status bar.
+    connect(ZrPreview1, &TZrPreview::MarkHovered, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     sheetLabel->setAlignment(Qt::AlignCenter);
     nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
     nextSheet->setIcon(ArtworkIcon("next"));
@@ -404,6 +441,21 @@ void TBarCodeForm::BuildControls() {
     auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
     print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
     BitBtn1 = Button(buttons, "BitBtn1", tr("Exit"), "exit", 216, 8, 110);
+    // Left of the buttons: how many labels the preview marks, in two lines at most.
+    markLegend = Place<QLabel>(strip, "markLegend", 8, 4, 731 - 338 + 94 - 16, 33);
+    markLegend->setWordWrap(true);
+    markLegend->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    markLegend->hide();
+
+    // The preview takes the room a larger window gives; below the form's
+    // size nothing shrinks.
+    client->Follow(ZrPreview1, {0, 0}, {1, 1});
+    for (QWidget* w : std::initializer_list<QWidget*>{refresh, zoomIn, zoomOut, prevSheet, nextSheet})
+        client->Follow(w, {1, 1}, {0, 0});
+    client->Follow(sheetLabel, {1, 1}, {0, 0});
+    client->Follow(strip, {0, 1}, {1, 0});
+    client->Follow(buttons, {1, 0}, {0, 0});
+    client->Follow(markLegend, {0, 0}, {1, 0});
 
     // Beside the form of the first version, which keeps its size.
     auto* dock = new QDockWidget(tr("Labels and Printing"), this);
@@ -580,9 +632,7 @@ void TBarCodeForm::BuildActions() {
     tools->addAction(FPreviousAction);
     tools->addAction(FNextAction);
 
-    statusBar()->setSizeGripEnabled(false);
-    // The client area keeps its size: the window is as large as what it holds.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    statusBar()->setSizeGripEnabled(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();
         move(screen->availableGeometry().center() - rect().center());
@@ -815,6 +865,8 @@ void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
     run.SetTemplate(FTemplate ? std::optional(*FTemplate) : std::nullopt);
     run.SetStartLabel(user.startLabel);
     run.SetCentred(user.centreSymbol);
+    run.SetLinearModuleMm(user.linearModuleMm);
+    run.SetFit(user.fit);
     run.SetZintDesign(
         ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
     run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));
@@ -965,17 +1017,42 @@ void TBarCodeForm::RunPreview(bool quiet) {
         std::optional<RunningFlag> live;
         if (quiet) live.emplace(FLiveRunning);
         FLiveStale = false;
-        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet))
+        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet)) {
             ZrPreview1->UpdatePreview();
+            ShowMarkLegend();
+        }
         if (quiet) statusBar()->clearMessage();
     } catch (const std::exception& e) {
         UpdateSheetControls();
+        markLegend->hide();
         if (!quiet) throw;
         // While the user types, a message box would take the keyboard away.
         statusBar()->showMessage(MessageText(e));
         return;
     }
     UpdateSheetControls();
+}
+
+void TBarCodeForm::ShowMarkLegend() {
+    int refused = 0, warned = 0;
+    const TZrDocument& document = ZrPreview1->Document();
+    const TZrMark* first = nullptr;
+    if (document.PageCount() > 0)
+        for (const TZrMark& m : document.Page(document.CurrentPage()).marks) {
+            (m.refused ? refused : warned) += 1;
+            if (!first) first = &m;
+        }
+    if (!first) {
+        markLegend->hide();
+        return;
+    }
+    QStringList parts;
+    if (refused > 0) parts << (refused == 1 ? tr("1 label refused") : tr("%1 labels refused").arg(refused));
+    if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
+    markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
+    // The first marked label's reason, for who does not hover.
+    markLegend->setToolTip(QString::fromLatin1(first->why.c_str()));
+    markLegend->show();
 }
 
 void TBarCodeForm::refreshClick() {

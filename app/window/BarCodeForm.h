@@ -168,6 +168,8 @@ private:
     // The preview of sheet FSheet; quiet runs (the live preview) report in
     // the status bar instead of the error box.
     void RunPreview(bool quiet);
+    // The line under the preview: how many labels its marks refuse and warn.
+    void ShowMarkLegend();
     void ScheduleLiveRefresh();
     RunProgress LiveProgress();
     // A command of a button or the menus, through Guarded.
@@ -229,6 +231,7 @@ private:
     QToolButton* prevSheet = nullptr;
     QToolButton* nextSheet = nullptr;
     QLabel* sheetLabel = nullptr;
+    QLabel* markLegend = nullptr; // how many labels the preview marks, and why
     QPushButton* print = nullptr;
     QPushButton* BitBtn1 = nullptr;
     // The numbering the window saw last; why its settings file was refused

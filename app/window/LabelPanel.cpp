@@ -232,6 +232,16 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     FReduction->setToolTip(tr("Taken off every bar for printers whose toner or ink spreads"));
     FCentre = Make<QCheckBox>(printing, "centreSymbol");
     FCentre->setText(tr("Centre the symbol in its cell"));
+    FLinearModule = Make<TDecimalSpinBox>(printing, "linearModule");
+    FLinearModule->setRange(MinLinearModuleMm, MaxLinearModuleMm);
+    FLinearModule->setDecimals(3);
+    FLinearModule->setSingleStep(0.01);
+    FLinearModule->setToolTip(tr("The narrow module of linear symbols, put on the print's whole dots"));
+    FLinearDots = Make<QLabel>(printing, "linearModuleDots");
+    FFit = Make<QCheckBox>(printing, "fitSymbol");
+    FFit->setText(tr("Fit each symbol to its label"));
+    FFit->setToolTip(tr("The largest module of whole dots with which the symbol, its caption and its quiet zones "
+                        "fit the label, centred there"));
     FCalibrate = Make<QPushButton>(printing, "calibrateButton");
     FCalibrate->setText(tr("Printer Calibration\u2026"));
     grid->addWidget(Caption(printing, tr("PDF resolution:"), FPdfDpi), 0, 0);
@@ -239,7 +249,11 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     grid->addWidget(Caption(printing, tr("Bar width reduction:"), FReduction), 1, 0);
     grid->addWidget(FReduction, 1, 1);
     grid->addWidget(FCentre, 2, 0, 1, 3);
-    grid->addWidget(FCalibrate, 3, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(Caption(printing, tr("Linear module (mm):"), FLinearModule), 3, 0);
+    grid->addWidget(FLinearModule, 3, 1);
+    grid->addWidget(FLinearDots, 3, 2);
+    grid->addWidget(FFit, 4, 0, 1, 3);
+    grid->addWidget(FCalibrate, 5, 0, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     column->addWidget(printing);
     column->addStretch(1);
@@ -277,6 +291,12 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     connect(FListFile, &QLineEdit::textEdited, this, changed);
     connect(FListColumn, &QLineEdit::textEdited, this, changed);
     connect(FCentre, &QCheckBox::toggled, this, changed);
+    connect(FLinearModule, &QDoubleSpinBox::valueChanged, this, [this] {
+        ShowLinearDots();
+        emit Changed();
+    });
+    connect(FPdfDpi, &QSpinBox::valueChanged, this, [this] { ShowLinearDots(); });
+    connect(FFit, &QCheckBox::toggled, this, changed);
     connect(FBrowse, &QPushButton::clicked, this, [this] { emit BrowseClicked(); });
     connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
     FSeries->setChecked(true);
@@ -383,6 +403,12 @@ void TLabelPanel::SetFormat(int codeFormat) {
     UpdateEnabled();
 }
 
+void TLabelPanel::ShowLinearDots() {
+    const double dpi = FPdfDpi->value();
+    const double dots = std::max(vcl::MmToDots(FLinearModule->value(), dpi), 1.0);
+    FLinearDots->setText(dots == 1 ? tr("1 dot at %1 dpi").arg(dpi) : tr("%1 dots at %2 dpi").arg(dots).arg(dpi));
+}
+
 void TLabelPanel::UpdateEnabled() {
     FContent->setEnabled(FFormatHasZint);
     FModule->setEnabled(FFormatTwoD);
@@ -406,6 +432,9 @@ void TLabelPanel::Show(const TUserSettings& s) {
     FPdfDpi->setValue(s.pdfDpi);
     FReduction->setValue(s.barWidthReduction);
     FCentre->setChecked(s.centreSymbol);
+    FLinearModule->setValue(s.linearModuleMm > 0 ? s.linearModuleMm : 25.4 / 96);
+    FFit->setChecked(s.fit);
+    ShowLinearDots();
     UpdateEnabled();
 }
 
@@ -427,11 +456,15 @@ void TLabelPanel::Collect(TUserSettings& s) const {
     s.pdfDpi = FPdfDpi->value();
     s.barWidthReduction = FReduction->value();
     s.centreSymbol = FCentre->isChecked();
+    // The default as shown (0.265) stays the default, a 96 dpi screen's pixel.
+    const double module = FLinearModule->value();
+    s.linearModuleMm = std::abs(module - 25.4 / 96) < 0.0005 ? 0 : module;
+    s.fit = FFit->isChecked();
 }
 
 std::vector<QWidget*> TLabelPanel::TabOrder() const {
-    return {FTemplate, FStartLabel, FContent,    FModule, FEcc,       FSeries, FList,
-            FListFile, FBrowse,     FListColumn, FPdfDpi, FReduction, FCentre, FCalibrate};
+    return {FTemplate, FStartLabel, FContent, FModule,    FEcc,    FSeries,       FList, FListFile,
+            FBrowse,   FListColumn, FPdfDpi,  FReduction, FCentre, FLinearModule, FFit,  FCalibrate};
 }
 
 } // namespace app

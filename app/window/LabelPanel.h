@@ -105,7 +105,11 @@ private:
     QSpinBox* FPdfDpi = nullptr;
     QSpinBox* FReduction = nullptr;
     QCheckBox* FCentre = nullptr;
+    QDoubleSpinBox* FLinearModule = nullptr;
+    QLabel* FLinearDots = nullptr; // what the module becomes on the PDF resolution's dots
+    QCheckBox* FFit = nullptr;
     QPushButton* FCalibrate = nullptr;
+    void ShowLinearDots();
     std::string FEccWanted;
     int FFormat = -1;
     bool FFormatHasZint = false, FFormatTwoD = false;

@@ -1212,6 +1212,26 @@
         <source>Cannot open the user guide %1</source>
         <translation>Kann das Benutzerhandbuch %1 nicht öffnen</translation>
     </message>
+    <message>
+        <source>1 label refused</source>
+        <translation>1 Etikett abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 labels refused</source>
+        <translation>%1 Etiketten abgelehnt</translation>
+    </message>
+    <message>
+        <source>1 label warned</source>
+        <translation>1 Etikett mit Warnung</translation>
+    </message>
+    <message>
+        <source>%1 labels warned</source>
+        <translation>%1 Etiketten mit Warnung</translation>
+    </message>
+    <message>
+        <source>%1: hover for why</source>
+        <translation>%1: Mauszeiger darüber zeigt den Grund</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>
@@ -1363,6 +1383,30 @@
         <source>Size</source>
         <translation>Größe</translation>
     </message>
+    <message>
+        <source>The narrow module of linear symbols, put on the print&apos;s whole dots</source>
+        <translation>Das schmale Modul linearer Symbole, auf ganze Punkte des Drucks gelegt</translation>
+    </message>
+    <message>
+        <source>Fit each symbol to its label</source>
+        <translation>Jedes Symbol an sein Etikett anpassen</translation>
+    </message>
+    <message>
+        <source>The largest module of whole dots with which the symbol, its caption and its quiet zones fit the label, centred there</source>
+        <translation>Das größte Modul aus ganzen Punkten, mit dem Symbol, Beschriftung und Ruhezonen auf das Etikett passen, dort zentriert</translation>
+    </message>
+    <message>
+        <source>Linear module (mm):</source>
+        <translation>Lineares Modul (mm):</translation>
+    </message>
+    <message>
+        <source>1 dot at %1 dpi</source>
+        <translation>1 Punkt bei %1 dpi</translation>
+    </message>
+    <message>
+        <source>%1 dots at %2 dpi</source>
+        <translation>%1 Punkte bei %2 dpi</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelRun</name>
@@ -1409,10 +1453,6 @@
     <message>
         <source>%1 runs %2 mm past its cell</source>
         <translation>%1 reicht %2 mm über seine Zelle hinaus</translation>
-    </message>
-    <message>
-        <source>%1: its symbol&apos;s quiet zone lacks %2 mm inside the cell (centring the symbol or wider cells keep it)</source>
-        <translation>%1: Der Ruhezone seines Symbols fehlen %2 mm in der Zelle (ein zentriertes Symbol oder breitere Zellen erhalten sie)</translation>
     </message>
     <message>
         <source>Label %1 (%2) would repeat a serial: %3; nothing is printed</source>
@@ -1501,6 +1541,18 @@
     <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
+    </message>
+    <message>
+        <source>%1: its symbol&apos;s quiet zone lacks %2 modules (%3 mm) of blank paper (centring the symbol, a smaller module or more room around the label keeps it)</source>
+        <translation>%1: Der Ruhezone seines Symbols fehlen %2 Module (%3 mm) leeres Papier (ein zentriertes Symbol, ein kleineres Modul oder mehr Platz um das Etikett erhalten sie)</translation>
+    </message>
+    <message>
+        <source>; a module of %1 mm (%2 dots at %3 dpi) fits its label</source>
+        <translation>; ein Modul von %1 mm (%2 Punkte bei %3 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
+        <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
     </message>
 </context>
 <context>
@@ -1971,6 +2023,14 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>, drawn for %1 dpi</source>
         <translation>, gezeichnet für %1 dpi</translation>
+    </message>
+    <message>
+        <source>--module must be %1 to %2 mm</source>
+        <translation>--module muss %1 bis %2 mm sein</translation>
+    </message>
+    <message>
+        <source>--module is for linear symbols; for %1 use --module-size</source>
+        <translation>--module gilt für lineare Symbole; für %1 --module-size verwenden</translation>
     </message>
 </context>
 <context>

@@ -20,11 +20,11 @@ using clitest::RunVantrel;
 
 namespace {
 
-std::vector<std::string> Labels(const char* prefix, int first, int last) {
+std::vector<std::string> Labels(const char* prefix, int first, int last, int digits = 4) {
     std::vector<std::string> texts;
     for (int n = first; n <= last; ++n) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s%04d", prefix, n);
+        std::snprintf(buf, sizeof buf, "%s%0*d", prefix, digits, n);
         texts.emplace_back(buf);
     }
     return texts;
@@ -74,6 +74,37 @@ TEST(PrintCommand, TwoDefaultSheetsDecodeAndTheNextRunStartsAt0154) {
     const clitest::Outcome next = RunVantrel({"print", "--dry-run"}, dir.path());
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_NE(next.out.find("first: KORVA-0154\n"), std::string::npos) << next.out;
+}
+
+// ASSET-00001 in Code 128 is wider than Avery L7651's 38.1 mm labels at the
+// default module: refused, naming the module that fits; --fit prints two
+// sheets that read, and the module named prints as well.
+TEST(PrintCommand, ASerialTooWideForItsLabelFitsWithFitOrTheModuleNamed) {
+    QTemporaryDir dir;
+    const QStringList task = {"print", "--template", "Avery L7651", "--prefix", "ASSET-", "--value",
+                              "1",     "--length",   "5",           "--sheets", "2",      "--dpi",
+                              "300",   "--pdf",      "fit.pdf",     "-q"};
+    clitest::Outcome o = RunVantrel(task, dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    const std::size_t at = o.err.find("; a module of ");
+    ASSERT_NE(at, std::string::npos) << o.err;
+    const std::string module = o.err.substr(at + 14, o.err.find(" mm", at) - at - 14);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("fit.pdf")));
+
+    o = RunVantrel(QStringList(task) << "--fit", dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err.find("warning"), std::string::npos) << o.err;
+    const auto pages = PageLabels(dir.filePath("fit.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], Labels("ASSET-", 1, 65, 5));
+    EXPECT_EQ(pages[1], Labels("ASSET-", 66, 130, 5));
+
+    o = RunVantrel({"print", "--dry-run", "--template", "Avery L7651", "--prefix", "ASSET-", "--length", "5", "--dpi",
+                    "300", "--module", QString::fromStdString(module)},
+                   dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out.find("warning"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("module: " + module + " mm ("), std::string::npos) << o.out;
 }
 
 // However many threads make the sheets, the job is the same to the byte,
@@ -173,9 +204,8 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     clitest::Outcome o = RunVantrel({"print", "--dry-run", "--sheets", "2", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const std::string cfgPath = QFileInfo(dir.filePath("Vantrel.cfg")).absoluteFilePath().toStdString();
-    EXPECT_EQ(o.out, "warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone lacks "
-                     "2.5 mm inside the cell (centring the symbol or wider cells keep it) (and 143 more labels)\n"
-                     "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
+    // The default sheet warns about nothing: its quiet zones lie on blank paper.
+    EXPECT_EQ(o.out, "labels: 144 on 2 sheets\nfirst: KORVA-0010\nlast: KORVA-0153\n"
                      "next initial string: KORVA-\nnext initial value: 154\n"
                      "settings file: " +
                          cfgPath + " (none yet: the window's defaults)\n");
@@ -232,6 +262,9 @@ TEST(PrintCommand, BadArgumentsAreUsageErrors) {
         {{"print", "--sheets"}, "'--sheets' needs a value"},
         {{"print", "--no-text=1"}, "'--no-text' takes no value"},
         {{"print", "--landscape"}, "unknown option '--landscape'"},
+        {{"print", "--module", "0"}, "--module must be 0.05 to 2 mm"},
+        {{"print", "--module", "0.3", "--format", "QR Code"},
+         "--module is for linear symbols; for QR Code use --module-size"},
         {{"print", "--template", "Avery L9999"},
          "--template: no template is named 'Avery L9999'; vantrel templates lists them all"},
         {{"print", "--template", "L7651"}, "--template: no template is named 'L7651' (like Avery L7651, Avery 8651)"},
@@ -293,8 +326,8 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     clitest::Outcome o =
         RunVantrel({"print", "--printer", Queue, "--sheets", "2", "--rows", "2", "--cols", "2"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.err.find("\n8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n"), std::string::npos)
-        << o.err;
+    // No warning before it: the quiet zones lie on the blank paper around the labels.
+    EXPECT_EQ(o.err.rfind("8 labels, KORVA-0010 to KORVA-0017, on 2 sheets to queue vantrel-cli\n", 0), 0u) << o.err;
     o = RunVantrel({"print", "--rows", "1", "--cols", "1", "--sheets", "12"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // Not a terminal: a line per tenth of the run; the default queue by its name.

@@ -79,10 +79,10 @@ protected:
                                      "--pdf",
                                      run.pdf,
                                      "-q"};
-                    // Bars too high for their cells: refused once the block is reserved.
+                    // Bars past the paper's foot: refused once the block is reserved.
                     if (run.meantToFail)
                         args << "--bar-height"
-                             << "100";
+                             << "300";
                     const clitest::Outcome o = clitest::RunVantrel(args, folder, 120000);
                     run.exitCode = o.exitCode;
                     run.err = o.err;

@@ -418,3 +418,75 @@ TEST(RunReport, SheetsMergedInOrderReportAsLabelByLabel) {
     EXPECT_NE(whole.Lines()[0].find("(and 3 more labels)"), std::string::npos) << whole.Lines()[0];
     EXPECT_NE(whole.Lines()[1].find("\"L2\""), std::string::npos) << whole.Lines()[1];
 }
+
+// The quiet zones as a scanner meets them on plain paper: the paper's edge
+// and the bars and captions of the labels around, whatever lies between.
+// Each label that lacks its zone says so once, the dry run as the preview.
+TEST_F(LabelRunTest, QuietZonesAreTheBlankPaperAroundTheSymbol) {
+    const int qr = FormatOfName("QR Code").value();
+    const struct {
+        const char* what;
+        int format, rows, cols;
+        double cellWidth, cellHeight, leftMargin;
+        std::vector<std::pair<int, int>> warned; // (row, column)
+        double byModules;
+    } cases[] = {
+        {"the default sheet", 0, 18, 4, 50, 15, 10, {}, 0},
+        // No gap between the cells: only the first column's bars start at the paper's edge.
+        {"no left margin", 0, 2, 4, 50, 15, 0, {{0, 0}, {1, 0}}, 10},
+        // Every symbol 1.2 mm from its neighbour's bars, the last one's on its left.
+        {"bars close", 0, 1, 3, 38, 15, 10, {{0, 0}, {0, 1}, {0, 2}}, 5.4},
+        {"one narrow column", 0, 2, 1, 38, 15, 10, {}, 0},
+        // QR Code keeps 4 modules all round: the caption of the row above is 1.4 mm over the second row.
+        {"QR, caption close above", qr, 2, 1, 50, 16.5, 10, {{1, 0}}, 2.8},
+        {"QR, room above", qr, 2, 1, 50, 20, 10, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet.codeFormat = static_cast<std::int16_t>(c.format);
+        sheet.row = c.rows;
+        sheet.col = c.cols;
+        sheet.cellWidth = c.cellWidth;
+        sheet.cellHeight = c.cellHeight;
+        sheet.leftMargin = c.leftMargin;
+        run.SetDotsPerInch(300);
+        run.PrepareRun(sheet);
+        std::vector<TLabelProblem> problems;
+        ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+        std::vector<std::pair<int, int>> warned;
+        for (const TLabelProblem& p : problems) {
+            EXPECT_EQ(p.kind, TLabelProblem::QuietZone) << p.Message();
+            EXPECT_NEAR(p.byModules, c.byModules, 0.1) << p.Message();
+            EXPECT_NE(p.Message().find(vcl::Format("lacks %.1f modules (%.1f mm) of blank paper", p.byModules, p.byMm)),
+                      std::string::npos)
+                << p.Message();
+            warned.emplace_back(p.row, p.column);
+        }
+        EXPECT_EQ(warned, c.warned);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        run.CheckRun(font, report);
+        EXPECT_EQ(report.Lines().size(), c.warned.empty() ? 0u : 1u) << "the dry run as the preview";
+    }
+}
+
+// A symbol wider than its one column runs past its cell onto no label, a
+// warning, whatever the margins: the cells' edges and the symbol's are
+// rounded to dots alike, so the row above never seems to meet it.
+TEST_F(LabelRunTest, ASymbolPastItsCellIsJudgedAlikeWhateverTheMargins) {
+    sheet.col = 1;
+    sheet.cellWidth = 20;
+    for (const double top : {15.15, 15.0, 10.07, 0.0})
+        for (const double left : {10.0, 10.13})
+            for (const int dpi : {203, 300, 600}) {
+                SCOPED_TRACE(vcl::Format("margins %g,%g at %d dpi", top, left, dpi));
+                sheet.topMargin = top;
+                sheet.leftMargin = left;
+                run.SetDotsPerInch(dpi);
+                run.PrepareRun(sheet);
+                std::vector<TLabelProblem> problems;
+                ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+                ASSERT_EQ(problems.size(), 18u);
+                for (const TLabelProblem& p : problems) EXPECT_EQ(p.kind, TLabelProblem::PastCell) << p.Message();
+            }
+}

@@ -4,6 +4,7 @@
 #include "tests/app/runs/LabelRunFixture.h"
 
 #include "platform/SysUtils.h"
+#include "platform/qt/QtCanvas.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SymbolDecode.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace app;
 using namespace labelrun_test;
@@ -115,4 +118,54 @@ TEST_F(LabelRunTest, LibzintsRefusalsNameTheLabelAndATemplateNeedsItsSerial) {
     run.SetZintDesign(design);
     run.PrepareRun(sheet);
     EXPECT_THROW(run.CheckRun(font, report), vcl::Exception);
+}
+
+// A QR Code narrower than its caption, at its cell's left edge: the caption
+// starts at the edge and the symbol moves right by what the caption reaches
+// past it; no caption is cut. Measured in the raster, where pdftotext would
+// still find a cut text whole.
+TEST_F(LabelRunTest, CaptionsWiderThanTheirQrCodePrintWhole) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("captions.pdf");
+    sheet.codeFormat = static_cast<std::int16_t>(ItemOf("QR Code"));
+    sheet.row = 3;
+    sheet.col = 4;
+    sheet.cellHeight = 20;
+    TZintDesign design;
+    design.moduleMm = 0.3; // 21 modules: 6.3 mm, under half the caption
+    run.SetZintDesign(design);
+    const int dpi = 300;
+    run.SetDotsPerInch(dpi);
+    document.SetPaperSize(TZrPaperSize::A4);
+    run.PrepareRun(sheet);
+    {
+        TZrPrintJob job({TZrPrintTarget::PdfFile, pdf.toStdString()}, document, dpi);
+        TRunReport report;
+        ASSERT_TRUE(run.PrintRun(document, job, font, {}, &report));
+        job.Finish();
+        EXPECT_TRUE(report.Empty()) << report.Lines().front();
+    }
+    const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, dpi);
+    ASSERT_EQ(pages.size(), 1u);
+    vcl::TFont caption = font;
+    caption.Height = static_cast<int>(std::lround(font.Height * dpi / 96.0));
+    const std::vector<std::string> texts = Series("KORVA-", 10, 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(texts[i]);
+        const int row = i / 4, column = i % 4;
+        const QRect cellDots =
+            testsupport::DotsOf(sheet.leftMargin + column * sheet.cellWidth, sheet.topMargin + row * sheet.cellHeight,
+                                sheet.cellWidth, sheet.cellHeight, dpi);
+        // The caption below the symbol: the cell's rows past 7 mm.
+        const QRect below = cellDots.adjusted(0, testsupport::DotsOf(0, 0, 0, 7, dpi).height(), 0, 0);
+        const QRect ink = testsupport::InkBox(pages[0], below);
+        const int advance = vcl::QtTextWidth(caption, texts[i]);
+        // Its ink is the advance less the side bearings of two letters.
+        EXPECT_GE(ink.width(), advance * 9 / 10) << "ink " << ink.width() << " of " << advance;
+        EXPECT_GE(ink.left(), cellDots.left());
+        // And the symbol still reads.
+        const std::vector<testsupport::Decoded> read = testsupport::DecodeArea(pages[0], cellDots);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].data, texts[i]);
+    }
 }

@@ -3,14 +3,19 @@
 // back with zbar.
 #include "tests/app/runs/LabelRunFixture.h"
 
+#include "app/templates/TemplateDatabase.h"
 #include "platform/SysUtils.h"
 #include "tests/support/PrintedSheets.h"
+#include "tests/support/ZxingDecode.h"
 
 #include <QDir>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <sched.h>
 
 using namespace app;
@@ -353,6 +358,7 @@ TEST_F(LabelPrintTest, SheetsOnThreadsEndAsOnOneThread) {
             sheet.value = c.value;
             sheet.codeFormat = static_cast<std::int16_t>(c.format);
             sheet.pageNo = 20;
+            sheet.leftMargin = 0; // column 1's quiet zone off the paper: a warning on every sheet
             run.SetDotsPerInch(300);
             run.SetThreads(threads);
             run.PrepareRun(sheet);
@@ -404,4 +410,118 @@ TEST(UsableCpus, FollowTheAffinity) {
     const int onOne = UsableCpus();
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(onOne, 1);
+}
+
+// Symbols too wide for their labels: without Fit the refusal names a module
+// that fits, and that module prints; with Fit each label takes the largest
+// that fits, and both readers read it.
+TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatFits) {
+    const std::optional<templates::TLabelTemplate> l7651 = [] {
+        const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+        const templates::TLabelTemplate* t = db.Find("Avery L7651");
+        return t ? std::optional(*t) : std::nullopt;
+    }();
+    ASSERT_TRUE(l7651);
+    const struct {
+        const char* what;
+        const char* format;
+        const char* prefix;
+        int value, length;
+        bool template38mm; // Avery L7651's 38.1 mm labels, else cells of cellWidth
+        double cellWidth, cellHeight, moduleMm;
+        const char* zbarType;
+    } cases[] = {
+        {"Code 128 on Avery L7651", "Code 128", "ASSET-", 1, 5, true, 0, 0, 0, "CODE-128"},
+        {"Code 39 in 24 mm cells", "Code 39", "KV-", 10, 4, false, 24, 15, 0, "CODE-39"},
+        {"Code 128, a long text in 40 mm cells", "Code 128", "LONG-SERIAL-", 1, 6, false, 40, 15, 0, "CODE-128"},
+        {"QR Code of 1 mm modules in 20 mm cells", "QR Code", "ITEM-", 1, 4, false, 20, 20, 1.0, "QR-Code"},
+    };
+    constexpr int dpi = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet = DefaultSheetSettings();
+        sheet.codeFormat = static_cast<std::int16_t>(FormatOfName(c.format).value());
+        sheet.SetPrefix(c.prefix);
+        sheet.value = c.value;
+        sheet.length = c.length;
+        if (!c.template38mm) {
+            sheet.cellWidth = c.cellWidth;
+            sheet.cellHeight = c.cellHeight;
+            sheet.col = 3;
+            sheet.row = 4;
+        }
+        run.SetTemplate(c.template38mm ? l7651 : std::nullopt);
+        TZintDesign design;
+        if (c.moduleMm > 0) design.moduleMm = c.moduleMm;
+        run.SetZintDesign(design);
+        run.SetDotsPerInch(dpi);
+        run.SetLinearModuleMm(0);
+        run.SetFit(false);
+
+        // Refused, naming a module of whole dots that fits.
+        std::string refusal;
+        try {
+            run.PrepareRun(sheet);
+            TRunReport report;
+            run.CheckRun(font, report);
+        } catch (const vcl::Exception& e) {
+            refusal = e.what();
+        }
+        const std::size_t at = refusal.find("; a module of ");
+        ASSERT_NE(at, std::string::npos) << refusal;
+        double fitsMm = 0;
+        int fitsDots = 0;
+        ASSERT_EQ(std::sscanf(refusal.c_str() + at, "; a module of %lf mm (%d dots at 300 dpi) fits its label", &fitsMm,
+                              &fitsDots),
+                  2)
+            << refusal;
+        EXPECT_NEAR(fitsMm, fitsDots * 25.4 / dpi, 0.001);
+        if (c.moduleMm > 0)
+            design.moduleMm = fitsMm;
+        else
+            run.SetLinearModuleMm(fitsMm);
+        run.SetZintDesign(design);
+        run.PrepareRun(sheet);
+        TRunReport named;
+        EXPECT_NO_THROW(run.CheckRun(font, named)) << "the module named";
+
+        // Fit: printed, every label's symbol read where it is.
+        run.SetLinearModuleMm(0);
+        design.moduleMm = c.moduleMm > 0 ? c.moduleMm : design.moduleMm;
+        run.SetZintDesign(design);
+        run.SetFit(true);
+        QFile::remove(pdf);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        {
+            TZrPrintJob job(target, document, dpi);
+            ASSERT_TRUE(run.PrintRun(document, job, font, {}, &report));
+            job.Finish();
+        }
+        EXPECT_TRUE(report.Empty()) << report.Lines().front();
+        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, dpi);
+        ASSERT_EQ(pages.size(), 1u);
+        const TSheetLayout layout = c.template38mm ? TemplateLayout(*l7651) : GridLayout(sheet, false);
+        for (const std::size_t i : {std::size_t{0}, layout.cells.size() - 1}) {
+            const TRectOnPaper& r = layout.cells[i].label;
+            const QRect area = testsupport::DotsOf(r.left, r.top, r.width, r.height, dpi);
+            std::string digits = std::to_string(c.value + static_cast<int>(i));
+            const std::string text = c.prefix + std::string(c.length - digits.size(), '0') + digits;
+            SCOPED_TRACE(text);
+            const std::vector<testsupport::Decoded> zbar = testsupport::DecodeArea(pages[0], area);
+            ASSERT_EQ(zbar.size(), 1u);
+            EXPECT_EQ(zbar[0].type, c.zbarType);
+            EXPECT_EQ(zbar[0].data, text);
+            QImage framed(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
+            framed.fill(Qt::white);
+            {
+                QPainter painter(&framed);
+                painter.drawImage(40, 40, pages[0].copy(area));
+            }
+            const std::vector<testsupport::ZxingDecoded> zxing = testsupport::ZxingDecodeImage(framed);
+            ASSERT_EQ(zxing.size(), 1u);
+            EXPECT_EQ(zxing[0].text, text);
+        }
+    }
+    run.SetTemplate(std::nullopt);
 }

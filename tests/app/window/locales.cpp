@@ -85,7 +85,8 @@ TEST(Locales, TheWindowShowsAndReadsDecimalsInEachLocaleAndPrintsAsInEnglish) {
 TEST(Locales, TheCommandLineTakesAPointAndSaysItsNumbersWithOne) {
     // Each on a series of its own: the same serials, printed once in each.
     QTemporaryDir dir, en, de;
-    const QStringList print = {"print", "--margins", "15.5,10.25", "--cell-width", "47.3", "--pdf", "labels.pdf"};
+    // No left margin: the first column's quiet zone lies off the paper, a warning.
+    const QStringList print = {"print", "--margins", "15.5,0", "--cell-width", "47.3", "--pdf", "labels.pdf"};
     const Outcome english = RunVantrel(print, en.path(), InLocale("C.UTF-8", en.path()));
     ASSERT_EQ(english.exitCode, 0) << english.err;
     const Outcome german = RunVantrel(print, de.path(), InLocale("de_DE.UTF-8", de.path()));

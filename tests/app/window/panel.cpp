@@ -4,6 +4,7 @@
 // what is kept for the next start.
 #include "tests/app/window/FormFixture.h"
 
+#include "app/preview/ZrPreview.h"
 #include "app/runs/LabelDesign.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -19,6 +20,7 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -94,6 +96,8 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
         {"pdfDpi", "PDF resolution:"},
         {"barWidthReduction", "Bar width reduction:"},
         {"centreSymbol", "Centre the symbol in its cell"},
+        {"linearModule", "Linear module (mm):"},
+        {"fitSymbol", "Fit each symbol to its label"},
         {"calibrateButton", "Printer Calibration\u2026"},
     };
     for (const auto& [name, label] : named) {
@@ -130,7 +134,7 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "content", "moduleSize", "ecc", "source",
                                                  "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
-                                                 "centreSymbol", "calibrateButton"}));
+                                                 "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -421,10 +425,19 @@ TEST_F(FormTest, WarningsInTheStatusBarAndRefusalsAsMessages) {
     const std::string status = StatusText(*form);
     EXPECT_EQ(status.rfind("Printed 72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to the PDF file ", 0), 0u)
         << status;
-    EXPECT_NE(status.find("; warning: The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone "
-                          "lacks"),
+    // The default sheet keeps every quiet zone on its blank paper.
+    EXPECT_EQ(status.find("warning"), std::string::npos) << status;
+    // A grid with no margin: column 1's bars start at the paper's edge.
+    SetText(*form, "leftMargin", "0");
+    pdfName = Dir() + "/warned2.pdf";
+    Trigger(*form, "actionExportPdf");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string warned = StatusText(*form);
+    EXPECT_NE(warned.find("; warning: The label \"KORVA-0082\" (sheet 1, row 1, column 1): its symbol's quiet zone "
+                          "lacks 10.0 modules (2.5 mm) of blank paper"),
               std::string::npos)
-        << status;
+        << warned;
+    EXPECT_NE(warned.find("(and 17 more labels)"), std::string::npos) << "the first column's alone: " << warned;
 
     ChooseFormat(*form, "Code 39");
     SetText(*form, "barcodeText", "Z-");
@@ -436,4 +449,104 @@ TEST_F(FormTest, WarningsInTheStatusBarAndRefusalsAsMessages) {
                          "printed.");
     EXPECT_FALSE(QFile::exists(Dir() + "/refused.pdf"));
     EXPECT_EQ(Text(*form, "value"), "9990");
+}
+
+// The task ASSET-00001 in Code 128 on Avery L7651, two sheets, from the
+// window: the linear module shows the dots it becomes, and with Fit both
+// sheets print and read; the choices are the user's settings.
+TEST_F(FormTest, FitPrintsASerialTooWideForItsLabelAndTheModuleShowsItsDots) {
+    {
+        auto form = NewForm();
+        TypeTemplate(*form, "L7651");
+        SetText(*form, "barcodeText", "ASSET-");
+        SetText(*form, "value", "1");
+        SetText(*form, "length", "5");
+        Child<QSpinBox>(*form, "pdfDpi")->setValue(300);
+        auto* module = Child<QDoubleSpinBox>(*form, "linearModule");
+        EXPECT_EQ(Child<QLabel>(*form, "linearModuleDots")->text().toStdString(), "3 dots at 300 dpi");
+        module->setValue(0.2);
+        EXPECT_EQ(Child<QLabel>(*form, "linearModuleDots")->text().toStdString(), "2 dots at 300 dpi");
+        module->setValue(25.4 / 96); // the default again
+        Child<QCheckBox>(*form, "fitSymbol")->setChecked(true);
+        SetText(*form, "pageNo", "2");
+        pdfName = Dir() + "/asset.pdf";
+        Trigger(*form, "actionExportPdf");
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(StatusText(*form).find("warning"), std::string::npos) << StatusText(*form);
+        form->close();
+    }
+    const std::vector<QImage> pages = testsupport::RasterisePdf(Dir() + "/asset.pdf", 300);
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> read;
+    for (const QImage& page : pages)
+        for (const testsupport::Decoded& d : testsupport::DecodeImage(page)) read.push_back(d.data);
+    std::sort(read.begin(), read.end());
+    ASSERT_EQ(read.size(), 130u);
+    EXPECT_EQ(read.front(), "ASSET-00001");
+    EXPECT_EQ(read.back(), "ASSET-00130");
+    const app::TUserSettings user = app::LoadUserSettings();
+    EXPECT_TRUE(user.fit);
+    EXPECT_EQ(user.linearModuleMm, 0) << "the default stays the default";
+}
+
+// Every mark of the preview says why: the legend under it counts them, and
+// the label under the mouse gives its reason in a tooltip and the status bar.
+TEST_F(FormTest, MarksOfThePreviewSayWhy) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* legend = Child<QLabel>(*form, "markLegend");
+    auto* preview = Child<app::TZrPreview>(*form, "ZrPreview1");
+    Child<QPushButton>(*form, "refresh")->click();
+    EXPECT_TRUE(legend->isHidden()) << "the default sheet marks nothing: " << legend->text().toStdString();
+
+    // No left margin: the first column lacks its quiet zone.
+    SetText(*form, "leftMargin", "0");
+    Child<QPushButton>(*form, "refresh")->click();
+    ASSERT_FALSE(legend->isHidden());
+    EXPECT_EQ(legend->text().toStdString(), "18 labels warned: hover for why");
+    const app::TZrMark& first = preview->Page(0).marks.front();
+    // A point of the first mark, in the widget's pixels.
+    QPoint over;
+    for (int y = 0; y < preview->height() && over.isNull(); y += 2)
+        for (int x = 0; x < preview->width(); x += 2)
+            if (preview->MarkAt({x, y}) == &first) {
+                over = {x + 2, y + 2};
+                break;
+            }
+    ASSERT_FALSE(over.isNull());
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), preview->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(preview, &move);
+    EXPECT_EQ(preview->toolTip().toStdString().rfind("The label \"KORVA-0010\" (sheet 1, row 1, column 1): its "
+                                                     "symbol's quiet zone lacks 10.0 modules",
+                                                     0),
+              0u)
+        << preview->toolTip().toStdString();
+    EXPECT_EQ(StatusText(*form), preview->toolTip().toStdString());
+}
+
+// The window grows: the preview takes the room, its buttons and the bottom
+// strip follow it; it does not shrink below the form's size.
+TEST_F(FormTest, TheWindowGrowsAndThePreviewTakesTheRoom) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* preview = Child<app::TZrPreview>(*form, "ZrPreview1");
+    const QSize before = form->size(), previewBefore = preview->size();
+    EXPECT_NE(form->minimumSize(), form->maximumSize()) << "resizable";
+    form->resize(before.width() * 7 / 5, before.height() * 7 / 5); // twice the area, about
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(before.width() * 7 / 5, before.height() * 7 / 5));
+    const int dw = form->width() - before.width(), dh = form->height() - before.height();
+    EXPECT_EQ(preview->size(), previewBefore + QSize(dw, dh));
+    // Below the preview, its right edge on the preview's, as at the designed size.
+    const QWidget* zoomOut = Child<QWidget>(*form, "zoomOut");
+    EXPECT_EQ(zoomOut->geometry().right(), preview->geometry().right());
+    EXPECT_GT(zoomOut->y(), preview->geometry().bottom());
+    const QWidget* print = Child<QWidget>(*form, "print");
+    EXPECT_TRUE(
+        form->centralWidget()->rect().contains(print->mapTo(form->centralWidget(), print->rect().bottomRight())));
+    form->resize(before / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533)) << "not below the form's own size";
+    EXPECT_EQ(preview->size(), previewBefore);
 }

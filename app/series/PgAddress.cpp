@@ -100,19 +100,33 @@ std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(std::string_view 
         if (p >= s.size() || s[p] != '=') break; // libpq refuses the rest
         ++p;
         while (blank(p)) ++p;
-        const std::size_t value = p;
+        std::size_t value = p, valueEnd = p;
         if (p < s.size() && s[p] == '\'') {
             for (++p; p < s.size() && s[p] != '\''; ++p)
                 if (s[p] == '\\' && p + 1 < s.size()) ++p;
+            const std::size_t close = p;
             if (p < s.size()) ++p;
-            // What sticks to the closing quote goes with it: a quote
-            // doubled as in SQL would show the rest of the password.
-            while (p < s.size() && !blank(p)) ++p;
+            // A keyword and its '=' right after the closing quote are the
+            // next setting, as libpq reads them: the quotes stay, around the
+            // mask. Anything else that sticks to the quote goes with the
+            // value: a quote doubled as in SQL would show the rest of it.
+            std::size_t next = p;
+            while (next < s.size() && !blank(next) && s[next] != '=') ++next;
+            const bool keyword = next > p;
+            while (blank(next)) ++next;
+            if (keyword && next < s.size() && s[next] == '=' && close < s.size()) {
+                ++value;
+                valueEnd = close;
+            } else {
+                while (p < s.size() && !blank(p)) ++p;
+                valueEnd = p;
+            }
         } else {
             for (; p < s.size() && !blank(p); ++p)
                 if (s[p] == '\\' && p + 1 < s.size()) ++p;
+            valueEnd = p;
         }
-        if (name == "password") spans.emplace_back(value, p);
+        if (name == "password") spans.emplace_back(value, valueEnd);
     }
     return spans;
 }

@@ -287,6 +287,9 @@ TEST(PgAddress, PasswordsAreMaskedInEveryFormAndBrokenAddressesRefused) {
         {"postgresql://h?password=hunter22/&application_name=x@y", "postgresql://h?password=***", true},
         {"host=db password=hunter22 user=u", "host=db password=*** user=u", true},
         {"host=db password = 'hunter 22\\'s' user=u", "host=db password = *** user=u", true},
+        // A setting right after a closing quote, as libpq reads it.
+        {"host='db'password=hunter22", "host='db'password=***", true},
+        {"password='hunter22'user=u", "password='***'user=u", true},
         {"postgresql://db/labels", "postgresql://db/labels", true},
         {"postgresql://[::1", "postgresql://[::1", false},
         {"postgresql://[]/db", "postgresql://[]/db", false},

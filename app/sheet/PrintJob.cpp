@@ -55,6 +55,28 @@ std::string LastErrorText() {
     return ippErrorString(cupsLastError());
 }
 
+// A non-blocking connection to address within timeoutMs: its descriptor,
+// or -1 with error set to the cause.
+int ConnectWithin(const sockaddr* address, socklen_t length, int timeoutMs, int& error) {
+    const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    error = ::connect(fd, address, length) == 0 ? 0 : errno;
+    if (error == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        socklen_t size = sizeof error;
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            error = ETIMEDOUT;
+        else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
 // libcups reports every failed connection as "Host is down"; a connection
 // of our own finds the cause: "No such file or directory" for a socket that
 // is not there, "Connection refused" for a scheduler that has stopped.
@@ -64,22 +86,11 @@ std::string ConnectFailure(int timeoutMs) {
     if (!list) return LastErrorText();
     int error = 0;
     for (http_addrlist_t* a = list; a; a = a->next) {
-        const int fd = ::socket(a->addr.addr.sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
-            error = errno;
-            continue;
+        const int fd = ConnectWithin(&a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr)), timeoutMs, error);
+        if (fd >= 0) {
+            ::close(fd);
+            break;
         }
-        error = ::connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) == 0 ? 0 : errno;
-        if (error == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            socklen_t size = sizeof error;
-            if (::poll(&p, 1, timeoutMs) <= 0)
-                error = ETIMEDOUT;
-            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-                error = errno;
-        }
-        ::close(fd);
-        if (error == 0) break;
     }
     httpAddrFreeList(list);
     // Reachable by now: the scheduler has just come up, and libcups's own
@@ -505,26 +516,8 @@ void TZrPrintJob::SendToSocket(const std::string& path) {
     if (const int e = ::getaddrinfo(FHost.c_str(), FPort.c_str(), &hints, &found); e != 0)
         throw vcl::EPrinter(vcl::Format("Cannot find the printer %s: %s", where.c_str(), gai_strerror(e)));
     int fd = -1, error = 0;
-    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
-            error = errno;
-            continue;
-        }
-        error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (error == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            socklen_t size = sizeof error;
-            if (::poll(&p, 1, timeoutMs) <= 0)
-                error = ETIMEDOUT;
-            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-                error = errno;
-        }
-        if (error != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next)
+        fd = ConnectWithin(a->ai_addr, a->ai_addrlen, timeoutMs, error);
     ::freeaddrinfo(found);
     if (fd < 0)
         throw vcl::EPrinter(vcl::Format("Cannot reach the printer %s: %s", where.c_str(), std::strerror(error)));

@@ -1239,7 +1239,7 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     return options;
 }
 
-void TBarCodeForm::RefuseSeriesFile(const QString& path, const char* what) const {
+void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const {
     const TUserSettings user = CollectUser();
     RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
                           ToLocalMessage(QCoreApplication::translate("app::PrintService", what)),
@@ -1288,7 +1288,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
     if (target.kind == TZrPrintTarget::PdfFile)
-        RefuseSeriesFile(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
@@ -1395,7 +1395,7 @@ void TBarCodeForm::reprintClick() {
         TLabelRun run = FRun;
         const TPrintOptions options = PrintOptions(CollectUser());
         if (target.kind == TZrPrintTarget::PdfFile)
-            RefuseSeriesFile(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+            RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
@@ -1451,7 +1451,7 @@ void TBarCodeForm::exportPdfClick() {
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     // An input is refused before anyone is asked whether to replace it; a
     // device is no file to replace.
-    RefuseSeriesFile(path, QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+    RefuseOverInputs(path, QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     if (QFileInfo(path).isFile() && !FHooks.askReplace(this, path)) return;
     TargetFor once(PrintTarget, {TZrPrintTarget::PdfFile, path.toStdString()});
     printClick();
@@ -1501,7 +1501,7 @@ void TBarCodeForm::BitBtn3Click() {
     }
     QString path = *name;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
-    RefuseSeriesFile(path, QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"));
+    RefuseOverInputs(path, QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -147,7 +147,7 @@ private:
     // Raises when path is a file the window reads or keeps (its settings
     // file, lock and journal, the list file, the user settings), which no
     // output of the window may replace; what names the output.
-    void RefuseSeriesFile(const QString& path, const char* what) const;
+    void RefuseOverInputs(const QString& path, const char* what) const;
     // The print's options: the panel's, with the queues' corrections as kept now.
     TPrintOptions PrintOptions(const TUserSettings& user) const;
     // Asks before the print on store: a series not yet in its database,

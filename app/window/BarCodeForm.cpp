@@ -23,6 +23,7 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "ui_BarCodeForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,10 +38,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -50,7 +47,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -108,75 +104,11 @@ private:
     std::vector<TFollow> FFollowing;
 };
 
-template <class T> T* Make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = Make<T>(parent, name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-// A field's label: its mnemonic moves the focus to the box, and screen
-// readers announce the box by it. No letter serves two controls of the
-// window in any language, so each acts at the first press: the alphabet
-// has room for the menus, the form's fields and two of its buttons only,
-// and the read-only page boxes, Refresh (F5), Exit (Ctrl+Q) and the panel
-// are reached by Tab.
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name, int width) {
-    auto* box = Make<QLineEdit>(parent, name);
-    box->setFixedWidth(width);
-    return box;
-}
-
-TSpinBox* Spin(QWidget* parent, const char* name, int minimum, int maximum, int width) {
-    auto* box = new TSpinBox(minimum, maximum, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFixedWidth(width);
-    return box;
-}
-
 // Read-only boxes are grey, as the user cannot type in them.
-void MakeReadOnly(QLineEdit* box) {
-    box->setReadOnly(true);
+void GreyReadOnly(QLineEdit* box) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     box->setPalette(palette);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon) {
-    auto* button = Make<QPushButton>(parent, name);
-    button->setText(text);
-    button->setIcon(ArtworkIcon(icon));
-    return button;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon, int x, int y, int w,
-                    int h = 25) {
-    auto* button = Button(parent, name, text, icon);
-    button->setGeometry(x, y, w, h);
-    return button;
-}
-
-QHBoxLayout* Row(QBoxLayout* into) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    into->addLayout(row);
-    return row;
-}
-
-void Tight(QLayout* layout, int top = 4) {
-    layout->setContentsMargins(8, top, 8, 6);
-    layout->setSpacing(4);
 }
 
 void FocusBox(QWidget* box) {
@@ -256,50 +188,48 @@ void TBarCodeForm::BuildControls() {
     setWindowIcon(ProgramIcon());
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
 
-    // The form of the first version, its size kept; menus, toolbar and
-    // status bar come around it. The groups are 16 pixels wider than they
-    // were, so that their fields fit in the fonts a desktop substitutes.
+    // A field's label has the box as its buddy: its mnemonic moves the focus
+    // to the box, and screen readers announce the box by it. No letter
+    // serves two controls of the window in any language, so each acts at the
+    // first press: the alphabet has room for the menus, the form's fields and
+    // two of its buttons only, and the read-only page boxes, Refresh (F5),
+    // Exit (Ctrl+Q) and the panel are reached by Tab.
+    //
+    // The form of the first version, its size kept (BarCodeForm.ui); menus,
+    // toolbar and status bar come around it. The groups are 16 pixels wider
+    // than they were, so that their fields fit in the fonts a desktop
+    // substitutes, and each lays its fields out by the font's real widths.
     auto* client = new TClient(this);
-    client->setObjectName(QStringLiteral("client"));
+    Ui::TBarCodeForm ui;
+    ui.setupUi(client);
     client->setMinimumSize(TClient::Designed);
     setCentralWidget(client);
 
-    Image1 = Place<QLabel>(client, "Image1", 0, 0, 393, 65);
+    Image1 = ui.Image1;
     Image1->setPixmap(ArtworkBanner());
+    fontButton = ui.fontButton;
+    BitBtn3 = ui.BitBtn3;
+    refresh = ui.refresh;
+    zoomIn = ui.zoomIn;
+    zoomOut = ui.zoomOut;
+    print = ui.print;
+    BitBtn1 = ui.BitBtn1;
+    for (const auto& [button, icon] : {std::pair{fontButton, "font"},
+                                       {BitBtn3, "save"},
+                                       {refresh, "refresh"},
+                                       {zoomIn, "zoom-in"},
+                                       {zoomOut, "zoom-out"},
+                                       {print, "print"},
+                                       {BitBtn1, "exit"}})
+        button->setIcon(ArtworkIcon(icon));
 
-    // Each group lays its fields out by the font's real widths, so no text
-    // runs into the next whatever font the desktop substitutes.
-    auto* barcodeGroup = Place<QGroupBox>(client, "GroupBox1", 8, 80, 385, 113);
-    barcodeGroup->setTitle(tr("Barcode Setting"));
-    auto* barcodeRows = new QVBoxLayout(barcodeGroup);
-    Tight(barcodeRows);
-    FBoxes.barcodeText = Make<QLineEdit>(barcodeGroup, "barcodeText");
-    FBoxes.barcodeText->setMinimumWidth(60);
+    FBoxes.barcodeText = ui.barcodeText;
     SetBoxFont(DefaultBoxFont());
-    fontButton = Button(barcodeGroup, "fontButton", tr("Te&xt Font"), "font");
-    BitBtn3 = Button(barcodeGroup, "BitBtn3", tr("&Save Barcode"), "save");
-    QHBoxLayout* row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("I&nitial String:"), FBoxes.barcodeText));
-    row->addWidget(FBoxes.barcodeText, 1);
-    row->addWidget(fontButton);
-    row->addWidget(BitBtn3);
-
-    FBoxes.value = Box(barcodeGroup, "value", 48);
-    FBoxes.increment = Box(barcodeGroup, "increment", 40);
-    FBoxes.length = Spin(barcodeGroup, "length", 2, 9, 44);
-    FBoxes.length->SetTypingAllowed(false);
-    row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("Initial Val&ue:"), FBoxes.value));
-    row->addWidget(FBoxes.value);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("&Increment:"), FBoxes.increment));
-    row->addWidget(FBoxes.increment);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("Len&gth:"), FBoxes.length));
-    row->addWidget(FBoxes.length);
-
-    FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
-    FBoxes.codeFormat = Make<QComboBox>(barcodeGroup, "codeFormat");
+    FBoxes.value = ui.value;
+    FBoxes.increment = ui.increment;
+    FBoxes.length = ui.length;
+    FBoxes.barHeight = ui.barHeight;
+    FBoxes.codeFormat = ui.codeFormat;
     // As wide as the window's first four symbologies want; the longer names
     // of the others show in the list, which opens as wide as they need.
     const std::vector<TSheetFormat>& formats = SheetFormats();
@@ -309,89 +239,24 @@ void TBarCodeForm::BuildControls() {
     }
     FBoxes.codeFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FBoxes.codeFormat->view()->setMinimumWidth(FBoxes.codeFormat->view()->sizeHintForColumn(0) + 24);
-    FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
-    FBoxes.displayText->setText(tr("Displa&y Text"));
-    row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("Heigh&t:"), FBoxes.barHeight));
-    row->addWidget(FBoxes.barHeight);
-    row->addWidget(Caption(barcodeGroup, tr("(mm)")));
-    row->addSpacing(6);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("For&mat:"), FBoxes.codeFormat));
-    row->addWidget(FBoxes.codeFormat);
-    row->addStretch(1);
-    row->addWidget(FBoxes.displayText);
+    FBoxes.displayText = ui.displayText;
 
-    auto* pageGroup = Place<QGroupBox>(client, "GroupBox2", 8, 208, 385, 145);
-    pageGroup->setTitle(tr("Page Setup"));
-    auto* pageColumns = new QHBoxLayout(pageGroup);
-    Tight(pageColumns);
-    auto* pageGrid = new QGridLayout;
-    pageGrid->setSpacing(4);
-    pageColumns->addLayout(pageGrid);
-    FBoxes.pageSize = Make<QComboBox>(pageGroup, "pageSize");
+    FBoxes.pageSize = ui.pageSize;
     for (const char* item : PaperItems) FBoxes.pageSize->addItem(QString::fromLatin1(item));
-    FBoxes.pageHeight = Box(pageGroup, "pageHeight", 49);
-    MakeReadOnly(FBoxes.pageHeight);
-    FBoxes.pageWidth = Box(pageGroup, "pageWidth", 49);
-    MakeReadOnly(FBoxes.pageWidth);
-    FBoxes.pageNo = Box(pageGroup, "pageNo", 49);
-    pageGrid->addWidget(Caption(pageGroup, tr("Page Si&ze:"), FBoxes.pageSize), 0, 0);
-    pageGrid->addWidget(FBoxes.pageSize, 0, 1, 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("Height:"), FBoxes.pageHeight), 1, 0);
-    pageGrid->addWidget(FBoxes.pageHeight, 1, 1);
-    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("Width:"), FBoxes.pageWidth), 2, 0);
-    pageGrid->addWidget(FBoxes.pageWidth, 2, 1);
-    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 2, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("P&age:"), FBoxes.pageNo), 3, 0);
-    pageGrid->addWidget(FBoxes.pageNo, 3, 1);
+    FBoxes.pageHeight = ui.pageHeight;
+    FBoxes.pageWidth = ui.pageWidth;
+    for (QLineEdit* box : {FBoxes.pageHeight, FBoxes.pageWidth}) GreyReadOnly(box);
+    FBoxes.pageNo = ui.pageNo;
+    FBoxes.topMargin = ui.topMargin;
+    FBoxes.leftMargin = ui.leftMargin;
+    FBoxes.rightMargin = ui.rightMargin;
+    FBoxes.bottomMargin = ui.bottomMargin;
+    FBoxes.cellHeight = ui.cellHeight;
+    FBoxes.cellWidth = ui.cellWidth;
+    FBoxes.col = ui.col;
+    FBoxes.row = ui.row;
 
-    // Inside the frame of "Page Setup", below its title.
-    auto* marginGroup = Make<QGroupBox>(pageGroup, "GroupBox4");
-    marginGroup->setTitle(tr("Margin"));
-    pageColumns->addWidget(marginGroup, 1);
-    auto* margins = new QGridLayout(marginGroup);
-    margins->setContentsMargins(6, 2, 6, 4);
-    margins->setHorizontalSpacing(4);
-    margins->setVerticalSpacing(2);
-    FBoxes.topMargin = Box(marginGroup, "topMargin", 50);
-    FBoxes.leftMargin = Box(marginGroup, "leftMargin", 50);
-    FBoxes.rightMargin = Box(marginGroup, "rightMargin", 50);
-    FBoxes.bottomMargin = Box(marginGroup, "bottomMargin", 50);
-    // A cross: top above, left and right beside each other, bottom below.
-    margins->addWidget(Caption(marginGroup, tr("T&op (mm)"), FBoxes.topMargin), 0, 0, Qt::AlignRight);
-    margins->addWidget(FBoxes.topMargin, 0, 1);
-    margins->addWidget(Caption(marginGroup, tr("&Left (mm)"), FBoxes.leftMargin), 1, 0);
-    margins->addWidget(Caption(marginGroup, tr("&Right (mm)"), FBoxes.rightMargin), 1, 2, Qt::AlignRight);
-    margins->addWidget(FBoxes.leftMargin, 2, 0);
-    margins->addWidget(FBoxes.rightMargin, 2, 2, Qt::AlignRight);
-    margins->addWidget(Caption(marginGroup, tr("&Bottom (mm)"), FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
-    margins->addWidget(FBoxes.bottomMargin, 3, 1);
-
-    auto* cellGroup = Place<QGroupBox>(client, "GroupBox3", 8, 368, 385, 81);
-    cellGroup->setTitle(tr("Cell Setting"));
-    auto* cells = new QGridLayout(cellGroup);
-    Tight(cells);
-    FBoxes.cellHeight = Box(cellGroup, "cellHeight", 57);
-    FBoxes.cellWidth = Box(cellGroup, "cellWidth", 57);
-    FBoxes.col = Box(cellGroup, "col", 49);
-    FBoxes.row = Box(cellGroup, "row", 49);
-    cells->addWidget(Caption(cellGroup, tr("H&eight:"), FBoxes.cellHeight), 0, 0);
-    cells->addWidget(FBoxes.cellHeight, 0, 1);
-    cells->addWidget(Caption(cellGroup, tr("(mm)")), 0, 2);
-    cells->addWidget(Caption(cellGroup, tr("Wi&dth:"), FBoxes.cellWidth), 1, 0);
-    cells->addWidget(FBoxes.cellWidth, 1, 1);
-    cells->addWidget(Caption(cellGroup, tr("(mm)")), 1, 2);
-    cells->setColumnStretch(3, 1);
-    cells->addWidget(Caption(cellGroup, tr("&Column:"), FBoxes.col), 0, 4);
-    cells->addWidget(FBoxes.col, 0, 5);
-    cells->addWidget(Caption(cellGroup, tr("Ro&w:"), FBoxes.row), 1, 4);
-    cells->addWidget(FBoxes.row, 1, 5);
-
-    ZrPreview1 = new TZrPreview(client);
-    ZrPreview1->setObjectName(QStringLiteral("ZrPreview1"));
-    ZrPreview1->setGeometry(400, 8, 305, 409);
+    ZrPreview1 = ui.ZrPreview1;
     ZrPreview1->SetZoomRange(10, 200);
     ZrPreview1->SetZoomIncrement(10);
     ZrPreview1->SetZoom(30);
@@ -404,13 +269,10 @@ void TBarCodeForm::BuildControls() {
             ScheduleLiveRefresh(); // the live run draws for the old zoom: the next one for this
     });
 
-    // As wide as their texts need, their right edge on the preview's.
-    refresh = Button(client, "refresh", tr("Refresh"), "refresh", 444, 424, 80);
-    zoomIn = Button(client, "zoomIn", tr("Zoom In"), "zoom-in", 528, 424, 86);
-    zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
-    // A translation that needs more room widens its button; the row grows
+    // As wide as their texts need, their right edge on the preview's: a
+    // translation that needs more room widens its button, and the row grows
     // to the left, towards the preview's left edge.
-    int right = 705;
+    int right = ZrPreview1->geometry().right() + 1;
     for (QPushButton* button : {zoomOut, zoomIn, refresh}) {
         const int w = std::max(button->width(), button->minimumSizeHint().width());
         button->setGeometry(right - w, button->y(), w, button->height());
@@ -418,11 +280,11 @@ void TBarCodeForm::BuildControls() {
     }
 
     // Which sheet of the print the preview shows.
-    prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);
+    prevSheet = ui.prevSheet;
     prevSheet->setIcon(ArtworkIcon("previous"));
-    prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
-    prevSheet->setAccessibleName(tr("Previous Sheet"));
-    sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
+    sheetLabel = ui.sheetLabel;
+    nextSheet = ui.nextSheet;
+    nextSheet->setIcon(ArtworkIcon("next"));
     // A marked label's reason where the user looks: under the mouse and in the status bar.
     connect(ZrPreview1, &TZrPreview::MarkHovered, this, [this](const QString& why) {
         if (why.isEmpty())
@@ -430,21 +292,9 @@ void TBarCodeForm::BuildControls() {
         else
             statusBar()->showMessage(why);
     });
-    sheetLabel->setAlignment(Qt::AlignCenter);
-    nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
-    nextSheet->setIcon(ArtworkIcon("next"));
-    nextSheet->setToolTip(tr("Next Sheet (Ctrl+PgDown)"));
-    nextSheet->setAccessibleName(tr("Next Sheet"));
 
-    auto* strip = Place<QFrame>(client, "Panel1", 0, 533 - 41, 731, 41);
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
-    print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
-    BitBtn1 = Button(buttons, "BitBtn1", tr("Exit"), "exit", 216, 8, 110);
     // Left of the buttons: how many labels the preview marks, in two lines at most.
-    markLegend = Place<QLabel>(strip, "markLegend", 8, 4, 731 - 338 + 94 - 16, 33);
-    markLegend->setWordWrap(true);
-    markLegend->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    markLegend = ui.markLegend;
     markLegend->hide();
 
     // The preview takes the room a larger window gives; below the form's
@@ -453,8 +303,8 @@ void TBarCodeForm::BuildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{refresh, zoomIn, zoomOut, prevSheet, nextSheet})
         client->Follow(w, {1, 1}, {0, 0});
     client->Follow(sheetLabel, {1, 1}, {0, 0});
-    client->Follow(strip, {0, 1}, {1, 0});
-    client->Follow(buttons, {1, 0}, {0, 0});
+    client->Follow(ui.Panel1, {0, 1}, {1, 0});
+    client->Follow(ui.Panel2, {1, 0}, {0, 0});
     client->Follow(markLegend, {0, 0}, {1, 0});
 
     // Beside the form of the first version, which keeps its size.
@@ -467,38 +317,16 @@ void TBarCodeForm::BuildControls() {
     dock->setWidget(FPanel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
-    // Each box once, group by group, line by line; then the preview's
-    // buttons, the panel and the bottom strip.
-    QList<QWidget*> order = {FBoxes.barcodeText,
-                             fontButton,
-                             BitBtn3,
-                             FBoxes.value,
-                             FBoxes.increment,
-                             FBoxes.length,
-                             FBoxes.barHeight,
-                             FBoxes.codeFormat,
-                             FBoxes.displayText,
-                             FBoxes.pageSize,
-                             FBoxes.pageHeight,
-                             FBoxes.pageWidth,
-                             FBoxes.pageNo,
-                             FBoxes.topMargin,
-                             FBoxes.leftMargin,
-                             FBoxes.rightMargin,
-                             FBoxes.bottomMargin,
-                             FBoxes.cellHeight,
-                             FBoxes.col,
-                             FBoxes.cellWidth,
-                             FBoxes.row,
-                             refresh,
-                             zoomIn,
-                             zoomOut,
-                             prevSheet,
-                             nextSheet};
-    for (QWidget* control : FPanel->TabOrder()) order << control;
-    order << print << BitBtn1;
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
+    // The form's own order is the .ui's, each box once, group by group,
+    // line by line, then the preview's buttons and the bottom strip; the
+    // panel comes between the sheet steps and Print.
+    QWidget* previous = nextSheet;
+    for (QWidget* control : FPanel->TabOrder()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, print);
+    setTabOrder(print, BitBtn1);
 
     auto on = [this](auto* sender, auto signal, void (TBarCodeForm::*handler)()) {
         connect(sender, signal, this, [this, handler] { Command(handler); });

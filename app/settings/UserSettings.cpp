@@ -24,6 +24,8 @@ namespace {
 constexpr int MaxReduction = 10;
 // As many labels as a sheet may have cells.
 constexpr int MaxStartLabel = 100000;
+// A run's most (MaxLabelsPerRun of the runs, which the settings do not see).
+constexpr int MaxLabels = 1000000;
 // libzint's bounds for a 2D module.
 constexpr double MinModuleMm = 0.05, MaxModuleMm = 25.4;
 
@@ -89,6 +91,8 @@ TUserSettings LoadUserSettings() {
 
     s.templateName = ini.value("sheet/template").toString().toStdString();
     s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
+    s.labels = IntIn(ini, "sheet/labels", s.labels, 0, MaxLabels);
+    if (const int turn = IntIn(ini, "sheet/turn", 0, 0, 180); turn == 90 || turn == 180) s.turn = turn;
     ini.beginGroup(QStringLiteral("calibration"));
     for (const QString& queue : ini.childGroups()) {
         TCalibration c;
@@ -128,6 +132,8 @@ void SaveUserSettings(const TUserSettings& s) {
 
     ini.setValue("sheet/template", QString::fromStdString(s.templateName));
     ini.setValue("sheet/start-label", s.startLabel);
+    ini.setValue("sheet/labels", s.labels);
+    ini.setValue("sheet/turn", s.turn);
     ini.remove("calibration");
     for (const auto& [queue, c] : s.calibrations) {
         if (c == TCalibration{}) continue;

@@ -38,6 +38,11 @@ struct TUserSettings {
     std::string templateName;
     // The label of the first sheet that takes the first number, from 1.
     int startLabel = 1;
+    // How many labels a print has, the last sheet partly filled; 0: the
+    // sheets of the settings file.
+    int labels = 0;
+    // A roll's label turned clockwise on its way to the printer: 0, 90 or 180.
+    int turn = 0;
     // By queue name; a queue without one prints as it is told.
     std::map<std::string, TCalibration> calibrations;
 

@@ -49,6 +49,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -170,15 +171,18 @@ void TBarCodeForm::TemplatesRead() {
     if (FTemplate || FUser.templateName.empty()) return;
     const templates::TLabelTemplate* t = Templates()->Find(FUser.templateName);
     if (!t) return;
+    const bool roll = OwnPaperOf(*t).has_value();
     try {
         SheetSettings shown = DefaultSheetSettings();
         FBoxes.Collect(shown);
-        if (!ShowsTemplate(*t, shown)) return;
+        if (!ShowsTemplate(roll ? TurnedTemplate(*t, FUser.turn) : *t, shown, roll)) return;
     } catch (const std::exception&) {
         return; // a box that does not convert: the grid is not the template's
     }
     FTemplate = t;
     FPanel->ShowTemplate(FTemplate);
+    FPanel->SetTurnable(roll);
+    ShowPaper();
     ScheduleLiveRefresh();
 }
 
@@ -390,6 +394,7 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::Changed, this, [this] { ScheduleLiveRefresh(); });
     on(FPanel, &TLabelPanel::BrowseClicked, &TBarCodeForm::listBrowseClick);
+    on(FPanel, &TLabelPanel::TurnChanged, &TBarCodeForm::TurnClick);
     on(FPanel, &TLabelPanel::CalibrateClicked, &TBarCodeForm::calibrationClick);
 }
 
@@ -689,8 +694,20 @@ std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings&
     return c.rows;
 }
 
+int TBarCodeForm::TurnOf(const TUserSettings& user) const {
+    return FTemplate && OwnPaperOf(*FTemplate) ? user.turn : 0;
+}
+
+std::optional<templates::TLabelTemplate> TBarCodeForm::RunTemplate(const TUserSettings& user) const {
+    if (!FTemplate) return std::nullopt;
+    // A roll's label a page, laid out as the printer gets it turned, as
+    // vantrel print lays it out.
+    return OwnPaperOf(*FTemplate) ? TurnedTemplate(*FTemplate, TurnOf(user)) : *FTemplate;
+}
+
 void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
-    run.SetTemplate(FTemplate ? std::optional(*FTemplate) : std::nullopt);
+    run.SetTemplate(RunTemplate(user));
+    run.SetLabelCount(user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt);
     run.SetStartLabel(user.startLabel);
     run.SetCentred(user.centreSymbol);
     run.SetLinearModuleMm(user.linearModuleMm);
@@ -705,14 +722,14 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
         DropTemplate();
         return;
     }
-    SheetSettings shown = FSettings;
-    ShowTemplate(*sheet, shown); // raises for labels that cannot print, or a paper the list lacks
-    FShowingTemplate = true;
-    FBoxes.ShowGrid(shown);
-    pageSizeChange();
-    FShowingTemplate = false;
+    // A roll's label taller than wide turns by default, as on the command line.
+    const bool roll = OwnPaperOf(*sheet).has_value();
+    ShowTemplateGrid(*sheet, DefaultTurn(*sheet)); // raises for labels that cannot print, or a paper the list lacks
     FTemplate = sheet;
     FPanel->ShowTemplate(sheet);
+    FPanel->SetTurnable(roll);
+    FPanel->ShowTurn(DefaultTurn(*sheet));
+    ShowPaper();
     FPanel->ShowLabelsPerSheet(sheet->LabelCount());
     for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     ScheduleLiveRefresh();
@@ -723,11 +740,52 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
                                      .arg(QString::fromStdString(sheet->Name())));
 }
 
+void TBarCodeForm::ShowTemplateGrid(const templates::TLabelTemplate& sheet, int turn) {
+    const bool roll = OwnPaperOf(sheet).has_value();
+    SheetSettings shown = FSettings;
+    ShowTemplate(roll ? TurnedTemplate(sheet, turn) : sheet, shown, roll);
+    FShowingTemplate = true;
+    FBoxes.ShowGrid(shown);
+    pageSizeChange();
+    FShowingTemplate = false;
+}
+
+void TBarCodeForm::ShowPaper() {
+    TUserSettings user = FUser;
+    user.turn = FPanel->Turn();
+    const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
+    // The label's own page, as the print job's; the preview turns it as
+    // the printer will get it.
+    ZrPreview1->SetTurn(TurnOf(user));
+    if (!sheet || !OwnPaperOf(*sheet)) {
+        pageSizeChange();
+        return;
+    }
+    const TPaperMm own = *OwnPaperOf(*sheet);
+    ZrPreview1->Document().SetCustomPaperSize(own.width, own.height);
+    const bool showing = FShowingTemplate;
+    FShowingTemplate = true;
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(std::round(own.height * 100) / 100)));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(std::round(own.width * 100) / 100)));
+    FShowingTemplate = showing;
+}
+
+void TBarCodeForm::TurnClick() {
+    if (!FTemplate || !OwnPaperOf(*FTemplate)) return;
+    ShowTemplateGrid(*FTemplate, FPanel->Turn());
+    ShowPaper();
+    ScheduleLiveRefresh();
+}
+
 void TBarCodeForm::DropTemplate() {
     if (!FTemplate) return;
     const QString name = QString::fromStdString(FTemplate->Name());
+    const bool roll = OwnPaperOf(*FTemplate).has_value();
     FTemplate = nullptr;
     FPanel->ShowTemplate(nullptr);
+    FPanel->SetTurnable(false);
+    // Back on the paper the list shows.
+    if (roll) ShowPaper();
     ScheduleLiveRefresh();
     statusBar()->showMessage(tr("The grid is your own: %1 no longer applies").arg(name));
 }
@@ -1064,6 +1122,7 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // The queues' corrections as they are kept now: one that vantrel
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
+    options.turn = TurnOf(user);
     return options;
 }
 
@@ -1221,6 +1280,7 @@ void TBarCodeForm::reprintClick() {
         // as the panel shows them: the window's run keeps its numbering and
         // its start label.
         TLabelRun run = FRun;
+        run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
         if (target.kind == TZrPrintTarget::PdfFile)
             RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
@@ -1255,15 +1315,19 @@ void TBarCodeForm::printDialogClick() {
     const std::optional<std::vector<TListRow>> rows = ListRows(user);
     // What a choice would print, worked out as the print run numbers, without drawing.
     const SheetSettings settings = FSettings;
-    const templates::TLabelTemplate* sheet = FTemplate;
+    const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
     const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
-    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) {
-        return WhatAPrintWouldBe(settings, sheet, rows, listName, sheets, startLabel);
+    // A count of labels, like a list's rows, decides the sheets.
+    const std::optional<std::int64_t> labels =
+        user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt;
+    const TPrintSummary summary = [settings, sheet, rows, listName, labels](int sheets, int startLabel) {
+        return WhatAPrintWouldBe(settings, sheet ? &*sheet : nullptr, rows, listName, sheets, startLabel, labels);
     };
+    const bool sheetsFixed = rows.has_value() || labels.has_value();
     const std::optional<TPrintChoice> chosen =
-        FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, rows.has_value(), summary);
+        FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, sheetsFixed, summary);
     if (!chosen) return;
-    if (!rows) FBoxes.pageNo->setText(QString::number(chosen->sheets));
+    if (!sheetsFixed) FBoxes.pageNo->setText(QString::number(chosen->sheets));
     TUserSettings startAt = user;
     startAt.startLabel = chosen->startLabel;
     FPanel->Show(startAt);

@@ -26,6 +26,8 @@ constexpr int MaxReduction = 10;
 constexpr int MaxStartLabel = 100000;
 // A run's most (MaxLabelsPerRun of the runs, which the settings do not see).
 constexpr int MaxLabels = 1000000;
+// Larger than any screen: a damaged size is none.
+constexpr int MaxWindowSide = 20000;
 // libzint's bounds for a 2D module.
 constexpr double MinModuleMm = 0.05, MaxModuleMm = 25.4;
 
@@ -88,6 +90,10 @@ TUserSettings LoadUserSettings() {
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
+    if (const QSize size = ini.value("window/size").toSize();
+        size.width() > 0 && size.height() > 0 && size.width() <= MaxWindowSide && size.height() <= MaxWindowSide)
+        s.windowSize = size;
+    s.windowMaximised = ini.value("window/maximised", false).toBool();
 
     s.templateName = ini.value("sheet/template").toString().toStdString();
     s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
@@ -129,6 +135,11 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else
         ini.remove("window/caption-colour");
+    if (s.windowSize.isValid())
+        ini.setValue("window/size", s.windowSize);
+    else
+        ini.remove("window/size");
+    ini.setValue("window/maximised", s.windowMaximised);
 
     ini.setValue("sheet/template", QString::fromStdString(s.templateName));
     ini.setValue("sheet/start-label", s.startLabel);

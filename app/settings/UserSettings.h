@@ -6,6 +6,7 @@
 #include "app/settings/Calibration.h"
 #include "platform/Graphics.h"
 
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -32,6 +33,10 @@ struct TUserSettings {
     bool fit = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
+    // The window's size as the user left it (none: its smallest), and
+    // whether it was maximised.
+    QSize windowSize;
+    bool windowMaximised = false;
 
     // The bought sheet the window's grid shows ("Avery L7651", UTF-8 as the
     // label database names it); empty for the window's own grid.

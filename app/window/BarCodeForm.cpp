@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -118,6 +119,39 @@ void FocusBox(QWidget* box) {
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
 }
 
+// The status bar's message in a label of its own, which wraps a long one
+// onto further lines instead of cutting it at the window's edge.
+class TStatusBar : public QStatusBar {
+public:
+    explicit TStatusBar(QWidget* parent) : QStatusBar(parent), FText(new QLabel(this)) {
+        FText->setObjectName(QStringLiteral("statusMessage"));
+        FText->setTextFormat(Qt::PlainText);
+        FText->setWordWrap(true);
+        FText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        addPermanentWidget(FText, 1);
+        connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) {
+            FText->setText(text);
+            FitLines();
+        });
+    }
+
+protected:
+    // The label shows the message; the bar would draw it once more, on one line.
+    void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override {
+        QStatusBar::resizeEvent(event);
+        FitLines();
+    }
+
+private:
+    void FitLines() {
+        const int lines = FText->text().isEmpty() ? FText->fontMetrics().height()
+                                                  : FText->heightForWidth(std::max(1, FText->width()));
+        if (lines != FText->minimumHeight()) FText->setMinimumHeight(lines);
+    }
+    QLabel* FText;
+};
+
 // Sets PrintTarget for one print and gives the previous one back after it:
 // Print... chooses for this print only, the Print button keeps its queue.
 struct TargetFor {
@@ -147,6 +181,7 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
     FBoxes.Show(DefaultSheetSettings());
     LoadSettings();
     FUser = LoadUserSettings();
+    RestoreSize();
     FPanel->SetFormat(FBoxes.codeFormat->currentIndex());
     FPanel->Show(FUser);
     SetUpLabelBarcode(Barcode1, FBoxes.displayText->isChecked());
@@ -191,6 +226,7 @@ void TBarCodeForm::BuildControls() {
                    QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
     setWindowIcon(ProgramIcon());
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
+    setStatusBar(new TStatusBar(this));
 
     // A field's label has the box as its buddy: its mnemonic moves the focus
     // to the box, and screen readers announce the box by it. No letter
@@ -396,6 +432,17 @@ void TBarCodeForm::BuildControls() {
     on(FPanel, &TLabelPanel::BrowseClicked, &TBarCodeForm::listBrowseClick);
     on(FPanel, &TLabelPanel::TurnChanged, &TBarCodeForm::TurnClick);
     on(FPanel, &TLabelPanel::CalibrateClicked, &TBarCodeForm::calibrationClick);
+}
+
+void TBarCodeForm::RestoreSize() {
+    if (!FUser.windowSize.isValid()) return;
+    // Within the screen it starts on now, never below the window's smallest.
+    QSize size = FUser.windowSize;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
+    if (screen) move(screen->availableGeometry().center() - rect().center());
+    if (FUser.windowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TBarCodeForm::BuildActions() {
@@ -664,6 +711,11 @@ void TBarCodeForm::SaveSettings() {
     FPanel->Collect(user);
     user.templateName = FTemplate ? FTemplate->Name() : std::string();
     if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) user.captionColour = FBoxFont.Color;
+    // As the user left it; a window never shown keeps what was stored.
+    if (isVisible()) {
+        user.windowMaximised = isMaximized();
+        user.windowSize = isMaximized() ? normalGeometry().size() : size();
+    }
     SaveUserSettings(user);
     FUser = user;
 }

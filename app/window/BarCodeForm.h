@@ -133,6 +133,8 @@ protected:
 private:
     void BuildControls();
     void BuildActions();
+    // The size the user left the window at, within the screen.
+    void RestoreSize();
     // FormClose: true when the window may close.
     bool FormClose();
     RunProgress Progress(bool printing);

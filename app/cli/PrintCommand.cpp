@@ -701,15 +701,7 @@ int RunPrint(std::span<const std::string> args) {
     SetUpLabelBarcode(bc, settings.displayText != 0);
     TZrDocument document;
     document.SetTitle(JobTitle);
-    if (runOptions.ownPaper) {
-        document.SetCustomPaperSize(runOptions.ownPaper->width, runOptions.ownPaper->height);
-        settings.pageHeight = document.PageHeight().GetAsMm();
-        settings.pageWidth = document.PageWidth().GetAsMm();
-    } else if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
-        document.SetPaperSize(*paper);
-        settings.pageHeight = document.PageHeight().GetAsMm();
-        settings.pageWidth = document.PageWidth().GetAsMm();
-    }
+    SetUpPrintPaper(document, settings, runOptions.ownPaper);
 
     CellImage cell;
     TLabelRun run(bc, cell);
@@ -860,16 +852,10 @@ int RunPrint(std::span<const std::string> args) {
     report.Finish();
     warnings(out);
     if (!quiet) {
-        // The next label as the next plain run prints it: under the
-        // settings file's own increment, digit count and format, whatever
-        // this run's options were.
-        const TRunPlan& plan = out.plan;
-        const std::string next = TSerialNumbering(PrefixForFormat(plan.next.prefix, stored.codeFormat), plan.next.value,
-                                                  stored.increment, stored.length)
-                                     .Take();
+        // The next label as the next plain run prints it.
         std::fprintf(stderr, "%s\n",
                      Said(Translate("app::cli", "%1\nnext label %2, kept in %3"), Summary(out, destination),
-                          ForTerminal(next), store->Name())
+                          ForTerminal(NextSeriesLabel(out.plan.next, stored)), store->Name())
                          .c_str());
     }
     return ExitOk;

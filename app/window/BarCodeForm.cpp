@@ -813,12 +813,13 @@ void TBarCodeForm::ShowPaper() {
         pageSizeChange();
         return;
     }
-    const TPaperMm own = *OwnPaperOf(*sheet);
-    ZrPreview1->Document().SetCustomPaperSize(own.width, own.height);
+    // The paper as the print service gives it to vantrel print's document.
+    SheetSettings paper = FSettings;
+    SetUpPrintPaper(ZrPreview1->Document(), paper, OwnPaperOf(*sheet));
     const bool showing = FShowingTemplate;
     FShowingTemplate = true;
-    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(std::round(own.height * 100) / 100)));
-    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(std::round(own.width * 100) / 100)));
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(std::round(paper.pageHeight * 100) / 100)));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(std::round(paper.pageWidth * 100) / 100)));
     FShowingTemplate = showing;
 }
 

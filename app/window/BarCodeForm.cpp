@@ -82,7 +82,42 @@ private:
 class TClient : public QWidget {
 public:
     using QWidget::QWidget;
-    static constexpr QSize Designed{731, 533};
+    // The first version's size, or more where its groups need it.
+    QSize Designed() const { return FDesigned; }
+    // A desktop's font or a translation that needs more room than the
+    // groups of the left column (top to bottom) were given widens and
+    // lengthens them: what lies right of them moves right, the bottom strip
+    // down where they reach it, and the form grows by as much.
+    void MakeRoom(const std::vector<QWidget*>& column, QWidget* strip) {
+        int wider = 0, lower = 0, bottom = 0;
+        for (const QWidget* group : column) wider = std::max(wider, group->minimumSizeHint().width() - group->width());
+        const int right = column.front()->geometry().right();
+        for (QWidget* group : column) {
+            const int taller = std::max(0, group->minimumSizeHint().height() - group->height());
+            group->setGeometry(group->x(), group->y() + lower, group->width() + wider, group->height() + taller);
+            lower += taller;
+            bottom = std::max(bottom, group->geometry().bottom());
+        }
+        const int down = std::max(0, bottom + 12 - strip->y());
+        if (wider == 0 && down == 0) return;
+        for (QObject* object : children()) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (!widget || std::find(column.begin(), column.end(), widget) != column.end()) continue;
+            if (widget == strip) {
+                strip->setGeometry(strip->x(), strip->y() + down, strip->width() + wider, strip->height());
+                // Its buttons on the right move, the legend on the left widens.
+                for (QObject* inside : strip->children())
+                    if (auto* part = qobject_cast<QWidget*>(inside)) {
+                        const bool onTheRight = part->x() > strip->width() / 2;
+                        part->setGeometry(part->x() + (onTheRight ? wider : 0), part->y(),
+                                          part->width() + (onTheRight ? 0 : wider), part->height());
+                    }
+            } else if (widget->x() > right) {
+                widget->move(widget->x() + wider, widget->y());
+            }
+        }
+        FDesigned += QSize(wider, down);
+    }
     // A widget moved by the growth times move, and grown by it times grow.
     void Follow(QWidget* widget, QPoint move, QPoint grow) {
         FFollowing.push_back({widget, widget->geometry(), move, grow});
@@ -91,7 +126,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int dw = std::max(0, width() - Designed.width()), dh = std::max(0, height() - Designed.height());
+        const int dw = std::max(0, width() - FDesigned.width()), dh = std::max(0, height() - FDesigned.height());
         for (const TFollow& f : FFollowing)
             f.widget->setGeometry(f.designed.x() + f.move.x() * dw, f.designed.y() + f.move.y() * dh,
                                   f.designed.width() + f.grow.x() * dw, f.designed.height() + f.grow.y() * dh);
@@ -104,6 +139,7 @@ private:
         QPoint move, grow;
     };
     std::vector<TFollow> FFollowing;
+    QSize FDesigned{731, 533};
 };
 
 // Read-only boxes are grey, as the user cannot type in them.
@@ -242,7 +278,6 @@ void TBarCodeForm::BuildControls() {
     auto* client = new TClient(this);
     Ui::TBarCodeForm ui;
     ui.setupUi(client);
-    client->setMinimumSize(TClient::Designed);
     setCentralWidget(client);
 
     Image1 = ui.Image1;
@@ -295,6 +330,8 @@ void TBarCodeForm::BuildControls() {
     FBoxes.cellWidth = ui.cellWidth;
     FBoxes.col = ui.col;
     FBoxes.row = ui.row;
+    client->MakeRoom({ui.GroupBox1, ui.GroupBox2, ui.GroupBox3}, ui.Panel1);
+    client->setMinimumSize(client->Designed());
 
     ZrPreview1 = ui.ZrPreview1;
     ZrPreview1->SetZoomRange(10, 200);

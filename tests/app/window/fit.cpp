@@ -6,8 +6,10 @@
 #include "app/preview/ZrPreview.h"
 #include "app/settings/UserSettings.h"
 #include "tests/app/window/FormFixture.h"
+#include "tests/app/window/WindowChecks.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -63,6 +65,13 @@ int Cut(QGroupBox& group) {
 
 void ExpectNothingCut(app::TBarCodeForm& form) {
     QCoreApplication::processEvents();
+    // Whole and apart: no group below its fields' room, none over another.
+    windowtest::ExpectTextsWholeAndApart(form);
+    const QList<QGroupBox*> groups = form.centralWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    for (const QGroupBox* group : groups)
+        for (const QGroupBox* other : groups)
+            EXPECT_TRUE(group == other || !group->geometry().intersects(other->geometry()))
+                << group->objectName().toStdString() << " over " << other->objectName().toStdString();
     for (QWidget* widget : form.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&form) || widget->window() != &form) continue;
         int cut = 0;
@@ -88,11 +97,21 @@ void ExpectNothingCut(app::TBarCodeForm& form) {
 
 } // namespace
 
+// In English, in English with a desktop font wider than the one the form
+// was laid out in (a monospaced one for the window's MS Sans Serif), and in
+// German.
 TEST_F(FormTest, NoTextIsCutAtTheSmallestSizeNorAtTwiceTheAreaInEnglishAndGerman) {
-    for (const bool german : {false, true}) {
-        SCOPED_TRACE(german ? "German" : "English");
+    const QString windowFont = QString::fromLatin1(vcl::TFont{}.Name.c_str());
+    for (const char* pass : {"English", "a wide font", "German"}) {
+        SCOPED_TRACE(pass);
+        const bool wide = QByteArrayView(pass) == "a wide font", german = QByteArrayView(pass) == "German";
+        QFont::removeSubstitutions(windowFont);
+        if (wide) QFont::insertSubstitution(windowFont, QStringLiteral("Liberation Mono"));
         if (german) app::InstallTranslators(*QCoreApplication::instance(), QLocale(QLocale::German));
         auto form = NewForm();
+        if (wide) {
+            ASSERT_EQ(QFontInfo(form->font()).family().toStdString(), "Liberation Mono");
+        }
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->resize(form->minimumSize());

@@ -165,7 +165,7 @@ public:
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
         const vcl::TFont font = canvas.Font();
         canvas.Font().Assign(FGeometry.captionFont);
-        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        FSymbol->Draw(canvas, left, top, FModule, linearText, vcl::clBlack, FGeometry.barWidthReduction);
         if (FGeometry.showCaption && FSymbology.TwoD) {
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;

@@ -105,7 +105,7 @@ public:
                 design.content));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
-            FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
+            FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
             FOptions.ModuleMm = g.moduleMm;
@@ -191,6 +191,10 @@ private:
 };
 
 } // namespace
+
+int ZintModuleUnits(double moduleMm, double unitMm) {
+    return static_cast<int>(std::clamp(std::round(moduleMm / unitMm), 1.0, 10000.0));
+}
 
 std::string ContentOf(const std::string& contentTemplate, const std::string& text) {
     if (contentTemplate.empty()) return text;

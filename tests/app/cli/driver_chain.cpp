@@ -14,6 +14,7 @@
 #include "tests/support/PrivateQueueTest.h"
 #include "tests/support/UpcReader.h"
 #include "tests/support/ZxingDecode.h"
+#include "zint/ZintSymbol.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -307,6 +308,77 @@ class DriverChain : public testsupport::PrivateQueueTest<> {
 protected:
     DriverChain() : PrivateQueueTest("vantrel-chain") {}
 };
+
+// A bar width reduction thins a QR Code's dark modules by whole dots on
+// the driver's raster, and every label still reads.
+TEST_F(DriverChain, BarWidthReductionThinsAQrSheetsModules) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+        << cups->Reason();
+    const int module = zint::ModuleDots(0.4, 300);
+    const QStringList sheet = {
+        "print",    "--new-series",  "--settings", "v.cfg",  "--printer", "chain-laserjet", "--paper",
+        "A4",       "--format",      "QR Code",    "--rows", "4",         "--cols",         "3",
+        "--centre", "--module-size", "0.4",        "--quiet"};
+    std::vector<QImage> rasters;
+    for (const int reduction : {0, 1}) {
+        SCOPED_TRACE(reduction);
+        cups->ClearStoredJobs();
+        QTemporaryDir dir;
+        const clitest::Outcome o =
+            RunVantrel(sheet + QStringList{"--bar-width-reduction", QString::number(reduction)}, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+        const QString job = dir.filePath("job.pdf");
+        clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+        QString error;
+        const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
+            testsupport::SamplePpd("laserjet"), job, {"media=A4", "Resolution=300dpi"}, &error);
+        ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+        const testsupport::DriverPage& page = pages[0];
+        const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
+        for (int i = 0; i < 12; ++i) {
+            const std::string text = "KORVA-" + std::to_string(10 + i).insert(0, 2, '0');
+            SCOPED_TRACE(text);
+            const QRect cell =
+                testsupport::DotsOf(LeftMm + i % 3 * CellWidthMm - rasterLeftMm,
+                                    TopMm + i / 3 * CellHeightMm - rasterTopMm, CellWidthMm, CellHeightMm, 300);
+            std::vector<std::string> zbar, zxing;
+            for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell)) zbar.push_back(r.data);
+            for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                zxing.push_back(r.text);
+            EXPECT_EQ(zbar, std::vector<std::string>{text});
+            EXPECT_EQ(zxing, std::vector<std::string>{text});
+            // The top-left finder's outer ring, seven modules across and
+            // down, less the reduction at its right and bottom (the caption
+            // below may be the wider).
+            const int top = testsupport::InkBox(page.image, cell).top();
+            int left = cell.left();
+            while (left < cell.right() && page.image.constScanLine(top)[left] >= 128) ++left;
+            const std::vector<int> across = testsupport::ElementWidths(page.image, QRect(left, top, 7 * module + 2, 1));
+            ASSERT_FALSE(across.empty());
+            EXPECT_EQ(across[0], 7 * module - reduction);
+            EXPECT_EQ(DarkDown(page.image, left, top), 7 * module - reduction);
+        }
+        rasters.push_back(page.image);
+    }
+    ASSERT_EQ(rasters.size(), 2u);
+    EXPECT_NE(rasters[0], rasters[1]);
+    // Two dots off a module of two would leave nothing: refused, naming
+    // the symbology and the resolution, before anything is sent.
+    const int before = cups->SubmittedJobCount();
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        RunVantrel({"print", "--new-series", "--settings", "v.cfg", "--printer", "chain-laserjet", "--paper", "A4",
+                    "--format", "QR Code", "--module-size", "0.17", "--bar-width-reduction", "2"},
+                   dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("A bar width reduction of 2 dots leaves no dark module of QR Code at 300 dpi, whose module "
+                         "is 2 dots"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    EXPECT_TRUE(cups->RemoveQueue("chain-laserjet"));
+}
 
 TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
     ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))

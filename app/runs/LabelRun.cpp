@@ -109,6 +109,22 @@ int ToInt(std::int64_t v) {
         std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// What a bar width reduction of reduction dots leaves of a symbology's
+// module at dpi: none, the refusal; else empty.
+std::string ReductionRefusal(int reduction, int codeFormat, double dpi, int module) {
+    if (reduction < module) return {};
+    const std::size_t format = static_cast<std::size_t>(codeFormat);
+    const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
+    const zint::TZintSymbology* z = ZintOfFormat(codeFormat);
+    return Latin1Message(
+        z && z->TwoD
+            ? QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no dark "
+                                                            "module of %2 at %3 dpi, whose module is %4 dots")
+            : QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no narrow "
+                                                            "bar of %2 at %3 dpi, whose module is %4 dots"),
+        reduction, name, vcl::Format("%g", dpi), module);
+}
+
 } // namespace
 
 void TLabelRun::PrepareRun(const SheetSettings& settings) {
@@ -447,20 +463,11 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
     // in whole dots; a bar it would leave under a dot the drawing would
     // quietly keep at one, as thin as a space's neighbour of another width.
     if (FDotsPerInch > 0 && FBarWidthReduction > 0) {
-        const std::size_t format = static_cast<std::size_t>(s.codeFormat);
-        const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
         const zint::TZintSymbology* z = ZintOfFormat(s.codeFormat);
-        const bool twoD = z && z->TwoD;
-        const int module = twoD ? ZintModuleUnits(FZintDesign.moduleMm, UnitMm()) : ModulDots();
-        if (FBarWidthReduction >= module)
-            throw vcl::Exception(Latin1Message(
-                twoD ? QCoreApplication::translate("app::TLabelRun",
-                                                   "A bar width reduction of %1 dots leaves no dark module of %2 at "
-                                                   "%3 dpi, whose module is %4 dots")
-                     : QCoreApplication::translate("app::TLabelRun",
-                                                   "A bar width reduction of %1 dots leaves no narrow bar of %2 at "
-                                                   "%3 dpi, whose module is %4 dots"),
-                FBarWidthReduction, name, vcl::Format("%g", FDotsPerInch), module));
+        const int module = z && z->TwoD ? ZintModuleUnits(FZintDesign.moduleMm, UnitMm()) : ModulDots();
+        if (const std::string refusal = ReductionRefusal(FBarWidthReduction, s.codeFormat, FDotsPerInch, module);
+            !refusal.empty())
+            throw vcl::Exception(refusal);
     }
     // A libzint symbol's height follows its data: its labels are checked one by one.
     if (ZintOfFormat(s.codeFormat)) return;
@@ -641,6 +648,13 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
         throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
                                            (*FList)[next.listNext].Line, FListName, e.Message()));
     }
+    // A fitted module may be smaller than the one the sheet was checked with.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0)
+        if (const std::string refusal =
+                ReductionRefusal(FBarWidthReduction, FSettings.codeFormat, FDotsPerInch, maker.symbol->Module());
+            !refusal.empty())
+            throw vcl::Exception(
+                Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"), text, refusal));
     if (!repeats.empty())
         return TLabelProblem{
             TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};

@@ -32,6 +32,8 @@ struct Driver {
     const char* paper;
 };
 
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.ppd << " " << d.dpi << " dpi " << d.paper; }
+
 // A copy of the driver's PPD whose queue stores the submitted PDF itself,
 // at the resolution asked for: the test runs the driver's chain over it.
 std::string StoringPpd(const QString& original, int dpi) {

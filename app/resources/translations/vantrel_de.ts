@@ -1555,10 +1555,6 @@
         <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
     </message>
     <message>
-        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
-        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
-    </message>
-    <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
@@ -1573,6 +1569,10 @@
     <message>
         <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
 </context>
 <context>

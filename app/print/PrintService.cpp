@@ -239,6 +239,23 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     job.Finish();
 }
 
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint) {
+    if (keep) RefuseUnknownUserSettingsFolder();
+    // The queue by the name the spooler knows: calibrations are kept by it.
+    const TPrintDestination to = ResolveDestination(target, options);
+    if (beforePrint) beforePrint();
+    PrintCalibrationPage(to, paper);
+    if (keep) KeepCalibration(to.journalName, to.calibration);
+    return to;
+}
+
+void KeepCalibration(const std::string& queue, const TCalibration& calibration) {
+    TUserSettings user = LoadUserSettings();
+    user.calibrations[queue] = calibration;
+    SaveUserSettings(user);
+}
+
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
                               int startLabel) {

@@ -146,6 +146,20 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 
+// The calibration page on paper to the queue of target (ResolveDestination),
+// with the queue's calibration or the one options give over it; with keep,
+// that calibration is kept for the queue once the page went out, in the
+// user settings as they stand then. A keep that would have no user
+// settings folder is refused before anything is printed. beforePrint runs
+// once the queue is found (the command line starts its application).
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint = {});
+
+// The queue's calibration kept in the user settings as they stand now,
+// every other setting as it is: another program may have kept its own
+// since this one read them.
+void KeepCalibration(const std::string& queue, const TCalibration& calibration);
+
 // What a print of sheets from startLabel would be, worked out as the print
 // run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
 // on 2 sheets; the series goes on at KORVA-0154"), or why it would be

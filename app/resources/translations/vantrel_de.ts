@@ -1589,6 +1589,14 @@
         <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
     </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME ist nicht gesetzt (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME &quot;%1&quot; is no folder (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
 </context>
 <context>
     <name>app::cli</name>

@@ -790,8 +790,8 @@ int RunPrint(std::span<const std::string> args) {
                     expected.nextNumber);
         // The module asked for, as the print's dots make it.
         if (options.Has("--module")) {
-            const double dots = std::max(vcl::MmToDots(printOptions.linearModuleMm, to.dotsPerInch), 1.0);
-            std::printf("module: %.3f mm (%g dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
+            const int dots = LinearModuleUnits(printOptions.linearModuleMm, vcl::DotMm(to.dotsPerInch));
+            std::printf("module: %.3f mm (%d dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
                         to.dotsPerInch);
         }
         if (printOptions.fit) std::printf("fit: each symbol with the largest module that fits its label\n");

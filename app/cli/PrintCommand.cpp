@@ -828,21 +828,18 @@ int RunPrint(std::span<const std::string> args) {
         if (const std::string rollover = RolloverWarning(plan); !rollover.empty())
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1"), ForTerminal(rollover)).c_str());
-        // A series started in the database from the file's numbering lives
-        // there now: the file alone must not print it again.
-        if (!place.database.empty() && newSeries) {
-            try {
-                TFileSeries(place.settings).MarkMoved(store->Name());
-            } catch (const vcl::EFileError& e) {
-                std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), e.Message()).c_str());
-            }
-        }
     };
+    hooks.warning = [](const std::string& warning) {
+        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), warning).c_str());
+    };
+    // A series started in the database from the file's numbering lives
+    // there now: the file alone must not print it again.
+    const std::string movedFrom = !place.database.empty() && newSeries ? place.settings : std::string();
     const TPrintOutcome out = [&] {
         try {
             return PrintSeries(
                 *store, run, settings, document, font, to, printOptions,
-                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
+                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks, movedFrom);
         } catch (const ESeriesRepeat& e) {
             throw vcl::Exception(
                 Said(Translate("app::cli", "%1: --allow-repeat prints it again, --reprint prints that run's labels"),

@@ -166,7 +166,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks) {
+                          const TPrintHooks& hooks, const std::string& movedFrom) {
     SetUpPrintRun(run, to, options);
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
@@ -180,6 +180,13 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
         return plan;
     });
     if (hooks.reserved) hooks.reserved(reservation.plan);
+    if (!movedFrom.empty()) {
+        try {
+            TFileSeries(movedFrom).MarkMoved(store.Name());
+        } catch (const vcl::EFileError& e) {
+            if (hooks.warning) hooks.warning(e.Message());
+        }
+    }
     TPrintOutcome out;
     out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
     out.plan = reservation.plan;

@@ -105,6 +105,9 @@ struct TPrintHooks {
     // After the hand-over, before it is reported (the command line's copy
     // of the file to standard output).
     std::function<void(THandOverResult&)> handedOver;
+    // A warning on the way that does not stop the print, in the locale's
+    // encoding.
+    std::function<void(const std::string&)> warning;
 };
 
 struct TPrintOutcome {
@@ -117,11 +120,15 @@ struct TPrintOutcome {
 };
 
 // A print run of the series (or of the run's list) from settings: from
-// gives the numbering it starts at for where the series stands.
+// gives the numbering it starts at for where the series stands. movedFrom:
+// the settings file a series new in the database was started from, marked
+// as moved there once the run is reserved (TFileSeries::MarkMoved), so that
+// the file alone does not print it again; a mark that cannot be made is a
+// warning.
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks = {});
+                          const TPrintHooks& hooks = {}, const std::string& movedFrom = {});
 
 // The labels of the journal printed again, as PrepareReprint places them;
 // the series stays where it is.

@@ -24,7 +24,7 @@ int ModuleUnitsUpTo(double mm, double unitMm, int most) {
 } // namespace
 
 int LinearModuleUnits(double mm, double unitMm) { return ModuleUnitsUpTo(mm, unitMm, MaxLinearModuleUnits); }
-int TwoDModuleUnits(double mm, double unitMm) { return ModuleUnitsUpTo(mm, unitMm, 10000); }
+int ZintModuleUnits(double moduleMm, double unitMm) { return ModuleUnitsUpTo(moduleMm, unitMm, 10000); }
 
 namespace {
 
@@ -121,7 +121,7 @@ public:
                 design.content));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
-            FModule = TwoDModuleUnits(design.moduleMm, g.unitMm);
+            FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
             FOptions.ModuleMm = g.moduleMm;
@@ -177,7 +177,7 @@ public:
     }
     double NominalModuleMm() const override { return FOptions.ModuleMm; }
     int ModuleUnits(double unitMm) const override {
-        return FSymbology.TwoD ? TwoDModuleUnits(FOptions.ModuleMm, unitMm)
+        return FSymbology.TwoD ? ZintModuleUnits(FOptions.ModuleMm, unitMm)
                                : LinearModuleUnits(FOptions.ModuleMm, unitMm);
     }
     int Module() const override { return FModule; }
@@ -185,7 +185,7 @@ public:
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
         const vcl::TFont font = canvas.Font();
         canvas.Font().Assign(FGeometry.captionFont);
-        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        FSymbol->Draw(canvas, left, top, FModule, linearText, vcl::clBlack, FGeometry.barWidthReduction);
         if (FGeometry.showCaption && FSymbology.TwoD) {
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;

@@ -153,7 +153,7 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
     if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
     // The module as the print draws it: the nominal one on whole dots.
-    return std::max(vcl::MmToDots(symbol.NominalModuleMm(), FCheckDotsPerInch), 1.0) * vcl::DotMm(FCheckDotsPerInch);
+    return symbol.ModuleUnits(vcl::DotMm(FCheckDotsPerInch)) * vcl::DotMm(FCheckDotsPerInch);
 }
 
 int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,20 @@
 #include <cmath>
 
 namespace app {
+
+namespace {
+
+int ModuleUnitsUpTo(double mm, double unitMm, int most) {
+    const double units = vcl::MmToUnits(mm, unitMm);
+    // Also NaN: a module is never less than one unit.
+    if (!(units >= 1)) return 1;
+    return units > most ? most : static_cast<int>(units);
+}
+
+} // namespace
+
+int LinearModuleUnits(double mm, double unitMm) { return ModuleUnitsUpTo(mm, unitMm, MaxLinearModuleUnits); }
+int ZintModuleUnits(double moduleMm, double unitMm) { return ModuleUnitsUpTo(moduleMm, unitMm, 10000); }
 
 namespace {
 
@@ -68,6 +83,7 @@ public:
     double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
     barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
     double NominalModuleMm() const override { return FNominalMm; }
+    int ModuleUnits(double unitMm) const override { return LinearModuleUnits(FNominalMm, unitMm); }
     int Module() const override { return FBarcode.Modul(); }
     int CaptionHeight() const override { return FCaptionHeight; }
     void SetModule(int units) override {
@@ -160,6 +176,10 @@ public:
         return {FSymbol->QuietZones().Left, FSymbol->QuietZones().Right};
     }
     double NominalModuleMm() const override { return FOptions.ModuleMm; }
+    int ModuleUnits(double unitMm) const override {
+        return FSymbology.TwoD ? ZintModuleUnits(FOptions.ModuleMm, unitMm)
+                               : LinearModuleUnits(FOptions.ModuleMm, unitMm);
+    }
     int Module() const override { return FModule; }
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
@@ -191,10 +211,6 @@ private:
 };
 
 } // namespace
-
-int ZintModuleUnits(double moduleMm, double unitMm) {
-    return static_cast<int>(std::clamp(std::round(moduleMm / unitMm), 1.0, 10000.0));
-}
 
 std::string ContentOf(const std::string& contentTemplate, const std::string& text) {
     if (contentTemplate.empty()) return text;

@@ -459,6 +459,18 @@
         <source>The queue &quot;%1&quot; offers no paper of %2 x %3 mm (it offers %4)</source>
         <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
     </message>
+    <message>
+        <source>Cannot encode the symbol for &quot;%1&quot;</source>
+        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
+    </message>
+    <message>
+        <source>The symbol has no elements to draw</source>
+        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
+    </message>
+    <message>
+        <source>A symbol of %1 x %2 pixels is too large to write</source>
+        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1597,6 +1609,14 @@
         <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
     </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME ist nicht gesetzt (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME &quot;%1&quot; is no folder (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
 </context>
 <context>
     <name>app::cli</name>
@@ -1865,24 +1885,12 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>&apos;%1&apos;: Der Dateiname muss auf .bmp, .png, .svg oder .pdf enden (oder geben Sie --file-type an)</translation>
     </message>
     <message>
-        <source>Cannot encode the symbol for &quot;%1&quot;</source>
-        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
-    </message>
-    <message>
         <source>%1 is for the engine&apos;s 23 symbologies, not %2</source>
         <translation>%1 gilt für die 23 Symbologien des Programms, nicht für %2</translation>
     </message>
     <message>
         <source>--caption: %1 shows its text (code) or nothing</source>
         <translation>--caption: %1 zeigt seinen Text (code) oder nichts</translation>
-    </message>
-    <message>
-        <source>The symbol has no elements to draw</source>
-        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
-    </message>
-    <message>
-        <source>A symbol of %1 x %2 pixels is too large to write</source>
-        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
     </message>
     <message>
         <source>--type is required</source>

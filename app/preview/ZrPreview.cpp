@@ -56,6 +56,7 @@ constexpr double MaxImageSide = 8192;
 void TZrPreview::Invalidate() {
     // The marks may be others now: the one under the mouse is found anew.
     FHovered = nullptr;
+    FHoveredGuide = nullptr;
     FPageImageValid = false;
     FPageImage = QImage();
     update();
@@ -145,23 +146,46 @@ void TZrPreview::mousePressEvent(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
 }
 
-const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
-    if (PageCount() == 0) return nullptr;
+QPointF TZrPreview::PagePointMm(QPoint pos) const {
     const QRect page = PageRect();
     const double mmPerPx = PageWidth().GetAsMm() / std::max(1, page.width());
-    const double x = (pos.x() - page.left()) * mmPerPx, y = (pos.y() - page.top()) * mmPerPx;
+    return {(pos.x() - page.left()) * mmPerPx, (pos.y() - page.top()) * mmPerPx};
+}
+
+const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
     for (const TZrMark& m : Page(CurrentPage()).marks)
         if (x >= m.leftMm && x < m.leftMm + m.widthMm && y >= m.topMm && y < m.topMm + m.heightMm) return &m;
     return nullptr;
 }
 
+const TZrGuide* TZrPreview::GuideAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
+    if (x < 0 || y < 0 || x >= PageWidth().GetAsMm() || y >= PageHeight().GetAsMm()) return nullptr;
+    for (const TZrGuide& g : Page(CurrentPage()).guides) {
+        const bool inside = x >= g.leftMm && x < g.leftMm + g.widthMm && y >= g.topMm && y < g.topMm + g.heightMm;
+        // The printable area's guide is what lies outside it.
+        if (inside != (g.kind == TZrGuide::Printable)) return &g;
+    }
+    return nullptr;
+}
+
 void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
     if (!FDragging) {
-        // The label under the mouse says why it is marked.
+        // The label under the mouse says why it is marked, the paper
+        // around it what its guide is.
         const TZrMark* mark = MarkAt(event->position().toPoint());
-        if (mark != FHovered) {
+        const TZrGuide* guide = mark ? nullptr : GuideAt(event->position().toPoint());
+        if (mark != FHovered || guide != FHoveredGuide) {
             FHovered = mark;
-            const QString why = mark ? QString::fromLatin1(mark->why.c_str()) : QString();
+            FHoveredGuide = guide;
+            const QString why = mark    ? QString::fromLatin1(mark->why.c_str())
+                                : guide ? QString::fromLatin1(guide->why.c_str())
+                                        : QString();
             setToolTip(why);
             emit MarkHovered(why);
         }

@@ -1006,6 +1006,10 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Its marks say what a print at the user's resolution would refuse
         // (every printer's narrow module is within a few per cent of it).
         FRun.SetCheckDotsPerInch(user.pdfDpi);
+        // Where the Print button's target can print, as its last print found it.
+        const bool seen = FPrintableSeen && FPrintableSeen->first.kind == PrintTarget.kind &&
+                          FPrintableSeen->first.name == PrintTarget.name;
+        FRun.SetPrintableArea(seen ? FPrintableSeen->second : TPrintableArea{});
         SetUpRunChoices(FRun, user);
         FRun.PrepareRun(FSettings);
         FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
@@ -1290,6 +1294,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     if (target.kind == TZrPrintTarget::PdfFile)
         RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
+    FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     AskBeforeSeriesRun(*store);
@@ -1397,6 +1402,7 @@ void TBarCodeForm::reprintClick() {
         if (target.kind == TZrPrintTarget::PdfFile)
             RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
+        FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
         hooks.progress = Progress(true);

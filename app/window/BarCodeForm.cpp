@@ -1229,6 +1229,11 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         statusBar()->showMessage(FromLocal(e.Message()));
     } catch (const ESeriesRepeat& e) {
         statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
+    } catch (...) {
+        // A print refused: beside its message the preview marks the labels
+        // as the print found them, on the queue's printable area.
+        RunPreview(true);
+        throw;
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;

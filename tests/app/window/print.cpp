@@ -108,8 +108,9 @@ TEST_F(WindowPrint, WithoutADefaultQueueNothingIsPrintedAndTheBoxesStay) {
 }
 
 // A queue whose printer cannot print within 6.35 mm of A4's sides: the
-// print refuses the first column's labels by name, and from then on the
-// preview shows what it cannot print and marks those labels, saying why.
+// print refuses the first column's labels by name, and at once and from
+// then on the preview shows what it cannot print and marks those labels,
+// saying why. The preview asks no scheduler before that.
 TEST_F(WindowPrint, ThePreviewShowsWhatTheQueueCannotPrintOnceAPrintFoundIt) {
     std::string ppd = testsupport::LabelPrinterPpd;
     const std::string whole = "*ImageableArea A4/A4: \"0 0 595 842\"";
@@ -138,7 +139,7 @@ TEST_F(WindowPrint, ThePreviewShowsWhatTheQueueCannotPrintOnceAPrintFoundIt) {
     EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore);
     EXPECT_EQ(Text(*form, "value"), "10") << "nothing reserved";
 
-    Child<QPushButton>(*form, "refresh")->click();
+    // Beside the message, without a refresh.
     ASSERT_FALSE(legend->isHidden());
     EXPECT_EQ(legend->text().toStdString(), "18 labels refused: hover for why");
     const app::TZrPage& page = preview->Page(0);

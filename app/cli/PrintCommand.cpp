@@ -365,6 +365,7 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
 // grid goes into the record as the window shows it.
 TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSettings& s) {
     TRunOptions r;
+    bool windowsRoll = false; // the window's roll template, turned as the window shows it
     if (o.Has("--template")) {
         for (const char* grid : GridOptions)
             if (o.Has(grid))
@@ -372,9 +373,16 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.sheet = FindTemplate(*o.Value("--template"));
     } else if (!user.templateName.empty() && std::none_of(std::begin(GridOptions), std::end(GridOptions),
                                                           [&](const char* grid) { return o.Has(grid); })) {
-        // The window's template, while the settings file still shows it.
+        // The window's template, while the settings file still shows it;
+        // a roll's laid out for the window's turn.
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
-        if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
+        if (const templates::TLabelTemplate* t = db.Find(user.templateName)) {
+            const bool roll = OwnPaperOf(*t).has_value();
+            if (ShowsTemplate(roll ? TurnedTemplate(*t, user.turn) : *t, s, roll)) {
+                r.sheet = *t;
+                windowsRoll = roll;
+            }
+        }
     }
     int turn = 0;
     if (o.Has("--turn")) {
@@ -384,7 +392,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         if (!r.sheet || !OwnPaperOf(*r.sheet))
             throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
     } else if (r.sheet) {
-        turn = DefaultTurn(*r.sheet);
+        turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
     }
     if (r.sheet) {
         r.unturned = r.sheet;
@@ -413,6 +421,9 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.labels = IntValue(o, "--labels");
         if (*r.labels < 1 || *r.labels > MaxLabelsPerRun)
             throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
+    } else if (user.labels > 0 && !o.Has("--sheets") && !o.Has("--data")) {
+        // The window's Labels box, as its Page box gives the sheets.
+        r.labels = user.labels;
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
     if (r.calibratePdf && !o.Has("--pdf") && !o.Has("--zpl"))

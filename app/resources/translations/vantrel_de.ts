@@ -417,10 +417,6 @@
         <translation>Beginn bei Eti&amp;kett:</translation>
     </message>
     <message>
-        <source>The sheets follow from the list&apos;s rows.</source>
-        <translation>Die Bögen ergeben sich aus den Zeilen der Liste.</translation>
-    </message>
-    <message>
         <source>Print: %1</source>
         <translation>Drucken: %1</translation>
     </message>
@@ -431,6 +427,10 @@
     <message>
         <source>Reprint</source>
         <translation>Nachdruck</translation>
+    </message>
+    <message>
+        <source>The sheets follow from the list&apos;s rows or the Labels box.</source>
+        <translation>Die Bögen ergeben sich aus den Zeilen der Liste oder dem Feld Etiketten.</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1406,26 @@
     <message>
         <source>%1 dots at %2 dpi</source>
         <translation>%1 Punkte bei %2 dpi</translation>
+    </message>
+    <message>
+        <source>whole sheets</source>
+        <translation>ganze Bögen</translation>
+    </message>
+    <message>
+        <source>How many labels to print, the last sheet partly filled; whole sheets: as many as the Page box says</source>
+        <translation>Wie viele Etiketten gedruckt werden, der letzte Bogen teilweise gefüllt; ganze Bögen: so viele, wie das Feld Bogen sagt</translation>
+    </message>
+    <message>
+        <source>A roll&apos;s label turned clockwise on its way to the printer, so that the bars run along a tall label</source>
+        <translation>Das Etikett einer Rolle, auf dem Weg zum Drucker im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen</translation>
+    </message>
+    <message>
+        <source>Turn:</source>
+        <translation>Drehung:</translation>
+    </message>
+    <message>
+        <source>Labels:</source>
+        <translation>Etiketten:</translation>
     </message>
 </context>
 <context>

@@ -1369,6 +1369,14 @@ void TBarCodeForm::reprintClick() {
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
     const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    // A roll's page is laid out for its turn: one the Turn box does not
+    // show would draw the labels otherwise than they were printed.
+    if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
+        turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
+        throw vcl::Exception(vcl::ToLatin1Lossy(
+            tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
+                .arg(QString::fromStdString(labels.run.start.run))
+                .arg(*turn)));
     // Any queue or a PDF file, as Print... offers; the Print button's queue first.
     const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this, PrintTarget);
     if (!chosen) return;

@@ -1232,6 +1232,10 @@
         <source>%1: hover for why</source>
         <translation>%1: Mauszeiger darüber zeigt den Grund</translation>
     </message>
+    <message>
+        <source>The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed</source>
+        <translation>Der Lauf %1 hat seine Etiketten um %2° gedreht gedruckt: wählen Sie diese Drehung, um sie so nachzudrucken, wie sie gedruckt wurden</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>

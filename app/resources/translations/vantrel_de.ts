@@ -1559,10 +1559,6 @@
         <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
     </message>
     <message>
-        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
-        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
-    </message>
-    <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
@@ -1601,6 +1597,10 @@
     <message>
         <source>The bottom margin (%1 mm): no label&apos;s symbol may reach here</source>
         <translation>Der untere Rand (%1 mm): kein Symbol eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -47,27 +48,18 @@ public:
         if (b == 0)
             Fail(FLine, FChar, Latin1Message(Translate("app::ReadLabelList", "a NUL byte: this is no text file")));
         if (b < 0x80) return b;
-        int cp = 0, more = 0, low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            cp = b & 0x1F, more = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            cp = b & 0x0F, more = 2;
-            if (b == 0xE0) low = 0xA0;  // no overlong forms
-            if (b == 0xED) high = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            cp = b & 0x07, more = 3;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F; // nothing past U+10FFFF
-        } else {
-            NotUtf8(b);
-        }
-        for (int i = 0; i < more; ++i) {
+        // The whole sequence its lead byte asks for, then decoded as one.
+        const std::size_t length = vcl::Utf8Length(static_cast<unsigned char>(b));
+        if (length == 0) NotUtf8(b);
+        char sequence[4] = {static_cast<char>(b)};
+        for (std::size_t i = 1; i < length; ++i) {
             const int c = PeekByte();
-            if (c < low || c > high) NotUtf8(b);
-            NextByte();
-            cp = (cp << 6) | (c & 0x3F);
-            low = 0x80, high = 0xBF;
+            if (c < 0 || (c & 0xC0) != 0x80) NotUtf8(b);
+            sequence[i] = static_cast<char>(NextByte());
         }
+        const std::optional<vcl::TUtf8Char> decoded = vcl::DecodeUtf8Char(std::string_view(sequence, length));
+        if (!decoded) NotUtf8(b);
+        const int cp = static_cast<int>(decoded->code);
         if (cp == 0xFEFF && FLine == 1 && FChar == 1 && FBytes == 3) {
             FChar = 0; // the byte order mark of a UTF-8 file is no character
             return Next();

@@ -4,6 +4,7 @@
 #include "app/series/PrintedIndex.h"
 #include "platform/FileReplace.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -221,7 +222,8 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
                         "The settings file \"%1\" is missing, but its journal \"%2\" records runs: the series stood "
                         "at %3 after the last one (%4). Put the file back, or start a new series over the journal"),
                 {FShown, target + SeriesJournalSuffix,
-                 Latin1ToUtf8(last.back().start.plan.next.prefix) + std::to_string(last.back().start.plan.next.value),
+                 vcl::Latin1ToUtf8(last.back().start.plan.next.prefix) +
+                     std::to_string(last.back().start.plan.next.value),
                  last.back().start.time}));
     }
     const TNumbering stored = NumberingOf(bytes);

@@ -3,6 +3,7 @@
 #include "app/settings/Calibration.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -55,42 +56,6 @@ void AppendCodePoint(std::string& out, char32_t c) {
     }
 }
 
-// The code points of valid UTF-8; nothing when bytes are not UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
-    std::u32string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            c = b & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (extra > 0 && i + static_cast<std::size_t>(extra) >= bytes.size()) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((n & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (n & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not UTF-8.
-        static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < Least[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-        out += c;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 // A label text: every byte one ISO 8859-1 character.
 void Latin1Field(std::string& out, const char* key, std::string_view bytes) {
     out += vcl::Format(",\"%s\":\"", key);
@@ -100,7 +65,7 @@ void Latin1Field(std::string& out, const char* key, std::string_view bytes) {
 
 // A path, a name or a message: UTF-8 where it is, ISO 8859-1 otherwise.
 void TextField(std::string& out, const char* key, std::string_view bytes) {
-    if (const auto decoded = DecodeUtf8(bytes)) {
+    if (const auto decoded = vcl::DecodeUtf8(bytes)) {
         out += vcl::Format(",\"%s\":\"", key);
         for (char32_t c : *decoded) AppendCodePoint(out, c);
         out += '"';
@@ -320,7 +285,7 @@ private:
         ++FPos;
         std::size_t run = FPos; // start of raw bytes not yet decoded
         auto flushRaw = [&](std::size_t end) {
-            const auto decoded = DecodeUtf8(FText.substr(run, end - run));
+            const auto decoded = vcl::DecodeUtf8(FText.substr(run, end - run));
             if (!decoded) return false;
             out += *decoded;
             return true;
@@ -421,23 +386,6 @@ std::string HostName() {
 }
 
 } // namespace
-
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (char b : bytes) vcl::AppendUtf8(out, static_cast<unsigned char>(b));
-    return out;
-}
-
-std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
-    const auto decoded = DecodeUtf8(utf8);
-    if (!decoded) return std::nullopt;
-    std::string out;
-    for (char32_t c : *decoded) {
-        if (c > 0xFF) return std::nullopt;
-        out += static_cast<char>(c);
-    }
-    return out;
-}
 
 const char* ResultName(TJournalResult result) {
     switch (result) {
@@ -591,20 +539,20 @@ std::string DescribeRun(const TJournalRun& run) {
     const TJournalEntry& s = run.start;
     const TRunPlan& p = s.plan;
     std::string out = s.time + "  ";
-    auto numbering = [](const TNumbering& n) { return Latin1ToUtf8(n.prefix) + std::to_string(n.value); };
+    auto numbering = [](const TNumbering& n) { return vcl::Latin1ToUtf8(n.prefix) + std::to_string(n.value); };
     if (s.result == TJournalResult::Set) {
         out += "set       numbering " + numbering(p.start) + " -> " + numbering(p.next);
     } else {
         out += vcl::Format("%-9s ", ResultName(run.Outcome()));
         if (s.result == TJournalResult::Reprint) out += "reprint of " + s.of + ": ";
         out += vcl::Format("%lld label%s %s .. %s, %s, ", static_cast<long long>(p.labels), p.labels == 1 ? "" : "s",
-                           Latin1ToUtf8(p.first).c_str(), Latin1ToUtf8(p.last).c_str(), p.symbology.c_str());
+                           vcl::Latin1ToUtf8(p.first).c_str(), vcl::Latin1ToUtf8(p.last).c_str(), p.symbology.c_str());
         out += (p.targetKind == TTargetKind::File ? "file " : "queue ") + p.target;
         if (run.end && run.end->job != 0) out += vcl::Format(" job %d", run.end->job);
         if (CourseOf(p.increment) == TSeriesCourse::Repeating) out += " (serials repeat)";
         if (CourseOf(p.increment) == TSeriesCourse::Falling) out += " (serials fall)";
         if (p.repeat) out += " (printed again)";
-        if (!p.rollover.empty()) out += " (rolls over: " + Latin1ToUtf8(p.rollover) + ")";
+        if (!p.rollover.empty()) out += " (rolls over: " + vcl::Latin1ToUtf8(p.rollover) + ")";
         if (run.end && !run.end->reason.empty()) out += ": " + run.end->reason;
         if (run.end && (run.end->result == TJournalResult::Failed || run.end->result == TJournalResult::Cancelled) &&
             s.result == TJournalResult::Reserved)

@@ -4,6 +4,7 @@
 #include "app/series/PgAddress.h"
 #include "app/series/PrintedIndex.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -327,16 +328,16 @@ std::optional<TNumbering> TPgSeries::LockRow() {
              "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
     if (PQntuples(row.get()) == 0) {
         if (!FOptions.newSeries) return std::nullopt;
-        Exec(
-            vcl::TrLatin1("app::PgSeries", "create the series"),
-            "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
-            "ON CONFLICT (name) DO NOTHING",
-            {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
+        Exec(vcl::TrLatin1("app::PgSeries", "create the series"),
+             "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
+             "ON CONFLICT (name) DO NOTHING",
+             {FOptions.seriesName, vcl::Latin1ToUtf8(FOptions.newSeries->prefix),
+              std::to_string(FOptions.newSeries->value)});
         row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
                    "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
         if (PQntuples(row.get()) == 0) return std::nullopt;
     }
-    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    const auto prefix = vcl::Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
     if (!prefix)
         Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
               vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
@@ -359,7 +360,7 @@ TNumbering TPgSeries::Current() {
                         {FOptions.seriesName, "%1", "%2"}),
               NeverMade());
     }
-    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    const auto prefix = vcl::Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
     if (!prefix)
         Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
               vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
@@ -387,7 +388,7 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         Exec(vcl::TrLatin1("app::PgSeries", "reserve the block"),
              "WITH moved AS (UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1) "
              "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $4, 'reserved', $5)",
-             {FOptions.seriesName, Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
+             {FOptions.seriesName, vcl::Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
               JournalLine(e)});
         Commit(vcl::TrLatin1("app::PgSeries", "commit the reservation"),
                vcl::TrLatin1("app::PgSeries", "The series server did not commit the reservation at %1: %2"));
@@ -415,7 +416,7 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
             if (r.plan.next != r.plan.start)
                 Exec(vcl::TrLatin1("app::PgSeries", "give the block back"),
                      "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
-                     {FOptions.seriesName, Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
+                     {FOptions.seriesName, vcl::Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
             e.takenBack = true;
         }
         Journal(e);
@@ -453,7 +454,7 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
         }
         Exec(vcl::TrLatin1("app::PgSeries", "set the numbering"),
              "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
-             {FOptions.seriesName, Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
+             {FOptions.seriesName, vcl::Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
         TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
         e.plan.start = seen;
         e.plan.next = wanted;

@@ -13,7 +13,7 @@ namespace vcl {
 
 // A label text where it meets a message: its ISO 8859-1 bytes, which the
 // message takes converted to UTF-8. A plain std::string part of a message
-// is UTF-8 already.
+// is UTF-8 already. A view of the bytes: made where the message is.
 class TLatin1 {
 public:
     explicit TLatin1(std::string_view bytes) : FBytes(bytes) {}

@@ -258,7 +258,7 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
                           text);
     }
     const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
+    if (box.Empty()) throw vcl::Exception(ToMessage(Translate("app::cli", "The symbol has no elements to draw")));
     // The quiet zones lie around the ink box; a caption below it may reach further.
     const zint::TZintSize ink = symbol.Size(modul);
     const long long left = std::min<long long>(box.left, 0) - static_cast<long long>(quiet.Left) * modul;
@@ -268,7 +268,7 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
         std::max<long long>(box.bottom, ink.Height - 1) + static_cast<long long>(quiet.Bottom) * modul;
     const long long width = right - left + 1, imageHeight = bottom - top + 1;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(ToLatin1Message(
+        throw vcl::Exception(ToMessage(
             Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
     WriteFile(output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight), static_cast<int>(-left),
               static_cast<int>(-top));
@@ -332,12 +332,12 @@ int RunSymbol(std::span<const std::string> args) {
         const barcode::TRatioRange range = *barcode::RatioRange(type.engine);
         const std::string given = *options.Value("--ratio");
         if (range.Fixed() && !range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(
+            throw vcl::Exception(Message(
                 Translate("app::cli", "%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3"),
                 title, range.Low, given));
         if (!range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
-                                               range.Low, range.High, given));
+            throw vcl::Exception(Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
+                                         range.Low, range.High, given));
         bc.SetRatio(ratio);
     }
     bc.SetHeight(height);
@@ -369,12 +369,12 @@ int RunSymbol(std::span<const std::string> args) {
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
     bc.DrawBarcode(recording, pattern, bc.PatternWidth(pattern));
     const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
+    if (box.Empty()) throw vcl::Exception(ToMessage(Translate("app::cli", "The symbol has no elements to draw")));
     const long long margin = static_cast<long long>(quietZone) * bc.ModuleWidths()[0];
     const long long width = box.right - box.left + 1 + 2 * margin;
     const long long imageHeight = box.bottom - box.top + 1 + 2 * margin;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(ToLatin1Message(
+        throw vcl::Exception(ToMessage(
             Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
     WriteFile(*output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight),
               static_cast<int>(margin - box.left), static_cast<int>(margin - box.top));

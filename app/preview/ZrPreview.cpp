@@ -161,7 +161,7 @@ void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
         const TZrMark* mark = MarkAt(event->position().toPoint());
         if (mark != FHovered) {
             FHovered = mark;
-            const QString why = mark ? QString::fromLatin1(mark->why.c_str()) : QString();
+            const QString why = mark ? QString::fromStdString(mark->why) : QString();
             setToolTip(why);
             emit MarkHovered(why);
         }

@@ -1,6 +1,7 @@
 #include "app/series/Journal.h"
 
 #include "app/settings/Calibration.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 #include "platform/Utf8.h"
@@ -617,13 +618,13 @@ TFileJournal::TFileJournal(std::string path, std::vector<std::string> notOnto)
 
 void TFileJournal::Append(const TJournalEntry& entry) const {
     auto fail = [this](const std::string& reason) {
-        throw vcl::EFileError(
-            vcl::Fill(vcl::Tr("app::Journal", "Cannot write the print journal \"%1\": %2"), {FPath, reason}));
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot write the print journal \"%1\": %2"),
+                                        {vcl::PathText(FPath), reason}));
     };
     struct stat before {};
     const bool existed = ::lstat(FPath.c_str(), &before) == 0;
     const int fd = ::open(FPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) fail(std::strerror(errno));
+    if (fd < 0) fail(vcl::SystemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -634,7 +635,8 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         struct stat o {};
         if (::stat(other.c_str(), &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino) {
             ::close(fd);
-            fail(vcl::Fill(vcl::Tr("app::Journal", "it leads to \"%1\", a file of the same series"), {other}));
+            fail(vcl::Fill(vcl::Tr("app::Journal", "it leads to \"%1\", a file of the same series"),
+                           {vcl::PathText(other)}));
         }
     }
     // A line that is not known to be on disk is taken out again, so that a
@@ -659,7 +661,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             // A part of a line would be read as a torn one; better none.
             cutOff();
             ::close(fd);
-            fail(std::strerror(error));
+            fail(vcl::SystemErrorText(error));
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -668,7 +670,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         const int error = errno;
         cutOff();
         ::close(fd);
-        fail(std::strerror(error));
+        fail(vcl::SystemErrorText(error));
     }
     if (::close(fd) != 0) {
         const int error = errno;
@@ -676,7 +678,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             (void)::truncate(FPath.c_str(), st.st_size);
         else
             (void)::unlink(FPath.c_str());
-        fail(std::strerror(error));
+        fail(vcl::SystemErrorText(error));
     }
     if (!existed) {
         const auto slash = FPath.rfind('/');
@@ -688,7 +690,8 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             ::close(dir);
             if (synced != 0 && error != EINVAL) {
                 (void)::unlink(FPath.c_str());
-                fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"), {std::strerror(error)}));
+                fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"),
+                               {vcl::SystemErrorText(error)}));
             }
         }
     }
@@ -700,13 +703,13 @@ std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count, std::size_t* 
     if (fd < 0) {
         if (errno == ENOENT) return {};
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {FPath, std::strerror(errno)}));
+                                        {vcl::PathText(FPath), vcl::SystemErrorText(errno)}));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {FPath, vcl::Tr("app::Journal", "it is not a regular file")}));
+                                        {vcl::PathText(FPath), vcl::Tr("app::Journal", "it is not a regular file")}));
     }
     constexpr std::size_t Chunk = 64 * 1024;
     constexpr std::size_t LongestLine = 1024 * 1024; // past this a "line" is damage

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 
@@ -47,16 +48,16 @@ void RefuseUnreadableUserSettings() {
     const QString message =
         Translate("app::UserSettings", "Cannot read the user settings \"%1\": %2 (XDG_CONFIG_HOME names another "
                                        "folder for them)");
-    const std::string target = vcl::FinalTarget(path, ToLocalMessage(message));
+    const std::string target = vcl::FinalTarget(path, ToMessage(message));
     std::string reason = vcl::NotAFileReason(target);
     if (reason.empty()) {
         const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
         else if (errno != ENOENT)
-            reason = std::strerror(errno);
+            reason = vcl::SystemErrorText(errno);
     }
-    if (!reason.empty()) throw vcl::EFileError(LocalMessage(message, path, reason));
+    if (!reason.empty()) throw vcl::EFileError(Message(message, UserSettingsPath(), reason));
 }
 
 } // namespace
@@ -151,8 +152,8 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(
-            ToLocalMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
-                               .arg(UserSettingsPath())));
+            ToMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
+                          .arg(UserSettingsPath())));
 }
 
 TCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {

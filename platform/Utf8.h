@@ -17,7 +17,6 @@ namespace vcl {
 class TLatin1 {
 public:
     explicit TLatin1(std::string_view bytes) : FBytes(bytes) {}
-    std::string_view Bytes() const { return FBytes; }
     std::string Utf8() const;
 
 private:

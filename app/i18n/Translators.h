@@ -47,9 +47,7 @@ inline QString MessagePart(std::string_view utf8) { return FromMessage(utf8); }
 inline QString MessagePart(const std::string& utf8) { return FromMessage(utf8); }
 inline QString MessagePart(const char* utf8) { return QString::fromUtf8(utf8); }
 inline QString MessagePart(const QString& text) { return text; }
-inline QString MessagePart(const vcl::TLatin1& label) {
-    return QString::fromLatin1(label.Bytes().data(), static_cast<qsizetype>(label.Bytes().size()));
-}
+inline QString MessagePart(const vcl::TLatin1& label) { return FromMessage(label.Utf8()); }
 inline QString MessagePart(std::integral auto n) { return QString::number(n); }
 inline QString MessagePart(double n) { return QString::number(n); }
 

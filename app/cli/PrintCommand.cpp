@@ -676,7 +676,7 @@ int RunPrint(std::span<const std::string> args) {
             to.journalName = "standard output"; // the journal's words
             destination = Said(Translate("app::cli", "standard output"));
         } else if (to.kind == TTargetKind::File) {
-            destination = target.name;
+            destination = vcl::PathText(target.name);
         } else if (target.kind == TZrPrintTarget::Socket) {
             destination = Said(Translate("app::cli", "printer %1"), to.journalName);
         } else {

@@ -190,8 +190,9 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "                         (linear and 2D) with which it, its caption and its\n"
                                "                         quiet zones fit its label, centred there\n"
                                "  --bar-width-reduction N\n"
-                               "                         dots taken off every bar for printers whose ink\n"
-                               "                         spreads (default 0)\n"
+                               "                         dots taken off every bar, and off a 2D symbol's\n"
+                               "                         dark modules at their right and bottom, for\n"
+                               "                         printers whose ink spreads (default 0)\n"
                                "  --printable-margin MM  keep labels this far from every paper edge where\n"
                                "                         the destination tells no printable area (a PDF\n"
                                "                         file, a raw queue; default 0); a queue's own area\n"
@@ -355,6 +356,7 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
 // grid goes into the record as the window shows it.
 TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSettings& s) {
     TRunOptions r;
+    bool windowsRoll = false; // the window's roll template, turned as the window shows it
     if (o.Has("--template")) {
         for (const char* grid : GridOptions)
             if (o.Has(grid))
@@ -362,9 +364,16 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.sheet = FindTemplate(*o.Value("--template"));
     } else if (!user.templateName.empty() && std::none_of(std::begin(GridOptions), std::end(GridOptions),
                                                           [&](const char* grid) { return o.Has(grid); })) {
-        // The window's template, while the settings file still shows it.
+        // The window's template, while the settings file still shows it;
+        // a roll's laid out for the window's turn.
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
-        if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
+        if (const templates::TLabelTemplate* t = db.Find(user.templateName)) {
+            const bool roll = OwnPaperOf(*t).has_value();
+            if (ShowsTemplate(roll ? TurnedTemplate(*t, user.turn) : *t, s, roll)) {
+                r.sheet = *t;
+                windowsRoll = roll;
+            }
+        }
     }
     if (o.Has("--turn")) {
         r.turn = IntValue(o, "--turn");
@@ -373,7 +382,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         if (!r.sheet || !OwnPaperOf(*r.sheet))
             throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
     } else if (r.sheet) {
-        r.turn = DefaultTurn(*r.sheet);
+        r.turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
     }
     if (r.sheet) {
         // A roll's labels: each page one label's paper, laid out as the
@@ -405,6 +414,9 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.labels = IntValue(o, "--labels");
         if (*r.labels < 1 || *r.labels > MaxLabelsPerRun)
             throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
+    } else if (user.labels > 0 && !o.Has("--sheets") && !o.Has("--data")) {
+        // The window's Labels box, as its Page box gives the sheets.
+        r.labels = user.labels;
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
     if (r.calibratePdf && !o.Has("--pdf") && !o.Has("--zpl"))

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -94,16 +95,25 @@ const QImage& TZrPreview::PageImage() {
     FPageImage =
         k > 1 ? FDrawing.scaled(std::max(1, w / k), std::max(1, h / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               : FDrawing;
+    // Turned on the pixels themselves, as a ZPL job turns its dots.
+    if (FTurn != 0) FPageImage = FPageImage.transformed(QTransform().rotate(FTurn));
     // Painted pixel for pixel, so that what lies on the dot grid stays there.
     FPageImage.setDevicePixelRatio(devicePixelRatioF());
     FPageImageValid = true;
     return FPageImage;
 }
 
+void TZrPreview::SetTurn(int degrees) {
+    if (degrees == FTurn) return;
+    FTurn = degrees;
+    Invalidate();
+}
+
 QSize TZrPreview::PageSizePx() const {
     const double pxPerMm = TZrDocument::ScreenPpi() / 25.4 * FZoom / 100.0;
-    return {std::max(1, static_cast<int>(std::lround(PageWidth().GetAsMm() * pxPerMm))),
-            std::max(1, static_cast<int>(std::lround(PageHeight().GetAsMm() * pxPerMm)))};
+    const QSize page(std::max(1, static_cast<int>(std::lround(PageWidth().GetAsMm() * pxPerMm))),
+                     std::max(1, static_cast<int>(std::lround(PageHeight().GetAsMm() * pxPerMm))));
+    return FTurn == 90 ? page.transposed() : page;
 }
 
 QRect TZrPreview::PageRect() const {
@@ -148,8 +158,13 @@ void TZrPreview::mousePressEvent(QMouseEvent* event) {
 const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
     if (PageCount() == 0) return nullptr;
     const QRect page = PageRect();
-    const double mmPerPx = PageWidth().GetAsMm() / std::max(1, page.width());
-    const double x = (pos.x() - page.left()) * mmPerPx, y = (pos.y() - page.top()) * mmPerPx;
+    const double w = PageWidth().GetAsMm(), h = PageHeight().GetAsMm();
+    const double mmPerPx = (FTurn == 90 ? h : w) / std::max(1, page.width());
+    const double u = (pos.x() - page.left()) * mmPerPx, v = (pos.y() - page.top()) * mmPerPx;
+    // Back from the turned view to the page: a quarter turn shows the
+    // page's (x, y) at (h - y, x).
+    const double x = FTurn == 90 ? v : FTurn == 180 ? w - u : u;
+    const double y = FTurn == 90 ? h - u : FTurn == 180 ? h - v : v;
     for (const TZrMark& m : Page(CurrentPage()).marks)
         if (x >= m.leftMm && x < m.leftMm + m.widthMm && y >= m.topMm && y < m.topMm + m.heightMm) return &m;
     return nullptr;

@@ -59,6 +59,11 @@ public:
     // down smoothly: even grey bars and captions instead of dropped ones.
     double DrawingDotsPerInch() const;
 
+    // The page shown turned clockwise (0, 90 or 180) as the printer gets it:
+    // a roll's label laid out across and fed along.
+    int Turn() const { return FTurn; }
+    void SetTurn(int degrees);
+
     // The mark of the current page under a point of the widget, or null.
     const TZrMark* MarkAt(QPoint pos) const;
 
@@ -100,6 +105,7 @@ private:
     const TZrMark* FHovered = nullptr;
     int FWheelAccum = 0; // eighths of a degree not yet turned into a zoom step
     TZrPaperSize FShownPaper = TZrPaperSize::Custom;
+    int FTurn = 0;
 };
 
 } // namespace app

@@ -241,7 +241,7 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
 
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
-                              int startLabel) {
+                              int startLabel, std::optional<std::int64_t> labels) {
     try {
         barcode::TKvBarcode bc;
         CellImage cell;
@@ -249,6 +249,7 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
         run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
         run.SetStartLabel(startLabel);
         run.SetList(rows, listName);
+        run.SetLabelCount(labels);
         SheetSettings s = settings;
         s.pageNo = sheets;
         run.PrepareRun(s);

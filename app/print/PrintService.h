@@ -150,10 +150,11 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 // run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
 // on 2 sheets; the series goes on at KORVA-0154"), or why it would be
 // refused; in ISO 8859-1. sheet: a bought sheet, or null for the grid;
-// rows: a list's labels instead of the series.
+// rows: a list's labels instead of the series; labels: so many labels
+// instead of whole sheets.
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
-                              int startLabel);
+                              int startLabel, std::optional<std::int64_t> labels = std::nullopt);
 
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);

@@ -121,6 +121,13 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
         throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
                                      (*FList)[next.listNext].Line, FListName, e.Message()));
     }
+    // A fitted module may be smaller than the one the sheet was checked with.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0)
+        if (const std::string refusal =
+                ReductionRefusal(FBarWidthReduction, FSettings.codeFormat, FDotsPerInch, maker.symbol->Module());
+            !refusal.empty())
+            throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
+                                         vcl::TLatin1(text), refusal));
     if (!repeats.empty())
         return TLabelProblem{
             TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};

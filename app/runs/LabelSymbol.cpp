@@ -105,7 +105,7 @@ public:
                         vcl::TLatin1(design.content)));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
-            FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
+            FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
             FOptions.ModuleMm = g.moduleMm;
@@ -165,7 +165,7 @@ public:
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
         const vcl::TFont font = canvas.Font();
         canvas.Font().Assign(FGeometry.captionFont);
-        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        FSymbol->Draw(canvas, left, top, FModule, linearText, vcl::clBlack, FGeometry.barWidthReduction);
         if (FGeometry.showCaption && FSymbology.TwoD) {
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;
@@ -191,6 +191,10 @@ private:
 };
 
 } // namespace
+
+int ZintModuleUnits(double moduleMm, double unitMm) {
+    return static_cast<int>(std::clamp(std::round(moduleMm / unitMm), 1.0, 10000.0));
+}
 
 std::string ContentOf(const std::string& contentTemplate, const std::string& text) {
     if (contentTemplate.empty()) return text;

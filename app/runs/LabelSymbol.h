@@ -79,6 +79,9 @@ struct TZintDesign {
     std::string ecc; // empty: libzint's default level
 };
 
+// The module of a 2D design in whole units of unitMm, never 0.
+int ZintModuleUnits(double moduleMm, double unitMm);
+
 // The narrow module every linear symbol is drawn at: one pixel of a 96 dpi
 // screen, the cell bitmap's own.
 inline constexpr double NominalModuleMm = 25.4 / 96;

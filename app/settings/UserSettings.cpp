@@ -25,6 +25,10 @@ namespace {
 constexpr int MaxReduction = 10;
 // As many labels as a sheet may have cells.
 constexpr int MaxStartLabel = 100000;
+// A run's most (MaxLabelsPerRun of the runs, which the settings do not see).
+constexpr int MaxLabels = 1000000;
+// Larger than any screen: a damaged size is none.
+constexpr int MaxWindowSide = 20000;
 // libzint's bounds for a 2D module.
 constexpr double MinModuleMm = 0.05, MaxModuleMm = 25.4;
 
@@ -87,9 +91,15 @@ TUserSettings LoadUserSettings() {
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
+    if (const QSize size = ini.value("window/size").toSize();
+        size.width() > 0 && size.height() > 0 && size.width() <= MaxWindowSide && size.height() <= MaxWindowSide)
+        s.windowSize = size;
+    s.windowMaximised = ini.value("window/maximised", false).toBool();
 
     s.templateName = ini.value("sheet/template").toString().toStdString();
     s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
+    s.labels = IntIn(ini, "sheet/labels", s.labels, 0, MaxLabels);
+    if (const int turn = IntIn(ini, "sheet/turn", 0, 0, 180); turn == 90 || turn == 180) s.turn = turn;
     ini.beginGroup(QStringLiteral("calibration"));
     for (const QString& queue : ini.childGroups()) {
         TCalibration c;
@@ -126,9 +136,16 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else
         ini.remove("window/caption-colour");
+    if (s.windowSize.isValid())
+        ini.setValue("window/size", s.windowSize);
+    else
+        ini.remove("window/size");
+    ini.setValue("window/maximised", s.windowMaximised);
 
     ini.setValue("sheet/template", QString::fromStdString(s.templateName));
     ini.setValue("sheet/start-label", s.startLabel);
+    ini.setValue("sheet/labels", s.labels);
+    ini.setValue("sheet/turn", s.turn);
     ini.remove("calibration");
     for (const auto& [queue, c] : s.calibrations) {
         if (c == TCalibration{}) continue;

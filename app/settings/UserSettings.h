@@ -6,6 +6,7 @@
 #include "app/settings/Calibration.h"
 #include "platform/Graphics.h"
 
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -32,12 +33,21 @@ struct TUserSettings {
     bool fit = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
+    // The window's size as the user left it (none: its smallest), and
+    // whether it was maximised.
+    QSize windowSize;
+    bool windowMaximised = false;
 
     // The bought sheet the window's grid shows ("Avery L7651", UTF-8 as the
     // label database names it); empty for the window's own grid.
     std::string templateName;
     // The label of the first sheet that takes the first number, from 1.
     int startLabel = 1;
+    // How many labels a print has, the last sheet partly filled; 0: the
+    // sheets of the settings file.
+    int labels = 0;
+    // A roll's label turned clockwise on its way to the printer: 0, 90 or 180.
+    int turn = 0;
     // By queue name; a queue without one prints as it is told.
     std::map<std::string, TCalibration> calibrations;
 

@@ -76,7 +76,8 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     column->addStretch(1);
     auto update = [&] {
         QString text = FromMessage(ErrorBoxText(summary(sheets->value(), start->value())));
-        if (sheetsFixed) text += QStringLiteral("\n") + TPrintTexts::tr("The sheets follow from the list's rows.");
+        if (sheetsFixed)
+            text += QStringLiteral("\n") + TPrintTexts::tr("The sheets follow from the list's rows or the Labels box.");
         what->setText(text);
         // Shown on the first tab too, where the queue is chosen.
         dialog.setWindowTitle(TPrintTexts::tr("Print: %1").arg(text.section('\n', 0, 0)));

@@ -417,10 +417,6 @@
         <translation>Beginn bei Eti&amp;kett:</translation>
     </message>
     <message>
-        <source>The sheets follow from the list&apos;s rows.</source>
-        <translation>Die Bögen ergeben sich aus den Zeilen der Liste.</translation>
-    </message>
-    <message>
         <source>Print: %1</source>
         <translation>Drucken: %1</translation>
     </message>
@@ -431,6 +427,10 @@
     <message>
         <source>Reprint</source>
         <translation>Nachdruck</translation>
+    </message>
+    <message>
+        <source>The sheets follow from the list&apos;s rows or the Labels box.</source>
+        <translation>Die Bögen ergeben sich aus den Zeilen der Liste oder dem Feld Etiketten.</translation>
     </message>
 </context>
 <context>
@@ -1407,6 +1407,26 @@
         <source>%1 dots at %2 dpi</source>
         <translation>%1 Punkte bei %2 dpi</translation>
     </message>
+    <message>
+        <source>whole sheets</source>
+        <translation>ganze Bögen</translation>
+    </message>
+    <message>
+        <source>How many labels to print, the last sheet partly filled; whole sheets: as many as the Page box says</source>
+        <translation>Wie viele Etiketten gedruckt werden, der letzte Bogen teilweise gefüllt; ganze Bögen: so viele, wie das Feld Bogen sagt</translation>
+    </message>
+    <message>
+        <source>A roll&apos;s label turned clockwise on its way to the printer, so that the bars run along a tall label</source>
+        <translation>Das Etikett einer Rolle, auf dem Weg zum Drucker im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen</translation>
+    </message>
+    <message>
+        <source>Turn:</source>
+        <translation>Drehung:</translation>
+    </message>
+    <message>
+        <source>Labels:</source>
+        <translation>Etiketten:</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelRun</name>
@@ -1535,10 +1555,6 @@
         <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
     </message>
     <message>
-        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
-        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
-    </message>
-    <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
@@ -1553,6 +1569,10 @@
     <message>
         <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
 </context>
 <context>

@@ -118,6 +118,12 @@ int DarkDown(const QImage& page, int x, int top) {
     return y - top;
 }
 
+int DarkUp(const QImage& page, int x, int bottom) {
+    int y = bottom;
+    while (y >= 0 && page.constScanLine(y)[x] < 128) --y;
+    return bottom - y;
+}
+
 constexpr double LeftMm = 10, TopMm = 15.15, CellWidthMm = 50, CellHeightMm = 15;
 
 // Every symbology the sheets offer through the engine, and QR Code through
@@ -245,9 +251,14 @@ TEST_P(DriverSheets, EveryLabelReadsItsCaptionOnTheDriversDots) {
             EXPECT_EQ(zxing, s.zxing ? std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)}
                                      : std::vector<std::string>{});
             if (s.elements == Elements::NoElements) continue;
-            // Across the top of the bars, above any caption or guard.
+            // Across the top of the bars, above any caption or guard; for
+            // PostNet across the foot, where its short bars stand too.
             const QRect ink = testsupport::InkBox(page.image, cell);
-            const QRect top(ink.left() - 2, ink.top(), ink.width() + 4, 9);
+            int firstBar = ink.left();
+            while (page.image.constScanLine(ink.top())[firstBar] >= 128) ++firstBar;
+            const int baseline = ink.top() + DarkDown(page.image, firstBar, ink.top()) - 1;
+            const QRect top(ink.left() - 2, s.elements == Elements::PostNet ? baseline - 8 : ink.top(), ink.width() + 4,
+                            9);
             const std::vector<int> widths = testsupport::ElementWidths(page.image, top);
             ASSERT_GT(widths.size(), 10u);
             std::set<int> bars, spaces;
@@ -258,15 +269,14 @@ TEST_P(DriverSheets, EveryLabelReadsItsCaptionOnTheDriversDots) {
             std::string pattern;
             if (s.elements == Elements::PostNet) {
                 // One bar width at one pitch, the short bars two fifths of
-                // the full ones and hanging from the same top, as the
-                // engine draws them.
+                // the full ones and standing on the same baseline.
                 EXPECT_EQ(bars, std::set<int>{module});
                 EXPECT_EQ(spaces, std::set<int>{2 * module});
                 std::vector<int> heights;
                 int x = top.left();
                 while (page.image.constScanLine(top.center().y())[x] >= 128) ++x;
                 for (std::size_t k = 0; k < widths.size(); x += widths[k++])
-                    if (k % 2 == 0) heights.push_back(DarkDown(page.image, x + widths[k] / 2, ink.top()));
+                    if (k % 2 == 0) heights.push_back(DarkUp(page.image, x + widths[k] / 2, baseline));
                 const auto [shortest, tallest] = std::minmax_element(heights.begin(), heights.end());
                 EXPECT_EQ(std::set<int>(heights.begin(), heights.end()), (std::set<int>{*shortest, *tallest}));
                 EXPECT_EQ(*shortest - 1, (*tallest - 1) * 2 / 5);

@@ -133,9 +133,9 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
     }
     if (to.papers.size() > Named) offers += ", ...";
     throw vcl::EPrinter(
-        Latin1Message(QCoreApplication::translate("app::PrintService",
-                                                  "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
-                      to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
+        Message(QCoreApplication::translate("app::PrintService",
+                                            "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
+                to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -286,17 +286,17 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
         s.pageNo = sheets;
         run.PrepareRun(s);
         if (startLabel > run.LabelsPerSheet())
-            return Latin1Message(
+            return Message(
                 QCoreApplication::translate("app::PrintService", "The start label %1 is not on a sheet of %2 labels"),
                 startLabel, static_cast<long long>(run.LabelsPerSheet()));
         const TRunOutline outline = run.Outline();
-        if (outline.labels == 0)
-            return Latin1Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
+        if (outline.labels == 0) return Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
         std::string text = RunSummary(outline, run.SheetCount());
         if (!rows)
-            text += Latin1Message(
-                QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
-                TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length).Take());
+            text += Message(QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
+                            vcl::TLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment,
+                                                          settings.length)
+                                             .Take()));
         return text;
     } catch (const std::exception& e) {
         return e.what();

@@ -455,8 +455,8 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::NoTemplate, this, [this](const QString& text) {
         FPanel->ShowTemplate(FTemplate);
-        ShowError(vcl::ToLatin1Lossy(
-            tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
+        ShowError(
+            ToMessage(tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
     });
     for (QWidget* box : FBoxes.GridBoxes())
         connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, [this] {
@@ -558,11 +558,7 @@ void TBarCodeForm::BuildActions() {
 
 namespace {
 
-// A message in the encoding it was raised in.
-QString MessageText(const std::exception& e) {
-    const std::string text = ErrorBoxText(e.what());
-    return IsLocalMessage(e) ? QString::fromLocal8Bit(text.c_str()) : vcl::FromLatin1(text);
-}
+QString MessageText(const std::exception& e) { return FromMessage(ErrorBoxText(e.what())); }
 
 } // namespace
 
@@ -578,9 +574,7 @@ void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     }
 }
 
-void TBarCodeForm::ShowError(const std::string& message) {
-    FHooks.showError(this, vcl::FromLatin1(ErrorBoxText(message)));
-}
+void TBarCodeForm::ShowError(const std::string& message) { FHooks.showError(this, FromMessage(ErrorBoxText(message))); }
 
 void TBarCodeForm::SetBoxFont(const vcl::TFont& font) {
     FBoxFont = font;
@@ -600,7 +594,7 @@ bool TBarCodeForm::MarkBox(QWidget* box) {
     if (box->property("badBox").toBool() != bad || bad) {
         box->setProperty("badBox", bad);
         box->setStyleSheet(bad ? QStringLiteral("background-color: #ffd9d9;") : QString());
-        const QString why = bad ? vcl::FromLatin1(ErrorBoxText(*problem)) : QString();
+        const QString why = bad ? FromMessage(ErrorBoxText(*problem)) : QString();
         box->setToolTip(why);
         box->setAccessibleDescription(why);
     }
@@ -616,9 +610,6 @@ namespace {
 TNumbering NumberingOf(const SheetSettings& s) { return {s.Prefix(), s.value}; }
 
 QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
-
-// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
 } // namespace
 
@@ -636,12 +627,10 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        // In the locale's encoding, as the path in it.
         FHooks.showError(
-            this, FromLocal(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
-                                             .arg(FromLocal(read.message))
-                                             .toLocal8Bit()
-                                             .toStdString())));
+            this, FromMessage(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                               .arg(FromMessage(read.message))
+                                               .toStdString())));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -683,9 +672,9 @@ std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
     const std::string shared = LoadUserSettings().series;
     if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
     if (!IsDatabaseSeries(shared))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
-                                                   "address")
-                                                    .arg(FromLocal(MaskedAddress(shared)), UserSettingsPath())));
+        throw vcl::Exception(ToMessage(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
+                                          "address")
+                                           .arg(FromMessage(MaskedAddress(shared)), UserSettingsPath())));
     return OpenSeries(shared, options);
 }
 
@@ -698,8 +687,7 @@ void TBarCodeForm::SaveSettings() {
     if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     if (!FRefused.empty())
-        throw vcl::EFileError(
-            tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
+        throw vcl::EFileError(tr("%1: the window does not write over it").arg(FromMessage(FRefused)).toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
     TNumbering typed = NumberingOf(FSettings);
@@ -766,8 +754,7 @@ TUserSettings TBarCodeForm::CollectUser() const {
 std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings& user) {
     if (!user.fromList) return std::nullopt;
     if (user.listFile.trimmed().isEmpty())
-        throw EBadBox(vcl::ToLatin1Lossy(tr("No list file is chosen: type its name or browse for it")),
-                      FPanel->ListFileBox());
+        throw EBadBox(ToMessage(tr("No list file is chosen: type its name or browse for it")), FPanel->ListFileBox());
     const QFileInfo file(user.listFile);
     TListCache& c = FListCache;
     if (c.path != user.listFile || c.column != user.listColumn || c.size != file.size() ||
@@ -803,7 +790,7 @@ void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
     run.SetFit(user.fit);
     run.SetZintDesign(
         ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
-    run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));
+    run.SetList(ListRows(user), QFileInfo(user.listFile).fileName().toStdString());
 }
 
 void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
@@ -893,14 +880,14 @@ bool TBarCodeForm::FormClose() {
             // A box to mend: the window stays, unless the user would rather
             // quit and leave the settings file as it was.
             MarkBox(e.Box());
-            if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+            if (!FHooks.askQuitWithoutSaving(this, FromMessage(ErrorBoxText(e.what())))) {
                 FocusBox(e.Box());
                 return false;
             }
             break;
         } catch (const std::exception& e) {
             // Never closed with the settings unsaved unless the user says so.
-            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromLocal(ErrorBoxText(e.what())));
+            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromMessage(ErrorBoxText(e.what())));
             if (answer.kind == TSaveFailedAnswer::Stay) return false;
             if (answer.kind == TSaveFailedAnswer::QuitWithoutSaving) break;
             if (answer.kind == TSaveFailedAnswer::OtherFile) {
@@ -1031,7 +1018,7 @@ void TBarCodeForm::ShowMarkLegend() {
     if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
     markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
     // The first marked label's reason, for who does not hover.
-    markLegend->setToolTip(QString::fromLatin1(first->why.c_str()));
+    markLegend->setToolTip(FromMessage(first->why));
     markLegend->show();
 }
 
@@ -1144,14 +1131,13 @@ void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
     if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
         const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
         if (!FHooks.series.confirmSeries(
-                this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
+                this, tr("There is no %1 yet. Start it there at %2?").arg(FromMessage(store.Name()), Shown(start))))
+            throw ESeriesCancelled(tr("Nothing printed: the series was not started in the database").toStdString());
         // Started from the file's numbering: the file alone no longer prints it.
         try {
             TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
         } catch (const vcl::EFileError& e) {
-            FHooks.showError(this, FromLocal(ErrorBoxText(e.what())));
+            FHooks.showError(this, FromMessage(ErrorBoxText(e.what())));
         }
     }
     store.SetRepeatQuestion(
@@ -1202,9 +1188,9 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         PrintSeries(target, user);
     } catch (const ESeriesCancelled& e) {
         // The user's own choice: said, not shown as an error.
-        statusBar()->showMessage(FromLocal(e.Message()));
+        statusBar()->showMessage(FromMessage(e.Message()));
     } catch (const ESeriesRepeat& e) {
-        statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
+        statusBar()->showMessage(tr("Nothing printed: %1").arg(FromMessage(e.Message())));
     } catch (...) {
         // A print refused: beside its message the preview marks the labels
         // as the print found them, on the queue's printable area.
@@ -1228,7 +1214,7 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
 void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const {
     const TUserSettings user = CollectUser();
     RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
-                          ToLocalMessage(QCoreApplication::translate("app::PrintService", what)),
+                          ToMessage(QCoreApplication::translate("app::PrintService", what)),
                           {QFile::encodeName(FSettingsPath).toStdString(),
                            user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
 }
@@ -1236,7 +1222,7 @@ void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
     auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
     store.SetWaiting([this, wait](const std::string& message) {
-        const QString text = FromLocal(message);
+        const QString text = FromMessage(message);
         statusBar()->showMessage(text);
         if (!*wait) *wait = FHooks.series.beginWait(this);
         return (*wait)->Update(text);
@@ -1274,7 +1260,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
     if (target.kind == TZrPrintTarget::PdfFile)
-        RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
     FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
@@ -1298,11 +1284,11 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
             const TNumbering now = store->Current();
             FSeen = now;
             ShowNumbering(now);
-            throw vcl::Exception(vcl::ToLatin1Lossy(
-                tr("Another program printed from the series while the boxes were changed to %1: it stands "
-                   "at %2 now, which the boxes show. Print again to go on from there, or type the new "
-                   "start again")
-                    .arg(Shown(typed), Shown(now))));
+            throw vcl::Exception(
+                ToMessage(tr("Another program printed from the series while the boxes were changed to %1: it stands "
+                             "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                             "start again")
+                              .arg(Shown(typed), Shown(now))));
         }
         FSeen = typed;
     };
@@ -1314,10 +1300,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     // A roll-over of the initial string prints only when the user says so.
     hooks.planned = [&](const TRunPlan& plan) {
         if (const std::string rollover = RolloverWarning(plan);
-            !rollover.empty() && !FHooks.series.confirmSeries(this, vcl::FromLatin1(rollover) + QStringLiteral(" ") +
-                                                                        tr("Print all the same?")))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the initial string would roll over").toLocal8Bit().toStdString());
+            !rollover.empty() &&
+            !FHooks.series.confirmSeries(this, FromMessage(rollover) + QStringLiteral(" ") + tr("Print all the same?")))
+            throw ESeriesCancelled(tr("Nothing printed: the initial string would roll over").toStdString());
     };
     std::optional<TNumbering> elsewhere; // where another program left the series
     const auto from = [&](const TNumbering& stored) {
@@ -1344,20 +1329,21 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
                   "it. ")
                    .arg(Shown(*elsewhere));
     if (!end.cancelled && plan.labels > 0) {
-        const QString summary = vcl::FromLatin1(out.summary);
-        said += (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromLocal(target.name))
-                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.journalName))) +
-                tr("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
+        const QString summary = FromMessage(out.summary);
+        said +=
+            (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromMessage(target.name))
+                                          : tr("Printed %1 to queue %2").arg(summary, FromMessage(to.journalName))) +
+            tr("; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(FromMessage(line));
         said += QStringLiteral(".");
     }
-    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromMessage(end.warning);
     statusBar()->showMessage(said.trimmed());
 }
 
 void TBarCodeForm::journalClick() {
     const std::unique_ptr<TSeriesStore> store = OpenStore();
-    FHooks.series.showJournal(this, FromLocal(store->Name()), store->LastRuns(JournalRunsShown));
+    FHooks.series.showJournal(this, FromMessage(store->Name()), store->LastRuns(JournalRunsShown));
 }
 
 void TBarCodeForm::reprintClick() {
@@ -1373,7 +1359,7 @@ void TBarCodeForm::reprintClick() {
     // show would draw the labels otherwise than they were printed.
     if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
         turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
-        throw vcl::Exception(vcl::ToLatin1Lossy(
+        throw vcl::Exception(ToMessage(
             tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
                 .arg(QString::fromStdString(labels.run.start.run))
                 .arg(*turn)));
@@ -1391,7 +1377,7 @@ void TBarCodeForm::reprintClick() {
         run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
         if (target.kind == TZrPrintTarget::PdfFile)
-            RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+            RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
         FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
         std::shared_ptr<void> waits = ShowWaits(*store);
@@ -1403,7 +1389,7 @@ void TBarCodeForm::reprintClick() {
             out = PrintReprint(*store, run, FSettings, labels, choice->packed, choice->startLabel,
                                ZrPreview1->Document(), FBoxFont, to, options, hooks);
         } catch (const ESeriesCancelled& e) {
-            statusBar()->showMessage(FromLocal(e.Message()));
+            statusBar()->showMessage(FromMessage(e.Message()));
             return;
         }
         if (!out.end.cancelled)
@@ -1425,7 +1411,7 @@ void TBarCodeForm::printDialogClick() {
     // What a choice would print, worked out as the print run numbers, without drawing.
     const SheetSettings settings = FSettings;
     const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
-    const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
+    const std::string listName = QFileInfo(user.listFile).fileName().toStdString();
     // A count of labels, like a list's rows, decides the sheets.
     const std::optional<std::int64_t> labels =
         user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt;
@@ -1514,7 +1500,6 @@ void TBarCodeForm::BitBtn3Click() {
             : !cellImage.Bitmap().save(&buffer, "BMP"))
         throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
                                   .arg(QFileInfo(path).absoluteFilePath())
-                                  .toLocal8Bit()
                                   .toStdString());
     // Replaces an existing file without a question, and only once the new one is whole.
     WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
@@ -1527,7 +1512,7 @@ void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
 void TBarCodeForm::helpClick() {
     const QUrl guide = UserGuideUrl();
     if (!FHooks.openUrl(guide))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
+        throw vcl::Exception(ToMessage(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
 }
 
 void TBarCodeForm::calibrationClick() {
@@ -1539,10 +1524,10 @@ void TBarCodeForm::calibrationClick() {
         FHooks.askCalibration(this, {queue, queue.empty() ? TCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
     if (!IsValidCalibration(chosen->calibration))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
-                                                    .arg(chosen->calibration.offsetXMm)
-                                                    .arg(chosen->calibration.offsetYMm)
-                                                    .arg(chosen->calibration.scalePercent)));
+        throw vcl::Exception(ToMessage(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                                           .arg(chosen->calibration.offsetXMm)
+                                           .arg(chosen->calibration.offsetYMm)
+                                           .arg(chosen->calibration.scalePercent)));
     TUserSettings user = LoadUserSettings();
     user.calibrations[chosen->queue] = chosen->calibration;
     SaveUserSettings(user);

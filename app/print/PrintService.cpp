@@ -6,6 +6,7 @@
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/sheet/CupsLookup.h"
+#include "platform/qt/QtText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -277,6 +278,41 @@ std::string PrintSummary(const TRunPlan& plan, int sheets) {
     outline.first = plan.first;
     outline.last = plan.last;
     return RunSummary(outline, sheets);
+}
+
+namespace {
+
+QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
+
+// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
+QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+} // namespace
+
+std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
+                            const std::optional<TNumbering>& elsewhere) {
+    const TRunPlan& plan = out.plan;
+    const TSeriesRunEnd& end = out.end;
+    QString said;
+    if (elsewhere)
+        said = QCoreApplication::translate("app::PrintService",
+                                           "Another program printed from the series: this print went on from %1, "
+                                           "where it left it. ")
+                   .arg(Shown(*elsewhere));
+    if (!end.cancelled && plan.labels > 0) {
+        const QString summary = vcl::FromLatin1(out.summary);
+        said += (to.kind == TTargetKind::File
+                     ? QCoreApplication::translate("app::PrintService", "Printed %1 to the PDF file %2")
+                           .arg(summary, FromLocal(to.target.name))
+                     : QCoreApplication::translate("app::PrintService", "Printed %1 to queue %2")
+                           .arg(summary, FromLocal(to.journalName))) +
+                QCoreApplication::translate("app::PrintService", "; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : out.warnings.Lines())
+            said += QCoreApplication::translate("app::PrintService", "; warning: %1").arg(vcl::FromLatin1(line));
+        said += QStringLiteral(".");
+    }
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
+    return ToLocalMessage(said.trimmed());
 }
 
 std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {

@@ -159,6 +159,15 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);
 
+// The window's words for a print run of the series to, from the summary
+// the command line says in its own: "Printed 144 labels, KORVA-0010 to
+// KORVA-0153, on 2 sheets to queue Capture; the series goes on at
+// KORVA-0154; warning: ...", after where another program had left the
+// series (elsewhere), if it had, and before the end's own warning; in the
+// locale's encoding.
+std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
+                            const std::optional<TNumbering>& elsewhere);
+
 // The label the next plain run of the series starts with, after a run that
 // left it at next: under the settings file's own increment, digit count
 // and format (stored), whatever the run's own options were; in ISO 8859-1.

@@ -1328,21 +1328,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
     FSeen = now;
     ShowNumbering(now);
-    QString said;
-    if (elsewhere)
-        said = tr("Another program printed from the series: this print went on from %1, where it left "
-                  "it. ")
-                   .arg(Shown(*elsewhere));
-    if (!end.cancelled && plan.labels > 0) {
-        const QString summary = vcl::FromLatin1(out.summary);
-        said += (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromLocal(target.name))
-                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.journalName))) +
-                tr("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
-        said += QStringLiteral(".");
-    }
-    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
-    statusBar()->showMessage(said.trimmed());
+    statusBar()->showMessage(FromLocal(PrintedSentence(out, to, elsewhere)));
 }
 
 void TBarCodeForm::journalClick() {

@@ -459,6 +459,22 @@
         <source>The queue &quot;%1&quot; offers no paper of %2 x %3 mm (it offers %4)</source>
         <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
     </message>
+    <message>
+        <source>Another program printed from the series: this print went on from %1, where it left it. </source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt: Dieser Druck ging bei %1 weiter, wo es sie gelassen hat. </translation>
+    </message>
+    <message>
+        <source>Printed %1 to the PDF file %2</source>
+        <translation>%1 in die PDF-Datei %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Printed %1 to queue %2</source>
+        <translation>%1 an Warteschlange %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>; warning: %1</source>
+        <translation>; Warnung: %1</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1019,26 +1035,6 @@
     <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
-    </message>
-    <message>
-        <source>Another program printed from the series: this print went on from %1, where it left it. </source>
-        <translation>Ein anderes Programm hat aus der Serie gedruckt: Dieser Druck ging bei %1 weiter, wo es sie gelassen hat. </translation>
-    </message>
-    <message>
-        <source>Printed %1 to the PDF file %2</source>
-        <translation>%1 in die PDF-Datei %2 gedruckt</translation>
-    </message>
-    <message>
-        <source>Printed %1 to queue %2</source>
-        <translation>%1 an Warteschlange %2 gedruckt</translation>
-    </message>
-    <message>
-        <source>; the series goes on at %1</source>
-        <translation>; die Serie geht bei %1 weiter</translation>
-    </message>
-    <message>
-        <source>; warning: %1</source>
-        <translation>; Warnung: %1</translation>
     </message>
     <message>
         <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>

@@ -757,7 +757,7 @@ int RunPrint(std::span<const std::string> args) {
         // numbering the run forward, their symbology, their cells.
         const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
         WarnOfSkippedEntries(*store);
-        const TReprint labels = FindReprint(printed, *options.Value("--reprint"), settings.length);
+        const TReprint labels = ReprintLabels(printed, *options.Value("--reprint"), settings);
         if (dryRun) {
             const TPrintCheck check =
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);

@@ -183,6 +183,10 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     return out;
 }
 
+TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings) {
+    return FindReprint(runs, what, settings.length);
+}
+
 TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks) {
@@ -313,6 +317,15 @@ std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& t
     }
     if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
     return ToLocalMessage(said.trimmed());
+}
+
+std::string ReprintedSentence(const TPrintOutcome& out) {
+    if (out.end.cancelled) return {};
+    return ToLocalMessage(QCoreApplication::translate("app::PrintService",
+                                                      "%1 labels, %2 to %3, printed again; the series stays where it "
+                                                      "was.")
+                              .arg(out.plan.labels)
+                              .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
 }
 
 std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {

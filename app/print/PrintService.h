@@ -123,6 +123,12 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
                           const TPrintHooks& hooks = {});
 
+// The labels of the journal's runs (oldest first) that what names for a
+// reprint, as FindReprint finds them: "FIRST..LAST", one label's text or a
+// run's id (or its start); numbered forward at the settings' digit count
+// where a run's journal line lacks it.
+TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings);
+
 // The labels of the journal printed again, as PrepareReprint places them;
 // the series stays where it is.
 TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
@@ -167,6 +173,11 @@ std::string PrintSummary(const TRunPlan& plan, int sheets);
 // locale's encoding.
 std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
                             const std::optional<TNumbering>& elsewhere);
+
+// The window's words for a reprint that ended as out says: "4 labels,
+// KORVA-0012 to KORVA-0015, printed again; the series stays where it
+// was."; none for one cancelled. In the locale's encoding.
+std::string ReprintedSentence(const TPrintOutcome& out);
 
 // The label the next plain run of the series starts with, after a run that
 // left it at next: under the settings file's own increment, digit count

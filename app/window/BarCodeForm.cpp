@@ -1344,7 +1344,7 @@ void TBarCodeForm::reprintClick() {
     const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
-    const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    const TReprint labels = ReprintLabels(runs, choice->what, FSettings);
     // Any queue or a PDF file, as Print... offers; the Print button's queue first.
     const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this, PrintTarget);
     if (!chosen) return;
@@ -1373,11 +1373,7 @@ void TBarCodeForm::reprintClick() {
             statusBar()->showMessage(FromLocal(e.Message()));
             return;
         }
-        if (!out.end.cancelled)
-            statusBar()->showMessage(tr("%1 labels, %2 to %3, printed again; the series stays where it "
-                                        "was.")
-                                         .arg(out.plan.labels)
-                                         .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
+        if (const std::string said = ReprintedSentence(out); !said.empty()) statusBar()->showMessage(FromLocal(said));
     }
     // The preview's labels are the series' again.
     refreshClick();

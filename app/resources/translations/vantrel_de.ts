@@ -475,6 +475,10 @@
         <source>; warning: %1</source>
         <translation>; Warnung: %1</translation>
     </message>
+    <message>
+        <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
+        <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1035,10 +1039,6 @@
     <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
-    </message>
-    <message>
-        <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
-        <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
     </message>
     <message>
         <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>

@@ -244,6 +244,20 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     job.Finish();
 }
 
+std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration) {
+    if (!IsValidCalibration(calibration))
+        throw vcl::Exception(vcl::ToLatin1Lossy(
+            QCoreApplication::translate("app::PrintService",
+                                        "A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                .arg(calibration.offsetXMm)
+                .arg(calibration.offsetYMm)
+                .arg(calibration.scalePercent)));
+    TUserSettings user = LoadUserSettings();
+    user.calibrations[queue] = calibration;
+    SaveUserSettings(user);
+    return user.calibrations;
+}
+
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
                               int startLabel, std::optional<std::int64_t> labels) {

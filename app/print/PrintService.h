@@ -152,6 +152,11 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 
+// The queue's calibration, held to the bounds a printer needs (raises
+// vcl::Exception beyond them), kept in the user settings as they stand
+// now, every other setting as it is; gives the calibrations kept.
+std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration);
+
 // What a print of sheets from startLabel would be, worked out as the print
 // run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
 // on 2 sheets; the series goes on at KORVA-0154"), or why it would be

@@ -1501,15 +1501,7 @@ void TBarCodeForm::calibrationClick() {
     const std::optional<TCalibrationChoice> chosen =
         FHooks.askCalibration(this, {queue, queue.empty() ? TCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
-    if (!IsValidCalibration(chosen->calibration))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
-                                                    .arg(chosen->calibration.offsetXMm)
-                                                    .arg(chosen->calibration.offsetYMm)
-                                                    .arg(chosen->calibration.scalePercent)));
-    TUserSettings user = LoadUserSettings();
-    user.calibrations[chosen->queue] = chosen->calibration;
-    SaveUserSettings(user);
-    FUser.calibrations = user.calibrations;
+    FUser.calibrations = SaveCalibration(chosen->queue, chosen->calibration);
     const TCalibration& c = chosen->calibration;
     statusBar()->showMessage(tr("Queue %1 prints %2 mm right, %3 mm down, at %4 %")
                                  .arg(QString::fromStdString(chosen->queue))

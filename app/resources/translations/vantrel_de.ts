@@ -479,6 +479,10 @@
         <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
         <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
     </message>
+    <message>
+        <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
+        <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1043,10 +1047,6 @@
     <message>
         <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
         <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
-    </message>
-    <message>
-        <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
-        <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
     </message>
     <message>
         <source>Queue %1 prints %2 mm right, %3 mm down, at %4 %</source>

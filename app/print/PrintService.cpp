@@ -37,6 +37,11 @@ TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o)
 }
 
 TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    // The job never goes over what the print reads or keeps.
+    RefuseOverInputs(target.name,
+                     target.zpl ? QT_TRANSLATE_NOOP("app::PrintService", "the ZPL file")
+                                : QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"),
+                     o.inputs);
     TPrintDestination to;
     to.target = target;
     to.kind = TTargetKind::File;
@@ -143,6 +148,10 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(target.zpl ? o.zplDpi : o.pdfDpi);
     to.calibration = CalibrationFor(to, o);
     return to;
+}
+
+void RefuseOverInputs(const std::string& output, const char* what, const TRunInputs& inputs) {
+    RefuseOutputOverInput(output, ToLocalMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
 }
 
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {

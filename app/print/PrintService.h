@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/runs/LabelRun.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/Calibration.h"
 #include "app/settings/UserSettings.h"
@@ -56,6 +57,9 @@ struct TPrintOptions {
     // The pages turned clockwise on their way to the printer (0, 90, 180):
     // a roll's label laid out across and fed along.
     int turn = 0;
+    // The files the print reads beyond those every print protects, which a
+    // PDF or ZPL file it writes may not replace.
+    TRunInputs inputs;
 };
 
 // The options as the user's settings hold them.
@@ -82,11 +86,17 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
 
 // The queue by the name the spooler knows and its resolution, over one
 // connection to the scheduler (a silent one costs one timeout); a PDF file
-// by its absolute path. Raises vcl::EPrinter as ResolvePrinter does.
+// by its absolute path. Raises vcl::EPrinter as ResolvePrinter does, and
+// vcl::EFileError for a file that would replace one of the options' inputs.
 TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& options);
 // The same without finding the queue, for a run that checks and does not
 // print: a scheduler that is not there gives the resolution of a PDF file.
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& options);
+
+// Raises vcl::EFileError when output would replace one of inputs or a file
+// every print protects (RefuseOutputOverInput); what names the output, a
+// text of the app::PrintService context (QT_TRANSLATE_NOOP).
+void RefuseOverInputs(const std::string& output, const char* what, const TRunInputs& inputs);
 
 // The run drawn for the destination: its resolution, calibration, bar
 // width reduction, centring and threads.

@@ -6,7 +6,6 @@
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
-#include "app/series/OutputGuard.h"
 #include "app/series/PgAddress.h"
 #include "app/series/PgSeries.h"
 #include "app/series/SeriesPrint.h"
@@ -1213,15 +1212,17 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
     options.turn = TurnOf(user);
+    options.inputs = Inputs(user);
     return options;
 }
 
+TRunInputs TBarCodeForm::Inputs(const TUserSettings& user) const {
+    return {QFile::encodeName(FSettingsPath).toStdString(),
+            user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()};
+}
+
 void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const {
-    const TUserSettings user = CollectUser();
-    RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
-                          ToLocalMessage(QCoreApplication::translate("app::PrintService", what)),
-                          {QFile::encodeName(FSettingsPath).toStdString(),
-                           user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
+    app::RefuseOverInputs(QFile::encodeName(path).toStdString(), what, Inputs(CollectUser()));
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
@@ -1264,8 +1265,6 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
         }
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
-    if (target.kind == TZrPrintTarget::PdfFile)
-        RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
@@ -1358,8 +1357,6 @@ void TBarCodeForm::reprintClick() {
         TLabelRun run = FRun;
         run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
-        if (target.kind == TZrPrintTarget::PdfFile)
-            RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;

@@ -483,6 +483,10 @@
         <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
         <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
     </message>
+    <message>
+        <source>the ZPL file</source>
+        <translation>die ZPL-Datei</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace zint {
@@ -249,7 +250,59 @@ TZintSize TZintSymbol::SizeWithQuietZones(int module) const {
 
 int TZintSymbol::TextTop(int module) const { return ToInt(std::int64_t{Size(module).Height} + module); }
 
-void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText, vcl::TColor color) const {
+std::vector<TZintSymbol::TDarkBox> TZintSymbol::DarkBoxes(int module, int reduction) const {
+    std::vector<TDarkBox> boxes;
+    boxes.reserve(FRects.size());
+    for (const TZintRect& r : FRects)
+        boxes.push_back({Units(r.X, module), Units(r.Y, module), Units(double{r.X} + r.Width, module),
+                         Units(double{r.Y} + r.Height, module)});
+    if (reduction <= 0) return boxes;
+    // Less ink where it spreads: each dark run loses the reduction at its
+    // right edge, and a 2D symbol's at its bottom edge too, every module
+    // keeping its place on the grid. A linear symbol's bearer bars, wider
+    // than tall, are no bars to narrow. Nothing vanishes: a box keeps a unit.
+    auto cut = [reduction](std::int64_t from, std::int64_t to) {
+        return std::clamp<std::int64_t>(to - from - 1, 0, reduction);
+    };
+    if (!FSymbology->TwoD) {
+        for (TDarkBox& b : boxes)
+            if (b.y1 - b.y0 >= b.x1 - b.x0) b.x1 -= cut(b.x0, b.x1);
+        return boxes;
+    }
+    // The boxes by their top edge, left to right: what lies below a box.
+    std::map<std::int64_t, std::vector<const TDarkBox*>> byTop;
+    for (const TDarkBox& b : boxes) byTop[b.y0].push_back(&b);
+    for (auto& [y, row] : byTop)
+        std::sort(row.begin(), row.end(), [](const TDarkBox* a, const TDarkBox* b) { return a->x0 < b->x0; });
+    std::vector<TDarkBox> out;
+    out.reserve(boxes.size() * 2);
+    for (const TDarkBox& b : boxes) {
+        const std::int64_t right = b.x1 - cut(b.x0, b.x1), bottom = b.y1 - cut(b.y0, b.y1);
+        // Left to right: full height where dark lies below, shortened where light does.
+        std::int64_t x = b.x0;
+        auto piece = [&](std::int64_t to, std::int64_t y1) {
+            to = std::min(to, right);
+            if (to <= x) return;
+            if (!out.empty() && out.back().y0 == b.y0 && out.back().y1 == y1 && out.back().x1 == x)
+                out.back().x1 = to;
+            else
+                out.push_back({x, b.y0, to, y1});
+            x = to;
+        };
+        if (const auto below = byTop.find(b.y1); below != byTop.end())
+            for (const TDarkBox* c : below->second) {
+                if (c->x1 <= x) continue;
+                if (c->x0 >= right) break;
+                piece(c->x0, bottom);
+                piece(c->x1, b.y1);
+            }
+        piece(right, bottom);
+    }
+    return out;
+}
+
+void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText, vcl::TColor color,
+                       int reduction) const {
     CheckModule(module);
     if (!FHexagons.empty() || !FCircles.empty())
         throw Exception(Format("%s: hexagons and circles cannot be drawn", FSymbology->Name));
@@ -265,16 +318,12 @@ void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool
     canvas.Pen().Color = color;
     canvas.Brush().Color = color;
     vcl::TPoint corners[4];
-    for (const TZintRect& r : FRects) {
-        const int x0 = static_cast<int>(left + Units(r.X, module));
-        const int x1 = static_cast<int>(left + Units(double{r.X} + r.Width, module) - 1);
-        const int y0 = static_cast<int>(top + Units(r.Y, module));
-        const int y1 = static_cast<int>(top + Units(double{r.Y} + r.Height, module) - 1);
-        if (x1 < x0 || y1 < y0) continue;
-        corners[0] = {x0, y0};
-        corners[1] = {x0, y1};
-        corners[2] = {x1, y1};
-        corners[3] = {x1, y0};
+    for (const TDarkBox& b : DarkBoxes(module, reduction)) {
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+        corners[0] = {static_cast<int>(left + b.x0), static_cast<int>(top + b.y0)};
+        corners[1] = {static_cast<int>(left + b.x0), static_cast<int>(top + b.y1 - 1)};
+        corners[2] = {static_cast<int>(left + b.x1 - 1), static_cast<int>(top + b.y1 - 1)};
+        corners[3] = {static_cast<int>(left + b.x1 - 1), static_cast<int>(top + b.y0)};
         canvas.Polygon(corners);
     }
     if (showText && !FStrings.empty()) {

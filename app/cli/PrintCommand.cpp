@@ -189,8 +189,9 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "                         (linear and 2D) with which it, its caption and its\n"
                                "                         quiet zones fit its label, centred there\n"
                                "  --bar-width-reduction N\n"
-                               "                         dots taken off every bar for printers whose ink\n"
-                               "                         spreads (default 0)\n"
+                               "                         dots taken off every bar, and off a 2D symbol's\n"
+                               "                         dark modules at their right and bottom, for\n"
+                               "                         printers whose ink spreads (default 0)\n"
                                "  --printable-margin MM  keep labels this far from every paper edge where\n"
                                "                         the destination tells no printable area (a PDF\n"
                                "                         file, a raw queue; default 0); a queue's own area\n"
@@ -801,8 +802,8 @@ int RunPrint(std::span<const std::string> args) {
                     expected.nextNumber);
         // The module asked for, as the print's dots make it.
         if (options.Has("--module")) {
-            const double dots = std::max(vcl::MmToDots(printOptions.linearModuleMm, to.dotsPerInch), 1.0);
-            std::printf("module: %.3f mm (%g dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
+            const int dots = LinearModuleUnits(printOptions.linearModuleMm, vcl::DotMm(to.dotsPerInch));
+            std::printf("module: %.3f mm (%d dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
                         to.dotsPerInch);
         }
         if (printOptions.fit) std::printf("fit: each symbol with the largest module that fits its label\n");
@@ -839,21 +840,18 @@ int RunPrint(std::span<const std::string> args) {
         if (const std::string rollover = RolloverWarning(plan); !rollover.empty())
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1"), ForTerminal(rollover)).c_str());
-        // A series started in the database from the file's numbering lives
-        // there now: the file alone must not print it again.
-        if (!place.database.empty() && newSeries) {
-            try {
-                TFileSeries(place.settings).MarkMoved(store->Name());
-            } catch (const vcl::EFileError& e) {
-                std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), e.Message()).c_str());
-            }
-        }
     };
+    hooks.warning = [](const std::string& warning) {
+        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), warning).c_str());
+    };
+    // A series started in the database from the file's numbering lives
+    // there now: the file alone must not print it again.
+    const std::string movedFrom = !place.database.empty() && newSeries ? place.settings : std::string();
     const TPrintOutcome out = [&] {
         try {
             return PrintSeries(
                 *store, run, settings, document, font, to, printOptions,
-                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
+                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks, movedFrom);
         } catch (const ESeriesRepeat& e) {
             throw vcl::Exception(
                 Said(Translate("app::cli", "%1: --allow-repeat prints it again, --reprint prints that run's labels"),

@@ -22,6 +22,12 @@ std::string AbsolutePath(const std::string& path) {
     return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
 }
 
+// The one choice of a print's resolution: the one asked for, else the one
+// the destination tells, else ZPL's or a PDF file's.
+double ResolutionOf(const TPrintOptions& o, std::optional<double> told, bool zpl) {
+    return o.dpi.value_or(told.value_or(zpl ? o.zplDpi : o.pdfDpi));
+}
+
 // The queue's own correction and the one given over it; a PDF file's only
 // when asked for.
 TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o) {
@@ -46,10 +52,10 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.target = target;
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
-    to.dotsPerInch = o.dpi.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, std::nullopt, target.zpl);
     if (!o.forQueue.empty()) {
         const TPrinterQueue queue = LookUpQueue({TZrPrintTarget::Queue, o.forQueue});
-        if (!o.dpi) to.dotsPerInch = queue.dotsPerInch.value_or(o.pdfDpi);
+        to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
         to.papers = queue.papers;
         to.papersOf = queue.name;
     }
@@ -100,7 +106,7 @@ TPrintDestination SocketDestination(const TZrPrintTarget& target, const TPrintOp
     (void)SocketAddress(target.name);
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi.value_or(o.zplDpi);
+    to.dotsPerInch = ResolutionOf(o, std::nullopt, true);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -115,7 +121,7 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
     to.papersOf = queue.name;
@@ -145,7 +151,7 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     to.target = target;
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, o.dpi ? std::nullopt : DefaultDotsPerInch(target), target.zpl);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -170,7 +176,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks) {
+                          const TPrintHooks& hooks, const std::string& movedFrom) {
     SetUpPrintRun(run, to, options);
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
@@ -184,6 +190,13 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
         return plan;
     });
     if (hooks.reserved) hooks.reserved(reservation.plan);
+    if (!movedFrom.empty()) {
+        try {
+            TFileSeries(movedFrom).MarkMoved(store.Name());
+        } catch (const vcl::EFileError& e) {
+            if (hooks.warning) hooks.warning(e.Message());
+        }
+    }
     TPrintOutcome out;
     out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
     out.plan = reservation.plan;
@@ -253,6 +266,24 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     job.Finish();
 }
 
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint) {
+    if (keep) RefuseUnknownUserSettingsFolder();
+    // The queue by the name the spooler knows: calibrations are kept by it.
+    const TPrintDestination to = ResolveDestination(target, options);
+    if (beforePrint) beforePrint();
+    PrintCalibrationPage(to, paper);
+    if (keep) KeepCalibration(to.journalName, to.calibration);
+    return to;
+}
+
+std::map<std::string, TCalibration> KeepCalibration(const std::string& queue, const TCalibration& calibration) {
+    TUserSettings user = LoadUserSettings();
+    user.calibrations[queue] = calibration;
+    SaveUserSettings(user);
+    return user.calibrations;
+}
+
 std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration) {
     if (!IsValidCalibration(calibration))
         throw vcl::Exception(vcl::ToLatin1Lossy(
@@ -261,10 +292,7 @@ std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, co
                 .arg(calibration.offsetXMm)
                 .arg(calibration.offsetYMm)
                 .arg(calibration.scalePercent)));
-    TUserSettings user = LoadUserSettings();
-    user.calibrations[queue] = calibration;
-    SaveUserSettings(user);
-    return user.calibrations;
+    return KeepCalibration(queue, calibration);
 }
 
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,

@@ -115,6 +115,9 @@ struct TPrintHooks {
     // After the hand-over, before it is reported (the command line's copy
     // of the file to standard output).
     std::function<void(THandOverResult&)> handedOver;
+    // A warning on the way that does not stop the print, in the locale's
+    // encoding.
+    std::function<void(const std::string&)> warning;
 };
 
 struct TPrintOutcome {
@@ -127,11 +130,15 @@ struct TPrintOutcome {
 };
 
 // A print run of the series (or of the run's list) from settings: from
-// gives the numbering it starts at for where the series stands.
+// gives the numbering it starts at for where the series stands. movedFrom:
+// the settings file a series new in the database was started from, marked
+// as moved there once the run is reserved (TFileSeries::MarkMoved), so that
+// the file alone does not print it again; a mark that cannot be made is a
+// warning.
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks = {});
+                          const TPrintHooks& hooks = {}, const std::string& movedFrom = {});
 
 // The labels of the journal's runs (oldest first) that what names for a
 // reprint, as FindReprint finds them: "FIRST..LAST", one label's text or a
@@ -162,9 +169,22 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 
-// The queue's calibration, held to the bounds a printer needs (raises
-// vcl::Exception beyond them), kept in the user settings as they stand
-// now, every other setting as it is; gives the calibrations kept.
+// The calibration page on paper to the queue of target (ResolveDestination),
+// with the queue's calibration or the one options give over it; with keep,
+// that calibration is kept for the queue once the page went out, in the
+// user settings as they stand then. A keep that would have no user
+// settings folder is refused before anything is printed. beforePrint runs
+// once the queue is found (the command line starts its application).
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint = {});
+
+// The queue's calibration kept in the user settings as they stand now,
+// every other setting as it is: another program may have kept its own
+// since this one read them. Gives the calibrations kept.
+std::map<std::string, TCalibration> KeepCalibration(const std::string& queue, const TCalibration& calibration);
+
+// The same for a calibration chosen in the window, first held to the
+// bounds a printer needs (vcl::Exception beyond them).
 std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration);
 
 // What a print of sheets from startLabel would be, worked out as the print

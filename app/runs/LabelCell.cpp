@@ -62,7 +62,7 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     // The pixel geometry draws with the component's own module.
     g.moduleMm = LinearModuleMm();
     g.modul = FDotsPerInch > 0      ? ModulDots()
-              : FLinearModuleMm > 0 ? static_cast<int>(std::clamp(std::round(FLinearModuleMm / g.unitMm), 1.0, 49.0))
+              : FLinearModuleMm > 0 ? LinearModuleUnits(FLinearModuleMm, g.unitMm)
                                     : component.Modul();
     g.barHeight = component.Height();
     g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
@@ -72,9 +72,7 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     return EngineSymbol(component, g);
 }
 
-int TLabelRun::ModulDots() const {
-    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(LinearModuleMm()), 1, 49)) : 0;
-}
+int TLabelRun::ModulDots() const { return FDotsPerInch > 0 ? LinearModuleUnits(LinearModuleMm(), UnitMm()) : 0; }
 
 vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
     vcl::TFont font = captionFont;
@@ -121,6 +119,13 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
         throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
                                            (*FList)[next.listNext].Line, FListName, e.Message()));
     }
+    // A fitted module may be smaller than the one the sheet was checked with.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0)
+        if (const std::string refusal =
+                ReductionRefusal(FBarWidthReduction, FSettings.codeFormat, FDotsPerInch, maker.symbol->Module());
+            !refusal.empty())
+            throw vcl::Exception(
+                Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"), text, refusal));
     if (!repeats.empty())
         return TLabelProblem{
             TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};

@@ -15,6 +15,20 @@
 
 namespace app {
 
+std::string ReductionRefusal(int reduction, int codeFormat, double dpi, int module) {
+    if (reduction < module) return {};
+    const std::size_t format = static_cast<std::size_t>(codeFormat);
+    const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
+    const zint::TZintSymbology* z = ZintOfFormat(codeFormat);
+    return Latin1Message(
+        z && z->TwoD
+            ? QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no dark "
+                                                            "module of %2 at %3 dpi, whose module is %4 dots")
+            : QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no narrow "
+                                                            "bar of %2 at %3 dpi, whose module is %4 dots"),
+        reduction, name, vcl::Format("%g", dpi), module);
+}
+
 std::string TLabelProblem::Message() const {
     const std::string where = Latin1Message(
         QCoreApplication::translate("app::TLabelRun", "sheet %1, row %2, column %3"), sheet + 1, row + 1, column + 1);
@@ -139,7 +153,7 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
     if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
     // The module as the print draws it: the nominal one on whole dots.
-    return std::max(vcl::MmToDots(symbol.NominalModuleMm(), FCheckDotsPerInch), 1.0) * vcl::DotMm(FCheckDotsPerInch);
+    return symbol.ModuleUnits(vcl::DotMm(FCheckDotsPerInch)) * vcl::DotMm(FCheckDotsPerInch);
 }
 
 int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
@@ -184,24 +198,15 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
         if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
-    // The reduction is taken off the engine's bars in whole dots; libzint
-    // draws its own, and a bar it would leave under a dot the engine would
+    // The reduction is taken off every bar, or a 2D symbol's dark modules,
+    // in whole dots; a bar it would leave under a dot the drawing would
     // quietly keep at one, as thin as a space's neighbour of another width.
     if (FDotsPerInch > 0 && FBarWidthReduction > 0) {
-        const std::size_t format = static_cast<std::size_t>(s.codeFormat);
-        const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
-        if (ZintOfFormat(s.codeFormat))
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "Bar width reduction does not apply to %1, which libzint draws: set it "
-                                            "to 0 for these labels"),
-                name));
-        if (FBarWidthReduction >= ModulDots())
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, "
-                                            "whose module is %4 dots"),
-                FBarWidthReduction, name, vcl::Format("%g", FDotsPerInch), ModulDots()));
+        const zint::TZintSymbology* z = ZintOfFormat(s.codeFormat);
+        const int module = z && z->TwoD ? ZintModuleUnits(FZintDesign.moduleMm, UnitMm()) : ModulDots();
+        if (const std::string refusal = ReductionRefusal(FBarWidthReduction, s.codeFormat, FDotsPerInch, module);
+            !refusal.empty())
+            throw vcl::Exception(refusal);
     }
     // A libzint symbol's height follows its data: its labels are checked one by one.
     if (ZintOfFormat(s.codeFormat)) return;

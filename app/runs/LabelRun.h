@@ -81,7 +81,8 @@ public:
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     bool Centred() const { return FCentred; }
-    // Dots taken off every bar and given to the space after it, for printers
+    // Dots taken off every bar and given to the space after it (and off a
+    // 2D symbol's dark modules at their right and bottom), for printers
     // whose toner or ink spreads (with a resolution set).
     void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
     int BarWidthReduction() const { return FBarWidthReduction; }

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,20 @@
 #include <cmath>
 
 namespace app {
+
+namespace {
+
+int ModuleUnitsUpTo(double mm, double unitMm, int most) {
+    const double units = vcl::MmToUnits(mm, unitMm);
+    // Also NaN: a module is never less than one unit.
+    if (!(units >= 1)) return 1;
+    return units > most ? most : static_cast<int>(units);
+}
+
+} // namespace
+
+int LinearModuleUnits(double mm, double unitMm) { return ModuleUnitsUpTo(mm, unitMm, MaxLinearModuleUnits); }
+int ZintModuleUnits(double moduleMm, double unitMm) { return ModuleUnitsUpTo(moduleMm, unitMm, 10000); }
 
 namespace {
 
@@ -68,6 +83,7 @@ public:
     double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
     barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
     double NominalModuleMm() const override { return FNominalMm; }
+    int ModuleUnits(double unitMm) const override { return LinearModuleUnits(FNominalMm, unitMm); }
     int Module() const override { return FBarcode.Modul(); }
     int CaptionHeight() const override { return FCaptionHeight; }
     void SetModule(int units) override {
@@ -105,7 +121,7 @@ public:
                 design.content));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
-            FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
+            FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
             FOptions.ModuleMm = g.moduleMm;
@@ -160,12 +176,16 @@ public:
         return {FSymbol->QuietZones().Left, FSymbol->QuietZones().Right};
     }
     double NominalModuleMm() const override { return FOptions.ModuleMm; }
+    int ModuleUnits(double unitMm) const override {
+        return FSymbology.TwoD ? ZintModuleUnits(FOptions.ModuleMm, unitMm)
+                               : LinearModuleUnits(FOptions.ModuleMm, unitMm);
+    }
     int Module() const override { return FModule; }
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
         const vcl::TFont font = canvas.Font();
         canvas.Font().Assign(FGeometry.captionFont);
-        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        FSymbol->Draw(canvas, left, top, FModule, linearText, vcl::clBlack, FGeometry.barWidthReduction);
         if (FGeometry.showCaption && FSymbology.TwoD) {
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;

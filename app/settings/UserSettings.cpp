@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -72,6 +73,21 @@ bool IsValidCalibration(const TCalibration& c) {
            within(c.scalePercent, MinCalibrationScale, MaxCalibrationScale);
 }
 
+void RefuseUnknownUserSettingsFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) return;
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        throw vcl::EFileError(ToLocalMessage(Translate(
+            "app::UserSettings",
+            "The user settings' folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)")));
+    if (!QFileInfo(home).isDir())
+        throw vcl::EFileError(ToLocalMessage(
+            Translate("app::UserSettings",
+                      "The user settings' folder is unknown: HOME \"%1\" is no folder (XDG_CONFIG_HOME names a "
+                      "folder for them)")
+                .arg(home)));
+}
+
 QString UserSettingsPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vantrel/vantrel.conf";
 }
@@ -121,6 +137,7 @@ TUserSettings LoadUserSettings() {
 }
 
 void SaveUserSettings(const TUserSettings& s) {
+    RefuseUnknownUserSettingsFolder();
     RefuseUnreadableUserSettings();
     QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     ini.setValue("print/pdf-dpi", s.pdfDpi);

@@ -70,13 +70,17 @@ struct TUserSettings {
 };
 
 QString UserSettingsPath();
+// Raises vcl::EFileError, naming HOME and XDG_CONFIG_HOME, when the folder
+// of UserSettingsPath would follow from a HOME that is not set or names no
+// folder: Qt would put the file under / or make a tree where no home is.
+void RefuseUnknownUserSettingsFolder();
 // Missing keys and values out of range keep their defaults, and so does a
 // missing file. Raises vcl::EFileError naming the file when it is no
 // regular file (a FIFO, a folder, a device) or cannot be read: read as
 // empty, it would lose the series it names.
 TUserSettings LoadUserSettings();
-// Raises vcl::EFileError when the file cannot be written, or is one that
-// LoadUserSettings refuses.
+// Raises vcl::EFileError when the file cannot be written, has no folder
+// (RefuseUnknownUserSettingsFolder), or is one that LoadUserSettings refuses.
 void SaveUserSettings(const TUserSettings& settings);
 
 // The calibration stored for queue; none (the identity) when there is none.

@@ -1,6 +1,7 @@
 #include "app/window/LabelPanel.h"
 
 #include "app/runs/LabelDesign.h"
+#include "app/runs/LabelSymbol.h"
 #include "app/window/Decimals.h"
 #include "app/window/SettingsBoxes.h"
 #include "platform/Units.h"
@@ -436,7 +437,7 @@ void TLabelPanel::SetFormat(int codeFormat) {
 
 void TLabelPanel::ShowLinearDots() {
     const double dpi = FPdfDpi->value();
-    const double dots = std::max(vcl::MmToDots(FLinearModule->value(), dpi), 1.0);
+    const int dots = LinearModuleUnits(FLinearModule->value(), vcl::DotMm(dpi));
     FLinearDots->setText(dots == 1 ? tr("1 dot at %1 dpi").arg(dpi) : tr("%1 dots at %2 dpi").arg(dots).arg(dpi));
 }
 

@@ -487,6 +487,18 @@
         <source>the ZPL file</source>
         <translation>die ZPL-Datei</translation>
     </message>
+    <message>
+        <source>Cannot encode the symbol for &quot;%1&quot;</source>
+        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
+    </message>
+    <message>
+        <source>The symbol has no elements to draw</source>
+        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
+    </message>
+    <message>
+        <source>A symbol of %1 x %2 pixels is too large to write</source>
+        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1555,10 +1567,6 @@
         <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
     </message>
     <message>
-        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
-        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
-    </message>
-    <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
@@ -1573,6 +1581,10 @@
     <message>
         <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
 </context>
 <context>
@@ -1596,6 +1608,14 @@
     <message>
         <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME ist nicht gesetzt (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME &quot;%1&quot; is no folder (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
     </message>
 </context>
 <context>
@@ -1865,24 +1885,12 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>&apos;%1&apos;: Der Dateiname muss auf .bmp, .png, .svg oder .pdf enden (oder geben Sie --file-type an)</translation>
     </message>
     <message>
-        <source>Cannot encode the symbol for &quot;%1&quot;</source>
-        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
-    </message>
-    <message>
         <source>%1 is for the engine&apos;s 23 symbologies, not %2</source>
         <translation>%1 gilt für die 23 Symbologien des Programms, nicht für %2</translation>
     </message>
     <message>
         <source>--caption: %1 shows its text (code) or nothing</source>
         <translation>--caption: %1 zeigt seinen Text (code) oder nichts</translation>
-    </message>
-    <message>
-        <source>The symbol has no elements to draw</source>
-        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
-    </message>
-    <message>
-        <source>A symbol of %1 x %2 pixels is too large to write</source>
-        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
     </message>
     <message>
         <source>--type is required</source>

@@ -308,7 +308,18 @@ struct TRunOptions {
     std::optional<std::int64_t> labels;
     std::optional<TPaperMm> ownPaper; // a template's paper of its own
     int turn = 0;                     // degrees clockwise to the printer
+    // A roll's template as the database has it, before its turn.
+    std::optional<templates::TLabelTemplate> unturned;
 };
+
+// A roll's labels: each page one label's paper, laid out as the printer
+// gets it turned.
+void TurnRoll(TRunOptions& r, SheetSettings& s, int turn) {
+    r.turn = turn;
+    r.sheet = TurnedTemplate(*r.unturned, turn);
+    ShowTemplate(*r.sheet, s, true);
+    r.ownPaper = OwnPaperOf(*r.sheet);
+}
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
 const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels"};
@@ -374,21 +385,19 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             }
         }
     }
+    int turn = 0;
     if (o.Has("--turn")) {
-        r.turn = IntValue(o, "--turn");
-        if (r.turn != 0 && r.turn != 90 && r.turn != 180)
+        turn = IntValue(o, "--turn");
+        if (turn != 0 && turn != 90 && turn != 180)
             throw UsageError(Said(Translate("app::cli", "--turn must be 0, 90 or 180")));
         if (!r.sheet || !OwnPaperOf(*r.sheet))
             throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
     } else if (r.sheet) {
-        r.turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
+        turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
     }
     if (r.sheet) {
-        // A roll's labels: each page one label's paper, laid out as the
-        // printer gets it turned.
-        r.sheet = TurnedTemplate(*r.sheet, r.turn);
-        ShowTemplate(*r.sheet, s, true);
-        r.ownPaper = OwnPaperOf(*r.sheet);
+        r.unturned = r.sheet;
+        TurnRoll(r, s, turn);
     }
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
@@ -643,8 +652,8 @@ int RunPrint(std::span<const std::string> args) {
                               Said(Translate("app::cli", "(give %1 another file name)"), fileOption));
 
     const TUserSettings user = LoadUserSettings();
-    const TRunOptions runOptions = ReadRunOptions(options, user, settings);
-    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
+    TRunOptions runOptions = ReadRunOptions(options, user, settings);
+    TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
@@ -655,6 +664,25 @@ int RunPrint(std::span<const std::string> args) {
     seriesOptions.overJournal = newSeries;
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     store->SetWaiting(WaitingLine());
+    // The labels as the journal says they were printed: their texts by
+    // numbering the run forward, their symbology, their cells, and a
+    // roll's turn, which lays out the page before anything is drawn.
+    std::optional<TReprint> reprinted;
+    if (reprint) {
+        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
+        WarnOfSkippedEntries(*store);
+        reprinted = ReprintLabels(printed, *options.Value("--reprint"), settings);
+        const std::optional<int> turn = reprinted->run.start.plan.drawing.turn;
+        if (turn && runOptions.unturned && *turn != runOptions.turn) {
+            if (options.Has("--turn"))
+                throw UsageError(
+                    Said(Translate("app::cli", "--reprint prints labels of the journal as they were printed: the "
+                                               "run %1 turned them %2 degrees, not %3"),
+                         reprinted->run.start.run, *turn, runOptions.turn));
+            TurnRoll(runOptions, settings, *turn);
+            printOptions.turn = *turn;
+        }
+    }
 
     std::string destination;
     TPrintDestination to;
@@ -754,11 +782,7 @@ int RunPrint(std::span<const std::string> args) {
     };
 
     if (reprint) {
-        // The labels as the journal says they were printed: their texts by
-        // numbering the run forward, their symbology, their cells.
-        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
-        WarnOfSkippedEntries(*store);
-        const TReprint labels = ReprintLabels(printed, *options.Value("--reprint"), settings);
+        const TReprint& labels = *reprinted;
         if (dryRun) {
             const TPrintCheck check =
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);

@@ -57,6 +57,7 @@ constexpr double MaxImageSide = 8192;
 void TZrPreview::Invalidate() {
     // The marks may be others now: the one under the mouse is found anew.
     FHovered = nullptr;
+    FHoveredGuide = nullptr;
     FPageImageValid = false;
     FPageImage = QImage();
     update();
@@ -155,28 +156,50 @@ void TZrPreview::mousePressEvent(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
 }
 
-const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
-    if (PageCount() == 0) return nullptr;
+QPointF TZrPreview::PagePointMm(QPoint pos) const {
     const QRect page = PageRect();
     const double w = PageWidth().GetAsMm(), h = PageHeight().GetAsMm();
     const double mmPerPx = (FTurn == 90 ? h : w) / std::max(1, page.width());
     const double u = (pos.x() - page.left()) * mmPerPx, v = (pos.y() - page.top()) * mmPerPx;
     // Back from the turned view to the page: a quarter turn shows the
     // page's (x, y) at (h - y, x).
-    const double x = FTurn == 90 ? v : FTurn == 180 ? w - u : u;
-    const double y = FTurn == 90 ? h - u : FTurn == 180 ? h - v : v;
+    return {FTurn == 90 ? v : FTurn == 180 ? w - u : u, FTurn == 90 ? h - u : FTurn == 180 ? h - v : v};
+}
+
+const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
     for (const TZrMark& m : Page(CurrentPage()).marks)
         if (x >= m.leftMm && x < m.leftMm + m.widthMm && y >= m.topMm && y < m.topMm + m.heightMm) return &m;
     return nullptr;
 }
 
+const TZrGuide* TZrPreview::GuideAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
+    if (x < 0 || y < 0 || x >= PageWidth().GetAsMm() || y >= PageHeight().GetAsMm()) return nullptr;
+    for (const TZrGuide& g : Page(CurrentPage()).guides) {
+        const bool inside = x >= g.leftMm && x < g.leftMm + g.widthMm && y >= g.topMm && y < g.topMm + g.heightMm;
+        // The printable area's guide is what lies outside it.
+        if (inside != (g.kind == TZrGuide::Printable)) return &g;
+    }
+    return nullptr;
+}
+
 void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
     if (!FDragging) {
-        // The label under the mouse says why it is marked.
+        // The label under the mouse says why it is marked, the paper
+        // around it what its guide is.
         const TZrMark* mark = MarkAt(event->position().toPoint());
-        if (mark != FHovered) {
+        const TZrGuide* guide = mark ? nullptr : GuideAt(event->position().toPoint());
+        if (mark != FHovered || guide != FHoveredGuide) {
             FHovered = mark;
-            const QString why = mark ? QString::fromLatin1(mark->why.c_str()) : QString();
+            FHoveredGuide = guide;
+            const QString why = mark    ? QString::fromLatin1(mark->why.c_str())
+                                : guide ? QString::fromLatin1(guide->why.c_str())
+                                        : QString();
             setToolTip(why);
             emit MarkHovered(why);
         }

@@ -186,6 +186,7 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
+        plan.drawing.turn = options.turn;
         if (hooks.planned) hooks.planned(plan);
         return plan;
     });
@@ -213,7 +214,8 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks) {
     SetUpPrintRun(run, to, options);
-    const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    plan.drawing.turn = options.turn;
     // At the resolution the run was drawn at, which the journal may set.
     TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document, options.turn));
     job.SetTurn(options.turn);

@@ -147,7 +147,8 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
 TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings);
 
 // The labels of the journal printed again, as PrepareReprint places them;
-// the series stays where it is.
+// the series stays where it is. The pages turn as options.turn says: a
+// run's journalled turn lays out its roll's template, which is the caller's.
 TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks = {});

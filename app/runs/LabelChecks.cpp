@@ -84,6 +84,14 @@ std::string TLabelProblem::Message() const {
                                                          "room around the label keeps it)"),
                              label, vcl::Format("%.1f", byModules), mm) +
                fits;
+    case IntoRightMargin:
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its symbol reaches %2 mm into the right margin"), label,
+            mm);
+    case IntoBottomMargin:
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its symbol reaches %2 mm into the bottom margin"), label,
+            mm);
     case RepeatsSerial:
         return Latin1Message(QCoreApplication::translate("app::TLabelRun",
                                                          "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
@@ -236,6 +244,42 @@ TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
     return {m, m, widthMm - 2 * m, heightMm - 2 * m};
 }
 
+void TLabelRun::AddGuides(TZrDocument& document, const TSheetLayout& layout) const {
+    const double width = layout.paperWidth, height = layout.paperHeight;
+    const TRectOnPaper area = Printable(width, height);
+    constexpr double Edge = 1e-9;
+    if (area.left > Edge || area.top > Edge || area.Right() < width - Edge || area.Bottom() < height - Edge) {
+        const std::string why =
+            MatchMedia(FPrintable.papers, width, height)
+                ? Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                            "Outside what the queue \"%1\" can print: no label's "
+                                                            "symbol, quiet zones or caption may reach here"),
+                                FPrintable.queue)
+                : Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                            "Within %1 mm of the paper's edge, which the printer "
+                                                            "cannot print: no label's symbol, quiet zones or caption "
+                                                            "may reach here"),
+                                vcl::Format("%g", FPrintable.marginMm));
+        document.Canvas().Guide({TZrGuide::Printable, area.left, area.top, area.width, area.height, why});
+    }
+    // A template's labels are where its sheet has them: its margins are
+    // only what they leave.
+    if (FTemplate) return;
+    const double right = FSettings.rightMargin, bottom = FSettings.bottomMargin;
+    if (right > 0 && right < width)
+        document.Canvas().Guide(
+            {TZrGuide::RightMargin, width - right, 0, right, height,
+             Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                       "The right margin (%1 mm): no label's symbol may reach here"),
+                           vcl::Format("%g", right))});
+    if (bottom > 0 && bottom < height)
+        document.Canvas().Guide(
+            {TZrGuide::BottomMargin, 0, height - bottom, width, bottom,
+             Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                       "The bottom margin (%1 mm): no label's symbol may reach here"),
+                           vcl::Format("%g", bottom))});
+}
+
 TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
     if (FDotsPerInch <= 0) return r;
     const double unit = UnitMm();
@@ -317,6 +361,25 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         });
         problem.byMm = pastCell;
         return fitting();
+    }
+    // A grid's right and bottom margins keep its symbols off that paper,
+    // their edges on dots as the cells' are. A quiet zone may lie there, as
+    // the first column's lies in the left margin, and so may a caption, text
+    // for the eye: the default sheet's bottom row has its captions there.
+    if (!FTemplate) {
+        const double right = FSettings.rightMargin, bottom = FSettings.bottomMargin;
+        const TRectOnPaper inside = OnDots({0, 0, layout.paperWidth - right, layout.paperHeight - bottom});
+        const double intoRight = bars.Right() - inside.Right(), intoBottom = bars.Bottom() - inside.Bottom();
+        if (right > 0 && intoRight > unit / 2) {
+            problem.kind = TLabelProblem::IntoRightMargin;
+            problem.byMm = intoRight;
+            return problem;
+        }
+        if (bottom > 0 && intoBottom > unit / 2) {
+            problem.kind = TLabelProblem::IntoBottomMargin;
+            problem.byMm = intoBottom;
+            return problem;
+        }
     }
     // The quiet zones as a scanner sees them: blank paper up to the cut of
     // a die-cut label, or on plain paper up to its edge or the ink of the

@@ -189,6 +189,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
         for (const TSheetCell& cell : layout.cells)
             document.Canvas().Outline({cell.label.left, cell.label.top, cell.label.width, cell.label.height,
                                        layout.round, layout.cornerRadius});
+    AddGuides(document, layout);
     FCell.width = width;
     TMaker maker = NewMaker(captionFont, false);
     const TKeepOnExit keep{*this, maker};

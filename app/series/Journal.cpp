@@ -170,6 +170,9 @@ void StartFields(std::string& out, const TJournalEntry& e) {
         RealField(out, "offsetXMm", d.offsetXMm);
         RealField(out, "offsetYMm", d.offsetYMm);
         RealField(out, "scalePercent", d.scalePercent);
+        if (d.linearModuleMm) RealField(out, "linearModuleMm", *d.linearModuleMm);
+        if (d.fit) out += *d.fit ? ",\"fit\":true" : ",\"fit\":false";
+        if (d.turn) NumberField(out, "turn", *d.turn);
     }
 }
 
@@ -555,6 +558,21 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
                 !(std::abs(d.offsetYMm) <= MaxCalibrationOffsetMm) ||
                 !(d.scalePercent >= MinCalibrationScale && d.scalePercent <= MaxCalibrationScale))
                 return std::nullopt;
+            if (o.count("linearModuleMm")) {
+                double module = 0;
+                if (!real("linearModuleMm", module) || !(module > 0 && module <= MaxDrawingModuleMm))
+                    return std::nullopt;
+                d.linearModuleMm = module;
+            }
+            if (const auto fit = o.find("fit"); fit != o.end()) {
+                if (fit->second.kind != TJsonValue::Bool) return std::nullopt;
+                d.fit = fit->second.boolean;
+            }
+            if (o.count("turn")) {
+                std::int32_t turn = 0;
+                if (!integer("turn", turn) || (turn != 0 && turn != 90 && turn != 180)) return std::nullopt;
+                d.turn = turn;
+            }
         }
     } else {
         if (!integer("job", e.job) || e.job < 0) return std::nullopt;

@@ -134,6 +134,8 @@ TRunDrawing DrawingOf(const TLabelRun& run) {
     d.offsetXMm = run.Calibration().offsetXMm;
     d.offsetYMm = run.Calibration().offsetYMm;
     d.scalePercent = run.Calibration().scalePercent;
+    d.linearModuleMm = run.LinearModuleMm();
+    d.fit = run.Fit();
     return d;
 }
 
@@ -351,6 +353,8 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
         run.SetZintDesign({d.content, d.moduleMm, d.ecc});
         run.SetBarWidthReduction(d.reduction);
         run.SetCentred(d.centred);
+        if (d.linearModuleMm) run.SetLinearModuleMm(*d.linearModuleMm);
+        if (d.fit) run.SetFit(*d.fit);
         if (targetKind == original.targetKind && target == original.target) {
             run.SetDotsPerInch(d.dpi);
             run.SetCalibration({d.offsetXMm, d.offsetYMm, d.scalePercent});

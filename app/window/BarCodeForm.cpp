@@ -981,6 +981,10 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Its marks say what a print at the user's resolution would refuse
         // (every printer's narrow module is within a few per cent of it).
         FRun.SetCheckDotsPerInch(user.pdfDpi);
+        // Where the Print button's target can print, as its last print found it.
+        const bool seen = FPrintableSeen && FPrintableSeen->first.kind == PrintTarget.kind &&
+                          FPrintableSeen->first.name == PrintTarget.name;
+        FRun.SetPrintableArea(seen ? FPrintableSeen->second : TPrintableArea{});
         SetUpRunChoices(FRun, user);
         FRun.PrepareRun(FSettings);
         FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
@@ -1200,6 +1204,11 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         statusBar()->showMessage(FromLocal(e.Message()));
     } catch (const ESeriesRepeat& e) {
         statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
+    } catch (...) {
+        // A print refused: beside its message the preview marks the labels
+        // as the print found them, on the queue's printable area.
+        RunPreview(true);
+        throw;
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
@@ -1266,6 +1275,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
     const TPrintDestination to = ResolveDestination(target, options);
+    FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     AskBeforeSeriesRun(*store);
@@ -1344,6 +1354,14 @@ void TBarCodeForm::reprintClick() {
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
     const TReprint labels = ReprintLabels(runs, choice->what, FSettings);
+    // A roll's page is laid out for its turn: one the Turn box does not
+    // show would draw the labels otherwise than they were printed.
+    if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
+        turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
+        throw vcl::Exception(vcl::ToLatin1Lossy(
+            tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
+                .arg(QString::fromStdString(labels.run.start.run))
+                .arg(*turn)));
     // Any queue or a PDF file, as Print... offers; the Print button's queue first.
     const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this, PrintTarget);
     if (!chosen) return;
@@ -1358,6 +1376,7 @@ void TBarCodeForm::reprintClick() {
         run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
         const TPrintDestination to = ResolveDestination(target, options);
+        FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
         hooks.progress = Progress(true);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QAction;
 class QDockWidget;
@@ -254,6 +255,10 @@ private:
     // at start (the window then never writes over it).
     std::optional<TNumbering> FSeen;
     std::string FRefused;
+    // Where the last print to a target found it could print: the preview
+    // shows it while the Print button sends there. The preview asks no
+    // scheduler itself, which a silent one would stall.
+    std::optional<std::pair<TZrPrintTarget, TPrintableArea>> FPrintableSeen;
     QAction* FPreviousAction = nullptr;
     QAction* FNextAction = nullptr;
 };

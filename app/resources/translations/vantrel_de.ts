@@ -1244,6 +1244,10 @@
         <source>%1: hover for why</source>
         <translation>%1: Mauszeiger darüber zeigt den Grund</translation>
     </message>
+    <message>
+        <source>The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed</source>
+        <translation>Der Lauf %1 hat seine Etiketten um %2° gedreht gedruckt: wählen Sie diese Drehung, um sie so nachzudrucken, wie sie gedruckt wurden</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>
@@ -1581,6 +1585,30 @@
     <message>
         <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>%1: its symbol reaches %2 mm into the right margin</source>
+        <translation>%1: Sein Symbol reicht %2 mm in den rechten Rand</translation>
+    </message>
+    <message>
+        <source>%1: its symbol reaches %2 mm into the bottom margin</source>
+        <translation>%1: Sein Symbol reicht %2 mm in den unteren Rand</translation>
+    </message>
+    <message>
+        <source>Outside what the queue &quot;%1&quot; can print: no label&apos;s symbol, quiet zones or caption may reach here</source>
+        <translation>Außerhalb dessen, was die Warteschlange &quot;%1&quot; drucken kann: kein Symbol, keine Ruhezone und keine Beschriftung eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>Within %1 mm of the paper&apos;s edge, which the printer cannot print: no label&apos;s symbol, quiet zones or caption may reach here</source>
+        <translation>Innerhalb von %1 mm vom Papierrand, den der Drucker nicht bedrucken kann: kein Symbol, keine Ruhezone und keine Beschriftung eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>The right margin (%1 mm): no label&apos;s symbol may reach here</source>
+        <translation>Der rechte Rand (%1 mm): kein Symbol eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>The bottom margin (%1 mm): no label&apos;s symbol may reach here</source>
+        <translation>Der untere Rand (%1 mm): kein Symbol eines Etiketts darf hierher reichen</translation>
     </message>
     <message>
         <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
@@ -2059,6 +2087,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--module is for linear symbols; for %1 use --module-size</source>
         <translation>--module gilt für lineare Symbole; für %1 --module-size verwenden</translation>
+    </message>
+    <message>
+        <source>--reprint prints labels of the journal as they were printed: the run %1 turned them %2 degrees, not %3</source>
+        <translation>--reprint druckt Etiketten des Journals, wie sie gedruckt wurden: der Lauf %1 hat sie um %2 Grad gedreht, nicht um %3</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,28 @@ TEST(PrintCommand, TheDryRunsModuleIsTheOnePrinted) {
     }
 }
 
+// The right margin of the settings file keeps the symbols off that paper:
+// those that reach into it are warned once, by the first label's name, the
+// dry run as the print, and they print.
+TEST(PrintCommand, SymbolsInTheRightMarginAreWarnedOnce) {
+    QTemporaryDir dir;
+    app::SheetSettings record = app::DefaultSheetSettings();
+    record.rightMargin = 30;
+    WriteBytes(dir.filePath("Vantrel.cfg"), clitest::SettingsFile(record));
+    const std::string warned = "warning: The label \"KORVA-0013\" (sheet 1, row 1, column 4): its symbol reaches ";
+    clitest::Outcome o = RunVantrel({"print", "--dry-run", "--dpi", "300"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::size_t at = o.out.find(warned);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const std::string line = o.out.substr(at, o.out.find('\n', at) - at);
+    EXPECT_NE(line.find(" mm into the right margin (and 17 more labels)"), std::string::npos) << line;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 7) << "one warning line: " << o.out;
+    o = RunVantrel({"print", "--dpi", "300", "--pdf", "out.pdf", "-q"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "vantrel: " + line + "\n");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("out.pdf")));
+}
+
 TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
     QTemporaryDir dir;
     const QString cfg = dir.filePath("Vantrel.cfg");

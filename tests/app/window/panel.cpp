@@ -656,6 +656,46 @@ TEST_F(FormTest, ARollTemplatePrintsOneTurnedLabelAPageAndTheLabelsBoxCountsThem
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->SheetCount() == 3; }, 5000)) << form->SheetCount();
 }
 
+// A roll's reprint is turned as its print was: the same bytes while the
+// Turn box shows that turn, refused naming it while the box shows another.
+TEST_F(FormTest, ARollsReprintIsTurnedAsItsPrint) {
+    qputenv("SOURCE_DATE_EPOCH", "1800000000");
+    auto form = NewForm();
+    ShowActive(*form);
+    TypeTemplate(*form, "Roll 2.25x4in"); // tall: a quarter turn by default
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto* turn = Child<QComboBox>(*form, "turn");
+    auto choose = [&](int degrees) {
+        turn->setCurrentIndex(turn->findData(degrees));
+        emit turn->activated(turn->currentIndex());
+    };
+    choose(0);
+    Child<QSpinBox>(*form, "labelCount")->setValue(2);
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/print.pdf").toStdString()};
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    choose(90);
+    reprintChoice = app::TReprintChoice{"KORVA-0010..KORVA-0011", false, 1};
+    form->PrintTarget.name = (Dir() + "/reprint.pdf").toStdString();
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("printed its labels turned 0\u00b0: choose that turn"), std::string::npos) << errors[0];
+    EXPECT_FALSE(QFileInfo::exists(Dir() + "/reprint.pdf"));
+
+    errors.clear();
+    choose(0);
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    QFile printed(Dir() + "/print.pdf"), again(Dir() + "/reprint.pdf");
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_GT(bytes.size(), 1000);
+    EXPECT_TRUE(bytes == again.readAll());
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
 // N labels on sheets: the last sheet partly filled, the series moved by N,
 // the print dialog's summary counting them with its sheets fixed.
 TEST_F(FormTest, TheLabelsBoxPrintsSoManyLabelsTheLastSheetPartlyFilled) {

@@ -5,6 +5,7 @@
 #include "app/runs/LabelDesign.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
+#include "app/series/PgSeries.h"
 #include "app/sheet/CupsLookup.h"
 #include "platform/qt/QtText.h"
 
@@ -204,6 +205,17 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     out.sheets = run.SheetCount();
     out.summary = PrintSummary(out.plan, out.sheets);
     return out;
+}
+
+std::string SeriesMovedFrom(TSeriesStore& store, const std::string& settingsFile,
+                            const std::function<bool()>& startHere) {
+    auto* pg = dynamic_cast<TPgSeries*>(&store);
+    if (!pg || pg->Exists()) return {};
+    if (!startHere())
+        throw ESeriesCancelled(ToLocalMessage(QCoreApplication::translate(
+            "app::PrintService", "Nothing printed: the series was not started in the database")));
+    // Started from the file's numbering: the file alone no longer prints it.
+    return settingsFile;
 }
 
 TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings) {

@@ -140,6 +140,14 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
                           const TPrintHooks& hooks = {}, const std::string& movedFrom = {});
 
+// Before a print run on store, whose numbering came from settingsFile: a
+// series its database does not hold yet is started there only when
+// startHere (the caller's question) says so, else ESeriesCancelled. Gives
+// the file for PrintSeries to mark as moved there (movedFrom), or nothing
+// for a series that needs no start.
+std::string SeriesMovedFrom(TSeriesStore& store, const std::string& settingsFile,
+                            const std::function<bool()>& startHere);
+
 // The labels of the journal's runs (oldest first) that what names for a
 // reprint, as FindReprint finds them: "FIRST..LAST", one label's text or a
 // run's id (or its start); numbered forward at the settings' digit count

@@ -7,7 +7,6 @@
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
 #include "app/series/PgAddress.h"
-#include "app/series/PgSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
@@ -1139,22 +1138,15 @@ QString RepeatQuestion(const TRepeat& r) {
 
 } // namespace
 
-void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
-    if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
+std::string TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
+    const std::string movedFrom = SeriesMovedFrom(store, QFile::encodeName(FSettingsPath).toStdString(), [&] {
         const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
-        if (!FHooks.series.confirmSeries(
-                this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
-        // Started from the file's numbering: the file alone no longer prints it.
-        try {
-            TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
-        } catch (const vcl::EFileError& e) {
-            FHooks.showError(this, FromLocal(ErrorBoxText(e.what())));
-        }
-    }
+        return FHooks.series.confirmSeries(
+            this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start)));
+    });
     store.SetRepeatQuestion(
         [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });
+    return movedFrom;
 }
 
 void TBarCodeForm::AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan) {
@@ -1278,10 +1270,12 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
-    AskBeforeSeriesRun(*store);
+    const std::string movedFrom = AskBeforeSeriesRun(*store);
     std::shared_ptr<void> waits = ShowWaits(*store);
     TPrintHooks hooks;
     hooks.progress = Progress(true);
+    // The settings file that could not be marked as moved to the database.
+    hooks.warning = [this](const std::string& warning) { FHooks.showError(this, FromLocal(ErrorBoxText(warning))); };
     // Boxes changed by hand since the window saw the series: the new start,
     // only where no other program has printed from the series meanwhile.
     hooks.beforeReserve = [&] {
@@ -1327,7 +1321,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     TPrintOutcome out;
     try {
         out = app::PrintSeries(*store, FRun, FSettings, ZrPreview1->Document(), FBoxFont, to, options, from,
-                               user.startLabel, hooks);
+                               user.startLabel, hooks, movedFrom);
     } catch (...) {
         if (reserved) TakeStoredNumbering(*store);
         throw;

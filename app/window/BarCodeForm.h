@@ -159,8 +159,9 @@ private:
     TPrintOptions PrintOptions(const TUserSettings& user) const;
     // Asks before the print on store: a series not yet in its database,
     // then (set as store's question) labels printed before. Raises
-    // ESeriesCancelled when the answer is no.
-    void AskBeforeSeriesRun(TSeriesStore& store);
+    // ESeriesCancelled when the answer is no; gives the settings file to
+    // mark as moved to the database (SeriesMovedFrom).
+    std::string AskBeforeSeriesRun(TSeriesStore& store);
     // Before a print from typed, a start typed into the boxes, whose labels
     // (plan) were printed before: asked, and ESeriesRepeat for a no.
     void AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan);

@@ -499,6 +499,10 @@
         <source>A symbol of %1 x %2 pixels is too large to write</source>
         <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
     </message>
+    <message>
+        <source>Nothing printed: the series was not started in the database</source>
+        <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1099,10 +1103,6 @@
     <message>
         <source>There is no %1 yet. Start it there at %2?</source>
         <translation>Es gibt noch keine %1. Dort bei %2 beginnen?</translation>
-    </message>
-    <message>
-        <source>Nothing printed: the series was not started in the database</source>
-        <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
     </message>
     <message>
         <source>The boxes start the series at %1, but %2 was printed on %3 (run %4): the series would go back over labels printed before. Keep this start?</source>

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/print/PrintService.h"
+#include "app/print/SymbolPrint.h"
 #include "app/runs/Numbering.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
@@ -11,7 +12,6 @@
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
-#include "app/sheet/SymbolFile.h"
 #include "app/window/Artwork.h"
 #include "app/window/Decimals.h"
 #include "app/window/Help.h"
@@ -26,7 +26,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1473,24 +1472,7 @@ void TBarCodeForm::BitBtn3Click() {
         TZrDocument scratch;
         plain.PreviewRun(scratch, FBoxFont, {}, FSheet);
     }
-    QString path = *name;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
-    RefuseOverInputs(path, QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // PNG, SVG and PDF as vantrel symbol writes them; any other name gets the bitmap.
-    const std::optional<TSymbolFileKind> kind = SymbolFileKindOfSuffix(QFileInfo(path).suffix());
-    const TZrRecordedGraphic* label = cellImage.Label();
-    if (kind && *kind != TSymbolFileKind::Bmp && label
-            ? !EncodeSymbolFile(buffer, *kind, label->Recording(), label->PixelWidth(), label->PixelHeight())
-            : !cellImage.Bitmap().save(&buffer, "BMP"))
-        throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
-                                  .arg(QFileInfo(path).absoluteFilePath())
-                                  .toLocal8Bit()
-                                  .toStdString());
-    // Replaces an existing file without a question, and only once the new one is whole.
-    WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
+    WriteLabelFile(cellImage, *name, Inputs(CollectUser()));
 }
 
 void TBarCodeForm::BitBtn1Click() { close(); }

@@ -503,6 +503,10 @@
         <source>Nothing printed: the series was not started in the database</source>
         <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
     </message>
+    <message>
+        <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
+        <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
+    </message>
 </context>
 <context>
     <name>app::ReadLabelList</name>
@@ -1063,10 +1067,6 @@
     <message>
         <source>Another program printed from the series while the boxes were changed to %1: it stands at %2 now, which the boxes show. Print again to go on from there, or type the new start again</source>
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
-    </message>
-    <message>
-        <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
-        <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
     </message>
     <message>
         <source>Queue %1 prints %2 mm right, %3 mm down, at %4 %</source>

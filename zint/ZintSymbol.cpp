@@ -4,6 +4,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
+#include "platform/Utf8.h"
 
 #include <zint.h>
 
@@ -29,38 +30,6 @@ SymbolPtr NewSymbol() {
     SymbolPtr s(ZBarcode_Create());
     if (!s) throw Exception("libzint: out of memory");
     return s;
-}
-
-std::string Latin1ToUtf8(const std::string& latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// libzint's texts are UTF-8; the canvas takes ISO 8859-1. Its human-readable
-// texts of GS1 symbols are ASCII, so '?' stands only for what cannot occur.
-std::string Utf8ToLatin1(const unsigned char* text, int length) {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < length) {
-            out += static_cast<char>(((c & 0x03) << 6) | (text[++i] & 0x3F));
-        } else if ((c & 0xC0) != 0x80) {
-            out += '?';
-        }
-    }
-    return out;
 }
 
 bool HasNonAscii(const std::string& text) {
@@ -96,7 +65,9 @@ void ReadVector(const zint_vector& v, std::vector<TZintRect>& rects, std::vector
     for (const zint_vector_circle* c = v.circles; c; c = c->next)
         circles.push_back({c->x, c->y, c->diameter, c->width, c->colour != 0});
     for (const zint_vector_string* t = v.strings; t; t = t->next)
-        strings.push_back({t->x, t->y, t->fsize, t->halign, Utf8ToLatin1(t->text, t->length)});
+        strings.push_back({t->x, t->y, t->fsize, t->halign,
+                           vcl::Utf8ToLatin1Lossy(std::string_view(reinterpret_cast<const char*>(t->text),
+                                                                   static_cast<std::size_t>(t->length)))});
 }
 
 // Rectangles of one row band (same top, same height) that touch become one:
@@ -165,7 +136,7 @@ TZintSymbol EncodeZint(const std::string& text, const TZintSymbology& sym, const
     // QR and the other text symbologies take UTF-8 and write ISO 8859-1,
     // their default character set, where every character fits it. PDF417's
     // default is code page 437, so its non-ASCII texts say ISO 8859-1 (ECI 3).
-    const std::string data = sym.Data == TZintData::Text ? Latin1ToUtf8(text) : text;
+    const std::string data = sym.Data == TZintData::Text ? vcl::Latin1ToUtf8(text) : text;
     if (data.size() > 4 * ZINT_MAX_DATA_LEN)
         throw Exception(Format("%s: input too long (%zu bytes)", sym.Name, data.size()));
     const auto length = static_cast<int>(data.size());

@@ -17,6 +17,7 @@
 #include "app/sheet/CupsLookup.h"
 #include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/Units.h"
@@ -290,7 +291,7 @@ std::string Plural(long long n, const char* one, const char* many) {
 
 // "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
 std::string Summary(const TPrintOutcome& out, const std::string& destination) {
-    return Said(Translate("app::cli", "%1 to %2"), ForTerminal(out.summary), destination);
+    return Said(Translate("app::cli", "%1 to %2"), TerminalText(out.summary), destination);
 }
 
 // What a run takes beyond the record, from the options and the user's
@@ -483,7 +484,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         if (o.Has("--header")) list.Header = true;
         if (o.Has("--no-header")) list.Header = false;
         r.list = ReadLabelList(path, list);
-        r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
+        r.listName = *data == "-" ? "standard input" : vcl::PathText(*data);
     }
     return r;
 }
@@ -547,7 +548,7 @@ void SetUpRun(const TRunOptions& r, TLabelRun& run) {
 }
 
 std::string AbsolutePath(const std::string& path) {
-    return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
 }
 
 // The numbering a run starts from: where the series stands, unless --prefix
@@ -699,11 +700,12 @@ int RunPrint(std::span<const std::string> args) {
             spool.emplace();
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
-                                           spool->errorString().toLocal8Bit().toStdString()));
-            target.name = spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf"))
-                              .toLocal8Bit()
-                              .toStdString();
-            spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
+                                           spool->errorString().toStdString()));
+            target.name =
+                QFile::encodeName(spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf")))
+                    .toStdString();
+            spoolHeld =
+                vcl::TTemporaryPath(QFile::encodeName(spool->path()).toStdString(), vcl::TTemporaryPath::Folder);
             spoolFileHeld = vcl::TTemporaryPath(target.name);
         }
         // The queue by the name the spooler knows, the default one included,
@@ -714,7 +716,7 @@ int RunPrint(std::span<const std::string> args) {
             to.journalName = "standard output"; // the journal's words
             destination = Said(Translate("app::cli", "standard output"));
         } else if (to.kind == TTargetKind::File) {
-            destination = target.name;
+            destination = vcl::PathText(target.name);
         } else if (target.kind == TZrPrintTarget::Socket) {
             destination = Said(Translate("app::cli", "printer %1"), to.journalName);
         } else {
@@ -758,10 +760,10 @@ int RunPrint(std::span<const std::string> args) {
     hooks.handedOver = [&](THandOverResult& h) {
         if (!toStandardOutput || h.error) return;
         h.report.file = "standard output";
-        QFile file(QString::fromLocal8Bit(target.name.c_str()));
+        QFile file(QFile::decodeName(target.name.c_str()));
         if (!file.open(QIODevice::ReadOnly)) {
             h.report = THandOver::Failed(
-                vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
+                vcl::Format("Cannot read the print job: %s", file.errorString().toUtf8().constData()));
             h.error = std::make_exception_ptr(vcl::EFileError(h.report.reason));
             return;
         }
@@ -776,7 +778,7 @@ int RunPrint(std::span<const std::string> args) {
     auto warnings = [&](const TPrintOutcome& out) {
         for (const std::string& line : out.warnings.Lines())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ForTerminal(line)).c_str());
+                         Said(Translate("app::cli", "warning: %1"), TerminalText(line)).c_str());
         if (!out.end.warning.empty())
             std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), out.end.warning).c_str());
     };
@@ -788,10 +790,10 @@ int RunPrint(std::span<const std::string> args) {
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);
             const TRunPlan& plan = check.plan;
             for (const std::string& line : check.warnings.Lines())
-                std::printf("warning: %s\n", ForTerminal(line).c_str());
-            std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
-                        Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
-                        ForTerminal(plan.last).c_str(), plan.startLabel,
+                std::printf("warning: %s\n", TerminalText(line).c_str());
+            std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n",
+                        TerminalText(labels.of).c_str(), Plural(plan.labels, "label", "labels").c_str(),
+                        ForTerminal(plan.first).c_str(), ForTerminal(plan.last).c_str(), plan.startLabel,
                         Plural(check.sheets, "sheet", "sheets").c_str());
             return ExitOk;
         }
@@ -804,7 +806,7 @@ int RunPrint(std::span<const std::string> args) {
         if (!quiet)
             std::fprintf(stderr, "%s\n",
                          Said(Translate("app::cli", "reprint of %1: %2\nthe series stays where it was, in %3"),
-                              ForTerminal(labels.of), Summary(out, destination), store->Name())
+                              TerminalText(labels.of), Summary(out, destination), store->Name())
                              .c_str());
         return ExitOk;
     }
@@ -813,7 +815,7 @@ int RunPrint(std::span<const std::string> args) {
         const TPrintCheck check =
             CheckSeries(run, settings, StartOf(options, settings, store->Current()), font, to, printOptions);
         const TRunOutline& expected = check.outline;
-        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
+        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", TerminalText(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
@@ -848,7 +850,7 @@ int RunPrint(std::span<const std::string> args) {
         if (allowRepeat)
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1; printed again (--allow-repeat)"),
-                              ForTerminal(ESeriesRepeat(repeat).Message()))
+                              TerminalText(ESeriesRepeat(repeat).Message()))
                              .c_str());
         return allowRepeat;
     });
@@ -857,13 +859,13 @@ int RunPrint(std::span<const std::string> args) {
     hooks.beforeReserve = [&] {
         if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
+                         Said(Translate("app::cli", "warning: %1"), ToMessage(course)).c_str());
     };
     hooks.reserved = [&](const TRunPlan& plan) {
         // Said before the first page is made.
         if (const std::string rollover = RolloverWarning(plan); !rollover.empty())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ForTerminal(rollover)).c_str());
+                         Said(Translate("app::cli", "warning: %1"), TerminalText(rollover)).c_str());
     };
     hooks.warning = [](const std::string& warning) {
         std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), warning).c_str());

@@ -239,12 +239,12 @@ int RunSymbol(std::span<const std::string> args) {
         const barcode::TRatioRange range = *barcode::RatioRange(type.engine);
         const std::string given = *options.Value("--ratio");
         if (range.Fixed() && !range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(
+            throw vcl::Exception(Message(
                 Translate("app::cli", "%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3"),
                 title, range.Low, given));
         if (!range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
-                                               range.Low, range.High, given));
+            throw vcl::Exception(Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
+                                         range.Low, range.High, given));
         bc.SetRatio(ratio);
     }
     bc.SetHeight(height);

@@ -197,8 +197,8 @@ void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
         if (mark != FHovered || guide != FHoveredGuide) {
             FHovered = mark;
             FHoveredGuide = guide;
-            const QString why = mark    ? QString::fromLatin1(mark->why.c_str())
-                                : guide ? QString::fromLatin1(guide->why.c_str())
+            const QString why = mark    ? QString::fromStdString(mark->why)
+                                : guide ? QString::fromStdString(guide->why)
                                         : QString();
             setToolTip(why);
             emit MarkHovered(why);

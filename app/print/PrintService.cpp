@@ -140,9 +140,9 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
     }
     if (to.papers.size() > Named) offers += ", ...";
     throw vcl::EPrinter(
-        Latin1Message(QCoreApplication::translate("app::PrintService",
-                                                  "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
-                      to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
+        Message(QCoreApplication::translate("app::PrintService",
+                                            "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
+                to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -158,7 +158,7 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
 }
 
 void RefuseOverInputs(const std::string& output, const char* what, const TRunInputs& inputs) {
-    RefuseOutputOverInput(output, ToLocalMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
+    RefuseOutputOverInput(output, ToMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
 }
 
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
@@ -212,7 +212,7 @@ std::string SeriesMovedFrom(TSeriesStore& store, const std::string& settingsFile
     auto* pg = dynamic_cast<TPgSeries*>(&store);
     if (!pg || pg->Exists()) return {};
     if (!startHere())
-        throw ESeriesCancelled(ToLocalMessage(QCoreApplication::translate(
+        throw ESeriesCancelled(ToMessage(QCoreApplication::translate(
             "app::PrintService", "Nothing printed: the series was not started in the database")));
     // Started from the file's numbering: the file alone no longer prints it.
     return settingsFile;
@@ -300,12 +300,12 @@ std::map<std::string, TCalibration> KeepCalibration(const std::string& queue, co
 
 std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration) {
     if (!IsValidCalibration(calibration))
-        throw vcl::Exception(vcl::ToLatin1Lossy(
-            QCoreApplication::translate("app::PrintService",
-                                        "A calibration of %1, %2 mm and %3 % is more than a printer needs")
-                .arg(calibration.offsetXMm)
-                .arg(calibration.offsetYMm)
-                .arg(calibration.scalePercent)));
+        throw vcl::Exception(
+            ToMessage(QCoreApplication::translate("app::PrintService",
+                                                  "A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                          .arg(calibration.offsetXMm)
+                          .arg(calibration.offsetYMm)
+                          .arg(calibration.scalePercent)));
     return KeepCalibration(queue, calibration);
 }
 
@@ -324,17 +324,17 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
         s.pageNo = sheets;
         run.PrepareRun(s);
         if (startLabel > run.LabelsPerSheet())
-            return Latin1Message(
+            return Message(
                 QCoreApplication::translate("app::PrintService", "The start label %1 is not on a sheet of %2 labels"),
                 startLabel, static_cast<long long>(run.LabelsPerSheet()));
         const TRunOutline outline = run.Outline();
-        if (outline.labels == 0)
-            return Latin1Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
+        if (outline.labels == 0) return Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
         std::string text = RunSummary(outline, run.SheetCount());
         if (!rows)
-            text += Latin1Message(
-                QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
-                TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length).Take());
+            text += Message(QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
+                            vcl::TLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment,
+                                                          settings.length)
+                                             .Take()));
         return text;
     } catch (const std::exception& e) {
         return e.what();
@@ -353,9 +353,6 @@ namespace {
 
 QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
 
-// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-
 } // namespace
 
 std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
@@ -369,28 +366,28 @@ std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& t
                                            "where it left it. ")
                    .arg(Shown(*elsewhere));
     if (!end.cancelled && plan.labels > 0) {
-        const QString summary = vcl::FromLatin1(out.summary);
+        const QString summary = FromMessage(out.summary);
         said += (to.kind == TTargetKind::File
                      ? QCoreApplication::translate("app::PrintService", "Printed %1 to the PDF file %2")
-                           .arg(summary, FromLocal(to.target.name))
+                           .arg(summary, FromMessage(to.target.name))
                      : QCoreApplication::translate("app::PrintService", "Printed %1 to queue %2")
-                           .arg(summary, FromLocal(to.journalName))) +
+                           .arg(summary, FromMessage(to.journalName))) +
                 QCoreApplication::translate("app::PrintService", "; the series goes on at %1").arg(Shown(plan.next));
         for (const std::string& line : out.warnings.Lines())
-            said += QCoreApplication::translate("app::PrintService", "; warning: %1").arg(vcl::FromLatin1(line));
+            said += QCoreApplication::translate("app::PrintService", "; warning: %1").arg(FromMessage(line));
         said += QStringLiteral(".");
     }
-    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
-    return ToLocalMessage(said.trimmed());
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromMessage(end.warning);
+    return ToMessage(said.trimmed());
 }
 
 std::string ReprintedSentence(const TPrintOutcome& out) {
     if (out.end.cancelled) return {};
-    return ToLocalMessage(QCoreApplication::translate("app::PrintService",
-                                                      "%1 labels, %2 to %3, printed again; the series stays where it "
-                                                      "was.")
-                              .arg(out.plan.labels)
-                              .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
+    return ToMessage(QCoreApplication::translate("app::PrintService",
+                                                 "%1 labels, %2 to %3, printed again; the series stays where it "
+                                                 "was.")
+                         .arg(out.plan.labels)
+                         .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
 }
 
 std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {

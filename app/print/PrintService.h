@@ -213,14 +213,13 @@ std::string PrintSummary(const TRunPlan& plan, int sheets);
 // the command line says in its own: "Printed 144 labels, KORVA-0010 to
 // KORVA-0153, on 2 sheets to queue Capture; the series goes on at
 // KORVA-0154; warning: ...", after where another program had left the
-// series (elsewhere), if it had, and before the end's own warning; in the
-// locale's encoding.
+// series (elsewhere), if it had, and before the end's own warning.
 std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
                             const std::optional<TNumbering>& elsewhere);
 
 // The window's words for a reprint that ended as out says: "4 labels,
 // KORVA-0012 to KORVA-0015, printed again; the series stays where it
-// was."; none for one cancelled. In the locale's encoding.
+// was."; none for one cancelled.
 std::string ReprintedSentence(const TPrintOutcome& out);
 
 // The label the next plain run of the series starts with, after a run that

@@ -3,6 +3,7 @@
 #include "app/i18n/Translators.h"
 #include "app/print/PrintService.h"
 #include "app/settings/SettingsFile.h"
+#include "platform/LocaleText.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
@@ -63,7 +64,7 @@ void WriteFile(const TSymbolOutput& output, const vcl::RecordingCanvas& recordin
     buffer.open(QIODevice::WriteOnly);
     if (!EncodeSymbolFile(buffer, output.kind, recording, width, height, dx, dy))
         throw vcl::EFileError(
-            LocalMessage(Translate("app::PrintService", "Cannot encode the symbol for \"%1\""), path));
+            app::Message(Translate("app::PrintService", "Cannot encode the symbol for \"%1\""), vcl::PathText(path)));
     buffer.close();
     if (path == "-")
         output.toStandardOutput(buffer.data());
@@ -104,7 +105,7 @@ void WriteZintSymbolFile(const zint::TZintSymbol& symbol, const zint::TZintSymbo
     }
     const Box box = BoundsOf(recording);
     if (box.Empty())
-        throw vcl::Exception(ToLatin1Message(Translate("app::PrintService", "The symbol has no elements to draw")));
+        throw vcl::Exception(ToMessage(Translate("app::PrintService", "The symbol has no elements to draw")));
     // The quiet zones lie around the ink box; a caption below it may reach further.
     const zint::TZintSize ink = symbol.Size(modul);
     const long long left = std::min<long long>(box.left, 0) - static_cast<long long>(quiet.Left) * modul;
@@ -115,9 +116,9 @@ void WriteZintSymbolFile(const zint::TZintSymbol& symbol, const zint::TZintSymbo
     const long long width = right - left + 1, imageHeight = bottom - top + 1;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
         throw vcl::Exception(
-            ToLatin1Message(Translate("app::PrintService", "A symbol of %1 x %2 pixels is too large to write")
-                                .arg(width)
-                                .arg(imageHeight)));
+            ToMessage(Translate("app::PrintService", "A symbol of %1 x %2 pixels is too large to write")
+                          .arg(width)
+                          .arg(imageHeight)));
     WriteFile(output, recording, static_cast<int>(width), static_cast<int>(imageHeight), static_cast<int>(-left),
               static_cast<int>(-top));
 }
@@ -128,15 +129,15 @@ void WriteEngineSymbolFile(barcode::TKvBarcode& bc, const std::string& pattern, 
     bc.DrawBarcode(recording, pattern, bc.PatternWidth(pattern));
     const Box box = BoundsOf(recording);
     if (box.Empty())
-        throw vcl::Exception(ToLatin1Message(Translate("app::PrintService", "The symbol has no elements to draw")));
+        throw vcl::Exception(ToMessage(Translate("app::PrintService", "The symbol has no elements to draw")));
     const long long margin = static_cast<long long>(quietZone) * bc.ModuleWidths()[0];
     const long long width = box.right - box.left + 1 + 2 * margin;
     const long long imageHeight = box.bottom - box.top + 1 + 2 * margin;
     if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
         throw vcl::Exception(
-            ToLatin1Message(Translate("app::PrintService", "A symbol of %1 x %2 pixels is too large to write")
-                                .arg(width)
-                                .arg(imageHeight)));
+            ToMessage(Translate("app::PrintService", "A symbol of %1 x %2 pixels is too large to write")
+                          .arg(width)
+                          .arg(imageHeight)));
     WriteFile(output, recording, static_cast<int>(width), static_cast<int>(imageHeight),
               static_cast<int>(margin - box.left), static_cast<int>(margin - box.top));
 }
@@ -158,7 +159,6 @@ void WriteLabelFile(const CellImage& cell, const QString& name, const TRunInputs
         throw vcl::EFileError(
             QCoreApplication::translate("app::PrintService", "Cannot write the bitmap \"%1\": it could not be encoded")
                 .arg(QFileInfo(path).absoluteFilePath())
-                .toLocal8Bit()
                 .toStdString());
     // Replaces an existing file without a question, and only once the new one is whole.
     WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));

@@ -115,10 +115,10 @@ public:
     TZintLabelSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design, const TSymbolGeometry& g)
         : FSymbology(symbology), FDesign(design), FGeometry(g) {
         if (!design.content.empty() && design.content.find("{serial}") == std::string::npos)
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "The content \"%1\" has no {serial}: every label would carry the same"),
-                design.content));
+            throw vcl::Exception(
+                Message(QCoreApplication::translate(
+                            "app::TLabelRun", "The content \"%1\" has no {serial}: every label would carry the same"),
+                        vcl::TLatin1(design.content)));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
             FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
@@ -138,8 +138,8 @@ public:
             FSymbol.emplace(zint::EncodeZint(ContentOf(FDesign.content, text), FSymbology, FOptions));
         } catch (const vcl::Exception& e) {
             // libzint's message names the symbology; the label is ours to name.
-            throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
-                                               text, e.Message()));
+            throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
+                                         vcl::TLatin1(text), e.Message()));
         }
         return std::nullopt; // libzint refuses what it cannot carry
     }
@@ -235,7 +235,7 @@ std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Excep
     const std::string& text = component.Text();
     const std::string message = error.Message();
     // The engine's words for a character its table lacks.
-    const std::string tail = " bad Data <" + text + ">";
+    const std::string tail = " bad Data <" + vcl::Latin1ToUtf8(text) + ">";
     if (message.size() < tail.size() || message.compare(message.size() - tail.size(), tail.size(), tail) != 0)
         return message;
     // The first character that the symbology refuses alone.
@@ -251,14 +251,13 @@ std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Excep
         const auto byte = static_cast<unsigned char>(c);
         const bool shown = (byte >= 0x20 && byte < 0x7f) || byte >= 0xa0;
         const std::string character =
-            shown
-                ? "'" + std::string(1, c) + "'"
-                : Latin1Message(QCoreApplication::translate("app::LabelSymbol", "the byte 0x%1"),
-                                QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')).toStdString());
+            shown ? "'" + vcl::Latin1ToUtf8(std::string(1, c)) + "'"
+                  : Message(QCoreApplication::translate("app::LabelSymbol", "the byte 0x%1"),
+                            QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')).toStdString());
         const barcode::TBarcodeType typ = component.Typ();
         const std::string name = barcode::IsKnownType(typ) ? barcode::BCdata[typ].Title : "The symbology";
-        return Latin1Message(QCoreApplication::translate("app::LabelSymbol", "%1 cannot carry %2 (in %3)"), name,
-                             character, text);
+        return Message(QCoreApplication::translate("app::LabelSymbol", "%1 cannot carry %2 (in %3)"), name, character,
+                       vcl::TLatin1(text));
     }
     return message;
 }

@@ -131,7 +131,7 @@ std::string RunSummary(const TRunOutline& outline, int sheets) {
         sheets == 1
             ? QCoreApplication::translate("app::RunSummary", "%1 on 1 sheet").arg(labels)
             : QCoreApplication::translate("app::RunSummary", "%1 on %2 sheets").arg(labels, QString::number(sheets));
-    return vcl::ToLatin1Lossy(text);
+    return text.toStdString();
 }
 
 } // namespace app

@@ -49,11 +49,6 @@ std::string DescribeRun(const TJournalRun& run);
 // and the last line's job, file, reason, takenBack and finished (its time).
 std::string RunJson(const TJournalRun& run);
 
-// ISO 8859-1 texts to UTF-8 and back; nothing when the UTF-8 is not valid
-// or holds a character past U+00FF.
-std::string Latin1ToUtf8(std::string_view bytes);
-std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
-
 // A new entry: the time now, the user and the host filled in.
 TJournalEntry NewJournalEntry(const std::string& run, TJournalResult result);
 // A fresh run id (random, 32 hexadecimal digits).

@@ -201,10 +201,6 @@ public:
     using Exception::Exception;
 };
 
-// True for a message in the locale's encoding: the files' (vcl::EFileError)
-// and a cancelled wait's, which carry paths. The others are ISO 8859-1.
-bool IsLocalMessage(const std::exception& e);
-
 class TSeriesStore {
 public:
     virtual ~TSeriesStore() = default;

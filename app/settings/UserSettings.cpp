@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 
@@ -52,16 +53,16 @@ void RefuseUnreadableUserSettings() {
     const QString message =
         Translate("app::UserSettings", "Cannot read the user settings \"%1\": %2 (XDG_CONFIG_HOME names another "
                                        "folder for them)");
-    const std::string target = vcl::FinalTarget(path, ToLocalMessage(message));
+    const std::string target = vcl::FinalTarget(path, ToMessage(message));
     std::string reason = vcl::NotAFileReason(target);
     if (reason.empty()) {
         const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
         else if (errno != ENOENT)
-            reason = std::strerror(errno);
+            reason = vcl::SystemErrorText(errno);
     }
-    if (!reason.empty()) throw vcl::EFileError(LocalMessage(message, path, reason));
+    if (!reason.empty()) throw vcl::EFileError(Message(message, UserSettingsPath(), reason));
 }
 
 } // namespace
@@ -77,11 +78,11 @@ void RefuseUnknownUserSettingsFolder() {
     if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) return;
     const QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty())
-        throw vcl::EFileError(ToLocalMessage(Translate(
+        throw vcl::EFileError(ToMessage(Translate(
             "app::UserSettings",
             "The user settings' folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)")));
     if (!QFileInfo(home).isDir())
-        throw vcl::EFileError(ToLocalMessage(
+        throw vcl::EFileError(ToMessage(
             Translate("app::UserSettings",
                       "The user settings' folder is unknown: HOME \"%1\" is no folder (XDG_CONFIG_HOME names a "
                       "folder for them)")
@@ -185,8 +186,8 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(
-            ToLocalMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
-                               .arg(UserSettingsPath())));
+            ToMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
+                          .arg(UserSettingsPath())));
 }
 
 TCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {

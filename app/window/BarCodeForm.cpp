@@ -452,8 +452,8 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::NoTemplate, this, [this](const QString& text) {
         FPanel->ShowTemplate(FTemplate);
-        ShowError(vcl::ToLatin1Lossy(
-            tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
+        ShowError(
+            ToMessage(tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
     });
     for (QWidget* box : FBoxes.GridBoxes())
         connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, [this] {
@@ -555,11 +555,7 @@ void TBarCodeForm::BuildActions() {
 
 namespace {
 
-// A message in the encoding it was raised in.
-QString MessageText(const std::exception& e) {
-    const std::string text = ErrorBoxText(e.what());
-    return IsLocalMessage(e) ? QString::fromLocal8Bit(text.c_str()) : vcl::FromLatin1(text);
-}
+QString MessageText(const std::exception& e) { return FromMessage(ErrorBoxText(e.what())); }
 
 } // namespace
 
@@ -575,9 +571,7 @@ void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     }
 }
 
-void TBarCodeForm::ShowError(const std::string& message) {
-    FHooks.showError(this, vcl::FromLatin1(ErrorBoxText(message)));
-}
+void TBarCodeForm::ShowError(const std::string& message) { FHooks.showError(this, FromMessage(ErrorBoxText(message))); }
 
 void TBarCodeForm::SetBoxFont(const vcl::TFont& font) {
     FBoxFont = font;
@@ -597,7 +591,7 @@ bool TBarCodeForm::MarkBox(QWidget* box) {
     if (box->property("badBox").toBool() != bad || bad) {
         box->setProperty("badBox", bad);
         box->setStyleSheet(bad ? QStringLiteral("background-color: #ffd9d9;") : QString());
-        const QString why = bad ? vcl::FromLatin1(ErrorBoxText(*problem)) : QString();
+        const QString why = bad ? FromMessage(ErrorBoxText(*problem)) : QString();
         box->setToolTip(why);
         box->setAccessibleDescription(why);
     }
@@ -613,9 +607,6 @@ namespace {
 TNumbering NumberingOf(const SheetSettings& s) { return {s.Prefix(), s.value}; }
 
 QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
-
-// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
 } // namespace
 
@@ -633,12 +624,10 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        // In the locale's encoding, as the path in it.
         FHooks.showError(
-            this, FromLocal(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
-                                             .arg(FromLocal(read.message))
-                                             .toLocal8Bit()
-                                             .toStdString())));
+            this, FromMessage(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                               .arg(FromMessage(read.message))
+                                               .toStdString())));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -680,9 +669,9 @@ std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
     const std::string shared = LoadUserSettings().series;
     if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
     if (!IsDatabaseSeries(shared))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
-                                                   "address")
-                                                    .arg(FromLocal(MaskedAddress(shared)), UserSettingsPath())));
+        throw vcl::Exception(ToMessage(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
+                                          "address")
+                                           .arg(FromMessage(MaskedAddress(shared)), UserSettingsPath())));
     return OpenSeries(shared, options);
 }
 
@@ -695,8 +684,7 @@ void TBarCodeForm::SaveSettings() {
     if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     if (!FRefused.empty())
-        throw vcl::EFileError(
-            tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
+        throw vcl::EFileError(tr("%1: the window does not write over it").arg(FromMessage(FRefused)).toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
     TNumbering typed = NumberingOf(FSettings);
@@ -763,8 +751,7 @@ TUserSettings TBarCodeForm::CollectUser() const {
 std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings& user) {
     if (!user.fromList) return std::nullopt;
     if (user.listFile.trimmed().isEmpty())
-        throw EBadBox(vcl::ToLatin1Lossy(tr("No list file is chosen: type its name or browse for it")),
-                      FPanel->ListFileBox());
+        throw EBadBox(ToMessage(tr("No list file is chosen: type its name or browse for it")), FPanel->ListFileBox());
     const QFileInfo file(user.listFile);
     TListCache& c = FListCache;
     if (c.path != user.listFile || c.column != user.listColumn || c.size != file.size() ||
@@ -800,7 +787,7 @@ void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
     run.SetFit(user.fit);
     run.SetZintDesign(
         ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
-    run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));
+    run.SetList(ListRows(user), QFileInfo(user.listFile).fileName().toStdString());
 }
 
 void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
@@ -890,14 +877,14 @@ bool TBarCodeForm::FormClose() {
             // A box to mend: the window stays, unless the user would rather
             // quit and leave the settings file as it was.
             MarkBox(e.Box());
-            if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+            if (!FHooks.askQuitWithoutSaving(this, FromMessage(ErrorBoxText(e.what())))) {
                 FocusBox(e.Box());
                 return false;
             }
             break;
         } catch (const std::exception& e) {
             // Never closed with the settings unsaved unless the user says so.
-            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromLocal(ErrorBoxText(e.what())));
+            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromMessage(ErrorBoxText(e.what())));
             if (answer.kind == TSaveFailedAnswer::Stay) return false;
             if (answer.kind == TSaveFailedAnswer::QuitWithoutSaving) break;
             if (answer.kind == TSaveFailedAnswer::OtherFile) {
@@ -1028,7 +1015,7 @@ void TBarCodeForm::ShowMarkLegend() {
     if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
     markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
     // The first marked label's reason, for who does not hover.
-    markLegend->setToolTip(QString::fromLatin1(first->why.c_str()));
+    markLegend->setToolTip(FromMessage(first->why));
     markLegend->show();
 }
 
@@ -1141,7 +1128,7 @@ std::string TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
     const std::string movedFrom = SeriesMovedFrom(store, QFile::encodeName(FSettingsPath).toStdString(), [&] {
         const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
         return FHooks.series.confirmSeries(
-            this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start)));
+            this, tr("There is no %1 yet. Start it there at %2?").arg(FromMessage(store.Name()), Shown(start)));
     });
     store.SetRepeatQuestion(
         [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });
@@ -1192,9 +1179,9 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         PrintSeries(target, user);
     } catch (const ESeriesCancelled& e) {
         // The user's own choice: said, not shown as an error.
-        statusBar()->showMessage(FromLocal(e.Message()));
+        statusBar()->showMessage(FromMessage(e.Message()));
     } catch (const ESeriesRepeat& e) {
-        statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
+        statusBar()->showMessage(tr("Nothing printed: %1").arg(FromMessage(e.Message())));
     } catch (...) {
         // A print refused: beside its message the preview marks the labels
         // as the print found them, on the queue's printable area.
@@ -1228,7 +1215,7 @@ void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
     auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
     store.SetWaiting([this, wait](const std::string& message) {
-        const QString text = FromLocal(message);
+        const QString text = FromMessage(message);
         statusBar()->showMessage(text);
         if (!*wait) *wait = FHooks.series.beginWait(this);
         return (*wait)->Update(text);
@@ -1274,7 +1261,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     TPrintHooks hooks;
     hooks.progress = Progress(true);
     // The settings file that could not be marked as moved to the database.
-    hooks.warning = [this](const std::string& warning) { FHooks.showError(this, FromLocal(ErrorBoxText(warning))); };
+    hooks.warning = [this](const std::string& warning) { FHooks.showError(this, FromMessage(ErrorBoxText(warning))); };
     // Boxes changed by hand since the window saw the series: the new start,
     // only where no other program has printed from the series meanwhile.
     hooks.beforeReserve = [&] {
@@ -1290,11 +1277,11 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
             const TNumbering now = store->Current();
             FSeen = now;
             ShowNumbering(now);
-            throw vcl::Exception(vcl::ToLatin1Lossy(
-                tr("Another program printed from the series while the boxes were changed to %1: it stands "
-                   "at %2 now, which the boxes show. Print again to go on from there, or type the new "
-                   "start again")
-                    .arg(Shown(typed), Shown(now))));
+            throw vcl::Exception(
+                ToMessage(tr("Another program printed from the series while the boxes were changed to %1: it stands "
+                             "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                             "start again")
+                              .arg(Shown(typed), Shown(now))));
         }
         FSeen = typed;
     };
@@ -1306,10 +1293,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     // A roll-over of the initial string prints only when the user says so.
     hooks.planned = [&](const TRunPlan& plan) {
         if (const std::string rollover = RolloverWarning(plan);
-            !rollover.empty() && !FHooks.series.confirmSeries(this, vcl::FromLatin1(rollover) + QStringLiteral(" ") +
-                                                                        tr("Print all the same?")))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the initial string would roll over").toLocal8Bit().toStdString());
+            !rollover.empty() &&
+            !FHooks.series.confirmSeries(this, FromMessage(rollover) + QStringLiteral(" ") + tr("Print all the same?")))
+            throw ESeriesCancelled(tr("Nothing printed: the initial string would roll over").toStdString());
     };
     std::optional<TNumbering> elsewhere; // where another program left the series
     const auto from = [&](const TNumbering& stored) {
@@ -1330,12 +1316,12 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
     FSeen = now;
     ShowNumbering(now);
-    statusBar()->showMessage(FromLocal(PrintedSentence(out, to, elsewhere)));
+    statusBar()->showMessage(FromMessage(PrintedSentence(out, to, elsewhere)));
 }
 
 void TBarCodeForm::journalClick() {
     const std::unique_ptr<TSeriesStore> store = OpenStore();
-    FHooks.series.showJournal(this, FromLocal(store->Name()), store->LastRuns(JournalRunsShown));
+    FHooks.series.showJournal(this, FromMessage(store->Name()), store->LastRuns(JournalRunsShown));
 }
 
 void TBarCodeForm::reprintClick() {
@@ -1351,7 +1337,7 @@ void TBarCodeForm::reprintClick() {
     // show would draw the labels otherwise than they were printed.
     if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
         turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
-        throw vcl::Exception(vcl::ToLatin1Lossy(
+        throw vcl::Exception(ToMessage(
             tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
                 .arg(QString::fromStdString(labels.run.start.run))
                 .arg(*turn)));
@@ -1379,10 +1365,10 @@ void TBarCodeForm::reprintClick() {
             out = PrintReprint(*store, run, FSettings, labels, choice->packed, choice->startLabel,
                                ZrPreview1->Document(), FBoxFont, to, options, hooks);
         } catch (const ESeriesCancelled& e) {
-            statusBar()->showMessage(FromLocal(e.Message()));
+            statusBar()->showMessage(FromMessage(e.Message()));
             return;
         }
-        if (const std::string said = ReprintedSentence(out); !said.empty()) statusBar()->showMessage(FromLocal(said));
+        if (const std::string said = ReprintedSentence(out); !said.empty()) statusBar()->showMessage(FromMessage(said));
     }
     // The preview's labels are the series' again.
     refreshClick();
@@ -1397,7 +1383,7 @@ void TBarCodeForm::printDialogClick() {
     // What a choice would print, worked out as the print run numbers, without drawing.
     const SheetSettings settings = FSettings;
     const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
-    const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
+    const std::string listName = QFileInfo(user.listFile).fileName().toStdString();
     // A count of labels, like a list's rows, decides the sheets.
     const std::optional<std::int64_t> labels =
         user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt;
@@ -1482,7 +1468,7 @@ void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
 void TBarCodeForm::helpClick() {
     const QUrl guide = UserGuideUrl();
     if (!FHooks.openUrl(guide))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
+        throw vcl::Exception(ToMessage(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
 }
 
 void TBarCodeForm::calibrationClick() {

@@ -1,10 +1,11 @@
 // The one print service. Given what to print (a run of the series, a list,
 // or a reprint of the journal's labels), where (a queue or a PDF file) and
 // one options value, it finds the queue and its resolution over one
-// scheduler connection, sets the run up (resolution, calibration, bar width
-// reduction, centring), reserves, hands over, reports and sums up. The
-// window and the command line only collect the inputs (and hold the output
-// to RefuseOutputOverInput) and call it; it knows no widget.
+// scheduler connection, keeps a file it writes off the print's inputs, sets
+// the run up (resolution, calibration, bar width reduction, centring),
+// reserves, hands over, reports and sums up (the window's sentences too).
+// The window and the command line only collect the inputs and call it,
+// asking their questions through its hooks; it knows no widget.
 #pragma once
 
 #include "app/runs/LabelRun.h"

@@ -672,7 +672,7 @@ int RunPrint(std::span<const std::string> args) {
     if (reprint) {
         const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
         WarnOfSkippedEntries(*store);
-        reprinted = FindReprint(printed, *options.Value("--reprint"), settings.length);
+        reprinted = ReprintLabels(printed, *options.Value("--reprint"), settings);
         const std::optional<int> turn = reprinted->run.start.plan.drawing.turn;
         if (turn && runOptions.unturned && *turn != runOptions.turn) {
             if (options.Has("--turn"))

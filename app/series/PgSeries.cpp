@@ -1,11 +1,11 @@
 #include "app/series/PgSeries.h"
 
 #include "app/series/Journal.h"
+#include "app/series/LibPq.h"
 #include "app/series/PgAddress.h"
 #include "app/series/PrintedIndex.h"
 #include "platform/SysUtils.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <chrono>

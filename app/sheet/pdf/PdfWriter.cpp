@@ -394,19 +394,34 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
     constexpr std::size_t Line = 96;
     char block[64 * Line];
     char* p = block;
+    // A symbol's bars share their top and height: those two numbers are
+    // written once and copied to every bar that has them.
+    char top[24], tail[32];
+    std::size_t topLength = 0, tailLength = 0;
+    std::int32_t lastTop = 0, lastBottom = 0;
     for (const vcl::TRect& b : boxes) {
         if (p > block + sizeof block - Line) {
             FContent.append(block, static_cast<std::size_t>(p - block));
             p = block;
         }
+        if (topLength == 0 || b.top != lastTop || b.bottom != lastBottom) {
+            lastTop = b.top;
+            lastBottom = b.bottom;
+            char* t = top;
+            *t++ = ' ';
+            t = PutInt(t, b.top);
+            *t++ = ' ';
+            topLength = static_cast<std::size_t>(t - top);
+            t = tail;
+            *t++ = ' ';
+            t = PutInt(t, extent(b.top, b.bottom));
+            t = std::copy_n(" re f\n", 6, t);
+            tailLength = static_cast<std::size_t>(t - tail);
+        }
         p = PutInt(p, b.left);
-        *p++ = ' ';
-        p = PutInt(p, b.top);
-        *p++ = ' ';
+        p = std::copy_n(top, topLength, p);
         p = PutInt(p, extent(b.left, b.right));
-        *p++ = ' ';
-        p = PutInt(p, extent(b.top, b.bottom));
-        p = std::copy_n(" re f\n", 6, p);
+        p = std::copy_n(tail, tailLength, p);
     }
     FContent.append(block, static_cast<std::size_t>(p - block));
 }

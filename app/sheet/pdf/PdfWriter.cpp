@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace app {
@@ -391,7 +392,7 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
     auto extent = [](std::int32_t from, std::int32_t to) { return std::int64_t{to} - from + 1; };
     // The boxes' numbers written straight into a block of lines, appended
     // when full: an append a box was a sixth of a one-thread run.
-    constexpr std::size_t Line = 96;
+    constexpr std::size_t Line = 112; // two numbers of 20 and both copies whole
     char block[64 * Line];
     char* p = block;
     // A symbol's bars share their top and height: those two numbers are
@@ -418,10 +419,14 @@ void TPdfPage::FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) {
             t = std::copy_n(" re f\n", 6, t);
             tailLength = static_cast<std::size_t>(t - tail);
         }
+        // Copied whole, a fixed size the compiler moves in two registers,
+        // and the line goes on where the numbers end.
         p = PutInt(p, b.left);
-        p = std::copy_n(top, topLength, p);
+        std::memcpy(p, top, sizeof top);
+        p += topLength;
         p = PutInt(p, extent(b.left, b.right));
-        p = std::copy_n(tail, tailLength, p);
+        std::memcpy(p, tail, sizeof tail);
+        p += tailLength;
     }
     FContent.append(block, static_cast<std::size_t>(p - block));
 }

@@ -37,6 +37,26 @@ constexpr OptionSpec kCalibrateOptions[] = {
 
 } // namespace
 
+const char* const CalibrateUsage =
+    "Usage: vantrel calibrate [--printer QUEUE] [--offset X,Y] [--scale P] [--save] [OPTIONS]\n"
+    "Prints a page with rulers along its edges, a grid and a cross 20 mm from\n"
+    "both edges of each corner, with the queue's calibration (or the one given)\n"
+    "applied, so that a ruler on the printed page shows how far off the printer\n"
+    "puts what it is told. The page says how to turn what is measured into the\n"
+    "calibration; --save keeps it for the queue, for every print to it from the\n"
+    "window and from vantrel print (never for the preview or PDF files).\n"
+    "  --printer QUEUE        the queue (default: the default printer)\n"
+    "  --paper NAME           A3, A4, A5, A6, B5, C5, Letter or Legal (default A4)\n"
+    "  --offset X,Y           print this many mm further right and down\n"
+    "  --scale P              print the places this many per cent of their size\n"
+    "  --save                 keep --offset and --scale as the queue's calibration\n"
+    "  --dpi N                the resolution to draw for (default: the queue's)\n"
+    "  --cups-timeout SECONDS\n"
+    "                         give up when the print scheduler does not answer for\n"
+    "                         this long (default 30, or VANTREL_CUPS_TIMEOUT)\n"
+    "  -q, --quiet            no line on stderr about what was printed\n"
+    "  -h, --help             this text\n";
+
 std::span<const OptionSpec> CalibrateOptions() { return kCalibrateOptions; }
 
 int RunCalibrate(std::span<const std::string> args) {

@@ -207,14 +207,15 @@ public:
     TWindowPlatformStart& operator=(const TWindowPlatformStart&) = delete;
 };
 
+// Each command's usage text, its --help, lies beside its options; the
+// program's own with the commands' table.
 extern const char* const MainUsage;
-extern const char* const PrintUsage;
-extern const char* const SymbolUsage;
-extern const char* const CalibrateUsage;
 
+extern const char* const PrintUsage;
 int RunPrint(std::span<const std::string> args);
 std::span<const OptionSpec> PrintOptions();
 
+extern const char* const SymbolUsage;
 int RunSymbol(std::span<const std::string> args);
 std::span<const OptionSpec> SymbolOptions();
 
@@ -224,8 +225,10 @@ std::string BashCompletion();
 int RunTemplates(std::span<const std::string> args);
 std::span<const OptionSpec> TemplatesOptions();
 
+extern const char* const CalibrateUsage;
 int RunCalibrate(std::span<const std::string> args);
 std::span<const OptionSpec> CalibrateOptions();
+
 extern const char* const JournalUsage;
 int RunJournal(std::span<const std::string> args);
 std::span<const OptionSpec> JournalOptions();

@@ -100,6 +100,143 @@ constexpr OptionSpec kPrintOptions[] = {
     {"-h", false, "--help"},
 };
 
+} // namespace
+
+const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-series] [--sheets N | --labels N]\n"
+                               "                     [--pdf FILE | --zpl FILE | --printer QUEUE] [OPTIONS]\n"
+                               "Prints as the window's Print button does. Before the job goes out, where the\n"
+                               "numbering will stop is stored in the settings file (default Vantrel.cfg in\n"
+                               "the current folder) and the run in its journal, so that no serial is ever\n"
+                               "printed twice, whatever happens to this run or to others on the same series.\n"
+                               "A line on stderr tells how many labels went where, the next where the series\n"
+                               "goes on and in which file. Texts of labels are taken in the locale's encoding\n"
+                               "and must be ISO 8859-1 characters. The user's settings of the window (the\n"
+                               "resolution of PDF files, the bar width reduction, centring, the content,\n"
+                               "module and level of libzint's symbols, the template the settings file still\n"
+                               "shows, each queue's calibration) hold unless an option says otherwise.\n"
+                               "  --settings FILE        settings file to read and update; it must exist\n"
+                               "                         unless --new-series\n"
+                               "  --user-series          the settings file of the user's data folder, which\n"
+                               "                         the window of the desktop menu uses\n"
+                               "  --series URL           keep the numbering and the journal in a PostgreSQL\n"
+                               "                         database (postgresql://...), shared by every station\n"
+                               "                         that prints the series (default: the user settings'\n"
+                               "                         series/address, else the settings file)\n"
+                               "  --new-series           start the series when its settings file or its\n"
+                               "                         database row is not there yet (also a lost settings\n"
+                               "                         file beside the journal of its runs)\n"
+                               "  --allow-repeat         print labels whose texts the journal records as\n"
+                               "                         printed (otherwise refused, naming the first one\n"
+                               "                         and its run); journalled as a repeat\n"
+                               "  --sheets N             number of sheets\n"
+                               "  --labels N             number of labels instead of sheets: as many sheets\n"
+                               "                         as they fill, the last one partly\n"
+                               "  --pdf FILE             write a PDF file instead of printing; - for stdout\n"
+                               "  --zpl FILE             write ZPL for a label printer without a driver: one\n"
+                               "                         label format a page, its image on the printer's\n"
+                               "                         dots (--dpi, default 203); - for stdout\n"
+                               "  --printer QUEUE        print to this queue instead of the default printer;\n"
+                               "                         socket://HOST:PORT sends ZPL straight to a label\n"
+                               "                         printer's port (9100 when not given)\n"
+                               "  --send-zpl             send the queue ZPL instead of PDF: a raw queue (one\n"
+                               "                         without a driver) of a ZPL label printer\n"
+                               "  --for-queue QUEUE      with --pdf: draw for this queue's resolution, paper,\n"
+                               "                         printable area and calibration without printing\n"
+                               "                         to it (the file is the job the queue would get)\n"
+                               "  --cups-timeout SECONDS\n"
+                               "                         give up when the print scheduler (CUPS_SERVER, or\n"
+                               "                         the one CUPS is set up for) does not answer for this\n"
+                               "                         long (default 30, or VANTREL_CUPS_TIMEOUT)\n"
+                               "Overrides for this run:\n"
+                               "  --prefix TEXT          initial string\n"
+                               "  --value N              initial value\n"
+                               "  --increment N          increment\n"
+                               "  --length N             digit count, 2 to 9\n"
+                               "  --format NAME          the symbology, by any of its names (case, spaces,\n"
+                               "                         hyphens and underscores do not count): Code 128,\n"
+                               "                         EAN128, Code 39, Code 93, Interleaved 2 of 5,\n"
+                               "                         Industrial 2 of 5, Matrix 2 of 5, Code 39 Extended,\n"
+                               "                         Code 128 A, Code 128 C, Code 93 Extended, MSI,\n"
+                               "                         PostNet, Codabar, EAN-8, EAN-13, UPC-A, UPC-E0,\n"
+                               "                         UPC-E1, UPC Supp2, UPC Supp5, EAN-128 A, EAN-128 C,\n"
+                               "                         and through libzint QR Code, Micro QR, Data Matrix,\n"
+                               "                         GS1 DataMatrix, PDF417, Aztec, GS1-128, GS1 DataBar\n"
+                               "                         Omnidirectional, GS1 DataBar Limited, GS1 DataBar\n"
+                               "                         Expanded, ITF-14\n"
+                               "  --paper NAME           A3, A4, A5, A6, B5, C5, Letter or Legal\n"
+                               "  --rows N               cells down\n"
+                               "  --cols N               cells across\n"
+                               "  --cell-width MM        cell width\n"
+                               "  --cell-height MM       cell height\n"
+                               "  --margins TOP,LEFT     top and left margin in mm\n"
+                               "  --bar-height MM        bar height in whole mm\n"
+                               "  --no-text              no caption under the bars\n"
+                               "  --template NAME        the labels of a bought sheet (\"Avery L7651\"; vantrel\n"
+                               "                         templates lists them) instead of the grid: its paper,\n"
+                               "                         its labels, the symbol inside each label's margin\n"
+                               "  --turn DEGREES         a roll's label turned clockwise 0, 90 or 180 degrees\n"
+                               "                         (default 90 for a label taller than wide: the bars\n"
+                               "                         run along its long side)\n"
+                               "  --start-label N        the label of the first sheet that takes the first\n"
+                               "                         number (default 1): those before it stay blank\n"
+                               "  --dpi N                the resolution to draw for (default: the queue's, or\n"
+                               "                         the user's resolution of PDF files, 600 unless set)\n"
+                               "  --centre               the symbol centred in its cell (default: at its left\n"
+                               "                         edge)\n"
+                               "  --module MM            the narrow module of linear symbols, put on whole\n"
+                               "                         dots (default 0.265, a 96 dpi screen's pixel)\n"
+                               "  --fit                  each symbol with the largest module of whole dots\n"
+                               "                         (linear and 2D) with which it, its caption and its\n"
+                               "                         quiet zones fit its label, centred there\n"
+                               "  --bar-width-reduction N\n"
+                               "                         dots taken off every bar for printers whose ink\n"
+                               "                         spreads (default 0)\n"
+                               "  --printable-margin MM  keep labels this far from every paper edge where\n"
+                               "                         the destination tells no printable area (a PDF\n"
+                               "                         file, a raw queue; default 0); a queue's own area\n"
+                               "                         is read from its driver\n"
+                               "  --offset X,Y           the printer's calibration: labels this many mm\n"
+                               "                         further right and down (default: the queue's own)\n"
+                               "  --scale P              the printer's calibration: the labels' places this\n"
+                               "                         many per cent of their size (default: the queue's)\n"
+                               "  --calibrate-pdf        apply --offset and --scale to a PDF file too\n"
+                               "Symbols of libzint's symbologies:\n"
+                               "  --content TEXT         what each symbol carries, {serial} standing for the\n"
+                               "                         label's text (\"https://example.com/a/{serial}\"); the\n"
+                               "                         caption stays the label's text\n"
+                               "  --module-size MM       the module of 2D symbols (default 0.5)\n"
+                               "  --ecc LEVEL            the error-correction level: L, M, Q or H for QR Code,\n"
+                               "                         0 to 8 for PDF417, 10%, 23%, 36% or 50% for Aztec\n"
+                               "Labels from a list instead of the serial numbers:\n"
+                               "  --data FILE            one label a line of a UTF-8 text file, or one column\n"
+                               "                         of a CSV file; - for standard input. As many sheets\n"
+                               "                         as the rows fill; the series stays where it is\n"
+                               "  --column NAME|N        the CSV column, by its header's name or its number\n"
+                               "                         from 1\n"
+                               "  --header               the first row is a header, not a label (by default\n"
+                               "                         always for a column by name, and for a number when\n"
+                               "                         the first row has no digit and the second has one)\n"
+                               "  --no-header            the first row is a label\n"
+                               "Reprints, which leave the series where it is:\n"
+                               "  --reprint WHAT         print labels of the journal again: FIRST..LAST (their\n"
+                               "                         texts), one label's text, or a run's id (all of its\n"
+                               "                         labels; the start of the id is enough); each in the\n"
+                               "                         cell it had\n"
+                               "  --packed               the reprinted labels one after another from\n"
+                               "                         --start-label (default 1) instead\n"
+                               "Other options:\n"
+                               "  --jobs N               threads that make the sheets, 1 to 256, at most one\n"
+                               "                         for each CPU the process may run on (default: one\n"
+                               "                         for each, at most 8); the output is the same with\n"
+                               "                         any number\n"
+                               "  --dry-run              show the first and last label and the next number;\n"
+                               "                         write nothing. Refuses what the run refuses; asks a\n"
+                               "                         scheduler only for --printer QUEUE\n"
+                               "  -q, --quiet            no progress and no summary on stderr\n"
+                               "  -h, --help             this text\n";
+
+namespace {
+
 int FormatValue(const std::string& text) {
     if (const std::optional<int> item = FormatOfName(text)) return *item;
     std::string known;
@@ -564,15 +701,7 @@ int RunPrint(std::span<const std::string> args) {
     SetUpLabelBarcode(bc, settings.displayText != 0);
     TZrDocument document;
     document.SetTitle(JobTitle);
-    if (runOptions.ownPaper) {
-        document.SetCustomPaperSize(runOptions.ownPaper->width, runOptions.ownPaper->height);
-        settings.pageHeight = document.PageHeight().GetAsMm();
-        settings.pageWidth = document.PageWidth().GetAsMm();
-    } else if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
-        document.SetPaperSize(*paper);
-        settings.pageHeight = document.PageHeight().GetAsMm();
-        settings.pageWidth = document.PageWidth().GetAsMm();
-    }
+    SetUpPrintPaper(document, settings, runOptions.ownPaper);
 
     CellImage cell;
     TLabelRun run(bc, cell);
@@ -723,16 +852,10 @@ int RunPrint(std::span<const std::string> args) {
     report.Finish();
     warnings(out);
     if (!quiet) {
-        // The next label as the next plain run prints it: under the
-        // settings file's own increment, digit count and format, whatever
-        // this run's options were.
-        const TRunPlan& plan = out.plan;
-        const std::string next = TSerialNumbering(PrefixForFormat(plan.next.prefix, stored.codeFormat), plan.next.value,
-                                                  stored.increment, stored.length)
-                                     .Take();
+        // The next label as the next plain run prints it.
         std::fprintf(stderr, "%s\n",
                      Said(Translate("app::cli", "%1\nnext label %2, kept in %3"), Summary(out, destination),
-                          ForTerminal(next), store->Name())
+                          ForTerminal(NextSeriesLabel(out.plan.next, stored)), store->Name())
                          .c_str());
     }
     return ExitOk;

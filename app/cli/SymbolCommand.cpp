@@ -56,6 +56,43 @@ constexpr OptionSpec kSymbolOptions[] = {
     {"-h", false, "--help"},
 };
 
+} // namespace
+
+const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [OPTIONS] (-o FILE | --pattern)\n"
+                                "Writes one symbol as BMP, PNG, SVG or PDF (by the file's extension or\n"
+                                "--file-type; SVG and PDF as vectors), or prints its bar pattern and width in\n"
+                                "pixels. A text whose bars would not carry it (characters lost or changed, a\n"
+                                "wrong check digit) is refused, as sheets refuse it.\n"
+                                "  --type NAME            the symbology, by any name print --format takes\n"
+                                "                         (Code 128, EAN-13, \"Code 39 Extended\", ...), the\n"
+                                "                         engine's own (Code128B, EAN13, UPC_A, Codebar, ...;\n"
+                                "                         case, spaces, hyphens and underscores do not\n"
+                                "                         count) or its number 0 to 22; or one of libzint's:\n"
+                                "                         QR Code, Micro QR, Data Matrix, GS1 DataMatrix,\n"
+                                "                         PDF417, Aztec, GS1-128, GS1 DataBar Omnidirectional,\n"
+                                "                         GS1 DataBar Limited, GS1 DataBar Expanded, ITF-14\n"
+                                "  --text TEXT            the data, in the locale's encoding; ISO 8859-1\n"
+                                "                         characters only\n"
+                                "  --checksum             add the optional check character\n"
+                                "  --modul N              narrow module in pixels, 1 to 49 (default 1)\n"
+                                "  --ratio R              wide-to-narrow ratio (default 2): 2 to 3, 2.25 to 3\n"
+                                "                         for Matrix 2 of 5, 1 to 3 for PostNet, only 2 for\n"
+                                "                         Code 128, Code 93 and EAN-128\n"
+                                "  --height PX            bar height in pixels (default 50)\n"
+                                "  --angle DEG            rotation, counter-clockwise (default 0)\n"
+                                "  --caption WHAT         code, type or both (libzint's symbologies: code)\n"
+                                "  --ecc LEVEL            libzint's error-correction level (see vantrel print)\n"
+                                "  --quiet-zone N         blank modules around the symbol in files (default 10;\n"
+                                "                         libzint's symbologies: the standard's own, at\n"
+                                "                         least 2)\n"
+                                "  -o, --output FILE      file to write; - for stdout (PNG unless --file-type)\n"
+                                "  --file-type TYPE       bmp, png, svg or pdf, whatever the file's name\n"
+                                "  --pattern              print the bar pattern and the width instead (the\n"
+                                "                         engine's 23 symbologies)\n"
+                                "  -h, --help             this text\n";
+
+namespace {
+
 // The largest bitmap a symbol file may need; beyond it the options are
 // surely mistaken and the run is refused before allocating.
 constexpr long long MaxImageSide = 30000;

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/runs/CalibrationPage.h"
+#include "app/runs/LabelDesign.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/sheet/CupsLookup.h"
@@ -275,6 +276,24 @@ std::string PrintSummary(const TRunPlan& plan, int sheets) {
     outline.first = plan.first;
     outline.last = plan.last;
     return RunSummary(outline, sheets);
+}
+
+std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {
+    return TSerialNumbering(PrefixForFormat(next.prefix, stored.codeFormat), next.value, stored.increment,
+                            stored.length)
+        .Take();
+}
+
+void SetUpPrintPaper(TZrDocument& document, SheetSettings& settings, const std::optional<TPaperMm>& ownPaper) {
+    if (ownPaper) {
+        document.SetCustomPaperSize(ownPaper->width, ownPaper->height);
+    } else if (const std::optional<TZrPaperSize> paper = PaperOfItem(settings.pageSize)) {
+        document.SetPaperSize(*paper);
+    } else {
+        return;
+    }
+    settings.pageHeight = document.PageHeight().GetAsMm();
+    settings.pageWidth = document.PageWidth().GetAsMm();
 }
 
 } // namespace app

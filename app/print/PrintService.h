@@ -158,4 +158,14 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);
 
+// The label the next plain run of the series starts with, after a run that
+// left it at next: under the settings file's own increment, digit count
+// and format (stored), whatever the run's own options were; in ISO 8859-1.
+std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored);
+
+// The document's paper for a print of settings, and the record's page size
+// as the paper gives it: a roll's own paper (ownPaper), else the paper of
+// the settings' paper item; a custom item leaves both as they are.
+void SetUpPrintPaper(TZrDocument& document, SheetSettings& settings, const std::optional<TPaperMm>& ownPaper);
+
 } // namespace app

@@ -1,13 +1,16 @@
-// The label runs: numbering, the drawing of each label into the cell
-// bitmap, its placement on a document's pages, the checks that a label
-// fits its cell and its paper, and the preview and print runs that the
-// window and the command line share.
+// The label runs that the window and the command line share: numbering,
+// the placement of labels on a document's pages, the preview and the print
+// run. The checks (LabelChecks), the cell image (LabelCell) and the sheets
+// made on threads (PageWork) each have their own file.
 #pragma once
 
+#include "app/runs/LabelCell.h"
+#include "app/runs/LabelChecks.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelList.h"
 #include "app/runs/LabelSymbol.h"
 #include "app/runs/Numbering.h"
+#include "app/runs/PageWork.h"
 #include "app/runs/SheetLayout.h"
 #include "app/settings/Calibration.h"
 #include "app/settings/SheetSettings.h"
@@ -15,8 +18,6 @@
 #include "app/sheet/PrintJob.h"
 #include "app/templates/LabelTemplate.h"
 #include "barcode/Barcode.h"
-
-#include <QImage>
 
 #include <cstdint>
 #include <functional>
@@ -40,30 +41,6 @@ std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std:
 // The labels a print run of these settings' grid places: every cell of
 // every sheet.
 std::int64_t PrintLabelCount(const SheetSettings& settings);
-// Refuses a grid whose cells lie partly or wholly off its paper, from its
-// size alone: before a cell of it is made or a label counted, however many.
-void CheckGridOnPaper(const SheetSettings& settings);
-
-// The bitmap that receives one label at a time; its size persists from
-// label to label and from run to run. A label is kept as its drawing and
-// painted into the bitmap when the bitmap is asked for, so a long print run
-// paints no bitmaps that nobody looks at.
-class CellImage {
-public:
-    int width = 0;
-    int height = 0;
-
-    // The last label drawn, on its white ground; null before the first.
-    const QImage& Bitmap() const;
-    // The last label's drawing; null before the first.
-    const TZrRecordedGraphic* Label() const { return FLabel.get(); }
-    void SetLabel(std::shared_ptr<const TZrRecordedGraphic> label);
-    void Clear();
-
-private:
-    std::shared_ptr<const TZrRecordedGraphic> FLabel;
-    mutable QImage FBitmap;
-};
 
 // What a print run of the current settings will do, worked out without
 // drawing: its labels, the first and last text, and where the series
@@ -78,71 +55,6 @@ struct TRunOutline {
 // Called after every label (after every sheet when a print run makes its
 // sheets on several threads); return false to cancel the run.
 using RunProgress = std::function<bool(int sheetsDone, int sheetsTotal, int labelsDone)>;
-
-// A label that does not sit well on its sheet.
-struct TLabelProblem {
-    enum Kind {
-        CellOffPaper,      // the cell lies wholly or partly off the paper
-        OverlapsNeighbour, // the symbol runs into the next cell
-        LeavesPaper,       // the symbol or its caption runs off the paper
-        OutsidePrintable,  // the symbol, its quiet zones or its caption reach where the printer cannot print
-        IntoNextRow,       // the bars and caption run into the row below
-        PastCell,          // the symbol runs past its cell, onto no other label
-        QuietZone,         // the blank around the symbol is less than its quiet zones
-        NotCarried,        // the bars would not carry the label's text
-        RepeatsSerial,     // the series cannot go on without a serial it gave before
-    };
-    Kind kind;
-    int sheet = 0, row = 0, column = 0; // from 0
-    std::string text;                   // the label's text; empty for a cell
-    double byMm = 0;                    // how far it is off
-    std::string why;        // NotCarried: what the bars would lose; RepeatsSerial: why; OutsidePrintable: the queue
-    std::int64_t label = 0; // the label's place in the run, from 1; 0 for a cell
-    std::string list;       // the list a label's text came from, and its line there
-    int line = 0;
-    double byModules = 0; // QuietZone: how far, in the symbol's modules
-    // A symbol too big for its label: the largest module that fits it, in
-    // dots at dpi and millimetres (0: none would, or no resolution).
-    int fitsDots = 0;
-    double fitsMm = 0, dpi = 0;
-    // A problem that wastes stock or spoils a symbol: the run is refused.
-    // The others print, with a warning.
-    bool Refused() const { return kind != PastCell && kind != QuietZone; }
-    std::string Message() const;
-};
-
-// The warnings of a run, summed up: the first label of each kind and how
-// many share it, so that 72,000 labels without their quiet zone make one
-// line, not 72,000.
-class TRunReport {
-public:
-    void Add(const TLabelProblem& problem);
-    // The warnings of labels after this report's, added as if one by one.
-    void Merge(const TRunReport& later);
-    bool Empty() const { return FFirst.empty(); }
-    // One line a kind: "<the first label's message> (and 71 more labels)".
-    std::vector<std::string> Lines() const;
-
-private:
-    std::vector<TLabelProblem> FFirst;
-    std::vector<std::int64_t> FCounts;
-};
-
-// Where a printer can print on its paper: the queue's papers with their
-// imageable areas, or for a destination that offers none (a PDF file, a
-// raw queue) a margin all round.
-struct TPrintableArea {
-    std::vector<TQueueMedia> papers;
-    std::string queue; // the queue's name, for the papers' messages
-    double marginMm = 0;
-};
-
-// The CPUs this process may run on (its affinity: taskset, a container's
-// quota of cores), at least one.
-int UsableCpus();
-// The threads a print run takes by default, at most: past them the job's
-// writing bounds the run.
-inline constexpr int MaxDefaultThreads = 8;
 
 class TLabelRun {
 public:
@@ -269,35 +181,54 @@ private:
     // The cells of a sheet that take labels: the first sheet starts at the
     // start label.
     std::size_t FirstCell(int sheet) const;
+    // Millimetres of one unit the labels are drawn in.
+    double UnitMm() const;
+    // A length in units: snapped to whole dots with a resolution set.
+    std::int64_t Units(double mm) const;
+    // Past the label the cursor's text was taken for, and past labels more.
+    void Advance(TCursor& cursor) const;
+    void Skip(TCursor& cursor, std::int64_t labels) const;
+    // Sheet p of a print run into the document, from where the maker stands:
+    // its labels, the problems of those up to the first refused. Returns
+    // false when progress cancels.
+    struct TSheetMade;
+    bool MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayout& layout, int p, std::int64_t firstLabel,
+                   TSheetMade& made, const std::function<bool(int placed)>& progress = {}) const;
+    // The labels of the sheets before sheet p (a list may end sooner).
+    std::int64_t LabelsBefore(int p) const;
+
+    // The checks (LabelChecks.cpp).
     // Refuses a run that would waste stock before any label is measured.
     void CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const;
     // What a print refuses before anything is placed, as its dry run does:
     // an absurd count, cells too small for any label, then CheckSheet's.
     // Returns the layout.
     TSheetLayout CheckBeforePlacing(const vcl::TFont& captionFont) const;
-    // Millimetres of one unit the labels are drawn in.
-    double UnitMm() const;
-    // A length in units: snapped to whole dots with a resolution set.
-    std::int64_t Units(double mm) const;
     // A rectangle on the paper with its edges where the drawing puts them:
     // on whole dots with a resolution set, so that cells that touch on the
     // paper touch in the checks whatever the margins.
     TRectOnPaper OnDots(const TRectOnPaper& r) const;
-    // The caption font at the run's resolution, and the rows it takes.
-    vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
-    int CaptionHeight(const vcl::TFont& captionFont) const;
-    // The narrow module in dots at the run's resolution; 0 without one.
-    int ModulDots() const;
     // The largest module in units with which the made symbol, its caption
     // and its quiet zones fit cell's label; 0 when none does.
     int FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
+    // The part of a paper of widthMm x heightMm the printer prints on.
+    TRectOnPaper Printable(double widthMm, double heightMm) const;
+    // What is wrong with the made symbol of text at (left, top) units in
+    // cell i of layout: the worst, or none.
+    std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
+                                               const std::string& text, const TLabelSymbol& symbol, int left,
+                                               int top) const;
+
+    // The cell image (LabelCell.cpp).
+    // The caption font at the run's resolution, and the rows it takes.
+    vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
+    int CaptionHeight(const vcl::TFont& captionFont) const;
+    // The narrow module in dots at the run's resolution; 0 without one.
+    int ModulDots() const;
     // The symbol of the run's format over component, for its geometry and caption.
     std::unique_ptr<TLabelSymbol> NewSymbol(barcode::TKvBarcode& component, const vcl::TFont& captionFont) const;
-    // Past the label the cursor's text was taken for, and past labels more.
-    void Advance(TCursor& cursor) const;
-    void Skip(TCursor& cursor, std::int64_t labels) const;
     // The next label's text, and its symbol made; the label's problem when
     // its bars would not carry the text.
     std::optional<TLabelProblem> MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
@@ -307,25 +238,12 @@ private:
     // A caption wider than its symbol starts at the area's left edge.
     int SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     int SymbolTop(const TSheetCell& cell) const;
-    // The part of a paper of widthMm x heightMm the printer prints on.
-    TRectOnPaper Printable(double widthMm, double heightMm) const;
-    // What is wrong with the made symbol of text at (left, top) units in
-    // cell i of layout: the worst, or none.
-    std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
-                                               const std::string& text, const TLabelSymbol& symbol, int left,
-                                               int top) const;
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
     std::optional<TLabelProblem> PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
                                             std::size_t i, int sheet, std::int64_t label) const;
-    // Sheet p of a print run into the document, from where the maker stands:
-    // its labels, the problems of those up to the first refused. Returns
-    // false when progress cancels.
-    struct TSheetMade;
-    bool MakeSheet(TMaker& maker, TZrDocument& document, const TSheetLayout& layout, int p, std::int64_t firstLabel,
-                   TSheetMade& made, const std::function<bool(int placed)>& progress = {}) const;
-    // The labels of the sheets before sheet p (a list may end sooner).
-    std::int64_t LabelsBefore(int p) const;
+
+    // The parallel page work (PageWork.cpp).
     // The sheets of a print run made on threads, added to job in order.
     bool PrintInParallel(int threads, TZrPrintJob& job, const TSheetLayout& layout, const vcl::TFont& captionFont,
                          const RunProgress& progress, TRunReport* report);

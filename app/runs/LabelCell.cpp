@@ -1,0 +1,187 @@
+#include "app/runs/LabelCell.h"
+
+#include "app/i18n/Translators.h"
+#include "app/runs/LabelRunParts.h"
+
+#include "app/sheet/PageRenderer.h"
+#include "platform/RecordingCanvas.h"
+#include "platform/SysUtils.h"
+#include "platform/Units.h"
+#include "platform/qt/QtCanvas.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// Bitmap limits: a side of 20,000 pixels is over 5 m at this resolution, and
+// 100 M pixels of 32 bits are 400 MB for a single label.
+constexpr std::int64_t MaxBitmapSide = 20000;
+constexpr std::int64_t MaxBitmapPixels = 100'000'000;
+
+} // namespace
+
+void CheckBitmapSize(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
+        width * height > MaxBitmapPixels)
+        throw vcl::Exception(
+            Latin1Message(QCoreApplication::translate("app::TLabelRun", "Cell size %1 x %2 pixels cannot hold a label"),
+                          width, height));
+}
+
+const QImage& CellImage::Bitmap() const {
+    if (FLabel && FBitmap.isNull()) {
+        FBitmap = vcl::NewWhiteBitmap(FLabel->PixelWidth(), FLabel->PixelHeight());
+        QPainter painter(&FBitmap);
+        TPainterOutput output(painter);
+        RenderRecording(FLabel->Recording(), output);
+    }
+    return FBitmap;
+}
+
+void CellImage::SetLabel(std::shared_ptr<const TZrRecordedGraphic> label) {
+    FLabel = std::move(label);
+    FBitmap = QImage();
+}
+
+void CellImage::Clear() { SetLabel(nullptr); }
+
+std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& component,
+                                                   const vcl::TFont& captionFont) const {
+    TSymbolGeometry g;
+    g.unitMm = UnitMm();
+    // The pixel geometry draws with the component's own module.
+    g.moduleMm = LinearModuleMm();
+    g.modul = FDotsPerInch > 0      ? ModulDots()
+              : FLinearModuleMm > 0 ? static_cast<int>(std::clamp(std::round(FLinearModuleMm / g.unitMm), 1.0, 49.0))
+                                    : component.Modul();
+    g.barHeight = component.Height();
+    g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
+    g.captionFont = CaptionFont(captionFont);
+    g.showCaption = component.ShowText() != barcode::bcoNone;
+    if (const zint::TZintSymbology* z = ZintOfFormat(FSettings.codeFormat)) return ZintSymbol(*z, FZintDesign, g);
+    return EngineSymbol(component, g);
+}
+
+int TLabelRun::ModulDots() const {
+    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(LinearModuleMm()), 1, 49)) : 0;
+}
+
+vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
+    vcl::TFont font = captionFont;
+    // The caption keeps its size on paper: its pixels are those of a 96 dpi screen.
+    if (FDotsPerInch > 0) font.Height = static_cast<int>(std::lround(font.Height * FDotsPerInch / 96));
+    return font;
+}
+
+int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
+    return FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(CaptionFont(captionFont));
+}
+
+int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const {
+    const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
+    const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
+    const TLabelSymbol::TReach reach = symbol.CaptionReach();
+    // The symbol and its caption centred as one, or the caption kept whole
+    // at the area's left edge.
+    const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
+    const std::int64_t centring = FCentred || FFit ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    return ToInt(areaLeft + centring + reach.left);
+}
+
+int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
+
+std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
+                                                 const TSheetCell& cell) const {
+    TCursor& next = maker.next;
+    // Asked before the text is taken: taking it starts the numbers over.
+    const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
+    text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
+    std::optional<std::string> why;
+    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
+    try {
+        why = maker.symbol->Make(text);
+        if (FFit)
+            if (const int module = FitModule(cell, *maker.symbol); module > 0 && module != maker.symbol->Module()) {
+                maker.symbol->SetModule(module);
+                why = maker.symbol->Make(text);
+            }
+    } catch (const vcl::Exception& e) {
+        // A list's row is named by its line; the series keeps the engine's own message.
+        if (!FList) throw;
+        throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
+                                           (*FList)[next.listNext].Line, FListName, e.Message()));
+    }
+    if (!repeats.empty())
+        return TLabelProblem{
+            TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};
+    if (why) {
+        TLabelProblem problem{TLabelProblem::NotCarried, sheet, cell.row, cell.column, text, 0, *why, label, {}, 0};
+        if (FList) {
+            problem.list = FListName;
+            problem.line = (*FList)[next.listNext].Line;
+        }
+        return problem;
+    }
+    return std::nullopt;
+}
+
+std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
+                                                   std::size_t i, int sheet, std::int64_t labelNumber) const {
+    const TSheetCell& cell = layout.cells[i];
+    if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "Cell (%1, %2) has no finite position on the page"), cell.row,
+            cell.column));
+
+    std::string text;
+    const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
+    const TLabelSymbol& symbol = *maker.symbol;
+    const int symbolWidth = symbol.Width();
+    const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell);
+    // The caption's whole extent is drawn: none is cut at the graphic's edge.
+    const int inkRight = symbolWidth + symbol.CaptionReach().right;
+    const int content = symbol.ContentHeight();
+
+    // Where the printer puts the label when told to put it here.
+    const double scale = FCalibration.scalePercent / 100;
+    const std::int64_t labelLeft = Units(cell.label.left * scale + FCalibration.offsetXMm);
+    const std::int64_t labelTop = Units(cell.label.top * scale + FCalibration.offsetYMm);
+    std::int64_t width = maker.cellWidth, height = FCell.height;
+    if (FDotsPerInch > 0) {
+        // The cell's far edges are snapped themselves, so that cells tile
+        // the sheet without a gap or an overlap of a dot.
+        width = Units(cell.label.Right()) - Units(cell.label.left);
+        height =
+            std::max<std::int64_t>(Units(cell.label.Bottom()) - Units(cell.label.top), std::int64_t{top} + content);
+    }
+    if (left + inkRight > width) width = std::int64_t{left} + inkRight + (FDotsPerInch > 0 ? 0 : 5);
+    CheckBitmapSize(width, height);
+    maker.cellWidth = static_cast<int>(width);
+
+    // Drawn once, into the recording that the page and the cell bitmap share.
+    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
+    maker.symbol->Draw(recording, left, top);
+    auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), maker.cellWidth, ToInt(height));
+    maker.last = label;
+    if (FDotsPerInch > 0)
+        document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
+    else
+        document.Canvas().Draw(cell.label.left * scale + FCalibration.offsetXMm,
+                               cell.label.top * scale + FCalibration.offsetYMm, std::move(label), 1.0,
+                               TZrMeasurement::ZrMillimeters);
+    std::optional<TLabelProblem> problem = refused ? refused : SymbolProblem(layout, i, sheet, text, symbol, left, top);
+    Advance(maker.next);
+    return problem;
+}
+
+} // namespace app

@@ -1,0 +1,403 @@
+#include "app/runs/LabelChecks.h"
+
+#include "app/i18n/Translators.h"
+#include "app/runs/LabelRunParts.h"
+
+#include "platform/SysUtils.h"
+#include "platform/Units.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace app {
+
+std::string TLabelProblem::Message() const {
+    const std::string where = Latin1Message(
+        QCoreApplication::translate("app::TLabelRun", "sheet %1, row %2, column %3"), sheet + 1, row + 1, column + 1);
+    const std::string label =
+        text.empty()
+            ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
+            : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
+    const std::string mm = vcl::Format("%.1f", byMm);
+    std::string fits;
+    if (fitsDots == 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (1 dot at %2 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), vcl::Format("%g", dpi));
+    else if (fitsDots > 1)
+        fits = Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
+            vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
+    // The engine's reason (why) stays in its own words.
+    switch (kind) {
+    case CellOffPaper:
+        // A damaged file's lengths can be astronomic: no one reads their digits.
+        if (!(byMm < 1e6))
+            return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies far off the paper"), label);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
+    case OverlapsNeighbour:
+        return Latin1Message(
+                   QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"),
+                   label, mm) +
+               fits;
+    case LeavesPaper:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm) +
+               fits;
+    case OutsidePrintable:
+        if (why.empty())
+            return Latin1Message(
+                QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm into the paper's unprintable margin"),
+                label, mm);
+        return Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm outside what the queue \"%3\" can print"),
+            label, mm, why);
+    case IntoNextRow:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its bars and caption run %2 mm into the row below"),
+                             label, mm) +
+               fits;
+    case PastCell:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm) +
+               fits;
+    case QuietZone:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
+                                                         "blank paper (centring the symbol, a smaller module or more "
+                                                         "room around the label keeps it)"),
+                             label, vcl::Format("%.1f", byModules), mm) +
+               fits;
+    case RepeatsSerial:
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
+                                                         "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
+                             this->label, where, why);
+    case NotCarried:
+        if (line > 0)
+            return Latin1Message(
+                QCoreApplication::translate("app::TLabelRun", "Line %1 of %2 (%3): %4; nothing is printed"), line, list,
+                where, why);
+        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "Label %1 (%2): %3; nothing is printed"),
+                             this->label, where, why);
+    }
+    return label;
+}
+
+void TRunReport::Add(const TLabelProblem& problem) {
+    for (std::size_t i = 0; i < FFirst.size(); ++i)
+        if (FFirst[i].kind == problem.kind) {
+            ++FCounts[i];
+            return;
+        }
+    FFirst.push_back(problem);
+    FCounts.push_back(1);
+}
+
+void TRunReport::Merge(const TRunReport& later) {
+    for (std::size_t k = 0; k < later.FFirst.size(); ++k) {
+        std::size_t i = 0;
+        while (i < FFirst.size() && FFirst[i].kind != later.FFirst[k].kind) ++i;
+        if (i == FFirst.size()) {
+            FFirst.push_back(later.FFirst[k]);
+            FCounts.push_back(0);
+        }
+        FCounts[i] += later.FCounts[k];
+    }
+}
+
+std::vector<std::string> TRunReport::Lines() const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < FFirst.size(); ++i) {
+        std::string line = FFirst[i].Message();
+        if (FCounts[i] > 1)
+            line += FCounts[i] == 2
+                        ? Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and 1 more label)"))
+                        : Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and %1 more labels)"),
+                                        FCounts[i] - 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Refuse(const TLabelProblem& problem) { throw vcl::Exception(problem.Message()); }
+
+void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refused, TRunReport* report) {
+    if (report) report->Merge(warnings);
+    if (refused) Refuse(*refused);
+}
+
+namespace {
+
+TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, double byMm) {
+    return {kind, 0, cell.row, cell.column, {}, byMm, {}, 0, {}, 0};
+}
+
+} // namespace
+
+double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
+    if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
+    // The module as the print draws it: the nominal one on whole dots.
+    return std::max(vcl::MmToDots(symbol.NominalModuleMm(), FCheckDotsPerInch), 1.0) * vcl::DotMm(FCheckDotsPerInch);
+}
+
+int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
+    const double width = double(Units(cell.symbol.Right()) - Units(cell.symbol.left));
+    const double height = double(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    const barcode::TQuietZones quiet = symbol.QuietZones();
+    // The caption keeps its size whatever the module.
+    const int module = symbol.Module();
+    const int caption = symbol.Width() + symbol.CaptionReach().left + symbol.CaptionReach().right;
+    const bool captionWider = symbol.CaptionReach().left + symbol.CaptionReach().right > 0;
+    if (captionWider && caption > width) return 0;
+    double fit = std::floor(width / (quiet.Left + symbol.Modules() + quiet.Right));
+    if (symbol.QuietTop() > 0 || symbol.QuietBottom() > 0) {
+        // A 2D symbol's height follows its module, its caption below its bottom zone.
+        const double modulesHigh = double(symbol.InkHeight()) / module + symbol.QuietTop() + symbol.QuietBottom();
+        fit = std::min(fit, std::floor((height - symbol.CaptionHeight()) / modulesHigh));
+    }
+    return fit >= 1 ? static_cast<int>(std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49))) : 0;
+}
+
+void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
+    const SheetSettings& s = FSettings;
+    if (FList && FList->empty())
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "The list %1 has no labels to print: nothing is printed"),
+            FListName));
+    if (LabelCount() == 0) {
+        const std::string cells =
+            FTemplate ? FTemplate->Name()
+                      : Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells"), s.row, s.col);
+        throw vcl::Exception(
+            Latin1Message(QCoreApplication::translate(
+                              "app::TLabelRun", "The run has no labels to print (%1 sheets of %2): nothing is printed"),
+                          s.pageNo, cells));
+    }
+    if (FirstCell(0) >= layout.cells.size())
+        throw vcl::Exception(Latin1Message(
+            QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
+            FStartLabel, layout.cells.size()));
+    for (const TSheetCell& cell : layout.cells) {
+        const TRectOnPaper& r = cell.label;
+        const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
+        if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
+    }
+    // The reduction is taken off the engine's bars in whole dots; libzint
+    // draws its own, and a bar it would leave under a dot the engine would
+    // quietly keep at one, as thin as a space's neighbour of another width.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0) {
+        const std::size_t format = static_cast<std::size_t>(s.codeFormat);
+        const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
+        if (ZintOfFormat(s.codeFormat))
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun",
+                                            "Bar width reduction does not apply to %1, which libzint draws: set it "
+                                            "to 0 for these labels"),
+                name));
+        if (FBarWidthReduction >= ModulDots())
+            throw vcl::Exception(Latin1Message(
+                QCoreApplication::translate("app::TLabelRun",
+                                            "A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, "
+                                            "whose module is %4 dots"),
+                FBarWidthReduction, name, vcl::Format("%g", FDotsPerInch), ModulDots()));
+    }
+    // A libzint symbol's height follows its data: its labels are checked one by one.
+    if (ZintOfFormat(s.codeFormat)) return;
+    // Bars (their Height + 1 rows) and caption take the same height on every label.
+    const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
+    for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+        const TSheetCell& cell = layout.cells[i];
+        TRectOnPaper reach = cell.symbol;
+        reach.height = content;
+        if (reach.Bottom() > layout.paperHeight)
+            Refuse(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight));
+        if (reach.Bottom() <= cell.label.Bottom()) continue;
+        reach.top = cell.label.Bottom();
+        reach.height = cell.symbol.top + content - cell.label.Bottom();
+        if (const int below = layout.Neighbour(i, reach); below >= 0)
+            Refuse(CellProblem(TLabelProblem::IntoNextRow, cell,
+                               cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top));
+    }
+}
+
+TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
+    constexpr double MmPerPoint = vcl::MmPerInch / 72;
+    if (const std::optional<TQueueMedia> paper = MatchMedia(FPrintable.papers, widthMm, heightMm))
+        return {paper->left * MmPerPoint, (paper->heightPt - paper->top) * MmPerPoint,
+                (paper->right - paper->left) * MmPerPoint, (paper->top - paper->bottom) * MmPerPoint};
+    const double m = FPrintable.marginMm;
+    return {m, m, widthMm - 2 * m, heightMm - 2 * m};
+}
+
+TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
+    if (FDotsPerInch <= 0) return r;
+    const double unit = UnitMm();
+    const double left = Units(r.left) * unit, top = Units(r.top) * unit;
+    return {left, top, Units(r.Right()) * unit - left, Units(r.Bottom()) * unit - top};
+}
+
+std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
+                                                      const std::string& text, const TLabelSymbol& symbolMade, int left,
+                                                      int top) const {
+    const TSheetCell& cell = layout.cells[i];
+    const double unit = UnitMm();
+    // Every edge as drawn, the cells' too: one rounding for all the checks.
+    const TRectOnPaper label = OnDots(cell.label);
+    // Its width in modules is the same at any resolution; the checks' module
+    // may be another than the drawing's.
+    const double modul = CheckModulMm(symbolMade);
+    const bool twoD = symbolMade.QuietTop() > 0 || symbolMade.QuietBottom() > 0;
+    const double inkHeight =
+        twoD ? double(symbolMade.InkHeight()) / symbolMade.Module() * modul : symbolMade.InkHeight() * unit;
+    // The bars, and the symbol with its caption's whole extent, in millimetres.
+    const TRectOnPaper bars{label.left + left * unit, label.top + top * unit, symbolMade.Modules() * modul, inkHeight};
+    const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
+    const TRectOnPaper ink{bars.left - reach.left * unit, bars.top, bars.width + (reach.left + reach.right) * unit,
+                           std::max(symbolMade.ContentHeight() * unit, inkHeight)};
+    TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
+    const double offPaper =
+        std::max({ink.Right() - layout.paperWidth, ink.Bottom() - layout.paperHeight, -ink.left, -ink.top});
+    const double pastCell =
+        std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
+    // The other cells as drawn, and what they draw: their symbols where this
+    // one sits in its cell (a grid's labels are alike).
+    auto others = [&](auto&& each) {
+        for (std::size_t j = 0; j < layout.cells.size(); ++j)
+            if (j != i) each(OnDots(layout.cells[j].label));
+    };
+    // What a module that fits would be, for a symbol too big for its label.
+    auto fitting = [&]() -> TLabelProblem& {
+        const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
+        if (fits > 0 && fits < symbolMade.Module()) {
+            problem.fitsDots = fits;
+            problem.fitsMm = fits * unit;
+            problem.dpi = FDotsPerInch;
+        }
+        return problem;
+    };
+    if (offPaper > 0) {
+        problem.kind = TLabelProblem::LeavesPaper;
+        problem.byMm = offPaper;
+        return fitting();
+    }
+    // The symbol with its side zones and its caption inside what the
+    // printer can print; a side it prints to the paper's edge is the
+    // paper's checks' to judge.
+    {
+        const barcode::TQuietZones sides = symbolMade.QuietZones();
+        const double reachLeft = std::min(ink.left, bars.left - sides.Left * modul);
+        const double reachRight = std::max(ink.Right(), bars.Right() + sides.Right * modul);
+        const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
+        constexpr double Edge = 1e-9;
+        double outside = 0;
+        if (printable.left > Edge) outside = std::max(outside, printable.left - reachLeft);
+        if (printable.top > Edge) outside = std::max(outside, printable.top - ink.top);
+        if (printable.Right() < layout.paperWidth - Edge) outside = std::max(outside, reachRight - printable.Right());
+        if (printable.Bottom() < layout.paperHeight - Edge)
+            outside = std::max(outside, ink.Bottom() - printable.Bottom());
+        if (outside > Edge) {
+            problem.kind = TLabelProblem::OutsidePrintable;
+            problem.byMm = outside;
+            if (MatchMedia(FPrintable.papers, layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
+            return problem;
+        }
+    }
+    if (pastCell > 0) {
+        problem.kind = TLabelProblem::PastCell;
+        others([&](const TRectOnPaper& next) {
+            if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+            problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+        });
+        problem.byMm = pastCell;
+        return fitting();
+    }
+    // The quiet zones as a scanner sees them: blank paper up to the cut of
+    // a die-cut label, or on plain paper up to its edge or the ink of the
+    // labels around.
+    const barcode::TQuietZones quiet = symbolMade.QuietZones();
+    const TRectOnPaper zone{bars.left - quiet.Left * modul, bars.top - symbolMade.QuietTop() * modul,
+                            bars.width + (quiet.Left + quiet.Right) * modul,
+                            bars.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul};
+    const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
+    double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
+                            zone.Bottom() - bounds.Bottom()});
+    if (!layout.outlined)
+        others([&](const TRectOnPaper& next) {
+            const TRectOnPaper theirs{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width,
+                                      ink.height};
+            if (!theirs.Intersects(zone)) return;
+            if (theirs.Right() <= bars.left)
+                lack = std::max(lack, theirs.Right() - zone.left);
+            else if (theirs.left >= bars.Right())
+                lack = std::max(lack, zone.Right() - theirs.left);
+            else if (theirs.Bottom() <= bars.top)
+                lack = std::max(lack, theirs.Bottom() - zone.top);
+            else
+                lack = std::max(lack, zone.Bottom() - theirs.top);
+        });
+    // A 2D symbol's own caption within its bottom zone.
+    if (const int gap = symbolMade.CaptionGap(); gap > 0)
+        lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);
+    // Less than half a dot of the checks' resolution is no lack at all.
+    const double dot = FCheckDotsPerInch > 0 ? vcl::DotMm(FCheckDotsPerInch) : unit;
+    if (!(lack > dot / 2)) return std::nullopt;
+    problem.byMm = lack;
+    problem.byModules = lack / modul;
+    return fitting();
+}
+
+TSheetLayout TLabelRun::CheckBeforePlacing(const vcl::TFont& captionFont) const {
+    // Refused from the grid's size before a cell is made: a sheet of
+    // millions of cells far beyond the paper.
+    if (!FTemplate && (FSettings.pageNo > 0 || FLabelCount)) CheckGridOnPaper(FSettings);
+    if (LabelCount() > 0) CheckBitmapSize(FDotsPerInch > 0 ? Units(FSettings.cellWidth) : FCell.width, FCell.height);
+    TSheetLayout layout = Layout(false);
+    CheckSheet(layout, captionFont);
+    return layout;
+}
+
+void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
+    const TSheetLayout layout = CheckBeforePlacing(captionFont);
+    const std::int64_t labels = LabelCount();
+    TMaker maker = NewMaker(captionFont, false);
+    const TKeepOnExit keep{*this, maker};
+    const TLabelSymbol& symbol = *maker.symbol;
+    std::size_t i = FirstCell(0);
+    int sheet = 0;
+    std::string text;
+    for (std::int64_t n = 0; n < labels; ++n) {
+        const TSheetCell& cell = layout.cells[i];
+        std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
+        if (!problem)
+            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));
+        if (problem) {
+            if (problem->Refused()) Refuse(*problem);
+            report.Add(*problem);
+        }
+        Advance(maker.next);
+        if (++i == layout.cells.size()) i = 0, ++sheet;
+    }
+}
+
+void CheckGridOnPaper(const SheetSettings& s) {
+    if (s.row <= 0 || s.col <= 0) return;
+    // The grid's far edges, in doubles: no count or length can overflow them.
+    const double right = s.leftMargin + double(s.col) * s.cellWidth;
+    const double bottom = s.topMargin + double(s.row) * s.cellHeight;
+    TLabelProblem off{TLabelProblem::CellOffPaper, 0, 0, 0, {}, 0, {}, 0, {}, 0};
+    if (s.leftMargin < 0 || s.topMargin < 0) {
+        off.byMm = std::max(-s.leftMargin, -s.topMargin);
+    } else if (right > s.pageWidth) {
+        // The first column whose right edge passes the paper.
+        off.column = static_cast<int>(std::clamp((s.pageWidth - s.leftMargin) / s.cellWidth, 0.0, s.col - 1.0));
+        off.byMm = s.leftMargin + (off.column + 1.0) * s.cellWidth - s.pageWidth;
+    } else if (bottom > s.pageHeight) {
+        off.row = static_cast<int>(std::clamp((s.pageHeight - s.topMargin) / s.cellHeight, 0.0, s.row - 1.0));
+        off.byMm = s.topMargin + (off.row + 1.0) * s.cellHeight - s.pageHeight;
+    }
+    if (off.byMm > 0 || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
+}
+
+} // namespace app

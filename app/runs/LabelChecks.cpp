@@ -262,10 +262,27 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const double pastCell =
         std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
     // The other cells as drawn, and what they draw: their symbols where this
-    // one sits in its cell (a grid's labels are alike).
-    auto others = [&](auto&& each) {
-        for (std::size_t j = 0; j < layout.cells.size(); ++j)
-            if (j != i) each(OnDots(layout.cells[j].label));
+    // one sits in its cell (a grid's labels are alike). A cell's edges move
+    // by at most half a dot when drawn on dots, so a cell whose edges a dot
+    // further out would still miss what near asks about is passed over
+    // unrounded: rounding every cell for every label took a quarter of a
+    // sheet's making.
+    const double slack = FDotsPerInch > 0 ? unit : 0;
+    auto grown = [slack](const TRectOnPaper& r) {
+        return TRectOnPaper{r.left - slack, r.top - slack, r.width + 2 * slack, r.height + 2 * slack};
+    };
+    auto others = [&](auto&& near, auto&& each) {
+        for (std::size_t j = 0; j < layout.cells.size(); ++j) {
+            if (j == i) continue;
+            const TRectOnPaper& raw = layout.cells[j].label;
+            // Far out, rounding holds edges at what the checks can name:
+            // those cells are always rounded.
+            constexpr double Plain = 1e12;
+            const bool plain = std::abs(raw.left) < Plain && std::abs(raw.top) < Plain &&
+                               std::abs(raw.Right()) < Plain && std::abs(raw.Bottom()) < Plain;
+            if (plain && !near(raw)) continue;
+            each(OnDots(raw));
+        }
     };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
@@ -306,10 +323,12 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     }
     if (pastCell > 0) {
         problem.kind = TLabelProblem::PastCell;
-        others([&](const TRectOnPaper& next) {
-            if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
-            problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
-        });
+        others([&](const TRectOnPaper& raw) { return grown(raw).Intersects(ink); },
+               [&](const TRectOnPaper& next) {
+                   if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+                   problem.kind =
+                       next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+               });
         problem.byMm = pastCell;
         return fitting();
     }
@@ -323,20 +342,24 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
+    // What the cell at next draws, by where this one's ink sits in its cell.
+    auto inkOf = [&](const TRectOnPaper& next) {
+        return TRectOnPaper{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width, ink.height};
+    };
     if (!layout.outlined)
-        others([&](const TRectOnPaper& next) {
-            const TRectOnPaper theirs{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width,
-                                      ink.height};
-            if (!theirs.Intersects(zone)) return;
-            if (theirs.Right() <= bars.left)
-                lack = std::max(lack, theirs.Right() - zone.left);
-            else if (theirs.left >= bars.Right())
-                lack = std::max(lack, zone.Right() - theirs.left);
-            else if (theirs.Bottom() <= bars.top)
-                lack = std::max(lack, theirs.Bottom() - zone.top);
-            else
-                lack = std::max(lack, zone.Bottom() - theirs.top);
-        });
+        others([&](const TRectOnPaper& raw) { return grown(inkOf(raw)).Intersects(zone); },
+               [&](const TRectOnPaper& next) {
+                   const TRectOnPaper theirs = inkOf(next);
+                   if (!theirs.Intersects(zone)) return;
+                   if (theirs.Right() <= bars.left)
+                       lack = std::max(lack, theirs.Right() - zone.left);
+                   else if (theirs.left >= bars.Right())
+                       lack = std::max(lack, zone.Right() - theirs.left);
+                   else if (theirs.Bottom() <= bars.top)
+                       lack = std::max(lack, theirs.Bottom() - zone.top);
+                   else
+                       lack = std::max(lack, zone.Bottom() - theirs.top);
+               });
     // A 2D symbol's own caption within its bottom zone.
     if (const int gap = symbolMade.CaptionGap(); gap > 0)
         lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);

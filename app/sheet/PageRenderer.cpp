@@ -40,14 +40,7 @@ public:
 
     void Boxes(const vcl::BoxesCall& b, std::span<const vcl::TRect> boxes) {
         if (boxes.empty()) return;
-        vcl::TRect bounds = boxes.front();
-        for (const vcl::TRect& r : boxes) {
-            bounds.left = std::min(bounds.left, r.left);
-            bounds.top = std::min(bounds.top, r.top);
-            bounds.right = std::max(bounds.right, r.right);
-            bounds.bottom = std::max(bounds.bottom, r.bottom);
-        }
-        const QRectF area = vcl::ToQRectF(bounds);
+        const QRectF area = vcl::ToQRectF(b.bounds);
         const bool white = SameRgb(b.color, vcl::clWhite);
         if (white && FWhite == TWhiteElements::OverInkOnly && !OverPainted(area)) return;
         Flush();
@@ -239,8 +232,7 @@ bool DrawsInside(const vcl::RecordingCanvas& recording, int w, int h) {
     };
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* b = std::get_if<vcl::BoxesCall>(&call)) {
-            for (const vcl::TRect& r : recording.BoxesOf(*b))
-                if (!inside(r.left, r.top, r.right, r.bottom)) return false;
+            if (!inside(b->bounds.left, b->bounds.top, b->bounds.right, b->bounds.bottom)) return false;
         } else if (const auto* p = std::get_if<vcl::PolygonCall>(&call)) {
             for (const vcl::TPoint& pt : recording.PointsOf(*p))
                 if (!inside(pt.x, pt.y, pt.x, pt.y)) return false;

@@ -275,15 +275,12 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         for (std::size_t j = 0; j < layout.cells.size(); ++j) {
             if (j == i) continue;
             const TRectOnPaper& raw = layout.cells[j].label;
-            // Far out, rounding holds edges at what the checks can name:
-            // those cells are always rounded.
-            constexpr double Plain = 1e12;
-            const bool plain = std::abs(raw.left) < Plain && std::abs(raw.top) < Plain &&
-                               std::abs(raw.Right()) < Plain && std::abs(raw.Bottom()) < Plain;
-            if (plain && !near(raw)) continue;
-            each(OnDots(raw));
+            if (near(raw)) each(OnDots(raw));
         }
     };
+    // Far out, rounding holds edges at what the checks can name (and puts
+    // those that are no number at 0): such cells are always rounded.
+    auto plain = [](double v) { return std::abs(v) < 1e12; };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
         const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
@@ -323,12 +320,16 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     }
     if (pastCell > 0) {
         problem.kind = TLabelProblem::PastCell;
-        others([&](const TRectOnPaper& raw) { return grown(raw).Intersects(ink); },
-               [&](const TRectOnPaper& next) {
-                   if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
-                   problem.kind =
-                       next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
-               });
+        others(
+            [&](const TRectOnPaper& raw) {
+                return !(plain(raw.left) && plain(raw.top) && plain(raw.Right()) && plain(raw.Bottom())) ||
+                       grown(raw).Intersects(ink);
+            },
+            [&](const TRectOnPaper& next) {
+                if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+                problem.kind =
+                    next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+            });
         problem.byMm = pastCell;
         return fitting();
     }
@@ -346,20 +347,30 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     auto inkOf = [&](const TRectOnPaper& next) {
         return TRectOnPaper{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width, ink.height};
     };
+    // The ink of a cell whose top-left corner lies outside these bounds
+    // misses the zone even a dot further in: grown(inkOf(raw)).Intersects(zone)
+    // as two ranges, the same for every cell.
+    const double shiftX = ink.left - label.left, shiftY = ink.top - label.top;
+    const double fromX = zone.left - ink.width - shiftX - slack, toX = zone.Right() - shiftX + slack;
+    const double fromY = zone.top - ink.height - shiftY - slack, toY = zone.Bottom() - shiftY + slack;
     if (!layout.outlined)
-        others([&](const TRectOnPaper& raw) { return grown(inkOf(raw)).Intersects(zone); },
-               [&](const TRectOnPaper& next) {
-                   const TRectOnPaper theirs = inkOf(next);
-                   if (!theirs.Intersects(zone)) return;
-                   if (theirs.Right() <= bars.left)
-                       lack = std::max(lack, theirs.Right() - zone.left);
-                   else if (theirs.left >= bars.Right())
-                       lack = std::max(lack, zone.Right() - theirs.left);
-                   else if (theirs.Bottom() <= bars.top)
-                       lack = std::max(lack, theirs.Bottom() - zone.top);
-                   else
-                       lack = std::max(lack, zone.Bottom() - theirs.top);
-               });
+        others(
+            [&](const TRectOnPaper& raw) {
+                return !(plain(raw.left) && plain(raw.top)) ||
+                       (raw.left > fromX && raw.left < toX && raw.top > fromY && raw.top < toY);
+            },
+            [&](const TRectOnPaper& next) {
+                const TRectOnPaper theirs = inkOf(next);
+                if (!theirs.Intersects(zone)) return;
+                if (theirs.Right() <= bars.left)
+                    lack = std::max(lack, theirs.Right() - zone.left);
+                else if (theirs.left >= bars.Right())
+                    lack = std::max(lack, zone.Right() - theirs.left);
+                else if (theirs.Bottom() <= bars.top)
+                    lack = std::max(lack, theirs.Bottom() - zone.top);
+                else
+                    lack = std::max(lack, zone.Bottom() - theirs.top);
+            });
     // A 2D symbol's own caption within its bottom zone.
     if (const int gap = symbolMade.CaptionGap(); gap > 0)
         lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);

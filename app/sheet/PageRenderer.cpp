@@ -23,9 +23,10 @@ bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFF
 // nothing on the ground.
 class LeanReplay {
 public:
-    LeanReplay(TRenderOutput& output, std::size_t calls, TWhiteElements white) : FOutput(output), FWhite(white) {
-        FBatch.reserve(calls);
-        FPainted.reserve(calls);
+    LeanReplay(TRenderOutput& output, TWhiteElements white)
+        : FOutput(output), FWhite(white), FBatch(Scratch().batch), FPainted(Scratch().painted) {
+        FBatch.clear();
+        FPainted.clear();
     }
     ~LeanReplay() { Flush(); }
 
@@ -94,11 +95,22 @@ private:
         FPainted.push_back(r);
     }
 
+    // A thread's lists, kept from replay to replay: a sheet replays a
+    // recording a label, each with two allocations otherwise. A replay
+    // never starts inside another.
+    struct Lists {
+        std::vector<QRectF> batch, painted;
+    };
+    static Lists& Scratch() {
+        thread_local Lists lists;
+        return lists;
+    }
+
     TRenderOutput& FOutput;
     TWhiteElements FWhite;
-    std::vector<QRectF> FBatch;
+    std::vector<QRectF>& FBatch;
     vcl::TColor FBatchColor = vcl::clBlack;
-    std::vector<QRectF> FPainted; // everything not white so far
+    std::vector<QRectF>& FPainted; // everything not white so far
     QRectF FBounds;
     bool FAny = false;
 };
@@ -208,7 +220,7 @@ void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& outpu
     const bool shifted = dx != 0 || dy != 0;
     if (shifted) output.BeginGraphic(1, 1, dx, dy, std::nullopt);
     {
-        LeanReplay replay(output, recording.Calls().size(), white);
+        LeanReplay replay(output, white);
         for (const vcl::CanvasCall& call : recording.Calls()) {
             if (const auto* b = std::get_if<vcl::BoxesCall>(&call))
                 replay.Boxes(*b, recording.BoxesOf(*b));

@@ -40,8 +40,7 @@ int RunWindow(int argc, char** argv, const app::cli::TWindowStart& start) {
         return app::cli::ExitFailed;
     } catch (const std::exception& e) {
         // Raised before or after the event loop: shown, and the program ends normally.
-        QMessageBox::critical(nullptr, app::WindowCaptionText(),
-                              QString::fromLatin1(app::ErrorBoxText(e.what()).c_str()));
+        QMessageBox::critical(nullptr, app::WindowCaptionText(), app::FromMessage(app::ErrorBoxText(e.what())));
         return 0;
     }
 }

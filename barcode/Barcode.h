@@ -314,9 +314,10 @@ protected:
     std::string EncodeFullAscii(bool code93, TEncoder encoder);
     // UPC-E in number system 0 or 1.
     std::string UpcE(bool numberSystem1);
-    // Calls f(left, right, height, kind) for each element of the pattern in
+    // Calls f(left, right, top, kind) for each element of the pattern in
     // order, unturned: the columns it covers from the symbol's left edge
-    // (both included) after the bar width reduction, and its height.
+    // (both included) after the bar width reduction, and the row it starts
+    // at; every element ends at the symbol's height.
     template <class F> void ForEachElement(const std::string& pattern, F&& f) const;
     // The canvas state around a drawing: the caller gets its own back.
     template <class F> void Drawing(TCanvas& canvas, F&& draw);

@@ -11,14 +11,14 @@ namespace barcode {
 
 namespace {
 
-// A text as a message shows it: printable ISO 8859-1 as it stands, any
-// other byte as \xNN.
+// A text as a message (UTF-8) shows it: printable ISO 8859-1 as its
+// character, any other byte as \xNN.
 std::string Shown(std::string_view text) {
     std::string out;
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if ((b >= 32 && b < 127) || b >= 160)
-            out += c;
+            vcl::AppendUtf8(out, b);
         else
             out += vcl::Format("\\x%02X", b);
     }

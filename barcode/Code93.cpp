@@ -3,6 +3,7 @@
 #include "Encoding.h"
 
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <iterator>
 #include <string_view>
@@ -58,7 +59,8 @@ std::string TKvBarcode::Code_93() {
     for (char c : FText) {
         const int v = Code93Value(c);
         // Built by concatenation so a text with a NUL byte still shows whole.
-        if (v < 0) throw vcl::Exception(std::string(ClassName()) + ":Code93 bad Data <" + FText + ">");
+        if (v < 0)
+            throw vcl::Exception(std::string(ClassName()) + ":Code93 bad Data <" + vcl::Latin1ToUtf8(FText) + ">");
         w += Code93Table[v].widths;
     }
     // C weights 1 to 20 and K weights 2 to 15 from the rightmost character,

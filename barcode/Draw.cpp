@@ -91,10 +91,10 @@ void TKvBarcode::DrawUpright(TCanvas& canvas, const std::string& pattern, int wi
         thread_local std::vector<vcl::TRect> spaces, bars;
         spaces.clear();
         bars.clear();
-        ForEachElement(pattern, [&](int left, int right, int height, TBarLineType kind) {
+        ForEachElement(pattern, [&](int left, int right, int top, TBarLineType kind) {
             (kind == white ? spaces : bars)
-                .push_back(
-                    {vcl::WrapAdd32(FLeft, left), FTop, vcl::WrapAdd32(FLeft, right), vcl::WrapAdd32(FTop, height)});
+                .push_back({vcl::WrapAdd32(FLeft, left), vcl::WrapAdd32(FTop, top), vcl::WrapAdd32(FLeft, right),
+                            vcl::WrapAdd32(FTop, FHeight)});
         });
         canvas.FillBoxes(spaces, FColor);
         canvas.FillBoxes(bars, FColorBar);
@@ -122,7 +122,9 @@ template <class F> void TKvBarcode::ForEachElement(const std::string& pattern, F
             cut = std::clamp(FBarWidthReduction, 0, std::max(w - 1, 0));
             drawn -= cut;
         }
-        f(left, left + drawn - 1, kind == black_half ? half : FHeight, kind);
+        // A short bar stands on the full bars' baseline, as POSTNET readers
+        // expect: hung from the top, it reads as another valid number turned.
+        f(left, left + drawn - 1, kind == black_half ? FHeight - half : 0, kind);
         x += w;
     }
 }
@@ -133,11 +135,11 @@ void TKvBarcode::DoLines(const std::string& pattern, int width, TCanvas& canvas)
     const TPoint origin{vcl::WrapAdd32(FLeft, off.x), vcl::WrapAdd32(FTop, off.y)};
     canvas.Pen().Width = 1;
     std::vector<TPoint> corners(4);
-    ForEachElement(pattern, [&](int left, int right, int h, TBarLineType kind) {
+    ForEachElement(pattern, [&](int left, int right, int top, TBarLineType kind) {
         const TColor color = kind == white ? FColor : FColorBar;
         canvas.Pen().Color = color;
         canvas.Brush().Color = color;
-        const TPoint raw[4] = {{left, 0}, {left, h}, {right, h}, {right, 0}};
+        const TPoint raw[4] = {{left, top}, {left, FHeight}, {right, FHeight}, {right, top}};
         for (int i = 0; i < 4; ++i) {
             const TPoint p = Rotate(raw[i], t);
             corners[i] = {vcl::WrapAdd32(p.x, origin.x), vcl::WrapAdd32(p.y, origin.y)};

@@ -3,6 +3,7 @@
 #include "Encoding.h"
 
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <iterator>
 #include <string_view>
@@ -99,7 +100,8 @@ std::string TKvBarcode::Code_Codabar() {
         // A character without a pattern would leave bars that do not match the caption.
         const CodabarRow* row = FindCodabar(c);
         // Built by concatenation so that a NUL byte cannot cut the text short.
-        if (!row) throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + FText + ">");
+        if (!row)
+            throw vcl::Exception(std::string(ClassName()) + ":Codabar bad Data <" + vcl::Latin1ToUtf8(FText) + ">");
         if (!p.empty()) p += '0';
         p += row->pattern;
     }

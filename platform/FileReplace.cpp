@@ -1,5 +1,6 @@
 #include "platform/FileReplace.h"
 
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 
 #include <fcntl.h>
@@ -56,13 +57,13 @@ std::string FinalTarget(const std::string& path, const std::string& what) {
         if (::lstat(current.c_str(), &st) != 0) {
             // Missing: it will be made here (a missing folder fails then).
             if (errno == ENOENT || errno == ENOTDIR) return current;
-            throw EFileError(Fill(what, {Absolute(path), std::strerror(errno)}));
+            throw EFileError(Fill(what, {PathText(Absolute(path)), SystemErrorText(errno)}));
         }
         if (!S_ISLNK(st.st_mode)) return current;
-        if (hops == MaxLinkHops) throw EFileError(Fill(what, {Absolute(path), std::strerror(ELOOP)}));
+        if (hops == MaxLinkHops) throw EFileError(Fill(what, {PathText(Absolute(path)), SystemErrorText(ELOOP)}));
         std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n < 0) throw EFileError(Fill(what, {Absolute(path), std::strerror(errno)}));
+        if (n < 0) throw EFileError(Fill(what, {PathText(Absolute(path)), SystemErrorText(errno)}));
         link.resize(static_cast<std::size_t>(n));
         current = link.starts_with('/') ? link : FolderOf(current) + "/" + link;
     }
@@ -70,7 +71,7 @@ std::string FinalTarget(const std::string& path, const std::string& what) {
 
 std::string NotAFileReason(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : SystemErrorText(errno);
     if (S_ISREG(st.st_mode)) return "";
     if (S_ISDIR(st.st_mode)) return Tr("vcl::FileReplace", "it is a folder, not a file");
     if (S_ISFIFO(st.st_mode)) return Tr("vcl::FileReplace", "it is a FIFO (named pipe), not a file");
@@ -88,7 +89,7 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what, TTa
     if (::lstat(FTarget.c_str(), &st) == 0) {
         if (S_ISCHR(st.st_mode) && targets == TTargets::FilesAndDevices) {
             FFd = ::open(FTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (FFd < 0) Fail(std::strerror(errno));
+            if (FFd < 0) Fail(SystemErrorText(errno));
             if (::isatty(FFd) == 1) {
                 ::close(FFd);
                 FFd = -1;
@@ -100,13 +101,13 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what, TTa
         }
         if (!S_ISREG(st.st_mode)) Fail(NotAFileReason(FTarget));
         // The rename would replace it all the same, and make it the writer's.
-        if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) Fail(std::strerror(errno));
+        if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) Fail(SystemErrorText(errno));
         FExisted = true;
         FMode = st.st_mode & 07777;
         FUid = st.st_uid;
         FGid = st.st_gid;
     } else if (errno != ENOENT) {
-        Fail(std::strerror(errno));
+        Fail(SystemErrorText(errno));
     }
     // Beside the target, so that the rename stays on one file system.
     FTemp = FolderOf(FTarget) + "/." + NameOf(FTarget) + ".XXXXXX";
@@ -114,7 +115,7 @@ TFileReplace::TFileReplace(const std::string& path, const std::string& what, TTa
     FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
     if (FFd < 0) {
         FTemp.clear();
-        Fail(std::strerror(errno));
+        Fail(SystemErrorText(errno));
     }
     FTempHeld = TTemporaryPath(FTemp);
     FBuffer.reserve(BufferSize);
@@ -125,9 +126,9 @@ TFileReplace::~TFileReplace() { Discard(); }
 void TFileReplace::Fail(const std::string& reason) const {
     // Where a link led is part of the story.
     if (FTarget == FShown)
-        throw EFileError(Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\": %3"), {FWhat, FShown, reason}));
+        throw EFileError(Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\": %3"), {FWhat, PathText(FShown), reason}));
     throw EFileError(Fill(Tr("vcl::FileReplace", "Cannot write %1 \"%2\" (a link to \"%3\"): %4"),
-                          {FWhat, FShown, FTarget, reason}));
+                          {FWhat, PathText(FShown), PathText(FTarget), reason}));
 }
 
 void TFileReplace::Discard() noexcept {
@@ -167,7 +168,7 @@ void TFileReplace::WriteOut(const char* data, std::size_t size) {
             // With SIGXFSZ ignored a file size limit shows as EFBIG here.
             const int error = n < 0 ? errno : EIO;
             Discard();
-            Fail(std::strerror(error));
+            Fail(SystemErrorText(error));
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -182,7 +183,7 @@ void TFileReplace::Commit() {
     Flush();
     auto abandon = [this](int error) {
         Discard();
-        Fail(std::strerror(error));
+        Fail(SystemErrorText(error));
     };
     if (FDevice) {
         const int fd = FFd;
@@ -214,13 +215,13 @@ void TFileReplace::Commit() {
     FCommitted = true;
     // The rename itself lives in the folder.
     const int dir = ::open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {std::strerror(errno)}));
+    if (dir < 0) Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {SystemErrorText(errno)}));
     const int synced = ::fsync(dir);
     const int error = errno;
     ::close(dir);
     // Some file systems cannot sync a folder and say so with EINVAL.
     if (synced != 0 && error != EINVAL)
-        Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {std::strerror(error)}));
+        Fail(Fill(Tr("vcl::FileReplace", "its folder cannot be synced: %1"), {SystemErrorText(error)}));
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& what, TTargets targets) {

@@ -1,5 +1,7 @@
 #include "platform/LocaleText.h"
 
+#include "platform/Utf8.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -106,6 +108,26 @@ std::string LocaleFromUtf8(std::string_view utf8) {
     std::string out;
     Convert("UTF-8", Codeset().c_str(), utf8, out, true);
     return out;
+}
+
+namespace {
+
+// Text of the locale's encoding as valid UTF-8, come what may.
+std::string AsUtf8(std::string_view bytes) {
+    if (!LocaleIsUtf8())
+        if (const std::optional<std::string> utf8 = Utf8FromLocale(bytes)) return *utf8;
+    return ValidUtf8(bytes);
+}
+
+} // namespace
+
+std::string PathText(std::string_view path) { return IsUtf8(path) ? std::string(path) : AsUtf8(path); }
+
+std::string SystemErrorText(int error) {
+    char buffer[256];
+    // The GNU form: the text is in buffer or a static string of the library.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return AsUtf8(text);
 }
 
 void WriteTerminalInLocaleEncoding() {

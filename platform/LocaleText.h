@@ -18,6 +18,18 @@ std::optional<std::string> Utf8FromLocale(std::string_view bytes);
 // UTF-8 in the locale's encoding; a character it lacks becomes '?'.
 std::string LocaleFromUtf8(std::string_view utf8);
 
+// A file name as the system gives it, bytes in the locale's encoding, as
+// UTF-8 for a message; a byte that is no text of it becomes U+FFFD. Only
+// the message gets this: the name itself stays the bytes it was. Qt names
+// files in UTF-8 whatever the locale, so a name that is valid UTF-8 stays
+// as it is; in ISO 8859-1 and its kin, letters beyond ASCII hardly ever
+// form valid UTF-8.
+std::string PathText(std::string_view path);
+
+// The C library's text for an errno value (in the user's language), as
+// UTF-8 for a message.
+std::string SystemErrorText(int error);
+
 // Standard output and standard error write UTF-8 text in the locale's
 // encoding from now on, when that is not UTF-8. Writes to the descriptors
 // themselves (a PDF to standard output) are not touched.

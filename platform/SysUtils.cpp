@@ -18,21 +18,15 @@ namespace {
 
 std::atomic<TMessageTranslator> MessageTranslator{nullptr};
 
-std::string Translated(const char* context, const char* source, TMessageEncoding encoding) {
-    const TMessageTranslator translator = MessageTranslator.load(std::memory_order_acquire);
-    return translator ? translator(context, source, encoding) : std::string(source);
-}
-
 } // namespace
 
 void SetMessageTranslator(TMessageTranslator translator) {
     MessageTranslator.store(translator, std::memory_order_release);
 }
 
-std::string Tr(const char* context, const char* source) { return Translated(context, source, TMessageEncoding::Local); }
-
-std::string TrLatin1(const char* context, const char* source) {
-    return Translated(context, source, TMessageEncoding::Latin1);
+std::string Tr(const char* context, const char* source) {
+    const TMessageTranslator translator = MessageTranslator.load(std::memory_order_acquire);
+    return translator ? translator(context, source) : std::string(source);
 }
 
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> parts) {

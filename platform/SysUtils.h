@@ -45,21 +45,19 @@ public:
 
 // The messages of the layers without Qt in the user's language. The program
 // installs the translator at start-up; until then, and for a text without
-// a translation, the English source stands. The text comes in the encoding
-// of the message it goes into: the locale's for messages that carry paths
-// and the system's own words, ISO 8859-1 for those that carry label texts.
-enum class TMessageEncoding : std::uint8_t { Local, Latin1 };
-using TMessageTranslator = std::string (*)(const char* context, const char* source, TMessageEncoding encoding);
+// a translation, the English source stands. Messages are UTF-8, whatever
+// the locale: a label text enters one through Latin1ToUtf8 (platform/Utf8.h),
+// a path through PathText (platform/LocaleText.h).
+using TMessageTranslator = std::string (*)(const char* context, const char* source);
 void SetMessageTranslator(TMessageTranslator translator);
 
-// lupdate reads both as translate(context, source), so the texts stay
+// lupdate reads it as translate(context, source), so the texts stay
 // literals where they are used.
 std::string Tr(const char* context, const char* source);
-std::string TrLatin1(const char* context, const char* source);
 
 // text with %1 .. %9 replaced by parts[0] .. parts[8] in one pass, so that a
 // part's own "%1" stays as it is; a %N without its part stays too. The parts
-// are in the text's encoding.
+// are UTF-8, as the text.
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> parts);
 
 // printf-style formatting into a std::string.

@@ -15,7 +15,9 @@ inline constexpr bool IsPrintResolution(double dpi) { return dpi >= MinDotsPerIn
 
 // Millimetres of one dot at dpi.
 inline constexpr double DotMm(double dpi) { return MmPerInch / dpi; }
-// Whole dots of a length at dpi (NaN and infinities as std::round gives them).
-inline double MmToDots(double mm, double dpi) { return std::round(mm / DotMm(dpi)); }
+// Whole units of unitMm millimetres of a length, and whole dots at dpi
+// (NaN and infinities as std::round gives them).
+inline double MmToUnits(double mm, double unitMm) { return std::round(mm / unitMm); }
+inline double MmToDots(double mm, double dpi) { return MmToUnits(mm, DotMm(dpi)); }
 
 } // namespace vcl

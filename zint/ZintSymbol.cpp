@@ -4,12 +4,14 @@
 
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
+#include "platform/Utf8.h"
 
 #include <zint.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace zint {
@@ -28,38 +30,6 @@ SymbolPtr NewSymbol() {
     SymbolPtr s(ZBarcode_Create());
     if (!s) throw Exception("libzint: out of memory");
     return s;
-}
-
-std::string Latin1ToUtf8(const std::string& latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// libzint's texts are UTF-8; the canvas takes ISO 8859-1. Its human-readable
-// texts of GS1 symbols are ASCII, so '?' stands only for what cannot occur.
-std::string Utf8ToLatin1(const unsigned char* text, int length) {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c & 0xE0) == 0xC0 && c <= 0xC3 && i + 1 < length) {
-            out += static_cast<char>(((c & 0x03) << 6) | (text[++i] & 0x3F));
-        } else if ((c & 0xC0) != 0x80) {
-            out += '?';
-        }
-    }
-    return out;
 }
 
 bool HasNonAscii(const std::string& text) {
@@ -95,7 +65,9 @@ void ReadVector(const zint_vector& v, std::vector<TZintRect>& rects, std::vector
     for (const zint_vector_circle* c = v.circles; c; c = c->next)
         circles.push_back({c->x, c->y, c->diameter, c->width, c->colour != 0});
     for (const zint_vector_string* t = v.strings; t; t = t->next)
-        strings.push_back({t->x, t->y, t->fsize, t->halign, Utf8ToLatin1(t->text, t->length)});
+        strings.push_back({t->x, t->y, t->fsize, t->halign,
+                           vcl::Utf8ToLatin1Lossy(std::string_view(reinterpret_cast<const char*>(t->text),
+                                                                   static_cast<std::size_t>(t->length)))});
 }
 
 // Rectangles of one row band (same top, same height) that touch become one:
@@ -164,7 +136,7 @@ TZintSymbol EncodeZint(const std::string& text, const TZintSymbology& sym, const
     // QR and the other text symbologies take UTF-8 and write ISO 8859-1,
     // their default character set, where every character fits it. PDF417's
     // default is code page 437, so its non-ASCII texts say ISO 8859-1 (ECI 3).
-    const std::string data = sym.Data == TZintData::Text ? Latin1ToUtf8(text) : text;
+    const std::string data = sym.Data == TZintData::Text ? vcl::Latin1ToUtf8(text) : text;
     if (data.size() > 4 * ZINT_MAX_DATA_LEN)
         throw Exception(Format("%s: input too long (%zu bytes)", sym.Name, data.size()));
     const auto length = static_cast<int>(data.size());
@@ -249,7 +221,59 @@ TZintSize TZintSymbol::SizeWithQuietZones(int module) const {
 
 int TZintSymbol::TextTop(int module) const { return ToInt(std::int64_t{Size(module).Height} + module); }
 
-void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText, vcl::TColor color) const {
+std::vector<TZintSymbol::TDarkBox> TZintSymbol::DarkBoxes(int module, int reduction) const {
+    std::vector<TDarkBox> boxes;
+    boxes.reserve(FRects.size());
+    for (const TZintRect& r : FRects)
+        boxes.push_back({Units(r.X, module), Units(r.Y, module), Units(double{r.X} + r.Width, module),
+                         Units(double{r.Y} + r.Height, module)});
+    if (reduction <= 0) return boxes;
+    // Less ink where it spreads: each dark run loses the reduction at its
+    // right edge, and a 2D symbol's at its bottom edge too, every module
+    // keeping its place on the grid. A linear symbol's bearer bars, wider
+    // than tall, are no bars to narrow. Nothing vanishes: a box keeps a unit.
+    auto cut = [reduction](std::int64_t from, std::int64_t to) {
+        return std::clamp<std::int64_t>(to - from - 1, 0, reduction);
+    };
+    if (!FSymbology->TwoD) {
+        for (TDarkBox& b : boxes)
+            if (b.y1 - b.y0 >= b.x1 - b.x0) b.x1 -= cut(b.x0, b.x1);
+        return boxes;
+    }
+    // The boxes by their top edge, left to right: what lies below a box.
+    std::map<std::int64_t, std::vector<const TDarkBox*>> byTop;
+    for (const TDarkBox& b : boxes) byTop[b.y0].push_back(&b);
+    for (auto& [y, row] : byTop)
+        std::sort(row.begin(), row.end(), [](const TDarkBox* a, const TDarkBox* b) { return a->x0 < b->x0; });
+    std::vector<TDarkBox> out;
+    out.reserve(boxes.size() * 2);
+    for (const TDarkBox& b : boxes) {
+        const std::int64_t right = b.x1 - cut(b.x0, b.x1), bottom = b.y1 - cut(b.y0, b.y1);
+        // Left to right: full height where dark lies below, shortened where light does.
+        std::int64_t x = b.x0;
+        auto piece = [&](std::int64_t to, std::int64_t y1) {
+            to = std::min(to, right);
+            if (to <= x) return;
+            if (!out.empty() && out.back().y0 == b.y0 && out.back().y1 == y1 && out.back().x1 == x)
+                out.back().x1 = to;
+            else
+                out.push_back({x, b.y0, to, y1});
+            x = to;
+        };
+        if (const auto below = byTop.find(b.y1); below != byTop.end())
+            for (const TDarkBox* c : below->second) {
+                if (c->x1 <= x) continue;
+                if (c->x0 >= right) break;
+                piece(c->x0, bottom);
+                piece(c->x1, b.y1);
+            }
+        piece(right, bottom);
+    }
+    return out;
+}
+
+void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText, vcl::TColor color,
+                       int reduction) const {
     CheckModule(module);
     if (!FHexagons.empty() || !FCircles.empty())
         throw Exception(Format("%s: hexagons and circles cannot be drawn", FSymbology->Name));
@@ -265,16 +289,12 @@ void TZintSymbol::Draw(vcl::TCanvas& canvas, int left, int top, int module, bool
     canvas.Pen().Color = color;
     canvas.Brush().Color = color;
     vcl::TPoint corners[4];
-    for (const TZintRect& r : FRects) {
-        const int x0 = static_cast<int>(left + Units(r.X, module));
-        const int x1 = static_cast<int>(left + Units(double{r.X} + r.Width, module) - 1);
-        const int y0 = static_cast<int>(top + Units(r.Y, module));
-        const int y1 = static_cast<int>(top + Units(double{r.Y} + r.Height, module) - 1);
-        if (x1 < x0 || y1 < y0) continue;
-        corners[0] = {x0, y0};
-        corners[1] = {x0, y1};
-        corners[2] = {x1, y1};
-        corners[3] = {x1, y0};
+    for (const TDarkBox& b : DarkBoxes(module, reduction)) {
+        if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+        corners[0] = {static_cast<int>(left + b.x0), static_cast<int>(top + b.y0)};
+        corners[1] = {static_cast<int>(left + b.x0), static_cast<int>(top + b.y1 - 1)};
+        corners[2] = {static_cast<int>(left + b.x1 - 1), static_cast<int>(top + b.y1 - 1)};
+        corners[3] = {static_cast<int>(left + b.x1 - 1), static_cast<int>(top + b.y0)};
         canvas.Polygon(corners);
     }
     if (showText && !FStrings.empty()) {

@@ -146,11 +146,21 @@ public:
     // the canvas's unit grid. With showText the human-readable text follows
     // through TextOut in the canvas's font, centred as libzint places it,
     // from TextTop. The canvas's font, pen and brush are restored. Quiet
-    // zones are not painted: they are the caller's white.
+    // zones are not painted: they are the caller's white. A reduction of
+    // units (a printer's bar width reduction) takes that much off the right
+    // edge of every dark run, and for 2D symbols off its bottom edge too;
+    // the modules keep their places, a run never less than one unit.
     void Draw(vcl::TCanvas& canvas, int left, int top, int module, bool showText = false,
-              vcl::TColor color = vcl::clBlack) const;
+              vcl::TColor color = vcl::clBlack, int reduction = 0) const;
 
 private:
+    // The dark boxes as Draw paints them, in units from the ink box's
+    // top-left corner, right and bottom edges excluded.
+    struct TDarkBox {
+        std::int64_t x0, y0, x1, y1;
+    };
+    std::vector<TDarkBox> DarkBoxes(int module, int reduction) const;
+
     friend TZintSymbol EncodeZint(const std::string&, const TZintSymbology&, const TZintOptions&);
     TZintSymbol() = default;
 

@@ -101,23 +101,14 @@ int RunCalibrate(std::span<const std::string> args) {
     if (options.Has("--save") && !offset && !scale)
         throw UsageError(Said(Translate("app::cli", "--save needs --offset or --scale")));
 
-    // The queue by the name the spooler knows, and its resolution:
-    // calibrations are kept by that name.
-    TUserSettings user = LoadUserSettings();
-    TPrintOptions print = PrintOptionsOf(user);
+    TPrintOptions print = PrintOptionsOf(LoadUserSettings());
     print.dpi = dpi;
     print.offset = offset;
     print.scale = scale;
-    const TPrintDestination to = ResolveDestination(target, print);
+    std::unique_ptr<QGuiApplication> application;
+    const TPrintDestination to = PrintCalibration(target, print, *PaperOfItem(paperItem), options.Has("--save"),
+                                                  [&] { application = StartApplication(); });
     const TCalibration& calibration = to.calibration;
-
-    const auto application = StartApplication();
-    PrintCalibrationPage(to, *PaperOfItem(paperItem));
-    // Kept once the page went out with it.
-    if (options.Has("--save")) {
-        user.calibrations[to.journalName] = calibration;
-        SaveUserSettings(user);
-    }
     if (!options.Has("--quiet"))
         std::fprintf(
             stderr, "%s\n",

@@ -130,9 +130,8 @@ bool IsPlatformMessage(const QMessageLogContext& context) {
 
 [[noreturn]] void PlatformCannotStart(const char* what, const QString& fatal) {
     // Qt's own last words advise reinstalling; the first complaint says why.
-    const std::string reason = PlatformComplaint.empty()
-                                   ? fatal.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().toStdString()
-                                   : PlatformComplaint;
+    const std::string reason =
+        PlatformComplaint.empty() ? fatal.section(QLatin1Char('\n'), 0, 0).toStdString() : PlatformComplaint;
     std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", what), reason).c_str());
     vcl::RemoveTemporaryPaths();
     std::_Exit(ExitFailed);
@@ -146,13 +145,13 @@ bool HeldBackWhileStarting(QtMsgType type, const QMessageLogContext& context, co
     if (type == QtFatalMsg) PlatformCannotStart(what, message);
     if (!IsPlatformMessage(context)) return false;
     if (PlatformComplaint.empty() && type != QtDebugMsg && type != QtInfoMsg)
-        PlatformComplaint = message.trimmed().toLocal8Bit().toStdString();
+        PlatformComplaint = message.trimmed().toStdString();
     return true;
 }
 
 void QtMessageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (HeldBackWhileStarting(type, context, message)) return;
-    const QByteArray text = message.toLocal8Bit();
+    const QByteArray text = message.toUtf8();
     if (IsQtNoise(type, std::string_view(text.constData(), static_cast<std::size_t>(text.size())))) return;
     std::fprintf(stderr, "vantrel: %s\n", TerminalText(text.toStdString()).c_str());
     if (type == QtFatalMsg) std::abort();
@@ -161,7 +160,7 @@ void QtMessageFilter(QtMsgType type, const QMessageLogContext& context, const QS
 // The window's messages as Qt prints them, but for its start.
 void WindowStartFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (HeldBackWhileStarting(type, context, message)) return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     if (type == QtFatalMsg) std::abort();
 }
 
@@ -404,17 +403,15 @@ std::string LabelTextValue(const Options& options, const std::string& name) {
     return LabelText(TextValue(options, name), name);
 }
 
-std::string ForTerminal(std::string_view latin1) {
-    return TerminalText(vcl::FromLatin1(latin1).toLocal8Bit().toStdString());
-}
+std::string ForTerminal(std::string_view latin1) { return TerminalText(vcl::Latin1ToUtf8(latin1)); }
 
-std::string TerminalText(std::string_view local) {
+std::string TerminalText(std::string_view utf8) {
     std::string out;
-    out.reserve(local.size());
+    out.reserve(utf8.size());
     auto escaped = [&](unsigned char b) { out += vcl::Format("\\x%02X", b); };
-    for (std::size_t i = 0; i < local.size(); ++i) {
-        const auto b = static_cast<unsigned char>(local[i]);
-        const auto next = i + 1 < local.size() ? static_cast<unsigned char>(local[i + 1]) : 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
         if ((b < 0x20 && b != '\n') || b == 0x7F) {
             escaped(b);
         } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
@@ -467,16 +464,8 @@ int ReportFailures(const char* usage, const std::function<int()>& run) {
     } catch (const std::bad_alloc&) {
         PrintError(Said(Translate("app::cli", "out of memory")), nullptr);
         return ExitFailed;
-    } catch (const vcl::EFileError& e) {
-        PrintError(e.what(), nullptr);
-        return ExitFailed;
-    } catch (const ESeriesCancelled& e) {
-        // Names the file it waited on, in the locale's encoding as the window shows it.
-        PrintError(e.what(), nullptr);
-        return ExitFailed;
     } catch (const std::exception& e) {
-        // The system's own message, as the window's error box shows it.
-        PrintError(ForTerminal(e.what()), nullptr);
+        PrintError(e.what(), nullptr);
         return ExitFailed;
     }
 }
@@ -490,7 +479,7 @@ void WriteStandardOutput(const QByteArray& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
             throw vcl::EFileError(
-                Said(Translate("app::cli", "Cannot write to standard output: %1"), std::strerror(errno)));
+                Said(Translate("app::cli", "Cannot write to standard output: %1"), vcl::SystemErrorText(errno)));
         data += n;
         left -= static_cast<std::size_t>(n);
     }

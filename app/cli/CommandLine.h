@@ -44,9 +44,9 @@ public:
 
 // A message of the command line in the user's language: text comes from
 // Translate("app::cli", ...), so lupdate finds it, and its %1, %2, ... are
-// filled in one pass by parts in the locale's encoding, or numbers. In the
-// locale's encoding, as messages are printed.
-template <class... A> std::string Said(const QString& text, const A&... parts) { return LocalMessage(text, parts...); }
+// filled in one pass by UTF-8 parts, label texts (vcl::TLatin1) or numbers.
+// In UTF-8, as every message; the terminal's encoding is made at output.
+template <class... A> std::string Said(const QString& text, const A&... parts) { return Message(text, parts...); }
 
 // What the shell completes after an option that takes a value.
 // Template: a name of the label database, which the program itself lists.
@@ -121,15 +121,14 @@ QString TextValue(const Options& options, const std::string& name);
 // The same for a text of the user's settings file, named by what.
 std::string LabelText(const QString& text, const std::string& what);
 
-// A text of the engine or the runs (ISO 8859-1, as every label text and
-// message of theirs) in the locale's encoding, for the terminal, as
-// TerminalText shows it.
+// A label text (ISO 8859-1) for the terminal, as TerminalText shows it.
 std::string ForTerminal(std::string_view latin1);
-// A text in the locale's encoding (UTF-8) as the terminal may get it: a
-// control character of a list row, prefix or file name (ESC, CR, BEL, DEL,
-// the C1 range) written as \xNN, so it can neither move the cursor nor
-// recolour or rewrite what is on the screen. Line ends stay.
-std::string TerminalText(std::string_view local);
+// A message (UTF-8) as the terminal may get it: a control character of a
+// list row, prefix or file name (ESC, CR, BEL, DEL, the C1 range) written
+// as \xNN, so it can neither move the cursor nor recolour or rewrite what
+// is on the screen. Line ends stay. Standard error and output convert it
+// to the locale's encoding (vcl::WriteTerminalInLocaleEncoding).
+std::string TerminalText(std::string_view utf8);
 
 // The application object of a headless command (fonts and screens, no
 // widgets), on the platform CommandPlatform makes of QT_QPA_PLATFORM. A

@@ -17,6 +17,7 @@
 #include "app/sheet/CupsLookup.h"
 #include "app/templates/TemplateDatabase.h"
 #include "barcode/Barcode.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/Units.h"
@@ -191,8 +192,9 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "                         (linear and 2D) with which it, its caption and its\n"
                                "                         quiet zones fit its label, centred there\n"
                                "  --bar-width-reduction N\n"
-                               "                         dots taken off every bar for printers whose ink\n"
-                               "                         spreads (default 0)\n"
+                               "                         dots taken off every bar, and off a 2D symbol's\n"
+                               "                         dark modules at their right and bottom, for\n"
+                               "                         printers whose ink spreads (default 0)\n"
                                "  --printable-margin MM  keep labels this far from every paper edge where\n"
                                "                         the destination tells no printable area (a PDF\n"
                                "                         file, a raw queue; default 0); a queue's own area\n"
@@ -291,7 +293,7 @@ std::string Plural(long long n, const char* one, const char* many) {
 
 // "72 labels, KORVA-0010 to KORVA-0081, on 1 sheet to queue Capture".
 std::string Summary(const TPrintOutcome& out, const std::string& destination) {
-    return Said(Translate("app::cli", "%1 to %2"), ForTerminal(out.summary), destination);
+    return Said(Translate("app::cli", "%1 to %2"), TerminalText(out.summary), destination);
 }
 
 // What a run takes beyond the record, from the options and the user's
@@ -309,7 +311,18 @@ struct TRunOptions {
     std::optional<std::int64_t> labels;
     std::optional<TPaperMm> ownPaper; // a template's paper of its own
     int turn = 0;                     // degrees clockwise to the printer
+    // A roll's template as the database has it, before its turn.
+    std::optional<templates::TLabelTemplate> unturned;
 };
+
+// A roll's labels: each page one label's paper, laid out as the printer
+// gets it turned.
+void TurnRoll(TRunOptions& r, SheetSettings& s, int turn) {
+    r.turn = turn;
+    r.sheet = TurnedTemplate(*r.unturned, turn);
+    ShowTemplate(*r.sheet, s, true);
+    r.ownPaper = OwnPaperOf(*r.sheet);
+}
 
 const char* const GridOptions[] = {"--paper", "--rows", "--cols", "--cell-width", "--cell-height", "--margins"};
 const char* const SeriesOptions[] = {"--prefix", "--value", "--increment", "--length", "--sheets", "--labels"};
@@ -356,6 +369,7 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
 // grid goes into the record as the window shows it.
 TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSettings& s) {
     TRunOptions r;
+    bool windowsRoll = false; // the window's roll template, turned as the window shows it
     if (o.Has("--template")) {
         for (const char* grid : GridOptions)
             if (o.Has(grid))
@@ -363,25 +377,30 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.sheet = FindTemplate(*o.Value("--template"));
     } else if (!user.templateName.empty() && std::none_of(std::begin(GridOptions), std::end(GridOptions),
                                                           [&](const char* grid) { return o.Has(grid); })) {
-        // The window's template, while the settings file still shows it.
+        // The window's template, while the settings file still shows it;
+        // a roll's laid out for the window's turn.
         const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
-        if (const templates::TLabelTemplate* t = db.Find(user.templateName); t && ShowsTemplate(*t, s)) r.sheet = *t;
+        if (const templates::TLabelTemplate* t = db.Find(user.templateName)) {
+            const bool roll = OwnPaperOf(*t).has_value();
+            if (ShowsTemplate(roll ? TurnedTemplate(*t, user.turn) : *t, s, roll)) {
+                r.sheet = *t;
+                windowsRoll = roll;
+            }
+        }
     }
+    int turn = 0;
     if (o.Has("--turn")) {
-        r.turn = IntValue(o, "--turn");
-        if (r.turn != 0 && r.turn != 90 && r.turn != 180)
+        turn = IntValue(o, "--turn");
+        if (turn != 0 && turn != 90 && turn != 180)
             throw UsageError(Said(Translate("app::cli", "--turn must be 0, 90 or 180")));
         if (!r.sheet || !OwnPaperOf(*r.sheet))
             throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
     } else if (r.sheet) {
-        r.turn = DefaultTurn(*r.sheet);
+        turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
     }
     if (r.sheet) {
-        // A roll's labels: each page one label's paper, laid out as the
-        // printer gets it turned.
-        r.sheet = TurnedTemplate(*r.sheet, r.turn);
-        ShowTemplate(*r.sheet, s, true);
-        r.ownPaper = OwnPaperOf(*r.sheet);
+        r.unturned = r.sheet;
+        TurnRoll(r, s, turn);
     }
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
@@ -406,6 +425,9 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         r.labels = IntValue(o, "--labels");
         if (*r.labels < 1 || *r.labels > MaxLabelsPerRun)
             throw UsageError(Said(Translate("app::cli", "--labels must be 1 to %1"), MaxLabelsPerRun));
+    } else if (user.labels > 0 && !o.Has("--sheets") && !o.Has("--data")) {
+        // The window's Labels box, as its Page box gives the sheets.
+        r.labels = user.labels;
     }
     r.calibratePdf = o.Has("--calibrate-pdf");
     if (r.calibratePdf && !o.Has("--pdf") && !o.Has("--zpl"))
@@ -464,7 +486,7 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
         if (o.Has("--header")) list.Header = true;
         if (o.Has("--no-header")) list.Header = false;
         r.list = ReadLabelList(path, list);
-        r.listName = *data == "-" ? "standard input" : vcl::ToLatin1Lossy(path);
+        r.listName = *data == "-" ? "standard input" : vcl::PathText(*data);
     }
     return r;
 }
@@ -528,7 +550,7 @@ void SetUpRun(const TRunOptions& r, TLabelRun& run) {
 }
 
 std::string AbsolutePath(const std::string& path) {
-    return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
 }
 
 // The numbering a run starts from: where the series stands, unless --prefix
@@ -633,8 +655,8 @@ int RunPrint(std::span<const std::string> args) {
                               Said(Translate("app::cli", "(give %1 another file name)"), fileOption));
 
     const TUserSettings user = LoadUserSettings();
-    const TRunOptions runOptions = ReadRunOptions(options, user, settings);
-    const TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
+    TRunOptions runOptions = ReadRunOptions(options, user, settings);
+    TPrintOptions printOptions = PrintOptionsOf(options, runOptions, user, settings);
 
     // Cells off the paper and an absurd count stop here, before Qt starts.
     if (!runOptions.sheet) CheckGridOnPaper(settings);
@@ -645,6 +667,25 @@ int RunPrint(std::span<const std::string> args) {
     seriesOptions.overJournal = newSeries;
     const std::unique_ptr<TSeriesStore> store = OpenPlace(place, seriesOptions);
     store->SetWaiting(WaitingLine());
+    // The labels as the journal says they were printed: their texts by
+    // numbering the run forward, their symbology, their cells, and a
+    // roll's turn, which lays out the page before anything is drawn.
+    std::optional<TReprint> reprinted;
+    if (reprint) {
+        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
+        WarnOfSkippedEntries(*store);
+        reprinted = FindReprint(printed, *options.Value("--reprint"), settings.length);
+        const std::optional<int> turn = reprinted->run.start.plan.drawing.turn;
+        if (turn && runOptions.unturned && *turn != runOptions.turn) {
+            if (options.Has("--turn"))
+                throw UsageError(
+                    Said(Translate("app::cli", "--reprint prints labels of the journal as they were printed: the "
+                                               "run %1 turned them %2 degrees, not %3"),
+                         reprinted->run.start.run, *turn, runOptions.turn));
+            TurnRoll(runOptions, settings, *turn);
+            printOptions.turn = *turn;
+        }
+    }
 
     std::string destination;
     TPrintDestination to;
@@ -661,11 +702,12 @@ int RunPrint(std::span<const std::string> args) {
             spool.emplace();
             if (!spool->isValid())
                 throw vcl::EFileError(Said(Translate("app::cli", "Cannot make a temporary folder: %1"),
-                                           spool->errorString().toLocal8Bit().toStdString()));
-            target.name = spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf"))
-                              .toLocal8Bit()
-                              .toStdString();
-            spoolHeld = vcl::TTemporaryPath(spool->path().toLocal8Bit().toStdString(), vcl::TTemporaryPath::Folder);
+                                           spool->errorString().toStdString()));
+            target.name =
+                QFile::encodeName(spool->filePath(zpl ? QStringLiteral("labels.zpl") : QStringLiteral("labels.pdf")))
+                    .toStdString();
+            spoolHeld =
+                vcl::TTemporaryPath(QFile::encodeName(spool->path()).toStdString(), vcl::TTemporaryPath::Folder);
             spoolFileHeld = vcl::TTemporaryPath(target.name);
         }
         // The queue by the name the spooler knows, the default one included,
@@ -676,7 +718,7 @@ int RunPrint(std::span<const std::string> args) {
             to.journalName = "standard output"; // the journal's words
             destination = Said(Translate("app::cli", "standard output"));
         } else if (to.kind == TTargetKind::File) {
-            destination = target.name;
+            destination = vcl::PathText(target.name);
         } else if (target.kind == TZrPrintTarget::Socket) {
             destination = Said(Translate("app::cli", "printer %1"), to.journalName);
         } else {
@@ -733,10 +775,10 @@ int RunPrint(std::span<const std::string> args) {
     hooks.handedOver = [&](THandOverResult& h) {
         if (!toStandardOutput || h.error) return;
         h.report.file = "standard output";
-        QFile file(QString::fromLocal8Bit(target.name.c_str()));
+        QFile file(QFile::decodeName(target.name.c_str()));
         if (!file.open(QIODevice::ReadOnly)) {
             h.report = THandOver::Failed(
-                vcl::Format("Cannot read the print job: %s", file.errorString().toLocal8Bit().data()));
+                vcl::Format("Cannot read the print job: %s", file.errorString().toUtf8().constData()));
             h.error = std::make_exception_ptr(vcl::EFileError(h.report.reason));
             return;
         }
@@ -751,26 +793,22 @@ int RunPrint(std::span<const std::string> args) {
     auto warnings = [&](const TPrintOutcome& out) {
         for (const std::string& line : out.warnings.Lines())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ForTerminal(line)).c_str());
+                         Said(Translate("app::cli", "warning: %1"), TerminalText(line)).c_str());
         if (!out.end.warning.empty())
             std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), out.end.warning).c_str());
     };
 
     if (reprint) {
-        // The labels as the journal says they were printed: their texts by
-        // numbering the run forward, their symbology, their cells.
-        const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
-        WarnOfSkippedEntries(*store);
-        const TReprint labels = FindReprint(printed, *options.Value("--reprint"), settings.length);
+        const TReprint& labels = *reprinted;
         if (dryRun) {
             const TPrintCheck check =
                 CheckReprint(run, settings, labels, options.Has("--packed"), startLabel, font, to, printOptions);
             const TRunPlan& plan = check.plan;
             for (const std::string& line : check.warnings.Lines())
-                std::printf("warning: %s\n", ForTerminal(line).c_str());
-            std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n", ForTerminal(labels.of).c_str(),
-                        Plural(plan.labels, "label", "labels").c_str(), ForTerminal(plan.first).c_str(),
-                        ForTerminal(plan.last).c_str(), plan.startLabel,
+                std::printf("warning: %s\n", TerminalText(line).c_str());
+            std::printf("reprint of %s: %s, first: %s, last: %s, from label %d on %s\n",
+                        TerminalText(labels.of).c_str(), Plural(plan.labels, "label", "labels").c_str(),
+                        ForTerminal(plan.first).c_str(), ForTerminal(plan.last).c_str(), plan.startLabel,
                         Plural(check.sheets, "sheet", "sheets").c_str());
             return ExitOk;
         }
@@ -783,7 +821,7 @@ int RunPrint(std::span<const std::string> args) {
         if (!quiet)
             std::fprintf(stderr, "%s\n",
                          Said(Translate("app::cli", "reprint of %1: %2\nthe series stays where it was, in %3"),
-                              ForTerminal(labels.of), Summary(out, destination), store->Name())
+                              TerminalText(labels.of), Summary(out, destination), store->Name())
                              .c_str());
         return ExitOk;
     }
@@ -792,7 +830,7 @@ int RunPrint(std::span<const std::string> args) {
         const TPrintCheck check =
             CheckSeries(run, settings, StartOf(options, settings, store->Current()), font, to, printOptions);
         const TRunOutline& expected = check.outline;
-        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", ForTerminal(line).c_str());
+        for (const std::string& line : check.warnings.Lines()) std::printf("warning: %s\n", TerminalText(line).c_str());
         if (expected.labels == 0) {
             std::printf("no labels\n");
         } else {
@@ -805,8 +843,8 @@ int RunPrint(std::span<const std::string> args) {
                     expected.nextNumber);
         // The module asked for, as the print's dots make it.
         if (options.Has("--module")) {
-            const double dots = std::max(vcl::MmToDots(printOptions.linearModuleMm, to.dotsPerInch), 1.0);
-            std::printf("module: %.3f mm (%g dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
+            const int dots = LinearModuleUnits(printOptions.linearModuleMm, vcl::DotMm(to.dotsPerInch));
+            std::printf("module: %.3f mm (%d dots at %g dpi)\n", dots * vcl::DotMm(to.dotsPerInch), dots,
                         to.dotsPerInch);
         }
         if (printOptions.fit) std::printf("fit: each symbol with the largest module that fits its label\n");
@@ -827,7 +865,7 @@ int RunPrint(std::span<const std::string> args) {
         if (allowRepeat)
             std::fprintf(stderr, "vantrel: %s\n",
                          Said(Translate("app::cli", "warning: %1; printed again (--allow-repeat)"),
-                              ForTerminal(ESeriesRepeat(repeat).Message()))
+                              TerminalText(ESeriesRepeat(repeat).Message()))
                              .c_str());
         return allowRepeat;
     });
@@ -836,28 +874,25 @@ int RunPrint(std::span<const std::string> args) {
     hooks.beforeReserve = [&] {
         if (const QString course = CourseWarningText(settings.increment); !course.isEmpty())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ToLocalMessage(course)).c_str());
+                         Said(Translate("app::cli", "warning: %1"), ToMessage(course)).c_str());
     };
     hooks.reserved = [&](const TRunPlan& plan) {
         // Said before the first page is made.
         if (const std::string rollover = RolloverWarning(plan); !rollover.empty())
             std::fprintf(stderr, "vantrel: %s\n",
-                         Said(Translate("app::cli", "warning: %1"), ForTerminal(rollover)).c_str());
-        // A series started in the database from the file's numbering lives
-        // there now: the file alone must not print it again.
-        if (!place.database.empty() && newSeries) {
-            try {
-                TFileSeries(place.settings).MarkMoved(store->Name());
-            } catch (const vcl::EFileError& e) {
-                std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), e.Message()).c_str());
-            }
-        }
+                         Said(Translate("app::cli", "warning: %1"), TerminalText(rollover)).c_str());
     };
+    hooks.warning = [](const std::string& warning) {
+        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "warning: %1"), warning).c_str());
+    };
+    // A series started in the database from the file's numbering lives
+    // there now: the file alone must not print it again.
+    const std::string movedFrom = !place.database.empty() && newSeries ? place.settings : std::string();
     const TPrintOutcome out = [&] {
         try {
             return PrintSeries(
                 *store, run, settings, document, font, to, printOptions,
-                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks);
+                [&](const TNumbering& now) { return StartOf(options, settings, now); }, startLabel, hooks, movedFrom);
         } catch (const ESeriesRepeat& e) {
             throw vcl::Exception(
                 Said(Translate("app::cli", "%1: --allow-repeat prints it again, --reprint prints that run's labels"),

@@ -30,7 +30,7 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
                                "--series takes the address of a PostgreSQL database (postgresql://...), not '%1'"),
                      MaskedAddress(*url)));
         // Refused here, before anything waits on a server.
-        if (const std::optional<std::string> problem = AddressProblem(*url)) throw UsageError(ForTerminal(*problem));
+        if (const std::optional<std::string> problem = AddressProblem(*url)) throw UsageError(TerminalText(*problem));
         place.database = *url;
     } else {
         place.database = LoadUserSettings().series;
@@ -43,7 +43,7 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
                 place.database.empty() ? std::nullopt : AddressProblem(place.database))
             throw UsageError(vcl::Format("The series of the user settings \"%s\": %s",
                                          QFile::encodeName(UserSettingsPath()).constData(),
-                                         ForTerminal(*problem).c_str()));
+                                         TerminalText(*problem).c_str()));
     }
     return place;
 }
@@ -59,7 +59,7 @@ TSettingsRead ReadPlaceSettings(const TSeriesPlace& place, bool newSeries) {
 
 std::unique_ptr<TSeriesStore> OpenPlace(const TSeriesPlace& place, const TSeriesOptions& options) {
     TSeriesOptions named = options;
-    named.startsNew = ToLatin1Message(Translate("app::cli", "--new-series starts it"));
+    named.startsNew = ToMessage(Translate("app::cli", "--new-series starts it"));
     return OpenSeries(place.database.empty() ? place.settings : place.database, named);
 }
 

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "app/print/PrintService.h"
+#include "app/print/SymbolPrint.h"
 #include "app/runs/LabelDesign.h"
 #include "app/runs/LabelSymbol.h"
 #include "app/series/OutputGuard.h"
@@ -10,18 +11,14 @@
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/SymbolFile.h"
 #include "barcode/Barcode.h"
-#include "platform/RecordingCanvas.h"
 #include "platform/SysUtils.h"
-#include "platform/qt/QtCanvas.h"
 #include "zint/ZintSymbol.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 namespace app::cli {
@@ -93,13 +90,6 @@ const char* const SymbolUsage = "Usage: vantrel symbol --type NAME --text TEXT [
 
 namespace {
 
-// The largest bitmap a symbol file may need; beyond it the options are
-// surely mistaken and the run is refused before allocating.
-constexpr long long MaxImageSide = 30000;
-constexpr long long MaxImagePixels = 200'000'000;
-// White on each side of a libzint symbol at the least, in modules.
-constexpr int MinQuietModules = 2;
-
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
@@ -159,51 +149,6 @@ FileKind KindOfFile(const std::string& path, const std::optional<std::string>& f
         Translate("app::cli", "'%1': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)"), path));
 }
 
-// Everything the drawing touched, in canvas pixels, inclusive.
-struct Box {
-    long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
-    void Add(long long x, long long y) {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
-    bool Empty() const { return left > right; }
-};
-
-Box BoundsOf(const vcl::RecordingCanvas& recording) {
-    Box box;
-    for (const vcl::CanvasCall& call : recording.Calls()) {
-        if (const auto* polygon = std::get_if<vcl::PolygonCall>(&call)) {
-            for (const vcl::TPoint& p : recording.PointsOf(*polygon)) box.Add(p.x, p.y);
-        } else if (const auto* boxes = std::get_if<vcl::BoxesCall>(&call)) {
-            for (const vcl::TRect& r : recording.BoxesOf(*boxes)) box.Add(r.left, r.top), box.Add(r.right, r.bottom);
-        } else {
-            const auto& text = std::get<vcl::TextCall>(call);
-            box.Add(text.x, text.y);
-            box.Add(static_cast<long long>(text.x) + vcl::QtTextWidth(text.font, text.text) - 1,
-                    static_cast<long long>(text.y) + vcl::QtTextHeight(text.font) - 1);
-        }
-    }
-    return box;
-}
-
-void WriteFile(const std::string& path, FileKind kind, const vcl::RecordingCanvas& recording, int width, int height,
-               int dx, int dy) {
-    // Made in memory and written as a whole by the window's own file
-    // replacement, so a failure leaves no half-written file behind.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!EncodeSymbolFile(buffer, kind, recording, width, height, dx, dy))
-        throw vcl::EFileError(Said(Translate("app::cli", "Cannot encode the symbol for \"%1\""), path));
-    buffer.close();
-    if (path == "-")
-        WriteStandardOutput(buffer.data());
-    else
-        WriteFileReplacing(QString::fromLocal8Bit(path.c_str()), buffer.data(),
-                           QT_TRANSLATE_NOOP("vcl::FileReplace", "the symbol file"));
-}
-
 // A symbol libzint makes, at modul canvas units a module, with the
 // standard's quiet zones or --quiet-zone modules around it.
 int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, const std::string& text, int modul,
@@ -231,47 +176,9 @@ int WriteZintSymbol(const Options& options, const zint::TZintSymbology& sym, con
     const zint::TZintSymbol symbol = zint::EncodeZint(text, sym, zintOptions);
 
     const auto application = StartApplication();
-    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    vcl::TFont font;
-    font.Name = "Arial";
-    font.Height = -11 * modul;
-    recording.Font().Assign(font);
-    zint::TZintQuietZones quiet = symbol.QuietZones();
-    if (options.Has("--quiet-zone")) {
-        const int n = IntValue(options, "--quiet-zone");
-        quiet = {n, n, n, n};
-    } else {
-        // Where the standard asks for little or none (Aztec, a linear
-        // symbol's top and bottom), readers still need white to find the
-        // symbol against the file's edge.
-        for (int* side : {&quiet.Left, &quiet.Top, &quiet.Right, &quiet.Bottom})
-            *side = std::max(*side, MinQuietModules);
-    }
-    symbol.Draw(recording, 0, 0, modul, showText && !sym.TwoD);
-    if (showText && sym.TwoD) {
-        // The text centred under the symbol and its quiet zone.
-        const zint::TZintSize size = symbol.Size(modul);
-        recording.Brush().Color = vcl::clWhite;
-        recording.TextOut((size.Width - recording.TextWidth(text)) / 2,
-                          size.Height + static_cast<int>(std::min<long long>(
-                                            static_cast<long long>(quiet.Bottom) * modul, MaxImageSide)),
-                          text);
-    }
-    const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
-    // The quiet zones lie around the ink box; a caption below it may reach further.
-    const zint::TZintSize ink = symbol.Size(modul);
-    const long long left = std::min<long long>(box.left, 0) - static_cast<long long>(quiet.Left) * modul;
-    const long long top = std::min<long long>(box.top, 0) - static_cast<long long>(quiet.Top) * modul;
-    const long long right = std::max<long long>(box.right, ink.Width - 1) + static_cast<long long>(quiet.Right) * modul;
-    const long long bottom =
-        std::max<long long>(box.bottom, ink.Height - 1) + static_cast<long long>(quiet.Bottom) * modul;
-    const long long width = right - left + 1, imageHeight = bottom - top + 1;
-    if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(ToLatin1Message(
-            Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
-    WriteFile(output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight), static_cast<int>(-left),
-              static_cast<int>(-top));
+    std::optional<int> quietZone;
+    if (options.Has("--quiet-zone")) quietZone = IntValue(options, "--quiet-zone");
+    WriteZintSymbolFile(symbol, sym, text, modul, showText, quietZone, {output, kind, WriteStandardOutput});
     return ExitOk;
 }
 
@@ -297,8 +204,8 @@ int RunSymbol(std::span<const std::string> args) {
     const int modul = options.Has("--modul") ? IntValue(options, "--modul") : 1;
     if (modul < 1 || modul > 49) throw UsageError(Said(Translate("app::cli", "--modul must be 1 to 49")));
     const int height = options.Has("--height") ? IntValue(options, "--height") : 50;
-    if (height < 1 || height > MaxImageSide)
-        throw UsageError(Said(Translate("app::cli", "--height must be 1 to %1"), MaxImageSide));
+    if (height < 1 || height > MaxSymbolImageSide)
+        throw UsageError(Said(Translate("app::cli", "--height must be 1 to %1"), MaxSymbolImageSide));
     const int quietZone = options.Has("--quiet-zone") ? IntValue(options, "--quiet-zone") : 10;
     if (quietZone < 0 || quietZone > 1000)
         throw UsageError(Said(Translate("app::cli", "--quiet-zone must be 0 to 1000")));
@@ -332,12 +239,12 @@ int RunSymbol(std::span<const std::string> args) {
         const barcode::TRatioRange range = *barcode::RatioRange(type.engine);
         const std::string given = *options.Value("--ratio");
         if (range.Fixed() && !range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(
+            throw vcl::Exception(Message(
                 Translate("app::cli", "%1 takes a ratio of %2 only: its bars and spaces are whole modules, not %3"),
                 title, range.Low, given));
         if (!range.Contains(ratio))
-            throw vcl::Exception(Latin1Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
-                                               range.Low, range.High, given));
+            throw vcl::Exception(Message(Translate("app::cli", "%1 takes a ratio of %2 to %3, not %4"), title,
+                                         range.Low, range.High, given));
         bc.SetRatio(ratio);
     }
     bc.SetHeight(height);
@@ -366,18 +273,7 @@ int RunSymbol(std::span<const std::string> args) {
     }
 
     const auto application = StartApplication();
-    vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
-    bc.DrawBarcode(recording, pattern, bc.PatternWidth(pattern));
-    const Box box = BoundsOf(recording);
-    if (box.Empty()) throw vcl::Exception(ToLatin1Message(Translate("app::cli", "The symbol has no elements to draw")));
-    const long long margin = static_cast<long long>(quietZone) * bc.ModuleWidths()[0];
-    const long long width = box.right - box.left + 1 + 2 * margin;
-    const long long imageHeight = box.bottom - box.top + 1 + 2 * margin;
-    if (width > MaxImageSide || imageHeight > MaxImageSide || width * imageHeight > MaxImagePixels)
-        throw vcl::Exception(ToLatin1Message(
-            Translate("app::cli", "A symbol of %1 x %2 pixels is too large to write").arg(width).arg(imageHeight)));
-    WriteFile(*output, kind, recording, static_cast<int>(width), static_cast<int>(imageHeight),
-              static_cast<int>(margin - box.left), static_cast<int>(margin - box.top));
+    WriteEngineSymbolFile(bc, pattern, quietZone, {*output, kind, WriteStandardOutput});
     return ExitOk;
 }
 

@@ -29,10 +29,7 @@ void Install(QCoreApplication& application, const QLocale& locale, const char* n
     }
 }
 
-std::string TranslatedMessage(const char* context, const char* source, vcl::TMessageEncoding encoding) {
-    const QString text = Translate(context, source);
-    return encoding == vcl::TMessageEncoding::Latin1 ? ToLatin1Message(text) : ToLocalMessage(text);
-}
+std::string TranslatedMessage(const char* context, const char* source) { return ToMessage(Translate(context, source)); }
 
 } // namespace
 
@@ -54,9 +51,5 @@ QString Translate(const char* context, const char* source, const char* disambigu
     if (n >= 0) text.replace(QStringLiteral("%n"), QString::number(n));
     return text;
 }
-
-std::string ToLatin1Message(const QString& text) { return text.toLatin1().toStdString(); }
-
-std::string ToLocalMessage(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -56,6 +57,7 @@ constexpr double MaxImageSide = 8192;
 void TZrPreview::Invalidate() {
     // The marks may be others now: the one under the mouse is found anew.
     FHovered = nullptr;
+    FHoveredGuide = nullptr;
     FPageImageValid = false;
     FPageImage = QImage();
     update();
@@ -94,16 +96,25 @@ const QImage& TZrPreview::PageImage() {
     FPageImage =
         k > 1 ? FDrawing.scaled(std::max(1, w / k), std::max(1, h / k), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               : FDrawing;
+    // Turned on the pixels themselves, as a ZPL job turns its dots.
+    if (FTurn != 0) FPageImage = FPageImage.transformed(QTransform().rotate(FTurn));
     // Painted pixel for pixel, so that what lies on the dot grid stays there.
     FPageImage.setDevicePixelRatio(devicePixelRatioF());
     FPageImageValid = true;
     return FPageImage;
 }
 
+void TZrPreview::SetTurn(int degrees) {
+    if (degrees == FTurn) return;
+    FTurn = degrees;
+    Invalidate();
+}
+
 QSize TZrPreview::PageSizePx() const {
     const double pxPerMm = TZrDocument::ScreenPpi() / 25.4 * FZoom / 100.0;
-    return {std::max(1, static_cast<int>(std::lround(PageWidth().GetAsMm() * pxPerMm))),
-            std::max(1, static_cast<int>(std::lround(PageHeight().GetAsMm() * pxPerMm)))};
+    const QSize page(std::max(1, static_cast<int>(std::lround(PageWidth().GetAsMm() * pxPerMm))),
+                     std::max(1, static_cast<int>(std::lround(PageHeight().GetAsMm() * pxPerMm))));
+    return FTurn == 90 ? page.transposed() : page;
 }
 
 QRect TZrPreview::PageRect() const {
@@ -145,23 +156,50 @@ void TZrPreview::mousePressEvent(QMouseEvent* event) {
     setCursor(Qt::ClosedHandCursor);
 }
 
+QPointF TZrPreview::PagePointMm(QPoint pos) const {
+    const QRect page = PageRect();
+    const double w = PageWidth().GetAsMm(), h = PageHeight().GetAsMm();
+    const double mmPerPx = (FTurn == 90 ? h : w) / std::max(1, page.width());
+    const double u = (pos.x() - page.left()) * mmPerPx, v = (pos.y() - page.top()) * mmPerPx;
+    // Back from the turned view to the page: a quarter turn shows the
+    // page's (x, y) at (h - y, x).
+    return {FTurn == 90 ? v : FTurn == 180 ? w - u : u, FTurn == 90 ? h - u : FTurn == 180 ? h - v : v};
+}
+
 const TZrMark* TZrPreview::MarkAt(QPoint pos) const {
     if (PageCount() == 0) return nullptr;
-    const QRect page = PageRect();
-    const double mmPerPx = PageWidth().GetAsMm() / std::max(1, page.width());
-    const double x = (pos.x() - page.left()) * mmPerPx, y = (pos.y() - page.top()) * mmPerPx;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
     for (const TZrMark& m : Page(CurrentPage()).marks)
         if (x >= m.leftMm && x < m.leftMm + m.widthMm && y >= m.topMm && y < m.topMm + m.heightMm) return &m;
     return nullptr;
 }
 
+const TZrGuide* TZrPreview::GuideAt(QPoint pos) const {
+    if (PageCount() == 0) return nullptr;
+    const QPointF at = PagePointMm(pos);
+    const double x = at.x(), y = at.y();
+    if (x < 0 || y < 0 || x >= PageWidth().GetAsMm() || y >= PageHeight().GetAsMm()) return nullptr;
+    for (const TZrGuide& g : Page(CurrentPage()).guides) {
+        const bool inside = x >= g.leftMm && x < g.leftMm + g.widthMm && y >= g.topMm && y < g.topMm + g.heightMm;
+        // The printable area's guide is what lies outside it.
+        if (inside != (g.kind == TZrGuide::Printable)) return &g;
+    }
+    return nullptr;
+}
+
 void TZrPreview::mouseMoveEvent(QMouseEvent* event) {
     if (!FDragging) {
-        // The label under the mouse says why it is marked.
+        // The label under the mouse says why it is marked, the paper
+        // around it what its guide is.
         const TZrMark* mark = MarkAt(event->position().toPoint());
-        if (mark != FHovered) {
+        const TZrGuide* guide = mark ? nullptr : GuideAt(event->position().toPoint());
+        if (mark != FHovered || guide != FHoveredGuide) {
             FHovered = mark;
-            const QString why = mark ? QString::fromLatin1(mark->why.c_str()) : QString();
+            FHoveredGuide = guide;
+            const QString why = mark    ? QString::fromStdString(mark->why)
+                                : guide ? QString::fromStdString(guide->why)
+                                        : QString();
             setToolTip(why);
             emit MarkHovered(why);
         }

@@ -59,12 +59,22 @@ public:
     // down smoothly: even grey bars and captions instead of dropped ones.
     double DrawingDotsPerInch() const;
 
+    // The page shown turned clockwise (0, 90 or 180) as the printer gets it:
+    // a roll's label laid out across and fed along.
+    int Turn() const { return FTurn; }
+    void SetTurn(int degrees);
+
     // The mark of the current page under a point of the widget, or null.
     const TZrMark* MarkAt(QPoint pos) const;
+    // The guide of the current page whose shaded part lies under a point
+    // of the widget (the paper outside the printable area, a margin's
+    // strip), or null.
+    const TZrGuide* GuideAt(QPoint pos) const;
 
 signals:
     void ZoomChanged(int zoom);
-    // The mouse came onto a marked label (its reason) or left it (empty).
+    // The mouse came onto a marked label or a guide (its reason) or left
+    // it (empty).
     void MarkHovered(const QString& why);
 
 protected:
@@ -85,6 +95,7 @@ private:
     QSize PageSizePx() const;  // the page at the current zoom, in widget pixels
     QRect PageRect() const;    // where the page lands in the widget
     void ClampPan();
+    QPointF PagePointMm(QPoint pos) const; // a point of the widget on the page, in mm
 
     TZrDocument FDocument;
     int FZoom = 100;
@@ -98,8 +109,10 @@ private:
     QPoint FDragStart; // last mouse position of a pan
     bool FDragging = false;
     const TZrMark* FHovered = nullptr;
+    const TZrGuide* FHoveredGuide = nullptr;
     int FWheelAccum = 0; // eighths of a degree not yet turned into a zoom step
     TZrPaperSize FShownPaper = TZrPaperSize::Custom;
+    int FTurn = 0;
 };
 
 } // namespace app

@@ -21,6 +21,12 @@ std::string AbsolutePath(const std::string& path) {
     return QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
 }
 
+// The one choice of a print's resolution: the one asked for, else the one
+// the destination tells, else ZPL's or a PDF file's.
+double ResolutionOf(const TPrintOptions& o, std::optional<double> told, bool zpl) {
+    return o.dpi.value_or(told.value_or(zpl ? o.zplDpi : o.pdfDpi));
+}
+
 // The queue's own correction and the one given over it; a PDF file's only
 // when asked for.
 TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o) {
@@ -40,10 +46,10 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     to.target = target;
     to.kind = TTargetKind::File;
     to.journalName = AbsolutePath(target.name);
-    to.dotsPerInch = o.dpi.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, std::nullopt, target.zpl);
     if (!o.forQueue.empty()) {
         const TPrinterQueue queue = LookUpQueue({TZrPrintTarget::Queue, o.forQueue});
-        if (!o.dpi) to.dotsPerInch = queue.dotsPerInch.value_or(o.pdfDpi);
+        to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
         to.papers = queue.papers;
         to.papersOf = queue.name;
     }
@@ -94,7 +100,7 @@ TPrintDestination SocketDestination(const TZrPrintTarget& target, const TPrintOp
     (void)SocketAddress(target.name);
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi.value_or(o.zplDpi);
+    to.dotsPerInch = ResolutionOf(o, std::nullopt, true);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -109,7 +115,7 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : queue.dotsPerInch.value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
     to.papersOf = queue.name;
@@ -127,9 +133,9 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
     }
     if (to.papers.size() > Named) offers += ", ...";
     throw vcl::EPrinter(
-        Latin1Message(QCoreApplication::translate("app::PrintService",
-                                                  "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
-                      to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
+        Message(QCoreApplication::translate("app::PrintService",
+                                            "The queue \"%1\" offers no paper of %2 x %3 mm (it offers %4)"),
+                to.papersOf, vcl::Format("%g", widthMm), vcl::Format("%g", heightMm), offers));
 }
 
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
@@ -139,7 +145,7 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     to.target = target;
     to.kind = TTargetKind::Queue;
     to.journalName = target.name;
-    to.dotsPerInch = o.dpi ? *o.dpi : DefaultDotsPerInch(target).value_or(target.zpl ? o.zplDpi : o.pdfDpi);
+    to.dotsPerInch = ResolutionOf(o, o.dpi ? std::nullopt : DefaultDotsPerInch(target), target.zpl);
     to.calibration = CalibrationFor(to, o);
     return to;
 }
@@ -160,7 +166,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks) {
+                          const TPrintHooks& hooks, const std::string& movedFrom) {
     SetUpPrintRun(run, to, options);
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
@@ -170,10 +176,18 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
+        plan.drawing.turn = options.turn;
         if (hooks.planned) hooks.planned(plan);
         return plan;
     });
     if (hooks.reserved) hooks.reserved(reservation.plan);
+    if (!movedFrom.empty()) {
+        try {
+            TFileSeries(movedFrom).MarkMoved(store.Name());
+        } catch (const vcl::EFileError& e) {
+            if (hooks.warning) hooks.warning(e.Message());
+        }
+    }
     TPrintOutcome out;
     out.end = Finish(store, reservation, run, document, job, captionFont, to, hooks, out.warnings);
     out.plan = reservation.plan;
@@ -186,7 +200,8 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks) {
     SetUpPrintRun(run, to, options);
-    const TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
+    plan.drawing.turn = options.turn;
     // At the resolution the run was drawn at, which the journal may set.
     TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document, options.turn));
     job.SetTurn(options.turn);
@@ -239,9 +254,26 @@ void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper) {
     job.Finish();
 }
 
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint) {
+    if (keep) RefuseUnknownUserSettingsFolder();
+    // The queue by the name the spooler knows: calibrations are kept by it.
+    const TPrintDestination to = ResolveDestination(target, options);
+    if (beforePrint) beforePrint();
+    PrintCalibrationPage(to, paper);
+    if (keep) KeepCalibration(to.journalName, to.calibration);
+    return to;
+}
+
+void KeepCalibration(const std::string& queue, const TCalibration& calibration) {
+    TUserSettings user = LoadUserSettings();
+    user.calibrations[queue] = calibration;
+    SaveUserSettings(user);
+}
+
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
-                              int startLabel) {
+                              int startLabel, std::optional<std::int64_t> labels) {
     try {
         barcode::TKvBarcode bc;
         CellImage cell;
@@ -249,21 +281,22 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
         run.SetTemplate(sheet ? std::optional(*sheet) : std::nullopt);
         run.SetStartLabel(startLabel);
         run.SetList(rows, listName);
+        run.SetLabelCount(labels);
         SheetSettings s = settings;
         s.pageNo = sheets;
         run.PrepareRun(s);
         if (startLabel > run.LabelsPerSheet())
-            return Latin1Message(
+            return Message(
                 QCoreApplication::translate("app::PrintService", "The start label %1 is not on a sheet of %2 labels"),
                 startLabel, static_cast<long long>(run.LabelsPerSheet()));
         const TRunOutline outline = run.Outline();
-        if (outline.labels == 0)
-            return Latin1Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
+        if (outline.labels == 0) return Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
         std::string text = RunSummary(outline, run.SheetCount());
         if (!rows)
-            text += Latin1Message(
-                QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
-                TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment, settings.length).Take());
+            text += Message(QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
+                            vcl::TLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment,
+                                                          settings.length)
+                                             .Take()));
         return text;
     } catch (const std::exception& e) {
         return e.what();

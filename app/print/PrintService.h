@@ -105,6 +105,9 @@ struct TPrintHooks {
     // After the hand-over, before it is reported (the command line's copy
     // of the file to standard output).
     std::function<void(THandOverResult&)> handedOver;
+    // A warning on the way that does not stop the print, in the locale's
+    // encoding.
+    std::function<void(const std::string&)> warning;
 };
 
 struct TPrintOutcome {
@@ -117,14 +120,19 @@ struct TPrintOutcome {
 };
 
 // A print run of the series (or of the run's list) from settings: from
-// gives the numbering it starts at for where the series stands.
+// gives the numbering it starts at for where the series stands. movedFrom:
+// the settings file a series new in the database was started from, marked
+// as moved there once the run is reserved (TFileSeries::MarkMoved), so that
+// the file alone does not print it again; a mark that cannot be made is a
+// warning.
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
-                          const TPrintHooks& hooks = {});
+                          const TPrintHooks& hooks = {}, const std::string& movedFrom = {});
 
 // The labels of the journal printed again, as PrepareReprint places them;
-// the series stays where it is.
+// the series stays where it is. The pages turn as options.turn says: a
+// run's journalled turn lays out its roll's template, which is the caller's.
 TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
                            bool packed, std::int32_t startLabel, TZrDocument& document, const vcl::TFont& captionFont,
                            const TPrintDestination& to, const TPrintOptions& options, const TPrintHooks& hooks = {});
@@ -146,14 +154,29 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
 // The calibration page on paper, to the destination with its calibration.
 void PrintCalibrationPage(const TPrintDestination& to, TZrPaperSize paper);
 
+// The calibration page on paper to the queue of target (ResolveDestination),
+// with the queue's calibration or the one options give over it; with keep,
+// that calibration is kept for the queue once the page went out, in the
+// user settings as they stand then. A keep that would have no user
+// settings folder is refused before anything is printed. beforePrint runs
+// once the queue is found (the command line starts its application).
+TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOptions& options, TZrPaperSize paper,
+                                   bool keep, const std::function<void()>& beforePrint = {});
+
+// The queue's calibration kept in the user settings as they stand now,
+// every other setting as it is: another program may have kept its own
+// since this one read them.
+void KeepCalibration(const std::string& queue, const TCalibration& calibration);
+
 // What a print of sheets from startLabel would be, worked out as the print
 // run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
 // on 2 sheets; the series goes on at KORVA-0154"), or why it would be
 // refused; in ISO 8859-1. sheet: a bought sheet, or null for the grid;
-// rows: a list's labels instead of the series.
+// rows: a list's labels instead of the series; labels: so many labels
+// instead of whole sheets.
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
                               const std::optional<std::vector<TListRow>>& rows, const std::string& listName, int sheets,
-                              int startLabel);
+                              int startLabel, std::optional<std::int64_t> labels = std::nullopt);
 
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);

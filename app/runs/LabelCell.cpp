@@ -34,8 +34,8 @@ void CheckBitmapSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide ||
         width * height > MaxBitmapPixels)
         throw vcl::Exception(
-            Latin1Message(QCoreApplication::translate("app::TLabelRun", "Cell size %1 x %2 pixels cannot hold a label"),
-                          width, height));
+            Message(QCoreApplication::translate("app::TLabelRun", "Cell size %1 x %2 pixels cannot hold a label"),
+                    width, height));
 }
 
 const QImage& CellImage::Bitmap() const {
@@ -62,7 +62,7 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     // The pixel geometry draws with the component's own module.
     g.moduleMm = LinearModuleMm();
     g.modul = FDotsPerInch > 0      ? ModulDots()
-              : FLinearModuleMm > 0 ? static_cast<int>(std::clamp(std::round(FLinearModuleMm / g.unitMm), 1.0, 49.0))
+              : FLinearModuleMm > 0 ? LinearModuleUnits(FLinearModuleMm, g.unitMm)
                                     : component.Modul();
     g.barHeight = component.Height();
     g.barWidthReduction = FDotsPerInch > 0 ? FBarWidthReduction : component.BarWidthReduction();
@@ -72,9 +72,7 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     return EngineSymbol(component, g);
 }
 
-int TLabelRun::ModulDots() const {
-    return FDotsPerInch > 0 ? static_cast<int>(std::clamp<std::int64_t>(Units(LinearModuleMm()), 1, 49)) : 0;
-}
+int TLabelRun::ModulDots() const { return FDotsPerInch > 0 ? LinearModuleUnits(LinearModuleMm(), UnitMm()) : 0; }
 
 vcl::TFont TLabelRun::CaptionFont(const vcl::TFont& captionFont) const {
     vcl::TFont font = captionFont;
@@ -118,9 +116,16 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;
-        throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
-                                           (*FList)[next.listNext].Line, FListName, e.Message()));
+        throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "Line %1 of %2: %3"),
+                                     (*FList)[next.listNext].Line, FListName, e.Message()));
     }
+    // A fitted module may be smaller than the one the sheet was checked with.
+    if (FDotsPerInch > 0 && FBarWidthReduction > 0)
+        if (const std::string refusal =
+                ReductionRefusal(FBarWidthReduction, FSettings.codeFormat, FDotsPerInch, maker.symbol->Module());
+            !refusal.empty())
+            throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
+                                         vcl::TLatin1(text), refusal));
     if (!repeats.empty())
         return TLabelProblem{
             TLabelProblem::RepeatsSerial, sheet, cell.row, cell.column, text, 0, repeats, label, {}, 0};
@@ -139,9 +144,9 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
                                                    std::size_t i, int sheet, std::int64_t labelNumber) const {
     const TSheetCell& cell = layout.cells[i];
     if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
-        throw vcl::Exception(Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "Cell (%1, %2) has no finite position on the page"), cell.row,
-            cell.column));
+        throw vcl::Exception(
+            Message(QCoreApplication::translate("app::TLabelRun", "Cell (%1, %2) has no finite position on the page"),
+                    cell.row, cell.column));
 
     std::string text;
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);

@@ -15,21 +15,35 @@
 
 namespace app {
 
+std::string ReductionRefusal(int reduction, int codeFormat, double dpi, int module) {
+    if (reduction < module) return {};
+    const std::size_t format = static_cast<std::size_t>(codeFormat);
+    const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
+    const zint::TZintSymbology* z = ZintOfFormat(codeFormat);
+    return Message(
+        z && z->TwoD
+            ? QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no dark "
+                                                            "module of %2 at %3 dpi, whose module is %4 dots")
+            : QCoreApplication::translate("app::TLabelRun", "A bar width reduction of %1 dots leaves no narrow "
+                                                            "bar of %2 at %3 dpi, whose module is %4 dots"),
+        reduction, name, vcl::Format("%g", dpi), module);
+}
+
 std::string TLabelProblem::Message() const {
-    const std::string where = Latin1Message(
-        QCoreApplication::translate("app::TLabelRun", "sheet %1, row %2, column %3"), sheet + 1, row + 1, column + 1);
-    const std::string label =
-        text.empty()
-            ? Latin1Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
-            : Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"), text, where);
+    const std::string where = app::Message(QCoreApplication::translate("app::TLabelRun", "sheet %1, row %2, column %3"),
+                                           sheet + 1, row + 1, column + 1);
+    const std::string label = text.empty()
+                                  ? app::Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
+                                  : app::Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"),
+                                                 vcl::TLatin1(text), where);
     const std::string mm = vcl::Format("%.1f", byMm);
     std::string fits;
     if (fitsDots == 1)
-        fits = Latin1Message(
+        fits = app::Message(
             QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (1 dot at %2 dpi) fits its label"),
             vcl::Format("%.3f", fitsMm), vcl::Format("%g", dpi));
     else if (fitsDots > 1)
-        fits = Latin1Message(
+        fits = app::Message(
             QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
             vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
     // The engine's reason (why) stays in its own words.
@@ -37,50 +51,58 @@ std::string TLabelProblem::Message() const {
     case CellOffPaper:
         // A damaged file's lengths can be astronomic: no one reads their digits.
         if (!(byMm < 1e6))
-            return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies far off the paper"), label);
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
+            return app::Message(QCoreApplication::translate("app::TLabelRun", "%1 lies far off the paper"), label);
+        return app::Message(QCoreApplication::translate("app::TLabelRun", "%1 lies %2 mm off the paper"), label, mm);
     case OverlapsNeighbour:
-        return Latin1Message(
+        return app::Message(
                    QCoreApplication::translate("app::TLabelRun", "%1: its symbol runs %2 mm into the next label"),
                    label, mm) +
                fits;
     case LeavesPaper:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm) +
+        return app::Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm off the paper"), label, mm) +
                fits;
     case OutsidePrintable:
         if (why.empty())
-            return Latin1Message(
+            return app::Message(
                 QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm into the paper's unprintable margin"),
                 label, mm);
-        return Latin1Message(
+        return app::Message(
             QCoreApplication::translate("app::TLabelRun", "%1 reaches %2 mm outside what the queue \"%3\" can print"),
             label, mm, why);
     case IntoNextRow:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
-                                                         "%1: its bars and caption run %2 mm into the row below"),
-                             label, mm) +
+        return app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                        "%1: its bars and caption run %2 mm into the row below"),
+                            label, mm) +
                fits;
     case PastCell:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm) +
+        return app::Message(QCoreApplication::translate("app::TLabelRun", "%1 runs %2 mm past its cell"), label, mm) +
                fits;
     case QuietZone:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
-                                                         "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
-                                                         "blank paper (centring the symbol, a smaller module or more "
-                                                         "room around the label keeps it)"),
-                             label, vcl::Format("%.1f", byModules), mm) +
+        return app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                        "%1: its symbol's quiet zone lacks %2 modules (%3 mm) of "
+                                                        "blank paper (centring the symbol, a smaller module or more "
+                                                        "room around the label keeps it)"),
+                            label, vcl::Format("%.1f", byModules), mm) +
                fits;
+    case IntoRightMargin:
+        return app::Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its symbol reaches %2 mm into the right margin"), label,
+            mm);
+    case IntoBottomMargin:
+        return app::Message(
+            QCoreApplication::translate("app::TLabelRun", "%1: its symbol reaches %2 mm into the bottom margin"), label,
+            mm);
     case RepeatsSerial:
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun",
-                                                         "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
-                             this->label, where, why);
+        return app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                        "Label %1 (%2) would repeat a serial: %3; nothing is printed"),
+                            this->label, where, why);
     case NotCarried:
         if (line > 0)
-            return Latin1Message(
+            return app::Message(
                 QCoreApplication::translate("app::TLabelRun", "Line %1 of %2 (%3): %4; nothing is printed"), line, list,
                 where, why);
-        return Latin1Message(QCoreApplication::translate("app::TLabelRun", "Label %1 (%2): %3; nothing is printed"),
-                             this->label, where, why);
+        return app::Message(QCoreApplication::translate("app::TLabelRun", "Label %1 (%2): %3; nothing is printed"),
+                            this->label, where, why);
     }
     return label;
 }
@@ -112,10 +134,9 @@ std::vector<std::string> TRunReport::Lines() const {
     for (std::size_t i = 0; i < FFirst.size(); ++i) {
         std::string line = FFirst[i].Message();
         if (FCounts[i] > 1)
-            line += FCounts[i] == 2
-                        ? Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and 1 more label)"))
-                        : Latin1Message(QCoreApplication::translate("app::TLabelRun", " (and %1 more labels)"),
-                                        FCounts[i] - 1);
+            line += FCounts[i] == 2 ? Message(QCoreApplication::translate("app::TLabelRun", " (and 1 more label)"))
+                                    : Message(QCoreApplication::translate("app::TLabelRun", " (and %1 more labels)"),
+                                              FCounts[i] - 1);
         lines.push_back(line);
     }
     return lines;
@@ -139,7 +160,7 @@ TLabelProblem CellProblem(TLabelProblem::Kind kind, const TSheetCell& cell, doub
 double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
     if (FCheckDotsPerInch <= 0) return symbol.Module() * UnitMm();
     // The module as the print draws it: the nominal one on whole dots.
-    return std::max(vcl::MmToDots(symbol.NominalModuleMm(), FCheckDotsPerInch), 1.0) * vcl::DotMm(FCheckDotsPerInch);
+    return symbol.ModuleUnits(vcl::DotMm(FCheckDotsPerInch)) * vcl::DotMm(FCheckDotsPerInch);
 }
 
 int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
@@ -163,45 +184,36 @@ int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) con
 void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
     const SheetSettings& s = FSettings;
     if (FList && FList->empty())
-        throw vcl::Exception(Latin1Message(
+        throw vcl::Exception(Message(
             QCoreApplication::translate("app::TLabelRun", "The list %1 has no labels to print: nothing is printed"),
             FListName));
     if (LabelCount() == 0) {
         const std::string cells =
             FTemplate ? FTemplate->Name()
-                      : Latin1Message(QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells"), s.row, s.col);
+                      : Message(QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells"), s.row, s.col);
         throw vcl::Exception(
-            Latin1Message(QCoreApplication::translate(
-                              "app::TLabelRun", "The run has no labels to print (%1 sheets of %2): nothing is printed"),
-                          s.pageNo, cells));
+            Message(QCoreApplication::translate("app::TLabelRun",
+                                                "The run has no labels to print (%1 sheets of %2): nothing is printed"),
+                    s.pageNo, cells));
     }
     if (FirstCell(0) >= layout.cells.size())
-        throw vcl::Exception(Latin1Message(
-            QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
-            FStartLabel, layout.cells.size()));
+        throw vcl::Exception(
+            Message(QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
+                    FStartLabel, layout.cells.size()));
     for (const TSheetCell& cell : layout.cells) {
         const TRectOnPaper& r = cell.label;
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
         if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
-    // The reduction is taken off the engine's bars in whole dots; libzint
-    // draws its own, and a bar it would leave under a dot the engine would
+    // The reduction is taken off every bar, or a 2D symbol's dark modules,
+    // in whole dots; a bar it would leave under a dot the drawing would
     // quietly keep at one, as thin as a space's neighbour of another width.
     if (FDotsPerInch > 0 && FBarWidthReduction > 0) {
-        const std::size_t format = static_cast<std::size_t>(s.codeFormat);
-        const std::string name = format < SheetFormats().size() ? SheetFormats()[format].item : std::string();
-        if (ZintOfFormat(s.codeFormat))
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "Bar width reduction does not apply to %1, which libzint draws: set it "
-                                            "to 0 for these labels"),
-                name));
-        if (FBarWidthReduction >= ModulDots())
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, "
-                                            "whose module is %4 dots"),
-                FBarWidthReduction, name, vcl::Format("%g", FDotsPerInch), ModulDots()));
+        const zint::TZintSymbology* z = ZintOfFormat(s.codeFormat);
+        const int module = z && z->TwoD ? ZintModuleUnits(FZintDesign.moduleMm, UnitMm()) : ModulDots();
+        if (const std::string refusal = ReductionRefusal(FBarWidthReduction, s.codeFormat, FDotsPerInch, module);
+            !refusal.empty())
+            throw vcl::Exception(refusal);
     }
     // A libzint symbol's height follows its data: its labels are checked one by one.
     if (ZintOfFormat(s.codeFormat)) return;
@@ -229,6 +241,42 @@ TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
                 (paper->right - paper->left) * MmPerPoint, (paper->top - paper->bottom) * MmPerPoint};
     const double m = FPrintable.marginMm;
     return {m, m, widthMm - 2 * m, heightMm - 2 * m};
+}
+
+void TLabelRun::AddGuides(TZrDocument& document, const TSheetLayout& layout) const {
+    const double width = layout.paperWidth, height = layout.paperHeight;
+    const TRectOnPaper area = Printable(width, height);
+    constexpr double Edge = 1e-9;
+    if (area.left > Edge || area.top > Edge || area.Right() < width - Edge || area.Bottom() < height - Edge) {
+        const std::string why =
+            MatchMedia(FPrintable.papers, width, height)
+                ? app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                           "Outside what the queue \"%1\" can print: no label's "
+                                                           "symbol, quiet zones or caption may reach here"),
+                               FPrintable.queue)
+                : app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                           "Within %1 mm of the paper's edge, which the printer "
+                                                           "cannot print: no label's symbol, quiet zones or caption "
+                                                           "may reach here"),
+                               vcl::Format("%g", FPrintable.marginMm));
+        document.Canvas().Guide({TZrGuide::Printable, area.left, area.top, area.width, area.height, why});
+    }
+    // A template's labels are where its sheet has them: its margins are
+    // only what they leave.
+    if (FTemplate) return;
+    const double right = FSettings.rightMargin, bottom = FSettings.bottomMargin;
+    if (right > 0 && right < width)
+        document.Canvas().Guide(
+            {TZrGuide::RightMargin, width - right, 0, right, height,
+             app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                      "The right margin (%1 mm): no label's symbol may reach here"),
+                          vcl::Format("%g", right))});
+    if (bottom > 0 && bottom < height)
+        document.Canvas().Guide(
+            {TZrGuide::BottomMargin, 0, height - bottom, width, bottom,
+             app::Message(QCoreApplication::translate("app::TLabelRun",
+                                                      "The bottom margin (%1 mm): no label's symbol may reach here"),
+                          vcl::Format("%g", bottom))});
 }
 
 TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
@@ -332,6 +380,25 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
             });
         problem.byMm = pastCell;
         return fitting();
+    }
+    // A grid's right and bottom margins keep its symbols off that paper,
+    // their edges on dots as the cells' are. A quiet zone may lie there, as
+    // the first column's lies in the left margin, and so may a caption, text
+    // for the eye: the default sheet's bottom row has its captions there.
+    if (!FTemplate) {
+        const double right = FSettings.rightMargin, bottom = FSettings.bottomMargin;
+        const TRectOnPaper inside = OnDots({0, 0, layout.paperWidth - right, layout.paperHeight - bottom});
+        const double intoRight = bars.Right() - inside.Right(), intoBottom = bars.Bottom() - inside.Bottom();
+        if (right > 0 && intoRight > unit / 2) {
+            problem.kind = TLabelProblem::IntoRightMargin;
+            problem.byMm = intoRight;
+            return problem;
+        }
+        if (bottom > 0 && intoBottom > unit / 2) {
+            problem.kind = TLabelProblem::IntoBottomMargin;
+            problem.byMm = intoBottom;
+            return problem;
+        }
     }
     // The quiet zones as a scanner sees them: blank paper up to the cut of
     // a die-cut label, or on plain paper up to its edge or the ink of the

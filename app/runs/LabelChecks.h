@@ -24,6 +24,8 @@ struct TLabelProblem {
         QuietZone,         // the blank around the symbol is less than its quiet zones
         NotCarried,        // the bars would not carry the label's text
         RepeatsSerial,     // the series cannot go on without a serial it gave before
+        IntoRightMargin,   // a grid's symbol reaches into the sheet's right margin
+        IntoBottomMargin,  // or into its bottom margin
     };
     Kind kind;
     int sheet = 0, row = 0, column = 0; // from 0
@@ -40,7 +42,9 @@ struct TLabelProblem {
     double fitsMm = 0, dpi = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
-    bool Refused() const { return kind != PastCell && kind != QuietZone; }
+    bool Refused() const {
+        return kind != PastCell && kind != QuietZone && kind != IntoRightMargin && kind != IntoBottomMargin;
+    }
     std::string Message() const;
 };
 

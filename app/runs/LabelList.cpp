@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -44,30 +45,20 @@ public:
             return LineBreak;
         }
         ++FChar;
-        if (b == 0)
-            Fail(FLine, FChar, Latin1Message(Translate("app::ReadLabelList", "a NUL byte: this is no text file")));
+        if (b == 0) Fail(FLine, FChar, Message(Translate("app::ReadLabelList", "a NUL byte: this is no text file")));
         if (b < 0x80) return b;
-        int cp = 0, more = 0, low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            cp = b & 0x1F, more = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            cp = b & 0x0F, more = 2;
-            if (b == 0xE0) low = 0xA0;  // no overlong forms
-            if (b == 0xED) high = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            cp = b & 0x07, more = 3;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F; // nothing past U+10FFFF
-        } else {
-            NotUtf8(b);
-        }
-        for (int i = 0; i < more; ++i) {
+        // The whole sequence its lead byte asks for, then decoded as one.
+        const std::size_t length = vcl::Utf8Length(static_cast<unsigned char>(b));
+        if (length == 0) NotUtf8(b);
+        char sequence[4] = {static_cast<char>(b)};
+        for (std::size_t i = 1; i < length; ++i) {
             const int c = PeekByte();
-            if (c < low || c > high) NotUtf8(b);
-            NextByte();
-            cp = (cp << 6) | (c & 0x3F);
-            low = 0x80, high = 0xBF;
+            if (c < 0 || (c & 0xC0) != 0x80) NotUtf8(b);
+            sequence[i] = static_cast<char>(NextByte());
         }
+        const std::optional<vcl::TUtf8Char> decoded = vcl::DecodeUtf8Char(std::string_view(sequence, length));
+        if (!decoded) NotUtf8(b);
+        const int cp = static_cast<int>(decoded->code);
         if (cp == 0xFEFF && FLine == 1 && FChar == 1 && FBytes == 3) {
             FChar = 0; // the byte order mark of a UTF-8 file is no character
             return Next();
@@ -82,15 +73,15 @@ public:
     [[noreturn]] void Fail(int line, int ch, const std::string& what) const {
         if (ch > 0)
             throw vcl::Exception(
-                Latin1Message(Translate("app::ReadLabelList", "%1, line %2, character %3: %4"), FName, line, ch, what));
-        throw vcl::Exception(Latin1Message(Translate("app::ReadLabelList", "%1, line %2: %3"), FName, line, what));
+                Message(Translate("app::ReadLabelList", "%1, line %2, character %3: %4"), FName, line, ch, what));
+        throw vcl::Exception(Message(Translate("app::ReadLabelList", "%1, line %2: %3"), FName, line, what));
     }
 
 private:
     [[noreturn]] void NotUtf8(int lead) const {
         Fail(FLine, FChar,
-             Latin1Message(Translate("app::ReadLabelList", "not UTF-8 (byte %1); the list must be UTF-8 text"),
-                           Format("0x%02X", lead)));
+             Message(Translate("app::ReadLabelList", "not UTF-8 (byte %1); the list must be UTF-8 text"),
+                     Format("0x%02X", lead)));
     }
 
     int PeekByte() {
@@ -106,9 +97,8 @@ private:
         if (FEnd) return false;
         const qint64 got = FInput.read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
         if (got < 0)
-            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot read %1: %2"),
-                                               QString::fromLatin1(FName.c_str()).toLocal8Bit().toStdString(),
-                                               FInput.errorString().toLocal8Bit().toStdString()));
+            throw vcl::EFileError(Message(Translate("app::ReadLabelList", "Cannot read %1: %2"), FName,
+                                          FInput.errorString().toStdString()));
         if (got == 0) FEnd = true;
         FPos = 0;
         FLength = static_cast<std::size_t>(got);
@@ -135,28 +125,26 @@ bool IsNumber(const QString& text) {
 class TListParser {
 public:
     TListParser(QIODevice& input, const QString& name, const TListOptions& options)
-        : FName(name.toLatin1().toStdString()), FDecoder(input, FName), FCsv(!options.Column.trimmed().isEmpty()),
+        : FName(name.toStdString()), FDecoder(input, FName), FCsv(!options.Column.trimmed().isEmpty()),
           FSeparator(options.Separator) {
         const QString column = options.Column.trimmed();
         if (FCsv && (options.Separator == '"' || (options.Separator < ' ' && options.Separator != '\t') ||
                      static_cast<unsigned char>(options.Separator) > '~'))
-            throw vcl::Exception(Latin1Message(Translate(
+            throw vcl::Exception(Message(Translate(
                 "app::ReadLabelList", "The separator must be a printable ASCII character or tab, not the quote")));
         if (IsNumber(column)) {
             const int n = column.size() > 6 ? MaxColumn + 1 : column.toInt();
             if (n < 1 || n > MaxColumn)
-                throw vcl::Exception(
-                    Latin1Message(Translate("app::ReadLabelList", "Column %1: columns count from 1 to %2"),
-                                  column.toLatin1().toStdString(), MaxColumn));
+                throw vcl::Exception(Message(Translate("app::ReadLabelList", "Column %1: columns count from 1 to %2"),
+                                             column.toStdString(), MaxColumn));
             FColumn = n - 1;
             FHeaderPending = options.Header.value_or(false);
             FSniffing = FCsv && !options.Header;
         } else if (FCsv) {
             FColumnName = column;
             if (!options.Header.value_or(true))
-                throw vcl::Exception(
-                    Latin1Message(Translate("app::ReadLabelList", "Column '%1' by name needs a header row"),
-                                  column.toLatin1().toStdString()));
+                throw vcl::Exception(Message(Translate("app::ReadLabelList", "Column '%1' by name needs a header row"),
+                                             column.toStdString()));
             FHeaderPending = true;
         } else {
             FHeaderPending = options.Header.value_or(false);
@@ -167,8 +155,8 @@ public:
         while (ReadRecord()) {
         }
         if (FHeaderPending && !FColumnName.isEmpty())
-            throw vcl::Exception(Latin1Message(Translate("app::ReadLabelList", "%1: no header row with a column '%2'"),
-                                               FName, FColumnName.toLatin1().toStdString()));
+            throw vcl::Exception(Message(Translate("app::ReadLabelList", "%1: no header row with a column '%2'"), FName,
+                                         FColumnName.toStdString()));
         return std::move(FRows);
     }
 
@@ -187,22 +175,21 @@ private:
         for (;;) {
             const int c = FDecoder.Next();
             if (FDecoder.Bytes() - start > MaxListRecordBytes) {
-                FDecoder.Fail(line ? line : FDecoder.Line(), 0,
-                              state == Quoted
-                                  ? Latin1Message(Translate("app::ReadLabelList",
-                                                            "a record longer than %1 bytes (is the quote of line "
-                                                            "%2, character %3 never closed?)"),
-                                                  MaxListRecordBytes, quoteLine, quoteChar)
-                                  : Latin1Message(Translate("app::ReadLabelList",
-                                                            "a line longer than %1 bytes: a list has one short "
-                                                            "text per line"),
-                                                  MaxListRecordBytes));
+                FDecoder.Fail(
+                    line ? line : FDecoder.Line(), 0,
+                    state == Quoted
+                        ? Message(Translate("app::ReadLabelList", "a record longer than %1 bytes (is the quote of line "
+                                                                  "%2, character %3 never closed?)"),
+                                  MaxListRecordBytes, quoteLine, quoteChar)
+                        : Message(Translate("app::ReadLabelList", "a line longer than %1 bytes: a list has one short "
+                                                                  "text per line"),
+                                  MaxListRecordBytes));
             }
             if (c == EndOfInput) {
                 if (state == Quoted)
-                    FDecoder.Fail(quoteLine, quoteChar,
-                                  Latin1Message(Translate("app::ReadLabelList",
-                                                          "the quoted field that begins here is never closed")));
+                    FDecoder.Fail(
+                        quoteLine, quoteChar,
+                        Message(Translate("app::ReadLabelList", "the quoted field that begins here is never closed")));
                 if (any) EndRecord(line);
                 return false;
             }
@@ -257,9 +244,9 @@ private:
                     state = FieldStart;
                 } else {
                     FDecoder.Fail(FDecoder.Line(), FDecoder.Char(),
-                                  Latin1Message(Translate("app::ReadLabelList",
-                                                          "text after the closing quote of a field (a quote inside "
-                                                          "a quoted field is written twice)")));
+                                  Message(Translate("app::ReadLabelList",
+                                                    "text after the closing quote of a field (a quote inside "
+                                                    "a quoted field is written twice)")));
                 }
                 break;
             }
@@ -277,8 +264,8 @@ private:
             if (c > 0xFF)
                 FDecoder.Fail(
                     FDecoder.Line(), FDecoder.Char(),
-                    Latin1Message(Translate("app::ReadLabelList", "%1 is not in ISO 8859-1, the labels' character set"),
-                                  Format("U+%04X", c)));
+                    Message(Translate("app::ReadLabelList", "%1 is not in ISO 8859-1, the labels' character set"),
+                            Format("U+%04X", c)));
             FText += static_cast<char>(c);
         }
     }
@@ -301,24 +288,23 @@ private:
         }
         if (FFields <= FColumn) {
             const std::string column =
-                FColumnName.isEmpty() ? std::to_string(FColumn + 1) : "'" + FColumnName.toLatin1().toStdString() + "'";
+                FColumnName.isEmpty() ? std::to_string(FColumn + 1) : "'" + FColumnName.toStdString() + "'";
             FDecoder.Fail(
                 line, 0,
                 FFields == 1
-                    ? Latin1Message(Translate("app::ReadLabelList", "no column %1: the row has 1 field"), column)
-                    : Latin1Message(Translate("app::ReadLabelList", "no column %1: the row has %2 fields"), column,
-                                    FFields));
+                    ? Message(Translate("app::ReadLabelList", "no column %1: the row has 1 field"), column)
+                    : Message(Translate("app::ReadLabelList", "no column %1: the row has %2 fields"), column, FFields));
         }
         if (FRows.size() >= static_cast<std::size_t>(MaxListRows))
-            FDecoder.Fail(line, 0,
-                          Latin1Message(Translate("app::ReadLabelList",
-                                                  "more than %1 rows: a list holds at most that many labels"),
-                                        MaxListRows));
+            FDecoder.Fail(
+                line, 0,
+                Message(Translate("app::ReadLabelList", "more than %1 rows: a list holds at most that many labels"),
+                        MaxListRows));
         FTextBytes += static_cast<std::int64_t>(FText.size());
         if (FTextBytes > MaxListTextBytes)
-            FDecoder.Fail(line, 0,
-                          Latin1Message(Translate("app::ReadLabelList", "more than %1 bytes of label text in all"),
-                                        MaxListTextBytes));
+            FDecoder.Fail(
+                line, 0,
+                Message(Translate("app::ReadLabelList", "more than %1 bytes of label text in all"), MaxListTextBytes));
         if (FSniffing && record == 0) FFirstFields = FFields;
         if (FSniffing && record == 1) {
             // A column by number has a header when the first record looks
@@ -342,17 +328,15 @@ private:
             if (FHeader[i].compare(FColumnName, Qt::CaseInsensitive) == 0) folded.push_back(i);
         }
         if (exact < 0 && folded.size() > 1)
-            FDecoder.Fail(line, 0,
-                          Latin1Message(Translate("app::ReadLabelList",
-                                                  "the header names a column '%1' %2 times (columns %3 and %4)"),
-                                        FColumnName.toLatin1().toStdString(), folded.size(), folded[0] + 1,
-                                        folded[1] + 1));
-        if (exact < 0 && folded.empty())
             FDecoder.Fail(
                 line, 0,
-                Latin1Message(Translate("app::ReadLabelList", "no column '%1' in the header (%2)"),
-                              FColumnName.toLatin1().toStdString(),
-                              QStringList(FHeader.begin(), FHeader.end()).join(", ").toLatin1().toStdString()));
+                Message(Translate("app::ReadLabelList", "the header names a column '%1' %2 times (columns %3 and %4)"),
+                        FColumnName.toStdString(), folded.size(), folded[0] + 1, folded[1] + 1));
+        if (exact < 0 && folded.empty())
+            FDecoder.Fail(line, 0,
+                          Message(Translate("app::ReadLabelList", "no column '%1' in the header (%2)"),
+                                  FColumnName.toStdString(),
+                                  QStringList(FHeader.begin(), FHeader.end()).join(", ").toStdString()));
         FColumn = exact >= 0 ? exact : folded[0];
     }
 
@@ -389,14 +373,13 @@ std::vector<TListRow> ReadLabelList(const QString& path, const TListOptions& opt
     const QString name = standardInput ? Translate("app::ReadLabelList", "standard input") : path;
     if (standardInput) {
         if (!file.open(0, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot read standard input: %1"),
-                                               file.errorString().toLocal8Bit().toStdString()));
+            throw vcl::EFileError(Message(Translate("app::ReadLabelList", "Cannot read standard input: %1"),
+                                          file.errorString().toStdString()));
     } else {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw vcl::EFileError(LocalMessage(Translate("app::ReadLabelList", "Cannot open the list \"%1\": %2"),
-                                               path.toLocal8Bit().toStdString(),
-                                               file.errorString().toLocal8Bit().toStdString()));
+            throw vcl::EFileError(Message(Translate("app::ReadLabelList", "Cannot open the list \"%1\": %2"),
+                                          path.toStdString(), file.errorString().toStdString()));
     }
     return ReadLabelList(file, name, options);
 }

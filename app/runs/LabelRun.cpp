@@ -34,9 +34,9 @@ std::int64_t RunLabelCount(std::int64_t sheets, std::int64_t cellsPerSheet, std:
     // pass the limit.
     if (cellsPerSheet > MaxLabelsPerRun || sheets > (MaxLabelsPerRun + firstCell) / cellsPerSheet)
         throw vcl::Exception(
-            Latin1Message(QCoreApplication::translate(
-                              "app::TLabelRun", "%1 sheets of %2 labels are more than the %3 labels a run may print"),
-                          sheets, cellsPerSheet, MaxLabelsPerRun));
+            Message(QCoreApplication::translate("app::TLabelRun",
+                                                "%1 sheets of %2 labels are more than the %3 labels a run may print"),
+                    sheets, cellsPerSheet, MaxLabelsPerRun));
     return std::max<std::int64_t>(sheets * cellsPerSheet - firstCell, 0);
 }
 
@@ -157,7 +157,7 @@ std::int64_t TLabelRun::LabelCount() const {
     if (FList) return LabelsPerSheet() > 0 ? static_cast<std::int64_t>(FList->size()) : 0;
     if (FLabelCount) {
         if (*FLabelCount > MaxLabelsPerRun)
-            throw vcl::Exception(Latin1Message(
+            throw vcl::Exception(Message(
                 QCoreApplication::translate("app::TLabelRun", "%1 labels are more than the %2 labels a run may print"),
                 *FLabelCount, MaxLabelsPerRun));
         return LabelsPerSheet() > 0 ? std::max<std::int64_t>(*FLabelCount, 0) : 0;
@@ -189,6 +189,7 @@ bool TLabelRun::PreviewRun(TZrDocument& document, const vcl::TFont& captionFont,
         for (const TSheetCell& cell : layout.cells)
             document.Canvas().Outline({cell.label.left, cell.label.top, cell.label.width, cell.label.height,
                                        layout.round, layout.cornerRadius});
+    AddGuides(document, layout);
     FCell.width = width;
     TMaker maker = NewMaker(captionFont, false);
     const TKeepOnExit keep{*this, maker};

@@ -81,7 +81,8 @@ public:
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     bool Centred() const { return FCentred; }
-    // Dots taken off every bar and given to the space after it, for printers
+    // Dots taken off every bar and given to the space after it (and off a
+    // 2D symbol's dark modules at their right and bottom), for printers
     // whose toner or ink spreads (with a resolution set).
     void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
     int BarWidthReduction() const { return FBarWidthReduction; }
@@ -215,6 +216,9 @@ private:
     double CheckModulMm(const TLabelSymbol& symbol) const;
     // The part of a paper of widthMm x heightMm the printer prints on.
     TRectOnPaper Printable(double widthMm, double heightMm) const;
+    // What the checks keep labels from, as guides of the preview: where
+    // the printer cannot print, and a grid's right and bottom margins.
+    void AddGuides(TZrDocument& document, const TSheetLayout& layout) const;
     // What is wrong with the made symbol of text at (left, top) units in
     // cell i of layout: the worst, or none.
     std::optional<TLabelProblem> SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,

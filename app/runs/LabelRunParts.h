@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace app {
 
@@ -46,6 +47,9 @@ struct TLabelRun::TSheetMade {
 void CheckBitmapSize(std::int64_t width, std::int64_t height);
 // Where a problem a run must refuse ends it.
 [[noreturn]] void Refuse(const TLabelProblem& problem);
+// Why a bar width reduction of reduction dots leaves nothing of the
+// module of the sheet's symbology at dpi; empty when it leaves a dot.
+std::string ReductionRefusal(int reduction, int codeFormat, double dpi, int module);
 // A made sheet's warnings into the report; a refusal ends the run.
 void Report(const TRunReport& warnings, const std::optional<TLabelProblem>& refused, TRunReport* report);
 

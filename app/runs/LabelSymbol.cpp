@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/SysUtils.h"
+#include "platform/Units.h"
 #include "platform/qt/QtCanvas.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,20 @@
 #include <cmath>
 
 namespace app {
+
+namespace {
+
+int ModuleUnitsUpTo(double mm, double unitMm, int most) {
+    const double units = vcl::MmToUnits(mm, unitMm);
+    // Also NaN: a module is never less than one unit.
+    if (!(units >= 1)) return 1;
+    return units > most ? most : static_cast<int>(units);
+}
+
+} // namespace
+
+int LinearModuleUnits(double mm, double unitMm) { return ModuleUnitsUpTo(mm, unitMm, MaxLinearModuleUnits); }
+int ZintModuleUnits(double moduleMm, double unitMm) { return ModuleUnitsUpTo(moduleMm, unitMm, 10000); }
 
 namespace {
 
@@ -68,6 +83,7 @@ public:
     double Modules() const override { return double(FWidth) / FBarcode.Modul(); }
     barcode::TQuietZones QuietZones() const override { return FBarcode.QuietZones(); }
     double NominalModuleMm() const override { return FNominalMm; }
+    int ModuleUnits(double unitMm) const override { return LinearModuleUnits(FNominalMm, unitMm); }
     int Module() const override { return FBarcode.Modul(); }
     int CaptionHeight() const override { return FCaptionHeight; }
     void SetModule(int units) override {
@@ -99,13 +115,13 @@ public:
     TZintLabelSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design, const TSymbolGeometry& g)
         : FSymbology(symbology), FDesign(design), FGeometry(g) {
         if (!design.content.empty() && design.content.find("{serial}") == std::string::npos)
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::TLabelRun",
-                                            "The content \"%1\" has no {serial}: every label would carry the same"),
-                design.content));
+            throw vcl::Exception(
+                Message(QCoreApplication::translate(
+                            "app::TLabelRun", "The content \"%1\" has no {serial}: every label would carry the same"),
+                        vcl::TLatin1(design.content)));
         if (symbology.TwoD) {
             FOptions.ModuleMm = design.moduleMm;
-            FModule = static_cast<int>(std::clamp(std::round(design.moduleMm / g.unitMm), 1.0, 10000.0));
+            FModule = ZintModuleUnits(design.moduleMm, g.unitMm);
         } else {
             // Linear GS1 symbols keep the narrow module and bar height of the sheet.
             FOptions.ModuleMm = g.moduleMm;
@@ -122,8 +138,8 @@ public:
             FSymbol.emplace(zint::EncodeZint(ContentOf(FDesign.content, text), FSymbology, FOptions));
         } catch (const vcl::Exception& e) {
             // libzint's message names the symbology; the label is ours to name.
-            throw vcl::Exception(Latin1Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
-                                               text, e.Message()));
+            throw vcl::Exception(Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\": %2"),
+                                         vcl::TLatin1(text), e.Message()));
         }
         return std::nullopt; // libzint refuses what it cannot carry
     }
@@ -160,12 +176,16 @@ public:
         return {FSymbol->QuietZones().Left, FSymbol->QuietZones().Right};
     }
     double NominalModuleMm() const override { return FOptions.ModuleMm; }
+    int ModuleUnits(double unitMm) const override {
+        return FSymbology.TwoD ? ZintModuleUnits(FOptions.ModuleMm, unitMm)
+                               : LinearModuleUnits(FOptions.ModuleMm, unitMm);
+    }
     int Module() const override { return FModule; }
     void Draw(vcl::TCanvas& canvas, int left, int top) override {
         const bool linearText = FGeometry.showCaption && !FSymbology.TwoD;
         const vcl::TFont font = canvas.Font();
         canvas.Font().Assign(FGeometry.captionFont);
-        FSymbol->Draw(canvas, left, top, FModule, linearText);
+        FSymbol->Draw(canvas, left, top, FModule, linearText, vcl::clBlack, FGeometry.barWidthReduction);
         if (FGeometry.showCaption && FSymbology.TwoD) {
             // The label's own text, centred under the symbol as the engine's captions are.
             const int x = left + (Width() - canvas.TextWidth(FText)) / 2;
@@ -215,7 +235,7 @@ std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Excep
     const std::string& text = component.Text();
     const std::string message = error.Message();
     // The engine's words for a character its table lacks.
-    const std::string tail = " bad Data <" + text + ">";
+    const std::string tail = " bad Data <" + vcl::Latin1ToUtf8(text) + ">";
     if (message.size() < tail.size() || message.compare(message.size() - tail.size(), tail.size(), tail) != 0)
         return message;
     // The first character that the symbology refuses alone.
@@ -231,14 +251,13 @@ std::string EngineRefusal(const barcode::TKvBarcode& component, const vcl::Excep
         const auto byte = static_cast<unsigned char>(c);
         const bool shown = (byte >= 0x20 && byte < 0x7f) || byte >= 0xa0;
         const std::string character =
-            shown
-                ? "'" + std::string(1, c) + "'"
-                : Latin1Message(QCoreApplication::translate("app::LabelSymbol", "the byte 0x%1"),
-                                QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')).toStdString());
+            shown ? "'" + vcl::Latin1ToUtf8(std::string(1, c)) + "'"
+                  : Message(QCoreApplication::translate("app::LabelSymbol", "the byte 0x%1"),
+                            QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')).toStdString());
         const barcode::TBarcodeType typ = component.Typ();
         const std::string name = barcode::IsKnownType(typ) ? barcode::BCdata[typ].Title : "The symbology";
-        return Latin1Message(QCoreApplication::translate("app::LabelSymbol", "%1 cannot carry %2 (in %3)"), name,
-                             character, text);
+        return Message(QCoreApplication::translate("app::LabelSymbol", "%1 cannot carry %2 (in %3)"), name, character,
+                       vcl::TLatin1(text));
     }
     return message;
 }

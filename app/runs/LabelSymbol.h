@@ -52,6 +52,9 @@ public:
     virtual double NominalModuleMm() const = 0;
     // The module it is drawn with, in units.
     virtual int Module() const = 0;
+    // The nominal module as a run in units of unitMm would draw it
+    // (LinearModuleUnits or ZintModuleUnits).
+    virtual int ModuleUnits(double unitMm) const = 0;
     // Draws the made symbol and its caption, the top-left corner at (left, top).
     virtual void Draw(vcl::TCanvas& canvas, int left, int top) = 0;
 };
@@ -82,6 +85,14 @@ struct TZintDesign {
 // The narrow module every linear symbol is drawn at: one pixel of a 96 dpi
 // screen, the cell bitmap's own.
 inline constexpr double NominalModuleMm = 25.4 / 96;
+
+// A module of mm on whole units of unitMm (a dot: vcl::DotMm), as a run
+// draws it, whatever asks (the run, its checks, a dry run, the window): the
+// nearest unit by vcl::MmToUnits, at least one; a linear symbol's at most
+// the engine's 49, a 2D design's at most 10000.
+inline constexpr int MaxLinearModuleUnits = 49;
+int LinearModuleUnits(double mm, double unitMm);
+int ZintModuleUnits(double moduleMm, double unitMm);
 
 // The engine's symbol, drawn by the component (the window's own, whose
 // module and bar width reduction are the geometry's while the symbol lives

@@ -66,17 +66,16 @@ std::string TSerialNumbering::Take() {
 std::string TSerialNumbering::WhyNextRepeats() const {
     if (!Overflows(FNumber)) return {};
     if (FPrefix.empty())
-        return Latin1Message(
-            QCoreApplication::translate("app::TLabelRun",
-                                        "the number %1 has outgrown its digits and there is no initial string to "
-                                        "advance, so the numbers would start again"),
-            FNumber);
+        return Message(QCoreApplication::translate(
+                           "app::TLabelRun", "the number %1 has outgrown its digits and there is no initial string to "
+                                             "advance, so the numbers would start again"),
+                       FNumber);
     if (static_cast<unsigned char>(FPrefix[0]) == 0xFF)
-        return Latin1Message(
+        return Message(
             QCoreApplication::translate("app::TLabelRun",
                                         "the number %1 has outgrown its digits and the first character of \"%2\" is "
                                         "the last there is, so the initial string cannot advance"),
-            FNumber, FPrefix);
+            FNumber, vcl::TLatin1(FPrefix));
     return {};
 }
 

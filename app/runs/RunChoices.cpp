@@ -96,10 +96,10 @@ void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record,
         Hundredths(std::max(0.0, paper.height - (first.y0 + (first.ny - 1) * first.dy + sheet.height)));
 }
 
-bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record) {
+bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record, bool ownPaper) {
     SheetSettings shown = record;
     try {
-        ShowTemplate(sheet, shown);
+        ShowTemplate(sheet, shown, ownPaper);
     } catch (const vcl::Exception&) {
         return false;
     }
@@ -131,7 +131,7 @@ std::string RunSummary(const TRunOutline& outline, int sheets) {
         sheets == 1
             ? QCoreApplication::translate("app::RunSummary", "%1 on 1 sheet").arg(labels)
             : QCoreApplication::translate("app::RunSummary", "%1 on %2 sheets").arg(labels, QString::number(sheets));
-    return vcl::ToLatin1Lossy(text);
+    return text.toStdString();
 }
 
 } // namespace app

@@ -40,8 +40,9 @@ templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet,
 // A roll's label taller than wide turns a quarter by default: its bars then
 // run along the label's long side.
 int DefaultTurn(const templates::TLabelTemplate& sheet);
-// Whether the record's paper and grid are still what ShowTemplate made them.
-bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record);
+// Whether the record's paper and grid are still what ShowTemplate made them
+// (with ownPaper, as ShowTemplate shows a roll's).
+bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& record, bool ownPaper = false);
 
 // The design of the symbols of format (a codeFormat item): the content
 // template made ISO 8859-1 (EConvertError naming what holds it, a box or an

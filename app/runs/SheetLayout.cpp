@@ -37,7 +37,7 @@ TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {
         cols = fitting(s.leftMargin, s.cellWidth, s.pageWidth, cols);
     }
     if (rows * cols > MaxCellsPerSheet)
-        throw vcl::Exception(Latin1Message(
+        throw vcl::Exception(Message(
             QCoreApplication::translate("app::TLabelRun", "%1 x %2 cells are more than the %3 a sheet may have"), rows,
             cols, MaxCellsPerSheet));
     layout.cells.reserve(static_cast<std::size_t>(rows * cols));
@@ -53,8 +53,8 @@ TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {
 TSheetLayout TemplateLayout(const templates::TLabelTemplate& t) {
     if (!t.Supported())
         throw vcl::Exception(
-            Latin1Message(QCoreApplication::translate("app::TLabelRun", "The labels of %1 cannot be printed: %2"),
-                          t.Name(), t.unsupported));
+            Message(QCoreApplication::translate("app::TLabelRun", "The labels of %1 cannot be printed: %2"), t.Name(),
+                    t.unsupported));
     TSheetLayout layout;
     layout.paperWidth = t.paper.width;
     layout.paperHeight = t.paper.height;

@@ -3,7 +3,9 @@
 #include "app/series/Journal.h"
 #include "app/series/PrintedIndex.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,14 +30,14 @@ static_assert(offsetof(SheetSettings, barcodeText) == 0 && NumberingBytes == 28)
 
 // What a reader of the file would take back; a longer prefix would be cut
 // and a NUL would end it early, and the series would not stand where the
-// run says it left it. In ISO 8859-1, as the prefix.
+// run says it left it.
 void CheckNumbering(const TNumbering& n) {
     if (n.prefix.size() > sizeof SheetSettings::barcodeText)
         throw vcl::Exception(
-            vcl::Fill(vcl::TrLatin1("app::FileSeries", "The initial string \"%1\" is longer than %2 characters"),
-                      {n.prefix, std::to_string(sizeof SheetSettings::barcodeText)}));
+            vcl::Fill(vcl::Tr("app::FileSeries", "The initial string \"%1\" is longer than %2 characters"),
+                      {vcl::Latin1ToUtf8(n.prefix), std::to_string(sizeof SheetSettings::barcodeText)}));
     if (n.prefix.find('\0') != std::string::npos)
-        throw vcl::Exception(vcl::TrLatin1("app::FileSeries", "The initial string holds a NUL character"));
+        throw vcl::Exception(vcl::Tr("app::FileSeries", "The initial string holds a NUL character"));
 }
 
 std::string Absolute(const std::string& path) {
@@ -96,7 +98,7 @@ private:
     void Take(const std::string& path, const std::string& shown, const TWaiting& waiting,
               const std::vector<std::string>& notOnto) {
         FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        if (FFd < 0) Fail(shown, path, std::strerror(errno));
+        if (FFd < 0) Fail(shown, path, vcl::SystemErrorText(errno));
         struct stat st {};
         if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode))
             Fail(shown, path, vcl::Tr("app::FileSeries", "it is not a regular file"));
@@ -104,17 +106,17 @@ private:
             struct stat o {};
             if (::stat(other.c_str(), &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino)
                 Fail(shown, path,
-                     vcl::Fill(vcl::Tr("app::FileSeries", "it leads to \"%1\", a file of the same series"), {other}));
+                     vcl::Fill(vcl::Tr("app::FileSeries", "it leads to \"%1\", a file of the same series"),
+                               {vcl::PathText(other)}));
         }
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
-        if (errno != EWOULDBLOCK) Fail(shown, path, std::strerror(errno));
+        if (errno != EWOULDBLOCK) Fail(shown, path, vcl::SystemErrorText(errno));
         if (!waiting) {
             while (::flock(FFd, LOCK_EX) != 0)
-                if (errno != EINTR) Fail(shown, path, std::strerror(errno));
+                if (errno != EINTR) Fail(shown, path, vcl::SystemErrorText(errno));
             return;
         }
-        // Polled, so that the caller can show the wait and cancel it. In
-        // the locale's encoding, as the path.
+        // Polled, so that the caller can show the wait and cancel it.
         const std::string message = vcl::Fill(vcl::Tr("app::FileSeries", "waiting for the print on \"%1\""), {shown});
         using namespace std::chrono;
         auto nextCall = steady_clock::now();
@@ -131,14 +133,14 @@ private:
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, milliseconds(20));
             if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
-            if (errno != EWOULDBLOCK && errno != EINTR) Fail(shown, path, std::strerror(errno));
+            if (errno != EWOULDBLOCK && errno != EINTR) Fail(shown, path, vcl::SystemErrorText(errno));
         }
     }
     [[noreturn]] void Fail(const std::string& shown, const std::string& path, const std::string& reason) {
         Close();
         throw vcl::EFileError(
             vcl::Fill(vcl::Tr("app::FileSeries", "Cannot lock the settings file \"%1\" (lock file \"%2\"): %3"),
-                      {shown, path, reason}));
+                      {shown, vcl::PathText(path), reason}));
     }
     void Close() {
         if (FFd >= 0) ::close(FFd); // releases the lock
@@ -148,7 +150,7 @@ private:
 };
 
 TFileSeries::TFileSeries(const std::string& path, std::optional<TSettingsBytes> newFile, bool overJournal)
-    : FPath(Absolute(path)), FShown(FPath), FNewFile(std::move(newFile)), FOverJournal(overJournal) {}
+    : FPath(Absolute(path)), FShown(vcl::PathText(FPath)), FNewFile(std::move(newFile)), FOverJournal(overJournal) {}
 
 void TFileSeries::CheckOwnFile(const std::string& target) const {
     struct stat st {};
@@ -165,7 +167,7 @@ void TFileSeries::CheckOwnFile(const std::string& target) const {
             vcl::Fill(vcl::Tr("app::FileSeries", "The series of the settings file \"%1\" was moved into %2: print "
                                                  "from there (the file's own numbering is stale), or remove \"%3\" "
                                                  "to print from the file again"),
-                      {FShown, moved, target + SeriesMovedSuffix}));
+                      {FShown, vcl::PathText(moved), vcl::PathText(target + SeriesMovedSuffix)}));
 }
 
 std::string TFileSeries::MovedTo() const {
@@ -220,8 +222,9 @@ TReservation TFileSeries::Reserve(const TPlanner& planner) {
                 vcl::Tr("app::FileSeries",
                         "The settings file \"%1\" is missing, but its journal \"%2\" records runs: the series stood "
                         "at %3 after the last one (%4). Put the file back, or start a new series over the journal"),
-                {FShown, target + SeriesJournalSuffix,
-                 Latin1ToUtf8(last.back().start.plan.next.prefix) + std::to_string(last.back().start.plan.next.value),
+                {FShown, vcl::PathText(target + SeriesJournalSuffix),
+                 vcl::Latin1ToUtf8(last.back().start.plan.next.prefix) +
+                     std::to_string(last.back().start.plan.next.value),
                  last.back().start.time}));
     }
     const TNumbering stored = NumberingOf(bytes);
@@ -375,13 +378,13 @@ std::optional<std::string> TFileSeries::FirstPrinted(const TRunPlan& plan) {
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt; // no journal: nothing printed
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {journal, std::strerror(errno)}));
+                                        {vcl::PathText(journal), vcl::SystemErrorText(errno)}));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {journal, vcl::Tr("app::Journal", "it is not a regular file")}));
+                                        {vcl::PathText(journal), vcl::Tr("app::Journal", "it is not a regular file")}));
     }
     // Another journal under the name, or one cut shorter: made again.
     const std::string source = vcl::Format("%llu:%llu", static_cast<unsigned long long>(st.st_dev),

@@ -1,8 +1,10 @@
 #include "app/series/Journal.h"
 
 #include "app/settings/Calibration.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -55,42 +57,6 @@ void AppendCodePoint(std::string& out, char32_t c) {
     }
 }
 
-// The code points of valid UTF-8; nothing when bytes are not UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
-    std::u32string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            c = b & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (extra > 0 && i + static_cast<std::size_t>(extra) >= bytes.size()) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((n & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (n & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not UTF-8.
-        static constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < Least[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-        out += c;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 // A label text: every byte one ISO 8859-1 character.
 void Latin1Field(std::string& out, const char* key, std::string_view bytes) {
     out += vcl::Format(",\"%s\":\"", key);
@@ -100,7 +66,7 @@ void Latin1Field(std::string& out, const char* key, std::string_view bytes) {
 
 // A path, a name or a message: UTF-8 where it is, ISO 8859-1 otherwise.
 void TextField(std::string& out, const char* key, std::string_view bytes) {
-    if (const auto decoded = DecodeUtf8(bytes)) {
+    if (const auto decoded = vcl::DecodeUtf8(bytes)) {
         out += vcl::Format(",\"%s\":\"", key);
         for (char32_t c : *decoded) AppendCodePoint(out, c);
         out += '"';
@@ -170,6 +136,9 @@ void StartFields(std::string& out, const TJournalEntry& e) {
         RealField(out, "offsetXMm", d.offsetXMm);
         RealField(out, "offsetYMm", d.offsetYMm);
         RealField(out, "scalePercent", d.scalePercent);
+        if (d.linearModuleMm) RealField(out, "linearModuleMm", *d.linearModuleMm);
+        if (d.fit) out += *d.fit ? ",\"fit\":true" : ",\"fit\":false";
+        if (d.turn) NumberField(out, "turn", *d.turn);
     }
 }
 
@@ -320,7 +289,7 @@ private:
         ++FPos;
         std::size_t run = FPos; // start of raw bytes not yet decoded
         auto flushRaw = [&](std::size_t end) {
-            const auto decoded = DecodeUtf8(FText.substr(run, end - run));
+            const auto decoded = vcl::DecodeUtf8(FText.substr(run, end - run));
             if (!decoded) return false;
             out += *decoded;
             return true;
@@ -421,23 +390,6 @@ std::string HostName() {
 }
 
 } // namespace
-
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (char b : bytes) vcl::AppendUtf8(out, static_cast<unsigned char>(b));
-    return out;
-}
-
-std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
-    const auto decoded = DecodeUtf8(utf8);
-    if (!decoded) return std::nullopt;
-    std::string out;
-    for (char32_t c : *decoded) {
-        if (c > 0xFF) return std::nullopt;
-        out += static_cast<char>(c);
-    }
-    return out;
-}
 
 const char* ResultName(TJournalResult result) {
     switch (result) {
@@ -555,6 +507,21 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
                 !(std::abs(d.offsetYMm) <= MaxCalibrationOffsetMm) ||
                 !(d.scalePercent >= MinCalibrationScale && d.scalePercent <= MaxCalibrationScale))
                 return std::nullopt;
+            if (o.count("linearModuleMm")) {
+                double module = 0;
+                if (!real("linearModuleMm", module) || !(module > 0 && module <= MaxDrawingModuleMm))
+                    return std::nullopt;
+                d.linearModuleMm = module;
+            }
+            if (const auto fit = o.find("fit"); fit != o.end()) {
+                if (fit->second.kind != TJsonValue::Bool) return std::nullopt;
+                d.fit = fit->second.boolean;
+            }
+            if (o.count("turn")) {
+                std::int32_t turn = 0;
+                if (!integer("turn", turn) || (turn != 0 && turn != 90 && turn != 180)) return std::nullopt;
+                d.turn = turn;
+            }
         }
     } else {
         if (!integer("job", e.job) || e.job < 0) return std::nullopt;
@@ -591,20 +558,20 @@ std::string DescribeRun(const TJournalRun& run) {
     const TJournalEntry& s = run.start;
     const TRunPlan& p = s.plan;
     std::string out = s.time + "  ";
-    auto numbering = [](const TNumbering& n) { return Latin1ToUtf8(n.prefix) + std::to_string(n.value); };
+    auto numbering = [](const TNumbering& n) { return vcl::Latin1ToUtf8(n.prefix) + std::to_string(n.value); };
     if (s.result == TJournalResult::Set) {
         out += "set       numbering " + numbering(p.start) + " -> " + numbering(p.next);
     } else {
         out += vcl::Format("%-9s ", ResultName(run.Outcome()));
         if (s.result == TJournalResult::Reprint) out += "reprint of " + s.of + ": ";
         out += vcl::Format("%lld label%s %s .. %s, %s, ", static_cast<long long>(p.labels), p.labels == 1 ? "" : "s",
-                           Latin1ToUtf8(p.first).c_str(), Latin1ToUtf8(p.last).c_str(), p.symbology.c_str());
+                           vcl::Latin1ToUtf8(p.first).c_str(), vcl::Latin1ToUtf8(p.last).c_str(), p.symbology.c_str());
         out += (p.targetKind == TTargetKind::File ? "file " : "queue ") + p.target;
         if (run.end && run.end->job != 0) out += vcl::Format(" job %d", run.end->job);
         if (CourseOf(p.increment) == TSeriesCourse::Repeating) out += " (serials repeat)";
         if (CourseOf(p.increment) == TSeriesCourse::Falling) out += " (serials fall)";
         if (p.repeat) out += " (printed again)";
-        if (!p.rollover.empty()) out += " (rolls over: " + Latin1ToUtf8(p.rollover) + ")";
+        if (!p.rollover.empty()) out += " (rolls over: " + vcl::Latin1ToUtf8(p.rollover) + ")";
         if (run.end && !run.end->reason.empty()) out += ": " + run.end->reason;
         if (run.end && (run.end->result == TJournalResult::Failed || run.end->result == TJournalResult::Cancelled) &&
             s.result == TJournalResult::Reserved)
@@ -669,13 +636,13 @@ TFileJournal::TFileJournal(std::string path, std::vector<std::string> notOnto)
 
 void TFileJournal::Append(const TJournalEntry& entry) const {
     auto fail = [this](const std::string& reason) {
-        throw vcl::EFileError(
-            vcl::Fill(vcl::Tr("app::Journal", "Cannot write the print journal \"%1\": %2"), {FPath, reason}));
+        throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot write the print journal \"%1\": %2"),
+                                        {vcl::PathText(FPath), reason}));
     };
     struct stat before {};
     const bool existed = ::lstat(FPath.c_str(), &before) == 0;
     const int fd = ::open(FPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) fail(std::strerror(errno));
+    if (fd < 0) fail(vcl::SystemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -686,7 +653,8 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         struct stat o {};
         if (::stat(other.c_str(), &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino) {
             ::close(fd);
-            fail(vcl::Fill(vcl::Tr("app::Journal", "it leads to \"%1\", a file of the same series"), {other}));
+            fail(vcl::Fill(vcl::Tr("app::Journal", "it leads to \"%1\", a file of the same series"),
+                           {vcl::PathText(other)}));
         }
     }
     // A line that is not known to be on disk is taken out again, so that a
@@ -711,7 +679,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             // A part of a line would be read as a torn one; better none.
             cutOff();
             ::close(fd);
-            fail(std::strerror(error));
+            fail(vcl::SystemErrorText(error));
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -720,7 +688,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
         const int error = errno;
         cutOff();
         ::close(fd);
-        fail(std::strerror(error));
+        fail(vcl::SystemErrorText(error));
     }
     if (::close(fd) != 0) {
         const int error = errno;
@@ -728,7 +696,7 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             (void)::truncate(FPath.c_str(), st.st_size);
         else
             (void)::unlink(FPath.c_str());
-        fail(std::strerror(error));
+        fail(vcl::SystemErrorText(error));
     }
     if (!existed) {
         const auto slash = FPath.rfind('/');
@@ -740,7 +708,8 @@ void TFileJournal::Append(const TJournalEntry& entry) const {
             ::close(dir);
             if (synced != 0 && error != EINVAL) {
                 (void)::unlink(FPath.c_str());
-                fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"), {std::strerror(error)}));
+                fail(vcl::Fill(vcl::Tr("app::Journal", "its folder cannot be synced: %1"),
+                               {vcl::SystemErrorText(error)}));
             }
         }
     }
@@ -752,13 +721,13 @@ std::vector<TJournalRun> TFileJournal::LastRuns(std::size_t count, std::size_t* 
     if (fd < 0) {
         if (errno == ENOENT) return {};
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {FPath, std::strerror(errno)}));
+                                        {vcl::PathText(FPath), vcl::SystemErrorText(errno)}));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw vcl::EFileError(vcl::Fill(vcl::Tr("app::Journal", "Cannot read the print journal \"%1\": %2"),
-                                        {FPath, vcl::Tr("app::Journal", "it is not a regular file")}));
+                                        {vcl::PathText(FPath), vcl::Tr("app::Journal", "it is not a regular file")}));
     }
     constexpr std::size_t Chunk = 64 * 1024;
     constexpr std::size_t LongestLine = 1024 * 1024; // past this a "line" is damage

@@ -9,7 +9,7 @@
 // and perSheet, repeat (true) for a run let print texts printed before and
 // rolledFrom and rollover (AS-9999, BS-0001) where the prefix rolls over,
 // and how its labels were drawn (content, moduleMm, ecc, dpi, reduction,
-// centred, offsetXMm, offsetYMm, scalePercent);
+// centred, offsetXMm, offsetYMm, scalePercent, linearModuleMm, fit, turn);
 // its last line adds job or file, reason and takenBack.
 // Label texts are ISO 8859-1 and written as Unicode escapes; other texts
 // (paths, messages) are UTF-8 where they are valid UTF-8. Only ASCII is
@@ -48,11 +48,6 @@ std::string DescribeRun(const TJournalRun& run);
 // One run as one JSON object: its first line's keys, result the outcome,
 // and the last line's job, file, reason, takenBack and finished (its time).
 std::string RunJson(const TJournalRun& run);
-
-// ISO 8859-1 texts to UTF-8 and back; nothing when the UTF-8 is not valid
-// or holds a character past U+00FF.
-std::string Latin1ToUtf8(std::string_view bytes);
-std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
 
 // A new entry: the time now, the user and the host filled in.
 TJournalEntry NewJournalEntry(const std::string& run, TJournalResult result);

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 
 #include <QFile>
@@ -76,7 +77,8 @@ void RefuseOutputOverInput(const std::string& output, const std::string& what, c
 
     for (const TKept& k : kept) {
         if (!SameFile(target, exists ? &st : nullptr, k.path)) continue;
-        std::string message = LocalMessage(k.says, what, std::filesystem::absolute(output).string(), k.shown);
+        std::string message =
+            Message(k.says, what, vcl::PathText(std::filesystem::absolute(output).string()), vcl::PathText(k.shown));
         if (!hint.empty()) message += " " + hint;
         throw vcl::EFileError(message);
     }

@@ -173,8 +173,8 @@ std::optional<std::string> AddressProblem(const std::string& conninfo) {
         for (const std::string& secret : {std::string(raw), Decoded(raw)})
             if (Mask.find(secret) == std::string_view::npos) ReplaceAll(reason, secret, Mask);
     }
-    if (reason.empty()) reason = vcl::TrLatin1("app::PgSeries", "no reason given");
-    return vcl::Fill(vcl::TrLatin1("app::PgSeries", "\"%1\" is not a PostgreSQL address: %2"), {masked, reason});
+    if (reason.empty()) reason = vcl::Tr("app::PgSeries", "no reason given");
+    return vcl::Fill(vcl::Tr("app::PgSeries", "\"%1\" is not a PostgreSQL address: %2"), {masked, reason});
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/series/PgAddress.h"
 #include "app/series/PrintedIndex.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <poll.h>
 
@@ -56,7 +57,8 @@ std::string OneLine(const char* message) {
         blank = false;
         out += *p;
     }
-    return out.empty() ? vcl::TrLatin1("app::PgSeries", "no reason given") : out;
+    // Its texts are UTF-8 (the connection asks for it); a message stays valid all the same.
+    return out.empty() ? vcl::Tr("app::PgSeries", "no reason given") : vcl::ValidUtf8(out);
 }
 
 std::string Describe(const std::string& user, const std::string& host, const std::string& port, const std::string& db) {
@@ -67,10 +69,10 @@ std::string Describe(const std::string& user, const std::string& host, const std
 void CheckPrefix(const TNumbering& n) {
     if (n.prefix.size() > 24)
         throw vcl::Exception(
-            vcl::Fill(vcl::TrLatin1("app::PgSeries", "The initial string \"%1\" is longer than %2 characters"),
-                      {n.prefix, "24"}));
+            vcl::Fill(vcl::Tr("app::PgSeries", "The initial string \"%1\" is longer than %2 characters"),
+                      {vcl::Latin1ToUtf8(n.prefix), "24"}));
     if (n.prefix.find('\0') != std::string::npos)
-        throw vcl::Exception(vcl::TrLatin1("app::PgSeries", "The initial string holds a NUL character"));
+        throw vcl::Exception(vcl::Tr("app::PgSeries", "The initial string holds a NUL character"));
 }
 
 } // namespace
@@ -81,7 +83,7 @@ TPgSeries::TPgSeries(const std::string& conninfo, const TSeriesOptions& options)
     : FConnInfo(conninfo), FOptions(options) {
     if (const std::optional<std::string> problem = AddressProblem(conninfo)) throw ESeriesServer(*problem);
     PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), nullptr);
-    if (!parsed) throw ESeriesServer(vcl::TrLatin1("app::PgSeries", "out of memory"));
+    if (!parsed) throw ESeriesServer(vcl::Tr("app::PgSeries", "out of memory"));
     std::string host, port, db, user;
     for (const PQconninfoOption* o = parsed; o->keyword; ++o) {
         if (!o->val) continue;
@@ -120,9 +122,8 @@ void TPgSeries::Notice(void* self, const pg_result* notice) {
 }
 
 std::string TPgSeries::NeverMade() const {
-    if (FOptions.startsNew.empty())
-        return vcl::TrLatin1("app::PgSeries", "it was never made (start it with a new series)");
-    return vcl::Fill(vcl::TrLatin1("app::PgSeries", "it was never made (%1)"), {FOptions.startsNew});
+    if (FOptions.startsNew.empty()) return vcl::Tr("app::PgSeries", "it was never made (start it with a new series)");
+    return vcl::Fill(vcl::Tr("app::PgSeries", "it was never made (%1)"), {FOptions.startsNew});
 }
 
 std::string TPgSeries::LostCause(const std::string& reason) {
@@ -163,17 +164,16 @@ void TPgSeries::Connect() {
     // the notice of a connection it ends) to standard error as it is.
     if (FConn) PQsetNoticeReceiver(FConn, &TPgSeries::Notice, this);
     if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
-        const std::string reason =
-            FConn ? OneLine(PQerrorMessage(FConn)) : vcl::TrLatin1("app::PgSeries", "out of memory");
+        const std::string reason = FConn ? OneLine(PQerrorMessage(FConn)) : vcl::Tr("app::PgSeries", "out of memory");
         Drop();
-        Raise(vcl::TrLatin1("app::PgSeries", "Cannot reach the series server %1: %2"), reason);
+        Raise(vcl::Tr("app::PgSeries", "Cannot reach the series server %1: %2"), reason);
     }
     // The server actually reached, with the defaults filled in.
     auto text = [](const char* s) { return std::string(s ? s : ""); };
     FServer = Describe(text(PQuser(FConn)), text(PQhost(FConn)), text(PQport(FConn)), text(PQdb(FConn)));
     // A commit must be on disk before the job goes out, whatever the
     // server's default.
-    Exec(vcl::TrLatin1("app::PgSeries", "set up the connection"), "SET synchronous_commit = on");
+    Exec(vcl::Tr("app::PgSeries", "set up the connection"), "SET synchronous_commit = on");
     EnsureSchema();
 }
 
@@ -183,34 +183,34 @@ void TPgSeries::EnsureConnected() {
 
 void TPgSeries::EnsureSchema() {
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
-        Exec(vcl::TrLatin1("app::PgSeries", "lock the schema"), "SELECT pg_advisory_xact_lock($1::bigint)",
-             {SchemaLockKey}, true);
-        TResult exists = Exec(vcl::TrLatin1("app::PgSeries", "look for the schema"),
-                              "SELECT to_regclass('vantrel_meta') IS NOT NULL");
+        Exec(vcl::Tr("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::Tr("app::PgSeries", "lock the schema"), "SELECT pg_advisory_xact_lock($1::bigint)", {SchemaLockKey},
+             true);
+        TResult exists =
+            Exec(vcl::Tr("app::PgSeries", "look for the schema"), "SELECT to_regclass('vantrel_meta') IS NOT NULL");
         if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) {
-            Exec(vcl::TrLatin1("app::PgSeries", "create the schema"), CreateSchema);
-            Exec(vcl::TrLatin1("app::PgSeries", "create the schema"),
+            Exec(vcl::Tr("app::PgSeries", "create the schema"), CreateSchema);
+            Exec(vcl::Tr("app::PgSeries", "create the schema"),
                  "INSERT INTO vantrel_meta (key, value) VALUES ('schema_version', $1)",
                  {std::to_string(SchemaVersion)});
         } else {
-            TResult version = Exec(vcl::TrLatin1("app::PgSeries", "read the schema version"),
+            TResult version = Exec(vcl::Tr("app::PgSeries", "read the schema version"),
                                    "SELECT value FROM vantrel_meta WHERE key = 'schema_version'");
             const int found = PQntuples(version.get()) == 1 ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
             if (found < 1 || found > SchemaVersion) {
                 Rollback();
-                Raise(vcl::TrLatin1("app::PgSeries", "The series database at %1: %2"),
+                Raise(vcl::Tr("app::PgSeries", "The series database at %1: %2"),
                       found < 1
-                          ? vcl::TrLatin1("app::PgSeries", "it has vantrel tables but no schema version")
+                          ? vcl::Tr("app::PgSeries", "it has vantrel tables but no schema version")
                           : vcl::Fill(
-                                vcl::TrLatin1(
+                                vcl::Tr(
                                     "app::PgSeries",
                                     "its schema version is %1, newer than this program's %2: a newer vantrel made it"),
                                 {std::to_string(found), std::to_string(SchemaVersion)}));
             }
         }
-        Commit(vcl::TrLatin1("app::PgSeries", "commit the schema"),
-               vcl::TrLatin1("app::PgSeries", "The series server did not commit the schema at %1: %2"));
+        Commit(vcl::Tr("app::PgSeries", "commit the schema"),
+               vcl::Tr("app::PgSeries", "The series server did not commit the schema at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -226,7 +226,7 @@ void TPgSeries::Commit(const std::string& step, const std::string& refused) {
 void TPgSeries::Rollback() noexcept {
     if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) == PQTRANS_IDLE) return;
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "roll back"), "ROLLBACK");
+        Exec(vcl::Tr("app::PgSeries", "roll back"), "ROLLBACK");
     } catch (...) {
         Drop(); // the server rolls back what a closed connection left open
     }
@@ -235,8 +235,8 @@ void TPgSeries::Rollback() noexcept {
 TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, const std::vector<std::string>& params,
                                    bool mayWait) {
     if (!FConn)
-        Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"),
-              vcl::TrLatin1("app::PgSeries", "not connected"));
+        Raise(vcl::Tr("app::PgSeries", "Lost the connection to the series server %1: %2"),
+              vcl::Tr("app::PgSeries", "not connected"));
     std::vector<const char*> values;
     for (const std::string& p : params) values.push_back(p.c_str());
     // A statement with parameters goes alone; the schema's goes as one text.
@@ -257,7 +257,7 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
         }
         const std::string reason = LostCause(said);
         Drop();
-        Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
+        Raise(vcl::Tr("app::PgSeries", "Lost the connection to the series server %1: %2"), reason);
     };
     if (!sent) lost();
     using namespace std::chrono;
@@ -288,8 +288,8 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
                 throw ESeriesCancelled(
                     vcl::Fill(vcl::Tr("app::PgSeries", "Cancelled while waiting for the print on series %1 at %2"),
                               {FOptions.seriesName, FServer}));
-            Raise(vcl::TrLatin1("app::PgSeries", "No answer from the series server %1: %2"),
-                  vcl::Fill(vcl::TrLatin1("app::PgSeries", "none within %1 s to %2"),
+            Raise(vcl::Tr("app::PgSeries", "No answer from the series server %1: %2"),
+                  vcl::Fill(vcl::Tr("app::PgSeries", "none within %1 s to %2"),
                             {std::to_string(FOptions.answerTimeoutSeconds), what}));
         }
     }
@@ -312,57 +312,55 @@ TPgSeries::TResult TPgSeries::Exec(const std::string& what, const char* sql, con
         const std::string reason = OneLine(PQresultErrorMessage(last.get()));
         if (PQstatus(FConn) == CONNECTION_BAD) {
             Drop();
-            Raise(vcl::TrLatin1("app::PgSeries", "Lost the connection to the series server %1: %2"), LostCause(reason));
+            Raise(vcl::Tr("app::PgSeries", "Lost the connection to the series server %1: %2"), LostCause(reason));
         }
-        Raise(
-            vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series server refused to %1 at %2: %3"), {what, "%1", "%2"}),
-            reason);
+        Raise(vcl::Fill(vcl::Tr("app::PgSeries", "The series server refused to %1 at %2: %3"), {what, "%1", "%2"}),
+              reason);
     }
     return last;
 }
 
 std::optional<TNumbering> TPgSeries::LockRow() {
     TResult row =
-        Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+        Exec(vcl::Tr("app::PgSeries", "read the series"),
              "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
     if (PQntuples(row.get()) == 0) {
         if (!FOptions.newSeries) return std::nullopt;
-        Exec(
-            vcl::TrLatin1("app::PgSeries", "create the series"),
-            "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
-            "ON CONFLICT (name) DO NOTHING",
-            {FOptions.seriesName, Latin1ToUtf8(FOptions.newSeries->prefix), std::to_string(FOptions.newSeries->value)});
-        row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+        Exec(vcl::Tr("app::PgSeries", "create the series"),
+             "INSERT INTO vantrel_series (name, prefix, value) VALUES ($1, $2, $3) "
+             "ON CONFLICT (name) DO NOTHING",
+             {FOptions.seriesName, vcl::Latin1ToUtf8(FOptions.newSeries->prefix),
+              std::to_string(FOptions.newSeries->value)});
+        row = Exec(vcl::Tr("app::PgSeries", "read the series"),
                    "SELECT prefix, value FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
         if (PQntuples(row.get()) == 0) return std::nullopt;
     }
-    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    const auto prefix = vcl::Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
     if (!prefix)
-        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
-              vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
+        Raise(vcl::Fill(vcl::Tr("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
+              vcl::Tr("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
     return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
 }
 
 void TPgSeries::Journal(const TJournalEntry& e) {
-    Exec(vcl::TrLatin1("app::PgSeries", "write the journal"),
+    Exec(vcl::Tr("app::PgSeries", "write the journal"),
          "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $2, $3, $4)",
          {FOptions.seriesName, e.run, ResultName(e.result), JournalLine(e)});
 }
 
 TNumbering TPgSeries::Current() {
     EnsureConnected();
-    TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+    TResult row = Exec(vcl::Tr("app::PgSeries", "read the series"),
                        "SELECT prefix, value FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
     if (PQntuples(row.get()) == 0) {
         if (FOptions.newSeries) return *FOptions.newSeries;
-        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
-                        {FOptions.seriesName, "%1", "%2"}),
+        Raise(vcl::Fill(vcl::Tr("app::PgSeries", "There is no series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
               NeverMade());
     }
-    const auto prefix = Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
+    const auto prefix = vcl::Utf8ToLatin1(PQgetvalue(row.get(), 0, 0));
     if (!prefix)
-        Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
-              vcl::TrLatin1("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
+        Raise(vcl::Fill(vcl::Tr("app::PgSeries", "The series %1 at %2: %3"), {FOptions.seriesName, "%1", "%2"}),
+              vcl::Tr("app::PgSeries", "its prefix holds a character past ISO 8859-1"));
     return TNumbering{*prefix, static_cast<std::int32_t>(std::atol(PQgetvalue(row.get(), 0, 1)))};
 }
 
@@ -370,10 +368,10 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
     EnsureConnected();
     TReservation r;
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::Tr("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
+            Raise(vcl::Fill(vcl::Tr("app::PgSeries", "There is no series %1 at %2: %3"),
                             {FOptions.seriesName, "%1", "%2"}),
                   NeverMade());
         r.plan = planner(*stored);
@@ -384,13 +382,13 @@ TReservation TPgSeries::Reserve(const TPlanner& planner) {
         TJournalEntry e = NewJournalEntry(r.run, TJournalResult::Reserved);
         e.plan = r.plan;
         r.time = e.time;
-        Exec(vcl::TrLatin1("app::PgSeries", "reserve the block"),
+        Exec(vcl::Tr("app::PgSeries", "reserve the block"),
              "WITH moved AS (UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1) "
              "INSERT INTO vantrel_journal (series, run, result, entry) VALUES ($1, $4, 'reserved', $5)",
-             {FOptions.seriesName, Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
+             {FOptions.seriesName, vcl::Latin1ToUtf8(r.plan.next.prefix), std::to_string(r.plan.next.value), r.run,
               JournalLine(e)});
-        Commit(vcl::TrLatin1("app::PgSeries", "commit the reservation"),
-               vcl::TrLatin1("app::PgSeries", "The series server did not commit the reservation at %1: %2"));
+        Commit(vcl::Tr("app::PgSeries", "commit the reservation"),
+               vcl::Tr("app::PgSeries", "The series server did not commit the reservation at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -408,19 +406,19 @@ bool TPgSeries::Finish(TReservation& r, const THandOver& handOver) {
         return false;
     }
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::Tr("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         // Only a series that stands where this run left it goes back.
         if (stored && *stored == r.plan.next) {
             if (r.plan.next != r.plan.start)
-                Exec(vcl::TrLatin1("app::PgSeries", "give the block back"),
+                Exec(vcl::Tr("app::PgSeries", "give the block back"),
                      "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
-                     {FOptions.seriesName, Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
+                     {FOptions.seriesName, vcl::Latin1ToUtf8(r.plan.start.prefix), std::to_string(r.plan.start.value)});
             e.takenBack = true;
         }
         Journal(e);
-        Commit(vcl::TrLatin1("app::PgSeries", "commit the report"),
-               vcl::TrLatin1("app::PgSeries", "The series server did not commit the report at %1: %2"));
+        Commit(vcl::Tr("app::PgSeries", "commit the report"),
+               vcl::Tr("app::PgSeries", "The series server did not commit the report at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -441,25 +439,25 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
     CheckPrefix(wanted);
     EnsureConnected();
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::Tr("app::PgSeries", "start a transaction"), "BEGIN");
         const std::optional<TNumbering> stored = LockRow();
         if (!stored)
-            Raise(vcl::Fill(vcl::TrLatin1("app::PgSeries", "There is no series %1 at %2: %3"),
+            Raise(vcl::Fill(vcl::Tr("app::PgSeries", "There is no series %1 at %2: %3"),
                             {FOptions.seriesName, "%1", "%2"}),
                   NeverMade());
         if (*stored != seen) {
             Rollback();
             return false;
         }
-        Exec(vcl::TrLatin1("app::PgSeries", "set the numbering"),
+        Exec(vcl::Tr("app::PgSeries", "set the numbering"),
              "UPDATE vantrel_series SET prefix = $2, value = $3, changed = now() WHERE name = $1",
-             {FOptions.seriesName, Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
+             {FOptions.seriesName, vcl::Latin1ToUtf8(wanted.prefix), std::to_string(wanted.value)});
         TJournalEntry e = NewJournalEntry(NewRunId(), TJournalResult::Set);
         e.plan.start = seen;
         e.plan.next = wanted;
         Journal(e);
-        Commit(vcl::TrLatin1("app::PgSeries", "commit the numbering"),
-               vcl::TrLatin1("app::PgSeries", "The series server did not commit the numbering at %1: %2"));
+        Commit(vcl::Tr("app::PgSeries", "commit the numbering"),
+               vcl::Tr("app::PgSeries", "The series server did not commit the numbering at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -470,7 +468,7 @@ bool TPgSeries::Set(const TNumbering& seen, const TNumbering& wanted) {
 std::vector<TJournalRun> TPgSeries::LastRuns(std::size_t count) {
     EnsureConnected();
     TResult rows =
-        Exec(vcl::TrLatin1("app::PgSeries", "read the journal"),
+        Exec(vcl::Tr("app::PgSeries", "read the journal"),
              "SELECT entry FROM vantrel_journal WHERE series = $1 AND run IN ("
              "SELECT run FROM vantrel_journal WHERE series = $1 AND result IN ('reserved', 'reprint', 'set') "
              "ORDER BY id DESC LIMIT $2) ORDER BY id DESC",
@@ -496,7 +494,7 @@ namespace app {
 // a transaction that holds the series' row.
 std::optional<std::string> TPgSeries::FirstPrinted(const TRunPlan& plan) {
     const std::string key = "printed:" + FOptions.seriesName;
-    TResult kept = Exec(vcl::TrLatin1("app::PgSeries", "read the index of printed labels"),
+    TResult kept = Exec(vcl::Tr("app::PgSeries", "read the index of printed labels"),
                         "SELECT value FROM vantrel_meta WHERE key = $1", {key});
     std::optional<TPrintedIndex> index;
     if (PQntuples(kept.get()) == 1) index = TPrintedIndex::Parse(PQgetvalue(kept.get(), 0, 0));
@@ -504,7 +502,7 @@ std::optional<std::string> TPgSeries::FirstPrinted(const TRunPlan& plan) {
         index.emplace();
         index->source = "journal";
     }
-    TResult rows = Exec(vcl::TrLatin1("app::PgSeries", "read the journal"),
+    TResult rows = Exec(vcl::Tr("app::PgSeries", "read the journal"),
                         "SELECT id, entry FROM vantrel_journal WHERE series = $1 AND id > $2 ORDER BY id",
                         {FOptions.seriesName, std::to_string(index->covered)});
     const int count = PQntuples(rows.get());
@@ -513,7 +511,7 @@ std::optional<std::string> TPgSeries::FirstPrinted(const TRunPlan& plan) {
         index->covered = std::strtoull(PQgetvalue(rows.get(), i, 0), nullptr, 10);
     }
     if (count > 0)
-        Exec(vcl::TrLatin1("app::PgSeries", "keep the index of printed labels"),
+        Exec(vcl::Tr("app::PgSeries", "keep the index of printed labels"),
              "INSERT INTO vantrel_meta (key, value) VALUES ($1, $2) "
              "ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value",
              {key, index->Text()});
@@ -524,14 +522,14 @@ std::optional<TRepeat> TPgSeries::PrintedBefore(const TRunPlan& plan) {
     EnsureConnected();
     std::optional<TRepeat> repeat;
     try {
-        Exec(vcl::TrLatin1("app::PgSeries", "start a transaction"), "BEGIN");
+        Exec(vcl::Tr("app::PgSeries", "start a transaction"), "BEGIN");
         // Held as a reservation holds it, but never made by the check.
-        TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
+        TResult row = Exec(vcl::Tr("app::PgSeries", "read the series"),
                            "SELECT 1 FROM vantrel_series WHERE name = $1 FOR UPDATE", {FOptions.seriesName}, true);
         if (PQntuples(row.get()) > 0)
             if (const std::optional<std::string> first = FirstPrinted(plan)) repeat = DescribeRepeat(plan, *first);
-        Commit(vcl::TrLatin1("app::PgSeries", "commit the index of printed labels"),
-               vcl::TrLatin1("app::PgSeries", "The series server did not commit the index at %1: %2"));
+        Commit(vcl::Tr("app::PgSeries", "commit the index of printed labels"),
+               vcl::Tr("app::PgSeries", "The series server did not commit the index at %1: %2"));
     } catch (...) {
         Rollback();
         throw;
@@ -541,8 +539,8 @@ std::optional<TRepeat> TPgSeries::PrintedBefore(const TRunPlan& plan) {
 
 bool TPgSeries::Exists() {
     EnsureConnected();
-    TResult row = Exec(vcl::TrLatin1("app::PgSeries", "read the series"),
-                       "SELECT 1 FROM vantrel_series WHERE name = $1", {FOptions.seriesName});
+    TResult row = Exec(vcl::Tr("app::PgSeries", "read the series"), "SELECT 1 FROM vantrel_series WHERE name = $1",
+                       {FOptions.seriesName});
     return PQntuples(row.get()) > 0;
 }
 

@@ -4,6 +4,7 @@
 #include "app/series/Journal.h"
 #include "app/series/PgSeries.h"
 #include "app/series/PrintedIndex.h"
+#include "platform/Utf8.h"
 
 #include <limits>
 
@@ -29,15 +30,15 @@ std::string CourseWarning(std::int32_t increment) {
 
 std::string RolloverWarning(const TRunPlan& plan) {
     if (plan.rollover.empty()) return "";
-    return vcl::Fill(vcl::TrLatin1("app::Series", "The initial string rolls over in this run: %1 is followed by %2"),
-                     {plan.rolledFrom.empty() ? std::string("...") : plan.rolledFrom, plan.rollover});
+    return vcl::Fill(vcl::Tr("app::Series", "The initial string rolls over in this run: %1 is followed by %2"),
+                     {plan.rolledFrom.empty() ? std::string("...") : vcl::Latin1ToUtf8(plan.rolledFrom),
+                      vcl::Latin1ToUtf8(plan.rollover)});
 }
 
 TJournalEntry TSeriesStore::HandOverEntry(const TReservation& r, const THandOver& handOver) {
-    if (r.finished)
-        throw vcl::Exception(vcl::Fill(vcl::TrLatin1("app::Series", "The run %1 was reported already"), {r.run}));
+    if (r.finished) throw vcl::Exception(vcl::Fill(vcl::Tr("app::Series", "The run %1 was reported already"), {r.run}));
     if (!GivesBack(handOver) && handOver.result != TJournalResult::Sent)
-        throw vcl::Exception(vcl::Fill(vcl::TrLatin1("app::Series", "A hand-over is sent, failed or cancelled, not %1"),
+        throw vcl::Exception(vcl::Fill(vcl::Tr("app::Series", "A hand-over is sent, failed or cancelled, not %1"),
                                        {ResultName(handOver.result)}));
     TJournalEntry e = NewJournalEntry(r.run, handOver.result);
     e.job = handOver.job;
@@ -62,10 +63,11 @@ namespace {
 std::string RepeatMessage(const TRepeat& r) {
     const std::string what =
         r.first == r.last
-            ? vcl::Fill(vcl::TrLatin1("app::Series", "The label %1 was printed before"), {r.first})
-            : vcl::Fill(vcl::TrLatin1("app::Series", "The labels %1 to %2 were printed before"), {r.first, r.last});
+            ? vcl::Fill(vcl::Tr("app::Series", "The label %1 was printed before"), {vcl::Latin1ToUtf8(r.first)})
+            : vcl::Fill(vcl::Tr("app::Series", "The labels %1 to %2 were printed before"),
+                        {vcl::Latin1ToUtf8(r.first), vcl::Latin1ToUtf8(r.last)});
     if (r.run.empty()) return what;
-    return what + vcl::Fill(vcl::TrLatin1("app::Series", ", on %1 by the run %2"), {r.time, r.run});
+    return what + vcl::Fill(vcl::Tr("app::Series", ", on %1 by the run %2"), {r.time, r.run});
 }
 
 } // namespace
@@ -94,10 +96,6 @@ void TSeriesStore::GuardRepeats(TRunPlan& plan) {
         return;
     }
     throw ESeriesRepeat(repeat);
-}
-
-bool IsLocalMessage(const std::exception& e) {
-    return dynamic_cast<const vcl::EFileError*>(&e) || dynamic_cast<const ESeriesCancelled*>(&e);
 }
 
 bool IsDatabaseSeries(const std::string& where) {

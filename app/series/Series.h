@@ -46,7 +46,8 @@ enum class TTargetKind : std::uint8_t { Queue, File };
 
 // How a run drew its labels, so that a reprint makes the same symbols: the
 // content template, module and level of libzint's symbols, the resolution,
-// the bar width reduction, the centring and the printer's calibration.
+// the bar width reduction, the centring and the printer's calibration; the
+// narrow module of linear symbols, Fit, and the page's turn to the printer.
 struct TRunDrawing {
     bool known = false; // false: a journal line of an older program
     std::string content;
@@ -56,6 +57,10 @@ struct TRunDrawing {
     std::int32_t reduction = 0;
     bool centred = false;
     double offsetXMm = 0, offsetYMm = 0, scalePercent = 100;
+    // None where the line is older than these: the reprint's own then.
+    std::optional<double> linearModuleMm;
+    std::optional<bool> fit;
+    std::optional<int> turn; // degrees clockwise: 0, 90 or 180
 };
 
 // What a run prints, worked out by the caller from the stored numbering.
@@ -195,10 +200,6 @@ class ESeriesServer : public vcl::Exception {
 public:
     using Exception::Exception;
 };
-
-// True for a message in the locale's encoding: the files' (vcl::EFileError)
-// and a cancelled wait's, which carry paths. The others are ISO 8859-1.
-bool IsLocalMessage(const std::exception& e);
 
 class TSeriesStore {
 public:

@@ -56,10 +56,8 @@ void ReportStopped(TSeriesStore& store, TReservation& r, const THandOver& report
     try {
         store.Finish(r, report);
     } catch (const std::exception& e) {
-        const QString why = IsLocalMessage(e) ? LocalPart(e.what()) : Latin1Part(e.what());
-        throw vcl::Exception(
-            ToLatin1Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2")
-                                .arg(Latin1Part(report.reason), why)));
+        throw vcl::Exception(Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"),
+                                     report.reason, e.what()));
     }
 }
 
@@ -104,14 +102,15 @@ bool Collect(const TJournalRun& run, std::int32_t fallbackLength, const std::str
     while (!(last.empty() ? i + 1 == p.labels : out.texts.back() == last)) {
         if (++i == p.labels)
             throw vcl::Exception(
-                Latin1Message(QCoreApplication::translate(
-                                  "app::SeriesPrint",
-                                  "The label %1 is not among those the run %2 printed after %3 (%4 labels, %5 to %6)"),
-                              last, run.start.run, first, p.labels, p.first, p.last));
+                Message(QCoreApplication::translate(
+                            "app::SeriesPrint",
+                            "The label %1 is not among those the run %2 printed after %3 (%4 labels, %5 to %6)"),
+                        vcl::TLatin1(last), run.start.run, vcl::TLatin1(first), p.labels, vcl::TLatin1(p.first),
+                        vcl::TLatin1(p.last)));
         if (static_cast<std::int64_t>(out.texts.size()) >= MaxReprintLabels)
             throw vcl::Exception(
-                Latin1Message(QCoreApplication::translate("app::SeriesPrint", "A reprint gives at most %1 labels"),
-                              MaxReprintLabels));
+                Message(QCoreApplication::translate("app::SeriesPrint", "A reprint gives at most %1 labels"),
+                        MaxReprintLabels));
         out.texts.push_back(numbering.Take());
         numbering.Advance();
     }
@@ -134,6 +133,8 @@ TRunDrawing DrawingOf(const TLabelRun& run) {
     d.offsetXMm = run.Calibration().offsetXMm;
     d.offsetYMm = run.Calibration().offsetYMm;
     d.scalePercent = run.Calibration().scalePercent;
+    d.linearModuleMm = run.LinearModuleMm();
+    d.fit = run.Fit();
     return d;
 }
 
@@ -266,7 +267,7 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
         try {
             end.takenBack = store.Finish(reservation, THandOver::Cancelled());
         } catch (const std::exception& e) {
-            end.warning = LocalMessage(
+            end.warning = Message(
                 QCoreApplication::translate("app::SeriesPrint", "The cancelled run's numbers stay used: %1"), e.what());
         }
         return end;
@@ -277,13 +278,13 @@ TSeriesRunEnd FinishSeriesRun(TSeriesStore& store, TReservation& reservation, TL
     } catch (const std::exception& e) {
         if (h.error)
             throw vcl::Exception(
-                Latin1Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"),
-                              MessageOf(h.error), e.what()));
+                Message(QCoreApplication::translate("app::SeriesPrint", "%1; its numbers stay used: %2"),
+                        MessageOf(h.error), e.what()));
         end.warning =
-            LocalMessage(QCoreApplication::translate(
-                             "app::SeriesPrint",
-                             "The print went out, but its report could not be journalled (its numbers stay used): %1"),
-                         e.what());
+            Message(QCoreApplication::translate(
+                        "app::SeriesPrint",
+                        "The print went out, but its report could not be journalled (its numbers stay used): %1"),
+                    e.what());
     }
     if (h.error) std::rethrow_exception(h.error);
     end.job = h.report.job;
@@ -315,10 +316,10 @@ TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& wh
         for (const TJournalRun* r : printed)
             if (Lower(r->start.run).rfind(Lower(what), 0) == 0) matches.push_back(r);
         if (matches.size() > 1)
-            throw vcl::Exception(Latin1Message(
+            throw vcl::Exception(Message(
                 QCoreApplication::translate("app::SeriesPrint",
                                             "%1 runs of the journal have an id that starts with %2: give more of it"),
-                matches.size(), what));
+                matches.size(), vcl::TLatin1(what)));
         if (matches.size() == 1) {
             Collect(*matches[0], length, {}, {}, out);
             out.of = "run " + matches[0]->start.run;
@@ -328,16 +329,17 @@ TReprint FindReprint(const std::vector<TJournalRun>& runs, const std::string& wh
     const std::string first = dots == std::string::npos ? what : what.substr(0, dots);
     const std::string last = dots == std::string::npos ? what : what.substr(dots + 2);
     if (first.empty() || last.empty())
-        throw vcl::Exception(Latin1Message(QCoreApplication::translate(
+        throw vcl::Exception(Message(QCoreApplication::translate(
             "app::SeriesPrint", "A reprint names its labels as FIRST..LAST, one label, or a run of the journal")));
     for (const TJournalRun* r : printed) {
         if (Collect(*r, length, first, last, out)) {
-            out.of = dots == std::string::npos ? first : first + ".." + last;
+            out.of = vcl::Latin1ToUtf8(dots == std::string::npos ? first : first + ".." + last);
             return out;
         }
     }
-    throw vcl::Exception(Latin1Message(
-        QCoreApplication::translate("app::SeriesPrint", "No run of the journal printed the label %1"), first));
+    throw vcl::Exception(
+        Message(QCoreApplication::translate("app::SeriesPrint", "No run of the journal printed the label %1"),
+                vcl::TLatin1(first)));
 }
 
 TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& labels, bool packed,
@@ -351,6 +353,8 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
         run.SetZintDesign({d.content, d.moduleMm, d.ecc});
         run.SetBarWidthReduction(d.reduction);
         run.SetCentred(d.centred);
+        if (d.linearModuleMm) run.SetLinearModuleMm(*d.linearModuleMm);
+        if (d.fit) run.SetFit(*d.fit);
         if (targetKind == original.targetKind && target == original.target) {
             run.SetDotsPerInch(d.dpi);
             run.SetCalibration({d.offsetXMm, d.offsetYMm, d.scalePercent});
@@ -362,16 +366,16 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
     if (!packed) {
         if (labels.startLabel == 0)
             throw vcl::Exception(
-                Latin1Message(QCoreApplication::translate(
-                                  "app::SeriesPrint",
-                                  "The journal does not say where the run %1 put its labels: reprint them packed"),
-                              labels.run.start.run));
+                Message(QCoreApplication::translate(
+                            "app::SeriesPrint",
+                            "The journal does not say where the run %1 put its labels: reprint them packed"),
+                        labels.run.start.run));
         if (original.perSheet != run.LabelsPerSheet())
-            throw vcl::Exception(Latin1Message(
-                QCoreApplication::translate("app::SeriesPrint",
-                                            "The run %1 printed sheets of %2 labels, these settings have %3: "
-                                            "reprint its labels packed, or with that run's sheet"),
-                labels.run.start.run, original.perSheet, run.LabelsPerSheet()));
+            throw vcl::Exception(
+                Message(QCoreApplication::translate("app::SeriesPrint",
+                                                    "The run %1 printed sheets of %2 labels, these settings have %3: "
+                                                    "reprint its labels packed, or with that run's sheet"),
+                        labels.run.start.run, original.perSheet, run.LabelsPerSheet()));
         at = labels.startLabel;
     }
     std::vector<TListRow> rows;

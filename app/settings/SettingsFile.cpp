@@ -1,6 +1,7 @@
 #include "app/settings/SettingsFile.h"
 
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 
 #include <fcntl.h>
@@ -23,7 +24,7 @@ int OpenRegular(const std::string& path, std::string& reason, bool& missing) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         missing = errno == ENOENT;
-        reason = std::strerror(errno);
+        reason = vcl::SystemErrorText(errno);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -35,7 +36,7 @@ int OpenRegular(const std::string& path, std::string& reason, bool& missing) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         missing = errno == ENOENT;
-        reason = std::strerror(errno);
+        reason = vcl::SystemErrorText(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -61,11 +62,11 @@ ssize_t ReadUpTo(int fd, char* data, std::size_t size) {
 
 // The file as the caller named it, and where a link led.
 std::string Shown(const std::string& given, const std::string& final) {
-    if (given == final) return "\"" + given + "\"";
-    return vcl::Fill(vcl::Tr("app::SettingsFile", "\"%1\" (a link to \"%2\")"), {given, final});
+    if (given == final) return "\"" + vcl::PathText(given) + "\"";
+    return vcl::Fill(vcl::Tr("app::SettingsFile", "\"%1\" (a link to \"%2\")"),
+                     {vcl::PathText(given), vcl::PathText(final)});
 }
 
-// Messages in the locale's encoding, as the paths in them.
 std::string ReadMessage(const std::string& shown, const std::string& reason) {
     return vcl::Fill(vcl::Tr("app::SettingsFile", "Cannot read the settings file %1: %2"), {shown, reason});
 }
@@ -133,7 +134,7 @@ TSettingsRead ReadSettings(const std::string& path) {
     ::close(fd);
     if (got < 0) {
         result.state = TSettingsState::Refused;
-        result.message = ReadMessage(shown, std::strerror(error));
+        result.message = ReadMessage(shown, vcl::SystemErrorText(error));
         return result;
     }
     if (static_cast<std::size_t>(got) == sizeof(SheetSettings)) {

@@ -37,7 +37,7 @@ QString PathOfUserSeries() {
 } // namespace
 
 QString UserSeriesSettingsPath() {
-    if (const QString problem = DataFolderProblem(); !problem.isEmpty()) throw vcl::EFileError(ToLocalMessage(problem));
+    if (const QString problem = DataFolderProblem(); !problem.isEmpty()) throw vcl::EFileError(ToMessage(problem));
     return PathOfUserSeries();
 }
 
@@ -46,8 +46,8 @@ QString UserSeriesSettingsPathIfKnown() { return DataFolderProblem().isEmpty() ?
 void MakeUserSeriesFolder() {
     const QString folder = QFileInfo(UserSeriesSettingsPath()).absolutePath();
     if (!QDir().mkpath(folder))
-        throw vcl::EFileError(ToLocalMessage(
-            QCoreApplication::translate("app::UserSettings", "Cannot make the folder \"%1\"").arg(folder)));
+        throw vcl::EFileError(
+            ToMessage(QCoreApplication::translate("app::UserSettings", "Cannot make the folder \"%1\"").arg(folder)));
 }
 
 } // namespace app

@@ -2,11 +2,13 @@
 
 #include "app/i18n/Translators.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -24,6 +26,10 @@ namespace {
 constexpr int MaxReduction = 10;
 // As many labels as a sheet may have cells.
 constexpr int MaxStartLabel = 100000;
+// A run's most (MaxLabelsPerRun of the runs, which the settings do not see).
+constexpr int MaxLabels = 1000000;
+// Larger than any screen: a damaged size is none.
+constexpr int MaxWindowSide = 20000;
 // libzint's bounds for a 2D module.
 constexpr double MinModuleMm = 0.05, MaxModuleMm = 25.4;
 
@@ -47,16 +53,16 @@ void RefuseUnreadableUserSettings() {
     const QString message =
         Translate("app::UserSettings", "Cannot read the user settings \"%1\": %2 (XDG_CONFIG_HOME names another "
                                        "folder for them)");
-    const std::string target = vcl::FinalTarget(path, ToLocalMessage(message));
+    const std::string target = vcl::FinalTarget(path, ToMessage(message));
     std::string reason = vcl::NotAFileReason(target);
     if (reason.empty()) {
         const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
         else if (errno != ENOENT)
-            reason = std::strerror(errno);
+            reason = vcl::SystemErrorText(errno);
     }
-    if (!reason.empty()) throw vcl::EFileError(LocalMessage(message, path, reason));
+    if (!reason.empty()) throw vcl::EFileError(Message(message, UserSettingsPath(), reason));
 }
 
 } // namespace
@@ -66,6 +72,21 @@ bool IsValidCalibration(const TCalibration& c) {
     return within(c.offsetXMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
            within(c.offsetYMm, -MaxCalibrationOffsetMm, MaxCalibrationOffsetMm) &&
            within(c.scalePercent, MinCalibrationScale, MaxCalibrationScale);
+}
+
+void RefuseUnknownUserSettingsFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) return;
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        throw vcl::EFileError(ToMessage(Translate(
+            "app::UserSettings",
+            "The user settings' folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)")));
+    if (!QFileInfo(home).isDir())
+        throw vcl::EFileError(ToMessage(
+            Translate("app::UserSettings",
+                      "The user settings' folder is unknown: HOME \"%1\" is no folder (XDG_CONFIG_HOME names a "
+                      "folder for them)")
+                .arg(home)));
 }
 
 QString UserSettingsPath() {
@@ -86,9 +107,15 @@ TUserSettings LoadUserSettings() {
     bool ok = false;
     const uint colour = ini.value("window/caption-colour").toString().toUInt(&ok, 16);
     if (ok && colour <= 0xFFFFFF) s.captionColour = colour;
+    if (const QSize size = ini.value("window/size").toSize();
+        size.width() > 0 && size.height() > 0 && size.width() <= MaxWindowSide && size.height() <= MaxWindowSide)
+        s.windowSize = size;
+    s.windowMaximised = ini.value("window/maximised", false).toBool();
 
     s.templateName = ini.value("sheet/template").toString().toStdString();
     s.startLabel = IntIn(ini, "sheet/start-label", s.startLabel, 1, MaxStartLabel);
+    s.labels = IntIn(ini, "sheet/labels", s.labels, 0, MaxLabels);
+    if (const int turn = IntIn(ini, "sheet/turn", 0, 0, 180); turn == 90 || turn == 180) s.turn = turn;
     ini.beginGroup(QStringLiteral("calibration"));
     for (const QString& queue : ini.childGroups()) {
         TCalibration c;
@@ -111,6 +138,7 @@ TUserSettings LoadUserSettings() {
 }
 
 void SaveUserSettings(const TUserSettings& s) {
+    RefuseUnknownUserSettingsFolder();
     RefuseUnreadableUserSettings();
     QSettings ini(UserSettingsPath(), QSettings::IniFormat);
     ini.setValue("print/pdf-dpi", s.pdfDpi);
@@ -125,9 +153,16 @@ void SaveUserSettings(const TUserSettings& s) {
         ini.setValue("window/caption-colour", QString::number(*s.captionColour, 16).rightJustified(6, '0'));
     else
         ini.remove("window/caption-colour");
+    if (s.windowSize.isValid())
+        ini.setValue("window/size", s.windowSize);
+    else
+        ini.remove("window/size");
+    ini.setValue("window/maximised", s.windowMaximised);
 
     ini.setValue("sheet/template", QString::fromStdString(s.templateName));
     ini.setValue("sheet/start-label", s.startLabel);
+    ini.setValue("sheet/labels", s.labels);
+    ini.setValue("sheet/turn", s.turn);
     ini.remove("calibration");
     for (const auto& [queue, c] : s.calibrations) {
         if (c == TCalibration{}) continue;
@@ -151,8 +186,8 @@ void SaveUserSettings(const TUserSettings& s) {
     ini.sync();
     if (ini.status() != QSettings::NoError)
         throw vcl::EFileError(
-            ToLocalMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
-                               .arg(UserSettingsPath())));
+            ToMessage(QCoreApplication::translate("app::UserSettings", "Cannot write the user settings \"%1\"")
+                          .arg(UserSettingsPath())));
 }
 
 TCalibration CalibrationOfQueue(const TUserSettings& s, const std::string& queue) {

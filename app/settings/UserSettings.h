@@ -6,6 +6,7 @@
 #include "app/settings/Calibration.h"
 #include "platform/Graphics.h"
 
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -32,12 +33,21 @@ struct TUserSettings {
     bool fit = false;
     // The captions' colour; the font record of the settings file has none.
     std::optional<vcl::TColor> captionColour;
+    // The window's size as the user left it (none: its smallest), and
+    // whether it was maximised.
+    QSize windowSize;
+    bool windowMaximised = false;
 
     // The bought sheet the window's grid shows ("Avery L7651", UTF-8 as the
     // label database names it); empty for the window's own grid.
     std::string templateName;
     // The label of the first sheet that takes the first number, from 1.
     int startLabel = 1;
+    // How many labels a print has, the last sheet partly filled; 0: the
+    // sheets of the settings file.
+    int labels = 0;
+    // A roll's label turned clockwise on its way to the printer: 0, 90 or 180.
+    int turn = 0;
     // By queue name; a queue without one prints as it is told.
     std::map<std::string, TCalibration> calibrations;
 
@@ -60,13 +70,17 @@ struct TUserSettings {
 };
 
 QString UserSettingsPath();
+// Raises vcl::EFileError, naming HOME and XDG_CONFIG_HOME, when the folder
+// of UserSettingsPath would follow from a HOME that is not set or names no
+// folder: Qt would put the file under / or make a tree where no home is.
+void RefuseUnknownUserSettingsFolder();
 // Missing keys and values out of range keep their defaults, and so does a
 // missing file. Raises vcl::EFileError naming the file when it is no
 // regular file (a FIFO, a folder, a device) or cannot be read: read as
 // empty, it would lose the series it names.
 TUserSettings LoadUserSettings();
-// Raises vcl::EFileError when the file cannot be written, or is one that
-// LoadUserSettings refuses.
+// Raises vcl::EFileError when the file cannot be written, has no folder
+// (RefuseUnknownUserSettingsFolder), or is one that LoadUserSettings refuses.
 void SaveUserSettings(const TUserSettings& settings);
 
 // The calibration stored for queue; none (the identity) when there is none.

@@ -72,6 +72,11 @@ void TZrCanvas::Outline(const TZrOutline& outline) {
     FOwner.Changed();
 }
 
+void TZrCanvas::Guide(const TZrGuide& guide) {
+    FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent)).guides.push_back(guide);
+    FOwner.Changed();
+}
+
 TZrDocument::TZrDocument() { FPages.emplace_back(); }
 
 void TZrDocument::Changed() {

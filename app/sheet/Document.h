@@ -77,10 +77,21 @@ struct TZrOutline {
     double cornerRadiusMm;
 };
 
+// Where the view tells labels may go, over the page: the part of the paper
+// the printer prints on (the rest shaded), or the sheet's right or bottom
+// margin (a dashed edge). Guides never print.
+struct TZrGuide {
+    enum Kind { Printable, RightMargin, BottomMargin };
+    Kind kind;
+    double leftMm, topMm, widthMm, heightMm; // the printable area, or the margin's strip
+    std::string why;                         // what it is, in ISO 8859-1
+};
+
 struct TZrPage {
     std::vector<TZrPlaced> objects;
     std::vector<TZrOutline> outlines;
     std::vector<TZrMark> marks;
+    std::vector<TZrGuide> guides;
 };
 
 class TZrDocument;
@@ -100,6 +111,8 @@ public:
     void Mark(const TZrMark& mark);
     // Shows a label's edge on the current page in the view.
     void Outline(const TZrOutline& outline);
+    // Shows where labels may go on the current page in the view.
+    void Guide(const TZrGuide& guide);
 
 private:
     TZrDocument& FOwner;

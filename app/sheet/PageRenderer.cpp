@@ -5,6 +5,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,29 @@ void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm) {
         else
             painter.drawRoundedRect(r, o.cornerRadiusMm * pxPerMm, o.cornerRadiusMm * pxPerMm);
     }
+    const QRectF paper(0, 0, painter.device()->width(), painter.device()->height());
+    for (const TZrGuide& g : page.guides) {
+        const QRectF r(g.leftMm * pxPerMm, g.topMm * pxPerMm, g.widthMm * pxPerMm, g.heightMm * pxPerMm);
+        if (g.kind == TZrGuide::Printable) {
+            // Shaded where nothing prints; the labels' ink still shows through.
+            QPainterPath outside;
+            outside.addRect(paper);
+            QPainterPath inside;
+            inside.addRect(r);
+            painter.fillPath(outside.subtracted(inside), QColor(80, 80, 80, 60));
+            painter.setPen(QPen(QColor(90, 90, 90), 1.0, Qt::DashLine));
+            painter.drawRect(r);
+            continue;
+        }
+        // A margin: its inner edge dashed, the strip faintly tinted.
+        painter.fillRect(r, QColor(40, 110, 210, 20));
+        painter.setPen(QPen(QColor(40, 110, 210), 1.0, Qt::DashLine));
+        if (g.kind == TZrGuide::RightMargin)
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        else
+            painter.drawLine(r.topLeft(), r.topRight());
+    }
+    painter.setBrush(Qt::NoBrush);
     for (const TZrMark& m : page.marks) {
         const QRectF cell(m.leftMm * pxPerMm, m.topMm * pxPerMm, m.widthMm * pxPerMm, m.heightMm * pxPerMm);
         if (m.refused) {

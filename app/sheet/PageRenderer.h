@@ -95,8 +95,10 @@ void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRen
 // paper's top-left corner at the output's origin.
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);
 // What the view shows over what RenderPage painted and a print never does:
-// the labels' die-cut edges, faintly, and the marks, a red frame around a
-// cell a print would refuse, an orange corner on one it warns about.
+// the labels' die-cut edges, faintly; the guides, the paper the printer
+// cannot print on shaded grey and a margin's edge dashed blue; and the
+// marks, a red frame around a cell a print would refuse, an orange corner
+// on one it warns about. The painter's device is the page.
 void PaintOverlay(const TZrPage& page, QPainter& painter, double pxPerMm);
 
 } // namespace app

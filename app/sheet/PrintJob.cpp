@@ -5,6 +5,7 @@
 #include "app/sheet/Zpl.h"
 #include "app/sheet/pdf/PdfWriter.h"
 #include "platform/FileReplace.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "platform/Units.h"
 
@@ -95,7 +96,7 @@ std::string ConnectFailure(int timeoutMs) {
     httpAddrFreeList(list);
     // Reachable by now: the scheduler has just come up, and libcups's own
     // words are all there is.
-    return error ? std::strerror(error) : LastErrorText();
+    return error ? vcl::SystemErrorText(error) : LastErrorText();
 }
 
 std::mutex WaitingMutex;
@@ -202,7 +203,7 @@ public:
                 vcl::Format("The print scheduler at %s closed the connection unanswered", FServer.c_str()));
         if (error != 0 || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
             throw vcl::EPrinter(vcl::Format("Cannot reach the print scheduler at %s: %s", FServer.c_str(),
-                                            error ? std::strerror(error) : LastErrorText().c_str()));
+                                            error ? vcl::SystemErrorText(error).c_str() : LastErrorText().c_str()));
     }
 
 private:
@@ -220,7 +221,7 @@ private:
 // Qt names some failed writes "Unknown error" (a write past the file size
 // limit under an ignored SIGXFSZ among them); errno still has the cause.
 std::string WriteFailure(const QFileDevice& file, int error) {
-    return error ? std::strerror(error) : file.errorString().toStdString();
+    return error ? vcl::SystemErrorText(error) : file.errorString().toStdString();
 }
 
 } // namespace
@@ -520,10 +521,11 @@ void TZrPrintJob::SendToSocket(const std::string& path) {
         fd = ConnectWithin(a->ai_addr, a->ai_addrlen, timeoutMs, error);
     ::freeaddrinfo(found);
     if (fd < 0)
-        throw vcl::EPrinter(vcl::Format("Cannot reach the printer %s: %s", where.c_str(), std::strerror(error)));
+        throw vcl::EPrinter(
+            vcl::Format("Cannot reach the printer %s: %s", where.c_str(), vcl::SystemErrorText(error).c_str()));
     auto fail = [&](const char* what, int e) {
         ::close(fd);
-        throw vcl::EPrinter(vcl::Format("The printer %s %s: %s", where.c_str(), what, std::strerror(e)));
+        throw vcl::EPrinter(vcl::Format("The printer %s %s: %s", where.c_str(), what, vcl::SystemErrorText(e).c_str()));
     };
     QFile job(QString::fromStdString(path));
     if (!job.open(QIODevice::ReadOnly)) fail("was not sent the job", EIO);
@@ -553,8 +555,8 @@ void TZrPrintJob::SendToSocket(const std::string& path) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &wait, sizeof wait);
     errno = 0;
     if (::close(fd) != 0)
-        throw vcl::EPrinter(
-            vcl::Format("The printer %s may not have the whole job: %s", where.c_str(), std::strerror(errno)));
+        throw vcl::EPrinter(vcl::Format("The printer %s may not have the whole job: %s", where.c_str(),
+                                        vcl::SystemErrorText(errno).c_str()));
 }
 
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {

@@ -1,6 +1,7 @@
 #include "app/sheet/Zpl.h"
 
 #include "app/sheet/PageRenderer.h"
+#include "platform/Units.h"
 
 #include <QPainter>
 
@@ -9,9 +10,11 @@
 namespace app {
 
 QImage PageDots(const TZrPage& page, double widthMm, double heightMm, double dotsPerInch) {
-    const double dotsPerMm = dotsPerInch / 25.4;
-    const int w = std::max(1, static_cast<int>(std::lround(widthMm * dotsPerMm)));
-    const int h = std::max(1, static_cast<int>(std::lround(heightMm * dotsPerMm)));
+    const double dotsPerMm = dotsPerInch / vcl::MmPerInch;
+    // As the run that drew the page counts its dots, also where a side
+    // falls on half a dot.
+    const int w = std::max(1, static_cast<int>(vcl::MmToDots(widthMm, dotsPerInch)));
+    const int h = std::max(1, static_cast<int>(vcl::MmToDots(heightMm, dotsPerInch)));
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

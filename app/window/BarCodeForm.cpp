@@ -23,6 +23,7 @@
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "ui_BarCodeForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,22 +38,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -84,7 +82,42 @@ private:
 class TClient : public QWidget {
 public:
     using QWidget::QWidget;
-    static constexpr QSize Designed{731, 533};
+    // The first version's size, or more where its groups need it.
+    QSize Designed() const { return FDesigned; }
+    // A desktop's font or a translation that needs more room than the
+    // groups of the left column (top to bottom) were given widens and
+    // lengthens them: what lies right of them moves right, the bottom strip
+    // down where they reach it, and the form grows by as much.
+    void MakeRoom(const std::vector<QWidget*>& column, QWidget* strip) {
+        int wider = 0, lower = 0, bottom = 0;
+        for (const QWidget* group : column) wider = std::max(wider, group->minimumSizeHint().width() - group->width());
+        const int right = column.front()->geometry().right();
+        for (QWidget* group : column) {
+            const int taller = std::max(0, group->minimumSizeHint().height() - group->height());
+            group->setGeometry(group->x(), group->y() + lower, group->width() + wider, group->height() + taller);
+            lower += taller;
+            bottom = std::max(bottom, group->geometry().bottom());
+        }
+        const int down = std::max(0, bottom + 12 - strip->y());
+        if (wider == 0 && down == 0) return;
+        for (QObject* object : children()) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (!widget || std::find(column.begin(), column.end(), widget) != column.end()) continue;
+            if (widget == strip) {
+                strip->setGeometry(strip->x(), strip->y() + down, strip->width() + wider, strip->height());
+                // Its buttons on the right move, the legend on the left widens.
+                for (QObject* inside : strip->children())
+                    if (auto* part = qobject_cast<QWidget*>(inside)) {
+                        const bool onTheRight = part->x() > strip->width() / 2;
+                        part->setGeometry(part->x() + (onTheRight ? wider : 0), part->y(),
+                                          part->width() + (onTheRight ? 0 : wider), part->height());
+                    }
+            } else if (widget->x() > right) {
+                widget->move(widget->x() + wider, widget->y());
+            }
+        }
+        FDesigned += QSize(wider, down);
+    }
     // A widget moved by the growth times move, and grown by it times grow.
     void Follow(QWidget* widget, QPoint move, QPoint grow) {
         FFollowing.push_back({widget, widget->geometry(), move, grow});
@@ -93,7 +126,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int dw = std::max(0, width() - Designed.width()), dh = std::max(0, height() - Designed.height());
+        const int dw = std::max(0, width() - FDesigned.width()), dh = std::max(0, height() - FDesigned.height());
         for (const TFollow& f : FFollowing)
             f.widget->setGeometry(f.designed.x() + f.move.x() * dw, f.designed.y() + f.move.y() * dh,
                                   f.designed.width() + f.grow.x() * dw, f.designed.height() + f.grow.y() * dh);
@@ -106,77 +139,14 @@ private:
         QPoint move, grow;
     };
     std::vector<TFollow> FFollowing;
+    QSize FDesigned{731, 533};
 };
 
-template <class T> T* Make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template <class T> T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = Make<T>(parent, name);
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-// A field's label: its mnemonic moves the focus to the box, and screen
-// readers announce the box by it. No letter serves two controls of the
-// window in any language, so each acts at the first press: the alphabet
-// has room for the menus, the form's fields and two of its buttons only,
-// and the read-only page boxes, Refresh (F5), Exit (Ctrl+Q) and the panel
-// are reached by Tab.
-QLabel* Caption(QWidget* parent, const QString& text, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name, int width) {
-    auto* box = Make<QLineEdit>(parent, name);
-    box->setFixedWidth(width);
-    return box;
-}
-
-TSpinBox* Spin(QWidget* parent, const char* name, int minimum, int maximum, int width) {
-    auto* box = new TSpinBox(minimum, maximum, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFixedWidth(width);
-    return box;
-}
-
 // Read-only boxes are grey, as the user cannot type in them.
-void MakeReadOnly(QLineEdit* box) {
-    box->setReadOnly(true);
+void GreyReadOnly(QLineEdit* box) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     box->setPalette(palette);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon) {
-    auto* button = Make<QPushButton>(parent, name);
-    button->setText(text);
-    button->setIcon(ArtworkIcon(icon));
-    return button;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const char* icon, int x, int y, int w,
-                    int h = 25) {
-    auto* button = Button(parent, name, text, icon);
-    button->setGeometry(x, y, w, h);
-    return button;
-}
-
-QHBoxLayout* Row(QBoxLayout* into) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    into->addLayout(row);
-    return row;
-}
-
-void Tight(QLayout* layout, int top = 4) {
-    layout->setContentsMargins(8, top, 8, 6);
-    layout->setSpacing(4);
 }
 
 void FocusBox(QWidget* box) {
@@ -184,6 +154,39 @@ void FocusBox(QWidget* box) {
     if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->selectAll();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
 }
+
+// The status bar's message in a label of its own, which wraps a long one
+// onto further lines instead of cutting it at the window's edge.
+class TStatusBar : public QStatusBar {
+public:
+    explicit TStatusBar(QWidget* parent) : QStatusBar(parent), FText(new QLabel(this)) {
+        FText->setObjectName(QStringLiteral("statusMessage"));
+        FText->setTextFormat(Qt::PlainText);
+        FText->setWordWrap(true);
+        FText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        addPermanentWidget(FText, 1);
+        connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) {
+            FText->setText(text);
+            FitLines();
+        });
+    }
+
+protected:
+    // The label shows the message; the bar would draw it once more, on one line.
+    void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override {
+        QStatusBar::resizeEvent(event);
+        FitLines();
+    }
+
+private:
+    void FitLines() {
+        const int lines = FText->text().isEmpty() ? FText->fontMetrics().height()
+                                                  : FText->heightForWidth(std::max(1, FText->width()));
+        if (lines != FText->minimumHeight()) FText->setMinimumHeight(lines);
+    }
+    QLabel* FText;
+};
 
 // Sets PrintTarget for one print and gives the previous one back after it:
 // Print... chooses for this print only, the Print button keeps its queue.
@@ -214,6 +217,7 @@ TBarCodeForm::TBarCodeForm(TFormHooks hooks, const QString& settingsPath, QWidge
     FBoxes.Show(DefaultSheetSettings());
     LoadSettings();
     FUser = LoadUserSettings();
+    RestoreSize();
     FPanel->SetFormat(FBoxes.codeFormat->currentIndex());
     FPanel->Show(FUser);
     SetUpLabelBarcode(Barcode1, FBoxes.displayText->isChecked());
@@ -238,15 +242,18 @@ void TBarCodeForm::TemplatesRead() {
     if (FTemplate || FUser.templateName.empty()) return;
     const templates::TLabelTemplate* t = Templates()->Find(FUser.templateName);
     if (!t) return;
+    const bool roll = OwnPaperOf(*t).has_value();
     try {
         SheetSettings shown = DefaultSheetSettings();
         FBoxes.Collect(shown);
-        if (!ShowsTemplate(*t, shown)) return;
+        if (!ShowsTemplate(roll ? TurnedTemplate(*t, FUser.turn) : *t, shown, roll)) return;
     } catch (const std::exception&) {
         return; // a box that does not convert: the grid is not the template's
     }
     FTemplate = t;
     FPanel->ShowTemplate(FTemplate);
+    FPanel->SetTurnable(roll);
+    ShowPaper();
     ScheduleLiveRefresh();
 }
 
@@ -255,51 +262,49 @@ void TBarCodeForm::BuildControls() {
                    QDir::toNativeSeparators(QFileInfo(FSettingsPath).absoluteFilePath()));
     setWindowIcon(ProgramIcon());
     setFont(vcl::ToQFont(vcl::TFont{})); // MS Sans Serif, height -11
+    setStatusBar(new TStatusBar(this));
 
-    // The form of the first version, its size kept; menus, toolbar and
-    // status bar come around it. The groups are 16 pixels wider than they
-    // were, so that their fields fit in the fonts a desktop substitutes.
+    // A field's label has the box as its buddy: its mnemonic moves the focus
+    // to the box, and screen readers announce the box by it. No letter
+    // serves two controls of the window in any language, so each acts at the
+    // first press: the alphabet has room for the menus, the form's fields and
+    // two of its buttons only, and the read-only page boxes, Refresh (F5),
+    // Exit (Ctrl+Q) and the panel are reached by Tab.
+    //
+    // The form of the first version, its size kept (BarCodeForm.ui); menus,
+    // toolbar and status bar come around it. The groups are 16 pixels wider
+    // than they were, so that their fields fit in the fonts a desktop
+    // substitutes, and each lays its fields out by the font's real widths.
     auto* client = new TClient(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setMinimumSize(TClient::Designed);
+    Ui::TBarCodeForm ui;
+    ui.setupUi(client);
     setCentralWidget(client);
 
-    Image1 = Place<QLabel>(client, "Image1", 0, 0, 393, 65);
+    Image1 = ui.Image1;
     Image1->setPixmap(ArtworkBanner());
+    fontButton = ui.fontButton;
+    BitBtn3 = ui.BitBtn3;
+    refresh = ui.refresh;
+    zoomIn = ui.zoomIn;
+    zoomOut = ui.zoomOut;
+    print = ui.print;
+    BitBtn1 = ui.BitBtn1;
+    for (const auto& [button, icon] : {std::pair{fontButton, "font"},
+                                       {BitBtn3, "save"},
+                                       {refresh, "refresh"},
+                                       {zoomIn, "zoom-in"},
+                                       {zoomOut, "zoom-out"},
+                                       {print, "print"},
+                                       {BitBtn1, "exit"}})
+        button->setIcon(ArtworkIcon(icon));
 
-    // Each group lays its fields out by the font's real widths, so no text
-    // runs into the next whatever font the desktop substitutes.
-    auto* barcodeGroup = Place<QGroupBox>(client, "GroupBox1", 8, 80, 385, 113);
-    barcodeGroup->setTitle(tr("Barcode Setting"));
-    auto* barcodeRows = new QVBoxLayout(barcodeGroup);
-    Tight(barcodeRows);
-    FBoxes.barcodeText = Make<QLineEdit>(barcodeGroup, "barcodeText");
-    FBoxes.barcodeText->setMinimumWidth(60);
+    FBoxes.barcodeText = ui.barcodeText;
     SetBoxFont(DefaultBoxFont());
-    fontButton = Button(barcodeGroup, "fontButton", tr("Te&xt Font"), "font");
-    BitBtn3 = Button(barcodeGroup, "BitBtn3", tr("&Save Barcode"), "save");
-    QHBoxLayout* row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("I&nitial String:"), FBoxes.barcodeText));
-    row->addWidget(FBoxes.barcodeText, 1);
-    row->addWidget(fontButton);
-    row->addWidget(BitBtn3);
-
-    FBoxes.value = Box(barcodeGroup, "value", 48);
-    FBoxes.increment = Box(barcodeGroup, "increment", 40);
-    FBoxes.length = Spin(barcodeGroup, "length", 2, 9, 44);
-    FBoxes.length->SetTypingAllowed(false);
-    row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("Initial Val&ue:"), FBoxes.value));
-    row->addWidget(FBoxes.value);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("&Increment:"), FBoxes.increment));
-    row->addWidget(FBoxes.increment);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("Len&gth:"), FBoxes.length));
-    row->addWidget(FBoxes.length);
-
-    FBoxes.barHeight = Spin(barcodeGroup, "barHeight", 1, 100, 44);
-    FBoxes.codeFormat = Make<QComboBox>(barcodeGroup, "codeFormat");
+    FBoxes.value = ui.value;
+    FBoxes.increment = ui.increment;
+    FBoxes.length = ui.length;
+    FBoxes.barHeight = ui.barHeight;
+    FBoxes.codeFormat = ui.codeFormat;
     // As wide as the window's first four symbologies want; the longer names
     // of the others show in the list, which opens as wide as they need.
     const std::vector<TSheetFormat>& formats = SheetFormats();
@@ -309,89 +314,26 @@ void TBarCodeForm::BuildControls() {
     }
     FBoxes.codeFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FBoxes.codeFormat->view()->setMinimumWidth(FBoxes.codeFormat->view()->sizeHintForColumn(0) + 24);
-    FBoxes.displayText = Make<QCheckBox>(barcodeGroup, "displayText");
-    FBoxes.displayText->setText(tr("Displa&y Text"));
-    row = Row(barcodeRows);
-    row->addWidget(Caption(barcodeGroup, tr("Heigh&t:"), FBoxes.barHeight));
-    row->addWidget(FBoxes.barHeight);
-    row->addWidget(Caption(barcodeGroup, tr("(mm)")));
-    row->addSpacing(6);
-    row->addStretch(1);
-    row->addWidget(Caption(barcodeGroup, tr("For&mat:"), FBoxes.codeFormat));
-    row->addWidget(FBoxes.codeFormat);
-    row->addStretch(1);
-    row->addWidget(FBoxes.displayText);
+    FBoxes.displayText = ui.displayText;
 
-    auto* pageGroup = Place<QGroupBox>(client, "GroupBox2", 8, 208, 385, 145);
-    pageGroup->setTitle(tr("Page Setup"));
-    auto* pageColumns = new QHBoxLayout(pageGroup);
-    Tight(pageColumns);
-    auto* pageGrid = new QGridLayout;
-    pageGrid->setSpacing(4);
-    pageColumns->addLayout(pageGrid);
-    FBoxes.pageSize = Make<QComboBox>(pageGroup, "pageSize");
+    FBoxes.pageSize = ui.pageSize;
     for (const char* item : PaperItems) FBoxes.pageSize->addItem(QString::fromLatin1(item));
-    FBoxes.pageHeight = Box(pageGroup, "pageHeight", 49);
-    MakeReadOnly(FBoxes.pageHeight);
-    FBoxes.pageWidth = Box(pageGroup, "pageWidth", 49);
-    MakeReadOnly(FBoxes.pageWidth);
-    FBoxes.pageNo = Box(pageGroup, "pageNo", 49);
-    pageGrid->addWidget(Caption(pageGroup, tr("Page Si&ze:"), FBoxes.pageSize), 0, 0);
-    pageGrid->addWidget(FBoxes.pageSize, 0, 1, 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("Height:"), FBoxes.pageHeight), 1, 0);
-    pageGrid->addWidget(FBoxes.pageHeight, 1, 1);
-    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 1, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("Width:"), FBoxes.pageWidth), 2, 0);
-    pageGrid->addWidget(FBoxes.pageWidth, 2, 1);
-    pageGrid->addWidget(Caption(pageGroup, tr("(mm)")), 2, 2);
-    pageGrid->addWidget(Caption(pageGroup, tr("P&age:"), FBoxes.pageNo), 3, 0);
-    pageGrid->addWidget(FBoxes.pageNo, 3, 1);
+    FBoxes.pageHeight = ui.pageHeight;
+    FBoxes.pageWidth = ui.pageWidth;
+    for (QLineEdit* box : {FBoxes.pageHeight, FBoxes.pageWidth}) GreyReadOnly(box);
+    FBoxes.pageNo = ui.pageNo;
+    FBoxes.topMargin = ui.topMargin;
+    FBoxes.leftMargin = ui.leftMargin;
+    FBoxes.rightMargin = ui.rightMargin;
+    FBoxes.bottomMargin = ui.bottomMargin;
+    FBoxes.cellHeight = ui.cellHeight;
+    FBoxes.cellWidth = ui.cellWidth;
+    FBoxes.col = ui.col;
+    FBoxes.row = ui.row;
+    client->MakeRoom({ui.GroupBox1, ui.GroupBox2, ui.GroupBox3}, ui.Panel1);
+    client->setMinimumSize(client->Designed());
 
-    // Inside the frame of "Page Setup", below its title.
-    auto* marginGroup = Make<QGroupBox>(pageGroup, "GroupBox4");
-    marginGroup->setTitle(tr("Margin"));
-    pageColumns->addWidget(marginGroup, 1);
-    auto* margins = new QGridLayout(marginGroup);
-    margins->setContentsMargins(6, 2, 6, 4);
-    margins->setHorizontalSpacing(4);
-    margins->setVerticalSpacing(2);
-    FBoxes.topMargin = Box(marginGroup, "topMargin", 50);
-    FBoxes.leftMargin = Box(marginGroup, "leftMargin", 50);
-    FBoxes.rightMargin = Box(marginGroup, "rightMargin", 50);
-    FBoxes.bottomMargin = Box(marginGroup, "bottomMargin", 50);
-    // A cross: top above, left and right beside each other, bottom below.
-    margins->addWidget(Caption(marginGroup, tr("T&op (mm)"), FBoxes.topMargin), 0, 0, Qt::AlignRight);
-    margins->addWidget(FBoxes.topMargin, 0, 1);
-    margins->addWidget(Caption(marginGroup, tr("&Left (mm)"), FBoxes.leftMargin), 1, 0);
-    margins->addWidget(Caption(marginGroup, tr("&Right (mm)"), FBoxes.rightMargin), 1, 2, Qt::AlignRight);
-    margins->addWidget(FBoxes.leftMargin, 2, 0);
-    margins->addWidget(FBoxes.rightMargin, 2, 2, Qt::AlignRight);
-    margins->addWidget(Caption(marginGroup, tr("&Bottom (mm)"), FBoxes.bottomMargin), 3, 0, Qt::AlignRight);
-    margins->addWidget(FBoxes.bottomMargin, 3, 1);
-
-    auto* cellGroup = Place<QGroupBox>(client, "GroupBox3", 8, 368, 385, 81);
-    cellGroup->setTitle(tr("Cell Setting"));
-    auto* cells = new QGridLayout(cellGroup);
-    Tight(cells);
-    FBoxes.cellHeight = Box(cellGroup, "cellHeight", 57);
-    FBoxes.cellWidth = Box(cellGroup, "cellWidth", 57);
-    FBoxes.col = Box(cellGroup, "col", 49);
-    FBoxes.row = Box(cellGroup, "row", 49);
-    cells->addWidget(Caption(cellGroup, tr("H&eight:"), FBoxes.cellHeight), 0, 0);
-    cells->addWidget(FBoxes.cellHeight, 0, 1);
-    cells->addWidget(Caption(cellGroup, tr("(mm)")), 0, 2);
-    cells->addWidget(Caption(cellGroup, tr("Wi&dth:"), FBoxes.cellWidth), 1, 0);
-    cells->addWidget(FBoxes.cellWidth, 1, 1);
-    cells->addWidget(Caption(cellGroup, tr("(mm)")), 1, 2);
-    cells->setColumnStretch(3, 1);
-    cells->addWidget(Caption(cellGroup, tr("&Column:"), FBoxes.col), 0, 4);
-    cells->addWidget(FBoxes.col, 0, 5);
-    cells->addWidget(Caption(cellGroup, tr("Ro&w:"), FBoxes.row), 1, 4);
-    cells->addWidget(FBoxes.row, 1, 5);
-
-    ZrPreview1 = new TZrPreview(client);
-    ZrPreview1->setObjectName(QStringLiteral("ZrPreview1"));
-    ZrPreview1->setGeometry(400, 8, 305, 409);
+    ZrPreview1 = ui.ZrPreview1;
     ZrPreview1->SetZoomRange(10, 200);
     ZrPreview1->SetZoomIncrement(10);
     ZrPreview1->SetZoom(30);
@@ -404,13 +346,10 @@ void TBarCodeForm::BuildControls() {
             ScheduleLiveRefresh(); // the live run draws for the old zoom: the next one for this
     });
 
-    // As wide as their texts need, their right edge on the preview's.
-    refresh = Button(client, "refresh", tr("Refresh"), "refresh", 444, 424, 80);
-    zoomIn = Button(client, "zoomIn", tr("Zoom In"), "zoom-in", 528, 424, 86);
-    zoomOut = Button(client, "zoomOut", tr("Zoom Out"), "zoom-out", 618, 424, 87);
-    // A translation that needs more room widens its button; the row grows
+    // As wide as their texts need, their right edge on the preview's: a
+    // translation that needs more room widens its button, and the row grows
     // to the left, towards the preview's left edge.
-    int right = 705;
+    int right = ZrPreview1->geometry().right() + 1;
     for (QPushButton* button : {zoomOut, zoomIn, refresh}) {
         const int w = std::max(button->width(), button->minimumSizeHint().width());
         button->setGeometry(right - w, button->y(), w, button->height());
@@ -418,11 +357,11 @@ void TBarCodeForm::BuildControls() {
     }
 
     // Which sheet of the print the preview shows.
-    prevSheet = Place<QToolButton>(client, "prevSheet", 444, 456, 26, 24);
+    prevSheet = ui.prevSheet;
     prevSheet->setIcon(ArtworkIcon("previous"));
-    prevSheet->setToolTip(tr("Previous Sheet (Ctrl+PgUp)"));
-    prevSheet->setAccessibleName(tr("Previous Sheet"));
-    sheetLabel = Place<QLabel>(client, "sheetLabel", 474, 456, 201, 24);
+    sheetLabel = ui.sheetLabel;
+    nextSheet = ui.nextSheet;
+    nextSheet->setIcon(ArtworkIcon("next"));
     // A marked label's reason where the user looks: under the mouse and in the status bar.
     connect(ZrPreview1, &TZrPreview::MarkHovered, this, [this](const QString& why) {
         if (why.isEmpty())
@@ -430,21 +369,9 @@ void TBarCodeForm::BuildControls() {
         else
             statusBar()->showMessage(why);
     });
-    sheetLabel->setAlignment(Qt::AlignCenter);
-    nextSheet = Place<QToolButton>(client, "nextSheet", 679, 456, 26, 24);
-    nextSheet->setIcon(ArtworkIcon("next"));
-    nextSheet->setToolTip(tr("Next Sheet (Ctrl+PgDown)"));
-    nextSheet->setAccessibleName(tr("Next Sheet"));
 
-    auto* strip = Place<QFrame>(client, "Panel1", 0, 533 - 41, 731, 41);
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto* buttons = Place<QWidget>(strip, "Panel2", 731 - 338, 0, 338, 41);
-    print = Button(buttons, "print", tr("&Print"), "print", 94, 8, 110);
-    BitBtn1 = Button(buttons, "BitBtn1", tr("Exit"), "exit", 216, 8, 110);
     // Left of the buttons: how many labels the preview marks, in two lines at most.
-    markLegend = Place<QLabel>(strip, "markLegend", 8, 4, 731 - 338 + 94 - 16, 33);
-    markLegend->setWordWrap(true);
-    markLegend->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    markLegend = ui.markLegend;
     markLegend->hide();
 
     // The preview takes the room a larger window gives; below the form's
@@ -453,8 +380,8 @@ void TBarCodeForm::BuildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{refresh, zoomIn, zoomOut, prevSheet, nextSheet})
         client->Follow(w, {1, 1}, {0, 0});
     client->Follow(sheetLabel, {1, 1}, {0, 0});
-    client->Follow(strip, {0, 1}, {1, 0});
-    client->Follow(buttons, {1, 0}, {0, 0});
+    client->Follow(ui.Panel1, {0, 1}, {1, 0});
+    client->Follow(ui.Panel2, {1, 0}, {0, 0});
     client->Follow(markLegend, {0, 0}, {1, 0});
 
     // Beside the form of the first version, which keeps its size.
@@ -467,38 +394,16 @@ void TBarCodeForm::BuildControls() {
     dock->setWidget(FPanel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
-    // Each box once, group by group, line by line; then the preview's
-    // buttons, the panel and the bottom strip.
-    QList<QWidget*> order = {FBoxes.barcodeText,
-                             fontButton,
-                             BitBtn3,
-                             FBoxes.value,
-                             FBoxes.increment,
-                             FBoxes.length,
-                             FBoxes.barHeight,
-                             FBoxes.codeFormat,
-                             FBoxes.displayText,
-                             FBoxes.pageSize,
-                             FBoxes.pageHeight,
-                             FBoxes.pageWidth,
-                             FBoxes.pageNo,
-                             FBoxes.topMargin,
-                             FBoxes.leftMargin,
-                             FBoxes.rightMargin,
-                             FBoxes.bottomMargin,
-                             FBoxes.cellHeight,
-                             FBoxes.col,
-                             FBoxes.cellWidth,
-                             FBoxes.row,
-                             refresh,
-                             zoomIn,
-                             zoomOut,
-                             prevSheet,
-                             nextSheet};
-    for (QWidget* control : FPanel->TabOrder()) order << control;
-    order << print << BitBtn1;
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QToolButton* step : {prevSheet, nextSheet}) step->setFocusPolicy(Qt::TabFocus);
+    // The form's own order is the .ui's, each box once, group by group,
+    // line by line, then the preview's buttons and the bottom strip; the
+    // panel comes between the sheet steps and Print.
+    QWidget* previous = nextSheet;
+    for (QWidget* control : FPanel->TabOrder()) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, print);
+    setTabOrder(print, BitBtn1);
 
     auto on = [this](auto* sender, auto signal, void (TBarCodeForm::*handler)()) {
         connect(sender, signal, this, [this, handler] { Command(handler); });
@@ -550,8 +455,8 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::NoTemplate, this, [this](const QString& text) {
         FPanel->ShowTemplate(FTemplate);
-        ShowError(vcl::ToLatin1Lossy(
-            tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
+        ShowError(
+            ToMessage(tr("No template matches \"%1\" (type a part such as L7651, or a brand and a part)").arg(text)));
     });
     for (QWidget* box : FBoxes.GridBoxes())
         connect(static_cast<QLineEdit*>(box), &QLineEdit::textChanged, this, [this] {
@@ -562,7 +467,19 @@ void TBarCodeForm::BuildControls() {
     });
     connect(FPanel, &TLabelPanel::Changed, this, [this] { ScheduleLiveRefresh(); });
     on(FPanel, &TLabelPanel::BrowseClicked, &TBarCodeForm::listBrowseClick);
+    on(FPanel, &TLabelPanel::TurnChanged, &TBarCodeForm::TurnClick);
     on(FPanel, &TLabelPanel::CalibrateClicked, &TBarCodeForm::calibrationClick);
+}
+
+void TBarCodeForm::RestoreSize() {
+    if (!FUser.windowSize.isValid()) return;
+    // Within the screen it starts on now, never below the window's smallest.
+    QSize size = FUser.windowSize;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
+    if (screen) move(screen->availableGeometry().center() - rect().center());
+    if (FUser.windowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TBarCodeForm::BuildActions() {
@@ -641,11 +558,7 @@ void TBarCodeForm::BuildActions() {
 
 namespace {
 
-// A message in the encoding it was raised in.
-QString MessageText(const std::exception& e) {
-    const std::string text = ErrorBoxText(e.what());
-    return IsLocalMessage(e) ? QString::fromLocal8Bit(text.c_str()) : vcl::FromLatin1(text);
-}
+QString MessageText(const std::exception& e) { return FromMessage(ErrorBoxText(e.what())); }
 
 } // namespace
 
@@ -661,9 +574,7 @@ void TBarCodeForm::Guarded(const std::function<void()>& fn) {
     }
 }
 
-void TBarCodeForm::ShowError(const std::string& message) {
-    FHooks.showError(this, vcl::FromLatin1(ErrorBoxText(message)));
-}
+void TBarCodeForm::ShowError(const std::string& message) { FHooks.showError(this, FromMessage(ErrorBoxText(message))); }
 
 void TBarCodeForm::SetBoxFont(const vcl::TFont& font) {
     FBoxFont = font;
@@ -683,7 +594,7 @@ bool TBarCodeForm::MarkBox(QWidget* box) {
     if (box->property("badBox").toBool() != bad || bad) {
         box->setProperty("badBox", bad);
         box->setStyleSheet(bad ? QStringLiteral("background-color: #ffd9d9;") : QString());
-        const QString why = bad ? vcl::FromLatin1(ErrorBoxText(*problem)) : QString();
+        const QString why = bad ? FromMessage(ErrorBoxText(*problem)) : QString();
         box->setToolTip(why);
         box->setAccessibleDescription(why);
     }
@@ -699,9 +610,6 @@ namespace {
 TNumbering NumberingOf(const SheetSettings& s) { return {s.Prefix(), s.value}; }
 
 QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
-
-// Paths and the store's names are the system's bytes; label texts are ISO 8859-1.
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
 } // namespace
 
@@ -719,12 +627,10 @@ bool TBarCodeForm::LoadSettings() {
     } else {
         // Nothing of it is used, and the window never writes over it.
         FRefused = read.message;
-        // In the locale's encoding, as the path in it.
         FHooks.showError(
-            this, FromLocal(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
-                                             .arg(FromLocal(read.message))
-                                             .toLocal8Bit()
-                                             .toStdString())));
+            this, FromMessage(ErrorBoxText(tr("%1: the window starts with its defaults and leaves the file as it is")
+                                               .arg(FromMessage(read.message))
+                                               .toStdString())));
     }
     // The font record of the settings file has no colour: the user's own
     // settings keep it.
@@ -766,9 +672,9 @@ std::unique_ptr<TSeriesStore> TBarCodeForm::OpenStore() const {
     const std::string shared = LoadUserSettings().series;
     if (shared.empty()) return OpenSeries(QFile::encodeName(FSettingsPath).toStdString(), options);
     if (!IsDatabaseSeries(shared))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
-                                                   "address")
-                                                    .arg(FromLocal(MaskedAddress(shared)), UserSettingsPath())));
+        throw vcl::Exception(ToMessage(tr("The series \"%1\" of the user settings \"%2\" is no postgresql:// "
+                                          "address")
+                                           .arg(FromMessage(MaskedAddress(shared)), UserSettingsPath())));
     return OpenSeries(shared, options);
 }
 
@@ -781,8 +687,7 @@ void TBarCodeForm::SaveSettings() {
     if (FTemplateRead->Pending()) NeedTemplates(true); // a print and the settings need the template chosen last
     CollectSettings();
     if (!FRefused.empty())
-        throw vcl::EFileError(
-            tr("%1: the window does not write over it").arg(FromLocal(FRefused)).toLocal8Bit().toStdString());
+        throw vcl::EFileError(tr("%1: the window does not write over it").arg(FromMessage(FRefused)).toStdString());
     // The user's data folder may not exist before the first save.
     QDir().mkpath(QFileInfo(FSettingsPath).absolutePath());
     TNumbering typed = NumberingOf(FSettings);
@@ -831,6 +736,11 @@ void TBarCodeForm::SaveSettings() {
     FPanel->Collect(user);
     user.templateName = FTemplate ? FTemplate->Name() : std::string();
     if (user.captionColour.value_or(vcl::clBlack) != FBoxFont.Color) user.captionColour = FBoxFont.Color;
+    // As the user left it; a window never shown keeps what was stored.
+    if (isVisible()) {
+        user.windowMaximised = isMaximized();
+        user.windowSize = isMaximized() ? normalGeometry().size() : size();
+    }
     SaveUserSettings(user);
     FUser = user;
 }
@@ -844,8 +754,7 @@ TUserSettings TBarCodeForm::CollectUser() const {
 std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings& user) {
     if (!user.fromList) return std::nullopt;
     if (user.listFile.trimmed().isEmpty())
-        throw EBadBox(vcl::ToLatin1Lossy(tr("No list file is chosen: type its name or browse for it")),
-                      FPanel->ListFileBox());
+        throw EBadBox(ToMessage(tr("No list file is chosen: type its name or browse for it")), FPanel->ListFileBox());
     const QFileInfo file(user.listFile);
     TListCache& c = FListCache;
     if (c.path != user.listFile || c.column != user.listColumn || c.size != file.size() ||
@@ -861,15 +770,27 @@ std::optional<std::vector<TListRow>> TBarCodeForm::ListRows(const TUserSettings&
     return c.rows;
 }
 
+int TBarCodeForm::TurnOf(const TUserSettings& user) const {
+    return FTemplate && OwnPaperOf(*FTemplate) ? user.turn : 0;
+}
+
+std::optional<templates::TLabelTemplate> TBarCodeForm::RunTemplate(const TUserSettings& user) const {
+    if (!FTemplate) return std::nullopt;
+    // A roll's label a page, laid out as the printer gets it turned, as
+    // vantrel print lays it out.
+    return OwnPaperOf(*FTemplate) ? TurnedTemplate(*FTemplate, TurnOf(user)) : *FTemplate;
+}
+
 void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
-    run.SetTemplate(FTemplate ? std::optional(*FTemplate) : std::nullopt);
+    run.SetTemplate(RunTemplate(user));
+    run.SetLabelCount(user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt);
     run.SetStartLabel(user.startLabel);
     run.SetCentred(user.centreSymbol);
     run.SetLinearModuleMm(user.linearModuleMm);
     run.SetFit(user.fit);
     run.SetZintDesign(
         ZintDesignOf(FSettings.codeFormat, user.content, user.moduleMm, user.ecc, BoxName(FPanel->ContentBox())));
-    run.SetList(ListRows(user), vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName()));
+    run.SetList(ListRows(user), QFileInfo(user.listFile).fileName().toStdString());
 }
 
 void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
@@ -877,14 +798,14 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
         DropTemplate();
         return;
     }
-    SheetSettings shown = FSettings;
-    ShowTemplate(*sheet, shown); // raises for labels that cannot print, or a paper the list lacks
-    FShowingTemplate = true;
-    FBoxes.ShowGrid(shown);
-    pageSizeChange();
-    FShowingTemplate = false;
+    // A roll's label taller than wide turns by default, as on the command line.
+    const bool roll = OwnPaperOf(*sheet).has_value();
+    ShowTemplateGrid(*sheet, DefaultTurn(*sheet)); // raises for labels that cannot print, or a paper the list lacks
     FTemplate = sheet;
     FPanel->ShowTemplate(sheet);
+    FPanel->SetTurnable(roll);
+    FPanel->ShowTurn(DefaultTurn(*sheet));
+    ShowPaper();
     FPanel->ShowLabelsPerSheet(sheet->LabelCount());
     for (QWidget* box : FBoxes.TextBoxes()) MarkBox(box);
     ScheduleLiveRefresh();
@@ -895,11 +816,53 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
                                      .arg(QString::fromStdString(sheet->Name())));
 }
 
+void TBarCodeForm::ShowTemplateGrid(const templates::TLabelTemplate& sheet, int turn) {
+    const bool roll = OwnPaperOf(sheet).has_value();
+    SheetSettings shown = FSettings;
+    ShowTemplate(roll ? TurnedTemplate(sheet, turn) : sheet, shown, roll);
+    FShowingTemplate = true;
+    FBoxes.ShowGrid(shown);
+    pageSizeChange();
+    FShowingTemplate = false;
+}
+
+void TBarCodeForm::ShowPaper() {
+    TUserSettings user = FUser;
+    user.turn = FPanel->Turn();
+    const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
+    // The label's own page, as the print job's; the preview turns it as
+    // the printer will get it.
+    ZrPreview1->SetTurn(TurnOf(user));
+    if (!sheet || !OwnPaperOf(*sheet)) {
+        pageSizeChange();
+        return;
+    }
+    // The paper as the print service gives it to vantrel print's document.
+    SheetSettings paper = FSettings;
+    SetUpPrintPaper(ZrPreview1->Document(), paper, OwnPaperOf(*sheet));
+    const bool showing = FShowingTemplate;
+    FShowingTemplate = true;
+    FBoxes.pageHeight->setText(vcl::FromLatin1(DecimalText(std::round(paper.pageHeight * 100) / 100)));
+    FBoxes.pageWidth->setText(vcl::FromLatin1(DecimalText(std::round(paper.pageWidth * 100) / 100)));
+    FShowingTemplate = showing;
+}
+
+void TBarCodeForm::TurnClick() {
+    if (!FTemplate || !OwnPaperOf(*FTemplate)) return;
+    ShowTemplateGrid(*FTemplate, FPanel->Turn());
+    ShowPaper();
+    ScheduleLiveRefresh();
+}
+
 void TBarCodeForm::DropTemplate() {
     if (!FTemplate) return;
     const QString name = QString::fromStdString(FTemplate->Name());
+    const bool roll = OwnPaperOf(*FTemplate).has_value();
     FTemplate = nullptr;
     FPanel->ShowTemplate(nullptr);
+    FPanel->SetTurnable(false);
+    // Back on the paper the list shows.
+    if (roll) ShowPaper();
     ScheduleLiveRefresh();
     statusBar()->showMessage(tr("The grid is your own: %1 no longer applies").arg(name));
 }
@@ -917,14 +880,14 @@ bool TBarCodeForm::FormClose() {
             // A box to mend: the window stays, unless the user would rather
             // quit and leave the settings file as it was.
             MarkBox(e.Box());
-            if (!FHooks.askQuitWithoutSaving(this, vcl::FromLatin1(ErrorBoxText(e.what())))) {
+            if (!FHooks.askQuitWithoutSaving(this, FromMessage(ErrorBoxText(e.what())))) {
                 FocusBox(e.Box());
                 return false;
             }
             break;
         } catch (const std::exception& e) {
             // Never closed with the settings unsaved unless the user says so.
-            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromLocal(ErrorBoxText(e.what())));
+            const TSaveFailedAnswer answer = FHooks.series.askSaveFailed(this, FromMessage(ErrorBoxText(e.what())));
             if (answer.kind == TSaveFailedAnswer::Stay) return false;
             if (answer.kind == TSaveFailedAnswer::QuitWithoutSaving) break;
             if (answer.kind == TSaveFailedAnswer::OtherFile) {
@@ -1006,6 +969,10 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Its marks say what a print at the user's resolution would refuse
         // (every printer's narrow module is within a few per cent of it).
         FRun.SetCheckDotsPerInch(user.pdfDpi);
+        // Where the Print button's target can print, as its last print found it.
+        const bool seen = FPrintableSeen && FPrintableSeen->first.kind == PrintTarget.kind &&
+                          FPrintableSeen->first.name == PrintTarget.name;
+        FRun.SetPrintableArea(seen ? FPrintableSeen->second : TPrintableArea{});
         SetUpRunChoices(FRun, user);
         FRun.PrepareRun(FSettings);
         FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
@@ -1051,7 +1018,7 @@ void TBarCodeForm::ShowMarkLegend() {
     if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
     markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
     // The first marked label's reason, for who does not hover.
-    markLegend->setToolTip(QString::fromLatin1(first->why.c_str()));
+    markLegend->setToolTip(FromMessage(first->why));
     markLegend->show();
 }
 
@@ -1164,14 +1131,13 @@ void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
     if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
         const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
         if (!FHooks.series.confirmSeries(
-                this, tr("There is no %1 yet. Start it there at %2?").arg(FromLocal(store.Name()), Shown(start))))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the series was not started in the database").toLocal8Bit().toStdString());
+                this, tr("There is no %1 yet. Start it there at %2?").arg(FromMessage(store.Name()), Shown(start))))
+            throw ESeriesCancelled(tr("Nothing printed: the series was not started in the database").toStdString());
         // Started from the file's numbering: the file alone no longer prints it.
         try {
             TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
         } catch (const vcl::EFileError& e) {
-            FHooks.showError(this, FromLocal(ErrorBoxText(e.what())));
+            FHooks.showError(this, FromMessage(ErrorBoxText(e.what())));
         }
     }
     store.SetRepeatQuestion(
@@ -1222,9 +1188,14 @@ void TBarCodeForm::PrintTo(const TZrPrintTarget& target) {
         PrintSeries(target, user);
     } catch (const ESeriesCancelled& e) {
         // The user's own choice: said, not shown as an error.
-        statusBar()->showMessage(FromLocal(e.Message()));
+        statusBar()->showMessage(FromMessage(e.Message()));
     } catch (const ESeriesRepeat& e) {
-        statusBar()->showMessage(tr("Nothing printed: %1").arg(vcl::FromLatin1(e.Message())));
+        statusBar()->showMessage(tr("Nothing printed: %1").arg(FromMessage(e.Message())));
+    } catch (...) {
+        // A print refused: beside its message the preview marks the labels
+        // as the print found them, on the queue's printable area.
+        RunPreview(true);
+        throw;
     }
     // After a cancelled print too, so the preview shows the sheet the next print starts with.
     FSheet = 0;
@@ -1236,13 +1207,14 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // The queues' corrections as they are kept now: one that vantrel
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
+    options.turn = TurnOf(user);
     return options;
 }
 
 void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const {
     const TUserSettings user = CollectUser();
     RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
-                          ToLocalMessage(QCoreApplication::translate("app::PrintService", what)),
+                          ToMessage(QCoreApplication::translate("app::PrintService", what)),
                           {QFile::encodeName(FSettingsPath).toStdString(),
                            user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
 }
@@ -1250,7 +1222,7 @@ void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
     auto wait = std::make_shared<std::unique_ptr<TSeriesWait>>();
     store.SetWaiting([this, wait](const std::string& message) {
-        const QString text = FromLocal(message);
+        const QString text = FromMessage(message);
         statusBar()->showMessage(text);
         if (!*wait) *wait = FHooks.series.beginWait(this);
         return (*wait)->Update(text);
@@ -1288,8 +1260,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
     if (target.kind == TZrPrintTarget::PdfFile)
-        RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+        RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
+    FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
     AskBeforeSeriesRun(*store);
@@ -1311,11 +1284,11 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
             const TNumbering now = store->Current();
             FSeen = now;
             ShowNumbering(now);
-            throw vcl::Exception(vcl::ToLatin1Lossy(
-                tr("Another program printed from the series while the boxes were changed to %1: it stands "
-                   "at %2 now, which the boxes show. Print again to go on from there, or type the new "
-                   "start again")
-                    .arg(Shown(typed), Shown(now))));
+            throw vcl::Exception(
+                ToMessage(tr("Another program printed from the series while the boxes were changed to %1: it stands "
+                             "at %2 now, which the boxes show. Print again to go on from there, or type the new "
+                             "start again")
+                              .arg(Shown(typed), Shown(now))));
         }
         FSeen = typed;
     };
@@ -1327,10 +1300,9 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     // A roll-over of the initial string prints only when the user says so.
     hooks.planned = [&](const TRunPlan& plan) {
         if (const std::string rollover = RolloverWarning(plan);
-            !rollover.empty() && !FHooks.series.confirmSeries(this, vcl::FromLatin1(rollover) + QStringLiteral(" ") +
-                                                                        tr("Print all the same?")))
-            throw ESeriesCancelled(
-                tr("Nothing printed: the initial string would roll over").toLocal8Bit().toStdString());
+            !rollover.empty() &&
+            !FHooks.series.confirmSeries(this, FromMessage(rollover) + QStringLiteral(" ") + tr("Print all the same?")))
+            throw ESeriesCancelled(tr("Nothing printed: the initial string would roll over").toStdString());
     };
     std::optional<TNumbering> elsewhere; // where another program left the series
     const auto from = [&](const TNumbering& stored) {
@@ -1357,20 +1329,21 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
                   "it. ")
                    .arg(Shown(*elsewhere));
     if (!end.cancelled && plan.labels > 0) {
-        const QString summary = vcl::FromLatin1(out.summary);
-        said += (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromLocal(target.name))
-                                              : tr("Printed %1 to queue %2").arg(summary, FromLocal(to.journalName))) +
-                tr("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(vcl::FromLatin1(line));
+        const QString summary = FromMessage(out.summary);
+        said +=
+            (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromMessage(target.name))
+                                          : tr("Printed %1 to queue %2").arg(summary, FromMessage(to.journalName))) +
+            tr("; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(FromMessage(line));
         said += QStringLiteral(".");
     }
-    if (!end.warning.empty()) said += QStringLiteral(" ") + FromLocal(end.warning);
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromMessage(end.warning);
     statusBar()->showMessage(said.trimmed());
 }
 
 void TBarCodeForm::journalClick() {
     const std::unique_ptr<TSeriesStore> store = OpenStore();
-    FHooks.series.showJournal(this, FromLocal(store->Name()), store->LastRuns(JournalRunsShown));
+    FHooks.series.showJournal(this, FromMessage(store->Name()), store->LastRuns(JournalRunsShown));
 }
 
 void TBarCodeForm::reprintClick() {
@@ -1382,6 +1355,14 @@ void TBarCodeForm::reprintClick() {
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
     const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    // A roll's page is laid out for its turn: one the Turn box does not
+    // show would draw the labels otherwise than they were printed.
+    if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
+        turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
+        throw vcl::Exception(ToMessage(
+            tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
+                .arg(QString::fromStdString(labels.run.start.run))
+                .arg(*turn)));
     // Any queue or a PDF file, as Print... offers; the Print button's queue first.
     const std::optional<TZrPrintTarget> chosen = FHooks.askPrintTarget(this, PrintTarget);
     if (!chosen) return;
@@ -1393,10 +1374,12 @@ void TBarCodeForm::reprintClick() {
         // as the panel shows them: the window's run keeps its numbering and
         // its start label.
         TLabelRun run = FRun;
+        run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
         if (target.kind == TZrPrintTarget::PdfFile)
-            RefuseOverInputs(FromLocal(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
+            RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
+        FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
         std::shared_ptr<void> waits = ShowWaits(*store);
         TPrintHooks hooks;
         hooks.progress = Progress(true);
@@ -1406,7 +1389,7 @@ void TBarCodeForm::reprintClick() {
             out = PrintReprint(*store, run, FSettings, labels, choice->packed, choice->startLabel,
                                ZrPreview1->Document(), FBoxFont, to, options, hooks);
         } catch (const ESeriesCancelled& e) {
-            statusBar()->showMessage(FromLocal(e.Message()));
+            statusBar()->showMessage(FromMessage(e.Message()));
             return;
         }
         if (!out.end.cancelled)
@@ -1427,15 +1410,19 @@ void TBarCodeForm::printDialogClick() {
     const std::optional<std::vector<TListRow>> rows = ListRows(user);
     // What a choice would print, worked out as the print run numbers, without drawing.
     const SheetSettings settings = FSettings;
-    const templates::TLabelTemplate* sheet = FTemplate;
-    const std::string listName = vcl::ToLatin1Lossy(QFileInfo(user.listFile).fileName());
-    const TPrintSummary summary = [settings, sheet, rows, listName](int sheets, int startLabel) {
-        return WhatAPrintWouldBe(settings, sheet, rows, listName, sheets, startLabel);
+    const std::optional<templates::TLabelTemplate> sheet = RunTemplate(user);
+    const std::string listName = QFileInfo(user.listFile).fileName().toStdString();
+    // A count of labels, like a list's rows, decides the sheets.
+    const std::optional<std::int64_t> labels =
+        user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt;
+    const TPrintSummary summary = [settings, sheet, rows, listName, labels](int sheets, int startLabel) {
+        return WhatAPrintWouldBe(settings, sheet ? &*sheet : nullptr, rows, listName, sheets, startLabel, labels);
     };
+    const bool sheetsFixed = rows.has_value() || labels.has_value();
     const std::optional<TPrintChoice> chosen =
-        FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, rows.has_value(), summary);
+        FHooks.askPrint(this, {PrintTarget, std::max(1, FSettings.pageNo), user.startLabel}, sheetsFixed, summary);
     if (!chosen) return;
-    if (!rows) FBoxes.pageNo->setText(QString::number(chosen->sheets));
+    if (!sheetsFixed) FBoxes.pageNo->setText(QString::number(chosen->sheets));
     TUserSettings startAt = user;
     startAt.startLabel = chosen->startLabel;
     FPanel->Show(startAt);
@@ -1513,7 +1500,6 @@ void TBarCodeForm::BitBtn3Click() {
             : !cellImage.Bitmap().save(&buffer, "BMP"))
         throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
                                   .arg(QFileInfo(path).absoluteFilePath())
-                                  .toLocal8Bit()
                                   .toStdString());
     // Replaces an existing file without a question, and only once the new one is whole.
     WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
@@ -1526,7 +1512,7 @@ void TBarCodeForm::aboutClick() { FHooks.showAbout(this); }
 void TBarCodeForm::helpClick() {
     const QUrl guide = UserGuideUrl();
     if (!FHooks.openUrl(guide))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
+        throw vcl::Exception(ToMessage(tr("Cannot open the user guide %1").arg(guide.toDisplayString())));
 }
 
 void TBarCodeForm::calibrationClick() {
@@ -1538,10 +1524,10 @@ void TBarCodeForm::calibrationClick() {
         FHooks.askCalibration(this, {queue, queue.empty() ? TCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
     if (!IsValidCalibration(chosen->calibration))
-        throw vcl::Exception(vcl::ToLatin1Lossy(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
-                                                    .arg(chosen->calibration.offsetXMm)
-                                                    .arg(chosen->calibration.offsetYMm)
-                                                    .arg(chosen->calibration.scalePercent)));
+        throw vcl::Exception(ToMessage(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                                           .arg(chosen->calibration.offsetXMm)
+                                           .arg(chosen->calibration.offsetYMm)
+                                           .arg(chosen->calibration.scalePercent)));
     TUserSettings user = LoadUserSettings();
     user.calibrations[chosen->queue] = chosen->calibration;
     SaveUserSettings(user);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QAction;
 class QDockWidget;
@@ -133,6 +134,8 @@ protected:
 private:
     void BuildControls();
     void BuildActions();
+    // The size the user left the window at, within the screen.
+    void RestoreSize();
     // FormClose: true when the window may close.
     bool FormClose();
     RunProgress Progress(bool printing);
@@ -186,6 +189,16 @@ private:
     // The rows of the list file, read again only when the file or the column changed.
     std::optional<std::vector<TListRow>> ListRows(const TUserSettings& user);
     void ChooseTemplate(const templates::TLabelTemplate* sheet);
+    // The template's paper and grid in the boxes, a roll's as turned.
+    void ShowTemplateGrid(const templates::TLabelTemplate& sheet, int turn);
+    // The page of the preview: a roll's label's own, turned as the printer
+    // gets it, or the paper the list shows.
+    void ShowPaper();
+    void TurnClick();
+    // The turn of a roll's template (0 for any other), and the template a
+    // run prints by: a roll's laid out for its turn.
+    int TurnOf(const TUserSettings& user) const;
+    std::optional<templates::TLabelTemplate> RunTemplate(const TUserSettings& user) const;
     void DropTemplate();
     // The read database into the picker, and the template chosen last
     // where the grid still shows it.
@@ -238,6 +251,10 @@ private:
     // at start (the window then never writes over it).
     std::optional<TNumbering> FSeen;
     std::string FRefused;
+    // Where the last print to a target found it could print: the preview
+    // shows it while the Print button sends there. The preview asks no
+    // scheduler itself, which a silent one would stall.
+    std::optional<std::pair<TZrPrintTarget, TPrintableArea>> FPrintableSeen;
     QAction* FPreviousAction = nullptr;
     QAction* FNextAction = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/window/LabelPanel.h"
 
 #include "app/runs/LabelDesign.h"
+#include "app/runs/LabelSymbol.h"
 #include "app/window/Decimals.h"
 #include "app/window/SettingsBoxes.h"
 #include "platform/Units.h"
@@ -171,6 +172,25 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     grid->addWidget(Caption(sheet, tr("Start at label:"), FStartLabel), 1, 0);
     grid->addWidget(FStartLabel, 1, 1);
     grid->addWidget(FLabelsPerSheet, 1, 2);
+    // A count of labels instead of whole sheets, and a roll's turn.
+    FLabelCount = Make<QSpinBox>(sheet, "labelCount");
+    FLabelCount->setRange(0, 1000000);
+    FLabelCount->setSpecialValueText(tr("whole sheets"));
+    FLabelCount->setToolTip(tr("How many labels to print, the last sheet partly filled; whole sheets: as many "
+                               "as the Page box says"));
+    FTurn = Make<QComboBox>(sheet, "turn");
+    for (const int degrees : {0, 90, 180}) FTurn->addItem(QString::number(degrees) + QChar(0x00b0), degrees);
+    FTurn->setToolTip(tr("A roll's label turned clockwise on its way to the printer, so that the bars run along "
+                         "a tall label"));
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(4);
+    counts->addWidget(FLabelCount);
+    counts->addSpacing(8);
+    counts->addWidget(Caption(sheet, tr("Turn:"), FTurn));
+    counts->addWidget(FTurn);
+    counts->addStretch(1);
+    grid->addWidget(Caption(sheet, tr("Labels:"), FLabelCount), 2, 0);
+    grid->addLayout(counts, 2, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     column->addWidget(sheet);
 
@@ -278,6 +298,11 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     });
     auto changed = [this] { emit Changed(); };
     connect(FStartLabel, &QSpinBox::valueChanged, this, changed);
+    connect(FLabelCount, &QSpinBox::valueChanged, this, changed);
+    connect(FTurn, &QComboBox::activated, this, [this] {
+        emit TurnChanged();
+        emit Changed();
+    });
     connect(FContent, &QLineEdit::textEdited, this, changed);
     connect(FModule, &QDoubleSpinBox::valueChanged, this, changed);
     connect(FEcc, &QComboBox::activated, this, [this] {
@@ -300,6 +325,7 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     connect(FBrowse, &QPushButton::clicked, this, [this] { emit BrowseClicked(); });
     connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
     FSeries->setChecked(true);
+    SetTurnable(false);
     UpdateEnabled();
     ShowTemplate(nullptr); // the hint, until a template is chosen
 }
@@ -389,6 +415,12 @@ void TLabelPanel::ShowLabelsPerSheet(long long labels) {
     FLabelsPerSheet->setText(labels > 0 ? tr("of %1").arg(labels) : QString());
 }
 
+void TLabelPanel::SetTurnable(bool turnable) { FTurn->setEnabled(turnable); }
+
+void TLabelPanel::ShowTurn(int degrees) { FTurn->setCurrentIndex(std::max(0, FTurn->findData(degrees))); }
+
+int TLabelPanel::Turn() const { return FTurn->currentData().toInt(); }
+
 void TLabelPanel::SetFormat(int codeFormat) {
     FFormat = codeFormat;
     const zint::TZintSymbology* sym = ZintOfFormat(codeFormat);
@@ -405,7 +437,7 @@ void TLabelPanel::SetFormat(int codeFormat) {
 
 void TLabelPanel::ShowLinearDots() {
     const double dpi = FPdfDpi->value();
-    const double dots = std::max(vcl::MmToDots(FLinearModule->value(), dpi), 1.0);
+    const int dots = LinearModuleUnits(FLinearModule->value(), vcl::DotMm(dpi));
     FLinearDots->setText(dots == 1 ? tr("1 dot at %1 dpi").arg(dpi) : tr("%1 dots at %2 dpi").arg(dots).arg(dpi));
 }
 
@@ -421,6 +453,8 @@ void TLabelPanel::UpdateEnabled() {
 
 void TLabelPanel::Show(const TUserSettings& s) {
     FStartLabel->setValue(s.startLabel);
+    FLabelCount->setValue(s.labels);
+    ShowTurn(s.turn);
     FContent->setText(s.content);
     FModule->setValue(s.moduleMm);
     // The levels of the current format; a level it lacks shows as the default.
@@ -440,6 +474,8 @@ void TLabelPanel::Show(const TUserSettings& s) {
 
 void TLabelPanel::Collect(TUserSettings& s) const {
     s.startLabel = FStartLabel->value();
+    s.labels = FLabelCount->value();
+    s.turn = Turn();
     // Checked here, so the box is named and mended before a run uses it.
     try {
         vcl::ToLatin1(FContent->text(), BoxName(FContent));
@@ -463,8 +499,8 @@ void TLabelPanel::Collect(TUserSettings& s) const {
 }
 
 std::vector<QWidget*> TLabelPanel::TabOrder() const {
-    return {FTemplate, FStartLabel, FContent, FModule,    FEcc,    FSeries,       FList, FListFile,
-            FBrowse,   FListColumn, FPdfDpi,  FReduction, FCentre, FLinearModule, FFit,  FCalibrate};
+    return {FTemplate, FStartLabel, FLabelCount, FTurn,   FContent,   FModule, FEcc,          FSeries, FList,
+            FListFile, FBrowse,     FListColumn, FPdfDpi, FReduction, FCentre, FLinearModule, FFit,    FCalibrate};
 }
 
 } // namespace app

@@ -56,6 +56,11 @@ public:
     void ShowTemplate(const templates::TLabelTemplate* sheet);
     // The labels of a sheet, beside the start label box.
     void ShowLabelsPerSheet(long long labels);
+    // The turn is a roll's (a template of one label a page) only; shown
+    // without telling anyone.
+    void SetTurnable(bool turnable);
+    void ShowTurn(int degrees);
+    int Turn() const;
 
     // The controls in reading order, for the window's tab order.
     std::vector<QWidget*> TabOrder() const;
@@ -75,6 +80,8 @@ signals:
     // Any value of the panel changed through the user.
     void Changed();
     void BrowseClicked();
+    // The user chose another turn (the template's grid follows it).
+    void TurnChanged();
     void CalibrateClicked();
 
 private:
@@ -94,6 +101,8 @@ private:
     QStandardItemModel* FCompletions = nullptr;
     QSpinBox* FStartLabel = nullptr;
     QLabel* FLabelsPerSheet = nullptr;
+    QSpinBox* FLabelCount = nullptr;
+    QComboBox* FTurn = nullptr;
     QLineEdit* FContent = nullptr;
     QDoubleSpinBox* FModule = nullptr;
     QComboBox* FEcc = nullptr;

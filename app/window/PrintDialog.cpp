@@ -1,5 +1,6 @@
 #include "app/window/PrintDialog.h"
 
+#include "app/i18n/Translators.h"
 #include "app/window/Dialogs.h"
 #include "platform/qt/QtText.h"
 
@@ -74,8 +75,9 @@ std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initia
     column->addWidget(what);
     column->addStretch(1);
     auto update = [&] {
-        QString text = vcl::FromLatin1(ErrorBoxText(summary(sheets->value(), start->value())));
-        if (sheetsFixed) text += QStringLiteral("\n") + TPrintTexts::tr("The sheets follow from the list's rows.");
+        QString text = FromMessage(ErrorBoxText(summary(sheets->value(), start->value())));
+        if (sheetsFixed)
+            text += QStringLiteral("\n") + TPrintTexts::tr("The sheets follow from the list's rows or the Labels box.");
         what->setText(text);
         // Shown on the first tab too, where the queue is chosen.
         dialog.setWindowTitle(TPrintTexts::tr("Print: %1").arg(text.section('\n', 0, 0)));

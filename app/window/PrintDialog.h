@@ -22,7 +22,8 @@ struct TPrintChoice {
 // KORVA-0010 to KORVA-0153, on 2 sheets"), or why it would be refused.
 using TPrintSummary = std::function<std::string(int sheets, int startLabel)>;
 
-// The dialog, the sheets box fixed when they follow from a list's rows;
+// The dialog, the sheets box fixed when they follow from a list's rows or a
+// count of labels;
 // none when the user cancels. Only the choice comes back: the job is the
 // window's own, through its PDF writer and the spooler's hand-over.
 std::optional<TPrintChoice> AskPrint(QWidget* parent, const TPrintChoice& initial, bool sheetsFixed,

@@ -38,7 +38,7 @@ void SetTextOf(QWidget* box, const std::string& text) {
 // Runs a conversion of box; its error comes back naming the box.
 template <class F> auto Read(const QWidget* box, F convert) {
     try {
-        return convert(vcl::ToLatin1(RawText(box), BoxName(box)));
+        return convert(RawText(box));
     } catch (const EBadBox&) {
         throw;
     } catch (const vcl::EConvertError& e) {
@@ -52,15 +52,15 @@ template <class F> auto Read(const QWidget* box, F convert) {
 }
 
 std::string TextOf(const QWidget* box) {
-    return Read(box, [](std::string text) { return text; });
+    return Read(box, [box](const QString& text) { return vcl::ToLatin1(text, BoxName(box)); });
 }
 
 double FloatOf(const QWidget* box) {
-    return Read(box, [](const std::string& text) { return DecimalOf(text); });
+    return Read(box, [](const QString& text) { return DecimalOf(text.toStdString()); });
 }
 void SetFloatOf(QWidget* box, double v) { SetTextOf(box, DecimalText(v)); }
 std::int32_t IntOf(const QWidget* box) {
-    return Read(box, [](const std::string& text) { return vcl::StrToInt(text); });
+    return Read(box, [](const QString& text) { return vcl::StrToInt(text.toStdString()); });
 }
 void SetIntOf(QWidget* box, std::int64_t v) { SetTextOf(box, vcl::IntToStr(v)); }
 
@@ -82,7 +82,7 @@ std::string BoxName(const QWidget* box) {
     QString name = text;
     if (sharing > 1)
         if (const auto* group = qobject_cast<const QGroupBox*>(parent)) name += " (" + group->title() + ")";
-    return vcl::ToLatin1Lossy(name);
+    return name.toStdString();
 }
 
 void TSettingsBoxes::Collect(SheetSettings& s) const {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <limits>
 
 namespace app {
 
@@ -14,6 +15,18 @@ TSpinBox::TSpinBox(int minimum, int maximum, QWidget* parent)
     setWrapping(false);
     setAccelerated(true);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinBox::TextChanged);
+}
+
+TSpinBox::TSpinBox(QWidget* parent) : TSpinBox(0, std::numeric_limits<int>::max(), parent) {}
+
+void TSpinBox::SetMinimum(int minimum) {
+    FMin = minimum;
+    FPosition = std::max(FPosition, FMin);
+}
+
+void TSpinBox::SetMaximum(int maximum) {
+    FMax = maximum;
+    FPosition = std::min(FPosition, FMax);
 }
 
 QString TSpinBox::Text() const { return lineEdit()->text(); }

@@ -10,8 +10,19 @@ namespace app {
 
 class TSpinBox : public QAbstractSpinBox {
     Q_OBJECT
+    // For the window's .ui file, which sets them as properties.
+    Q_PROPERTY(int minimum READ Minimum WRITE SetMinimum)
+    Q_PROPERTY(int maximum READ Maximum WRITE SetMaximum)
+    Q_PROPERTY(bool typingAllowed READ TypingAllowed WRITE SetTypingAllowed)
 public:
     TSpinBox(int minimum, int maximum, QWidget* parent);
+    explicit TSpinBox(QWidget* parent = nullptr);
+
+    int Minimum() const { return FMin; }
+    int Maximum() const { return FMax; }
+    // The position is held within the new bounds.
+    void SetMinimum(int minimum);
+    void SetMaximum(int maximum);
 
     QString Text() const;
     void SetText(const QString& text);

@@ -14,7 +14,7 @@ std::string ToLatin1(const QString& text, const std::string& what) {
         // A character beyond the basic plane comes as two halves; name it whole.
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        // Messages are ISO 8859-1 themselves: the character is named by its code.
+        // Named by its code, which shows whatever font the message meets.
         throw EConvertError(Format("%s holds the character U+%04X, which is not in ISO 8859-1: labels cannot carry it",
                                    what.c_str(), static_cast<unsigned>(code)));
     }

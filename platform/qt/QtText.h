@@ -16,8 +16,8 @@ QString FromLatin1(std::string_view text);
 // code, so no label ever carries a stand-in for it.
 std::string ToLatin1(const QString& text, const std::string& what);
 
-// The same for texts that name files and the like, where a stand-in does no
-// harm: each such character becomes '?'.
+// The same for the font names of the settings file and the like, where a
+// stand-in does no harm: each such character becomes '?'.
 std::string ToLatin1Lossy(const QString& text);
 
 } // namespace vcl

@@ -78,7 +78,8 @@ TEST(WhatBarsCarry, InputsThatUsedToChangeSilently) {
          "Gr  e-0010",
          "Gr\xF6\xDF"
          "e-0010",
-         "Code 128 B cannot carry '\xF6', '\xDF' of \"Gr\xF6\xDF"
+         // The message is UTF-8, the label text in it converted.
+         "Code 128 B cannot carry '\xC3\xB6', '\xC3\x9F' of \"Gr\xC3\xB6\xC3\x9F"
          "e-0010\""},
         {bcCodeEAN13, false, "4006381333932", "4006381333932", "4006381333932",
          "EAN-13 cannot carry \"4006381333932\": its check digit is 1, not 2"},
@@ -101,7 +102,8 @@ TEST(WhatBarsCarry, CharacterSets) {
         // A shift character makes another character of the one after it.
         {bcCode93, false, "}A", "A", "}A", "Code 93 cannot carry '}' of \"}A\""},
         {bcCode93Extended, false, "}a\x7F", "}a\x7F", "}a\x7F", ""},
-        {bcCode93Extended, false, "Ab\xE9", "Ab", "Ab\xE9", "Code 93 Extended cannot carry '\xE9' of \"Ab\xE9\""},
+        {bcCode93Extended, false, "Ab\xE9", "Ab", "Ab\xE9",
+         "Code 93 Extended cannot carry '\xC3\xA9' of \"Ab\xC3\xA9\""},
         {bcCodeCodabar, false, "40-12/7.5", "A40-12/7.5B", "A40-12/7.5B", ""},
         {bcCodeCodabar, false, "D$B", "D$B", "D$B", ""},
         // Framed A ... B: a letter A to D inside ends the symbol for a reader.

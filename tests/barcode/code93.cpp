@@ -1,6 +1,7 @@
 // Code 93 and Code 93 Extended patterns and check characters.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 #include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ TEST(Code93, CharacterOutsideTableRefusedWithWholeText) {
             bc.MakeData();
             ADD_FAILURE() << "no exception for " << text;
         } catch (const vcl::Exception& e) {
-            EXPECT_EQ(e.Message(), "TKvBarcode:Code93 bad Data <" + text + ">");
+            // A message is UTF-8: the label text in it converted.
+            EXPECT_EQ(e.Message(), "TKvBarcode:Code93 bad Data <" + vcl::Latin1ToUtf8(text) + ">");
         }
         EXPECT_EQ(bc.Text(), text);
     }

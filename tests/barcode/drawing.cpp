@@ -112,7 +112,7 @@ TEST(DoLines, ElementsAtAngleZero) {
     }
 }
 
-TEST(DoLines, ShortBarsHangFromTheTopAtTwoFifths) {
+TEST(DoLines, ShortBarsStandOnTheBaselineAtTwoFifths) {
     const struct { int height, h; } cases[] = {{10, 4}, {12, 4}, {13, 5}, {2, 0}, {50, 20}};
     for (const auto& c : cases) {
         DrawProbe bc;
@@ -123,11 +123,12 @@ TEST(DoLines, ShortBarsHangFromTheTopAtTwoFifths) {
         bc.DoLines("B0A", bc.GetWidth(), canvas);
         const auto polys = Polygons(canvas);
         ASSERT_EQ(polys.size(), 3u);
-        EXPECT_EQ(polys[0].points, (std::vector<TPoint>{{0, 0}, {0, c.h}, {1, c.h}, {1, 0}})) << c.height;
+        const int top = c.height - c.h;
+        EXPECT_EQ(polys[0].points, (std::vector<TPoint>{{0, top}, {0, c.height}, {1, c.height}, {1, top}})) << c.height;
         EXPECT_EQ(polys[0].brushColor, Bar);
         EXPECT_EQ(polys[1].points, (std::vector<TPoint>{{2, 0}, {2, c.height}, {2, c.height}, {2, 0}}))
             << "gaps keep the full height";
-        EXPECT_EQ(polys[2].points, (std::vector<TPoint>{{3, 0}, {3, c.h}, {3, c.h}, {3, 0}}));
+        EXPECT_EQ(polys[2].points, (std::vector<TPoint>{{3, top}, {3, c.height}, {3, c.height}, {3, top}}));
     }
 }
 

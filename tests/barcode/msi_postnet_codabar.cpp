@@ -1,6 +1,7 @@
 // MSI, PostNet and Codabar: exact patterns, MSI check digits and the Codabar refusal.
 #include "barcode/Barcode.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 #include "tests/barcode/PatternCases.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST(MsiPostNetCodabar, CodabarCharacterOutsideTableRefused) {
             bc.MakeData();
             ADD_FAILURE() << "no exception for '" << text << "'";
         } catch (const vcl::Exception& e) {
-            EXPECT_EQ(e.Message(), "TKvBarcode:Codabar bad Data <" + text + ">");
+            EXPECT_EQ(e.Message(), "TKvBarcode:Codabar bad Data <" + vcl::Latin1ToUtf8(text) + ">");
         }
         EXPECT_EQ(bc.Text(), text);
     }

@@ -192,17 +192,14 @@ TEST(Fill, ReplacesEachPlaceholderOnceAndLeavesTheRest) {
     for (const auto& c : cases) EXPECT_EQ(Fill(c.text, c.parts), c.filled) << c.text;
 }
 
-std::string Tagged(const char* context, const char* source, TMessageEncoding encoding) {
-    return std::string(encoding == TMessageEncoding::Latin1 ? "latin1:" : "local:") + context + ":" + source;
-}
+std::string Tagged(const char* context, const char* source) { return std::string("tr:") + context + ":" + source; }
 
 TEST(MessageTranslator, IsTheEnglishSourceUntilOneIsInstalled) {
     EXPECT_EQ(Tr("ctx", "Cannot read %1"), "Cannot read %1");
     SetMessageTranslator(Tagged);
-    EXPECT_EQ(Tr("ctx", "Cannot read %1"), "local:ctx:Cannot read %1");
-    EXPECT_EQ(TrLatin1("ctx", "The initial string"), "latin1:ctx:The initial string");
+    EXPECT_EQ(Tr("ctx", "Cannot read %1"), "tr:ctx:Cannot read %1");
     SetMessageTranslator(nullptr);
-    EXPECT_EQ(TrLatin1("ctx", "The initial string"), "The initial string");
+    EXPECT_EQ(Tr("ctx", "The initial string"), "The initial string");
 }
 
 } // namespace

@@ -352,6 +352,51 @@ TEST(ZintDraw, EveryModuleCoversWholeUnitsAsLibzintsRasterHasIt) {
     }
 }
 
+// A bar width reduction of n units takes the last n units of every dark
+// run off: a 2D symbol's at its right and bottom edges, a linear one's
+// bars at their right; the modules keep their places, and a run too small
+// for it keeps its first unit.
+TEST(ZintDraw, AReductionThinsEveryDarkRunAtItsRightAndBottomEdges) {
+    for (const auto& sample : Samples) {
+        const TZintSymbology& sym = Sym(sample.name);
+        const TZintSymbol s = EncodeZint(sample.text, sym);
+        const Raster raster = LibzintRaster(sym, sample.text);
+        const TZintQuietZones& q = s.QuietZones();
+        const int columns = static_cast<int>(s.Width()), rows = static_cast<int>(s.Height());
+        auto dark = [&](int c, int r) {
+            return c >= 0 && r >= 0 && c < columns && r < rows &&
+                   raster.dark[std::size_t(q.Top + r) * raster.width + q.Left + c] != 0;
+        };
+        for (const auto& [m, n] : {std::pair{3, 1}, {3, 2}, {1, 1}, {2, 5}}) {
+            SCOPED_TRACE(std::string(sample.name) + " module " + std::to_string(m) + " less " + std::to_string(n));
+            const TZintSize size = s.Size(m);
+            vcl::RecordingCanvas rec;
+            s.Draw(rec, 0, 0, m, false, vcl::clBlack, n);
+            const Coverage cover(rec, size.Width, size.Height);
+            for (int r = 0; r < rows; ++r) {
+                // A linear symbol's bars across their middle.
+                const int y = sym.TwoD ? r * m : size.Height / 2;
+                if (!sym.TwoD && r != rows / 2) continue;
+                const int rowOf = sym.TwoD ? r : y / m;
+                for (int c = 0; c < columns; ++c) {
+                    // A run's top-left unit stays however great the reduction.
+                    if (dark(c, rowOf) && !dark(c - 1, rowOf) && !(sym.TwoD && dark(c, r - 1))) {
+                        ASSERT_TRUE(cover.at(c * m, y)) << c << "," << r;
+                    }
+                    if (n >= m) continue;
+                    for (int dy = 0; dy < (sym.TwoD ? m : 1); ++dy)
+                        for (int dx = 0; dx < m; ++dx) {
+                            const bool cutRight = dx >= m - n && !dark(c + 1, rowOf);
+                            const bool cutBelow = sym.TwoD && dy >= m - n && !dark(c, r + 1);
+                            ASSERT_EQ(cover.at(c * m + dx, y + dy), dark(c, rowOf) && !cutRight && !cutBelow)
+                                << "module " << c << "," << r << " unit " << dx << "," << dy;
+                        }
+                }
+            }
+        }
+    }
+}
+
 TEST(ZintDraw, AdjacentModulesOfARowAreOneRectangle) {
     for (const auto& sample : Samples) {
         SCOPED_TRACE(sample.name);

@@ -417,10 +417,6 @@
         <translation>Beginn bei Eti&amp;kett:</translation>
     </message>
     <message>
-        <source>The sheets follow from the list&apos;s rows.</source>
-        <translation>Die Bögen ergeben sich aus den Zeilen der Liste.</translation>
-    </message>
-    <message>
         <source>Print: %1</source>
         <translation>Drucken: %1</translation>
     </message>
@@ -431,6 +427,10 @@
     <message>
         <source>Reprint</source>
         <translation>Nachdruck</translation>
+    </message>
+    <message>
+        <source>The sheets follow from the list&apos;s rows or the Labels box.</source>
+        <translation>Die Bögen ergeben sich aus den Zeilen der Liste oder dem Feld Etiketten.</translation>
     </message>
 </context>
 <context>
@@ -458,6 +458,18 @@
     <message>
         <source>The queue &quot;%1&quot; offers no paper of %2 x %3 mm (it offers %4)</source>
         <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
+    </message>
+    <message>
+        <source>Cannot encode the symbol for &quot;%1&quot;</source>
+        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
+    </message>
+    <message>
+        <source>The symbol has no elements to draw</source>
+        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
+    </message>
+    <message>
+        <source>A symbol of %1 x %2 pixels is too large to write</source>
+        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
     </message>
 </context>
 <context>
@@ -1232,6 +1244,10 @@
         <source>%1: hover for why</source>
         <translation>%1: Mauszeiger darüber zeigt den Grund</translation>
     </message>
+    <message>
+        <source>The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed</source>
+        <translation>Der Lauf %1 hat seine Etiketten um %2° gedreht gedruckt: wählen Sie diese Drehung, um sie so nachzudrucken, wie sie gedruckt wurden</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelPanel</name>
@@ -1407,6 +1423,26 @@
         <source>%1 dots at %2 dpi</source>
         <translation>%1 Punkte bei %2 dpi</translation>
     </message>
+    <message>
+        <source>whole sheets</source>
+        <translation>ganze Bögen</translation>
+    </message>
+    <message>
+        <source>How many labels to print, the last sheet partly filled; whole sheets: as many as the Page box says</source>
+        <translation>Wie viele Etiketten gedruckt werden, der letzte Bogen teilweise gefüllt; ganze Bögen: so viele, wie das Feld Bogen sagt</translation>
+    </message>
+    <message>
+        <source>A roll&apos;s label turned clockwise on its way to the printer, so that the bars run along a tall label</source>
+        <translation>Das Etikett einer Rolle, auf dem Weg zum Drucker im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen</translation>
+    </message>
+    <message>
+        <source>Turn:</source>
+        <translation>Drehung:</translation>
+    </message>
+    <message>
+        <source>Labels:</source>
+        <translation>Etiketten:</translation>
+    </message>
 </context>
 <context>
     <name>app::TLabelRun</name>
@@ -1535,10 +1571,6 @@
         <translation>%1 reicht %2 mm über den Bereich hinaus, den die Warteschlange &quot;%3&quot; drucken kann</translation>
     </message>
     <message>
-        <source>Bar width reduction does not apply to %1, which libzint draws: set it to 0 for these labels</source>
-        <translation>Die Balkenbreitenreduktion gilt nicht für %1, das libzint zeichnet: setzen Sie sie für diese Etiketten auf 0</translation>
-    </message>
-    <message>
         <source>A bar width reduction of %1 dots leaves no narrow bar of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi keinen schmalen Balken übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
@@ -1553,6 +1585,34 @@
     <message>
         <source>; a module of %1 mm (1 dot at %2 dpi) fits its label</source>
         <translation>; ein Modul von %1 mm (1 Punkt bei %2 dpi) passt auf sein Etikett</translation>
+    </message>
+    <message>
+        <source>%1: its symbol reaches %2 mm into the right margin</source>
+        <translation>%1: Sein Symbol reicht %2 mm in den rechten Rand</translation>
+    </message>
+    <message>
+        <source>%1: its symbol reaches %2 mm into the bottom margin</source>
+        <translation>%1: Sein Symbol reicht %2 mm in den unteren Rand</translation>
+    </message>
+    <message>
+        <source>Outside what the queue &quot;%1&quot; can print: no label&apos;s symbol, quiet zones or caption may reach here</source>
+        <translation>Außerhalb dessen, was die Warteschlange &quot;%1&quot; drucken kann: kein Symbol, keine Ruhezone und keine Beschriftung eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>Within %1 mm of the paper&apos;s edge, which the printer cannot print: no label&apos;s symbol, quiet zones or caption may reach here</source>
+        <translation>Innerhalb von %1 mm vom Papierrand, den der Drucker nicht bedrucken kann: kein Symbol, keine Ruhezone und keine Beschriftung eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>The right margin (%1 mm): no label&apos;s symbol may reach here</source>
+        <translation>Der rechte Rand (%1 mm): kein Symbol eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>The bottom margin (%1 mm): no label&apos;s symbol may reach here</source>
+        <translation>Der untere Rand (%1 mm): kein Symbol eines Etiketts darf hierher reichen</translation>
+    </message>
+    <message>
+        <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
+        <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
 </context>
 <context>
@@ -1576,6 +1636,14 @@
     <message>
         <source>Cannot read the user settings &quot;%1&quot;: %2 (XDG_CONFIG_HOME names another folder for them)</source>
         <translation>Kann die Benutzereinstellungen &quot;%1&quot; nicht lesen: %2 (XDG_CONFIG_HOME nennt einen anderen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME is not set (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME ist nicht gesetzt (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
+    </message>
+    <message>
+        <source>The user settings&apos; folder is unknown: HOME &quot;%1&quot; is no folder (XDG_CONFIG_HOME names a folder for them)</source>
+        <translation>Der Ordner der Benutzereinstellungen ist unbekannt: HOME &quot;%1&quot; ist kein Ordner (XDG_CONFIG_HOME nennt einen Ordner für sie)</translation>
     </message>
 </context>
 <context>
@@ -1845,24 +1913,12 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>&apos;%1&apos;: Der Dateiname muss auf .bmp, .png, .svg oder .pdf enden (oder geben Sie --file-type an)</translation>
     </message>
     <message>
-        <source>Cannot encode the symbol for &quot;%1&quot;</source>
-        <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
-    </message>
-    <message>
         <source>%1 is for the engine&apos;s 23 symbologies, not %2</source>
         <translation>%1 gilt für die 23 Symbologien des Programms, nicht für %2</translation>
     </message>
     <message>
         <source>--caption: %1 shows its text (code) or nothing</source>
         <translation>--caption: %1 zeigt seinen Text (code) oder nichts</translation>
-    </message>
-    <message>
-        <source>The symbol has no elements to draw</source>
-        <translation>Das Symbol hat keine Elemente zum Zeichnen</translation>
-    </message>
-    <message>
-        <source>A symbol of %1 x %2 pixels is too large to write</source>
-        <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
     </message>
     <message>
         <source>--type is required</source>
@@ -2031,6 +2087,10 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--module is for linear symbols; for %1 use --module-size</source>
         <translation>--module gilt für lineare Symbole; für %1 --module-size verwenden</translation>
+    </message>
+    <message>
+        <source>--reprint prints labels of the journal as they were printed: the run %1 turned them %2 degrees, not %3</source>
+        <translation>--reprint druckt Etiketten des Journals, wie sie gedruckt wurden: der Lauf %1 hat sie um %2 Grad gedreht, nicht um %3</translation>
     </message>
 </context>
 <context>

@@ -209,7 +209,7 @@ TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine) {
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     // The command line needs none.
-    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "--centre", "-q"}, dir.path(), env);
+    const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "-q"}, dir.path(), env);
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "");
 }
@@ -219,8 +219,8 @@ TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine) {
 // runtime folder to complain about) tells what went.
 TEST(CommandLine, PdfToStandardOutput) {
     QTemporaryDir dir;
-    const clitest::Outcome o = RunVantrel({"print", "--pdf", "-", "--sheets", "2", "--centre"}, dir.path(),
-                                          Environment({}, {"XDG_RUNTIME_DIR"}));
+    const clitest::Outcome o =
+        RunVantrel({"print", "--pdf", "-", "--sheets", "2"}, dir.path(), Environment({}, {"XDG_RUNTIME_DIR"}));
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets to standard output, drawn for 600 dpi\n"
                      "next label KORVA-0154, kept in " +
@@ -242,7 +242,7 @@ TEST(CommandLine, PdfToStandardOutput) {
 
 TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     QTemporaryDir dir;
-    const clitest::Outcome o = RunVantrel({"print", "--value", "9998", "--pdf", "out.pdf", "--centre"}, dir.path());
+    const clitest::Outcome o = RunVantrel({"print", "--value", "9998", "--pdf", "out.pdf"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // The rollover is said before printing, and journalled.
     EXPECT_EQ(o.err, "vantrel: warning: The initial string rolls over in this run: KORVA-9999 is followed by "
@@ -262,7 +262,7 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
 // summary starts (the terminal shows a line end as \r\n).
 TEST(CommandLine, ProgressBarEndsItsLine) {
     QTemporaryDir dir;
-    const QString command = QStringLiteral("'%1' print --pdf out.pdf --sheets 30 --centre").arg(VANTREL_BINARY);
+    const QString command = QStringLiteral("'%1' print --pdf out.pdf --sheets 30").arg(VANTREL_BINARY);
     const clitest::Outcome o = clitest::RunProgram(QStringLiteral("script"), {"-qec", command, "/dev/null"}, dir.path(),
                                                    QProcessEnvironment::systemEnvironment(), 300000);
     ASSERT_EQ(o.exitCode, 0) << o.out;

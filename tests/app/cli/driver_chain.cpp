@@ -4,13 +4,17 @@
 // raster read back by two decoders and measured dot by dot.
 #include "tests/app/cli/CliFixture.h"
 
+#include "app/runs/LabelDesign.h"
 #include "app/runs/LabelSymbol.h"
 #include "platform/Units.h"
 #include "tests/support/DriverRaster.h"
+#include "tests/support/PatternReaders.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/PrivateQueueTest.h"
+#include "tests/support/UpcReader.h"
 #include "tests/support/ZxingDecode.h"
+#include "zint/ZintSymbol.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -28,6 +32,8 @@ struct Driver {
     const char* paper;
 };
 
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.ppd << " " << d.dpi << " dpi " << d.paper; }
+
 // A copy of the driver's PPD whose queue stores the submitted PDF itself,
 // at the resolution asked for: the test runs the driver's chain over it.
 std::string StoringPpd(const QString& original, int dpi) {
@@ -41,19 +47,41 @@ std::string StoringPpd(const QString& original, int dpi) {
     return text.toStdString();
 }
 
+// How a symbology's elements are measured in the raster.
+enum class Elements {
+    Modular,    // every bar and space a whole number of modules
+    TwoWidths,  // narrow and wide
+    PostNet,    // bars of one width at one pitch, full or short
+    NoElements, // a 2D symbol: its decoders say enough
+};
+
+// For the symbologies zbar does not read: the raster's elements, as a
+// pattern (see PatternReaders.h), read back to the label's digits.
+using PatternReader = std::string (*)(const std::string& pattern);
+
+template <testsupport::ReadResult (*Reader)(const std::string&)> std::string Digits(const std::string& pattern) {
+    const testsupport::ReadResult r = Reader(pattern);
+    return r.ok() ? r.digits : "(" + r.error + ")";
+}
+// As UPC-E's caption: number system, six digits, check digit.
+std::string UpcEDigits(const std::string& p) {
+    const testsupport::UpcEReading r = testsupport::ReadUpcE(p);
+    return r.ok ? std::to_string(r.numberSystem) + r.digits + r.check : "(" + r.error + ")";
+}
+
 struct Symbology {
     const char* format;
     const char* prefix;
     int length, value;
-    const char* zbar;  // zbar's name of the symbology; null where neither decoder reads it
+    const char* zbar;  // zbar's name of the symbology; null where it does not read it
     const char* zxing; // zxing-cpp's
-    bool modular;      // every element a whole number of modules (else narrow and wide)
-    bool linear = true;
+    Elements elements;
     // A retail number carries its own check digit, which no other number
     // of a consecutive run shares: one label.
     int rows = 4, columns = 3;
     QStringList more = {};
     double leastRatio = 2; // of a wide element to a narrow one, as readers take it
+    PatternReader reader = nullptr;
 };
 
 // The label texts as the sheet numbers them, row by row.
@@ -83,116 +111,285 @@ QImage Padded(const QImage& page, const QRect& area) {
     return image;
 }
 
+// How many dots down from row top the dark run at column x reaches.
+int DarkDown(const QImage& page, int x, int top) {
+    int y = top;
+    while (y < page.height() && page.constScanLine(y)[x] < 128) ++y;
+    return y - top;
+}
+
+int DarkUp(const QImage& page, int x, int bottom) {
+    int y = bottom;
+    while (y >= 0 && page.constScanLine(y)[x] < 128) --y;
+    return bottom - y;
+}
+
 constexpr double LeftMm = 10, TopMm = 15.15, CellWidthMm = 50, CellHeightMm = 15;
+
+// Every symbology the sheets offer through the engine, and QR Code through
+// libzint, with contents they take.
+const Symbology Symbologies[] = {
+    {"Code 128", "KORVA-", 4, 10, "CODE-128", "Code128", Elements::Modular},
+    {"EAN128", "KORVA-", 4, 10, "CODE-128", "Code128", Elements::Modular},
+    {"Code 39", "KORVA-", 4, 10, "CODE-39", "Code39", Elements::TwoWidths},
+    {"Code 93", "KORVA-", 4, 10, "CODE-93", "Code93", Elements::Modular},
+    {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", Elements::TwoWidths},
+    {"Industrial 2 of 5",
+     "12",
+     6,
+     10,
+     nullptr,
+     nullptr,
+     Elements::TwoWidths,
+     4,
+     3,
+     {},
+     2,
+     Digits<testsupport::ReadIndustrial2of5>},
+    {"Matrix 2 of 5",
+     "12",
+     6,
+     10,
+     nullptr,
+     nullptr,
+     Elements::TwoWidths,
+     4,
+     3,
+     {},
+     2.25,
+     Digits<testsupport::ReadMatrix2of5>},
+    // Its hyphen would be two characters of Code 39 to a reader not told of it.
+    {"Code 39 Extended", "KORVA", 4, 10, "CODE-39", "Code39", Elements::TwoWidths},
+    {"Code 128 A", "KORVA-", 4, 10, "CODE-128", "Code128", Elements::Modular},
+    {"Code 128 C", "12", 6, 10, "CODE-128", "Code128", Elements::Modular},
+    {"Code 93 Extended", "KORVA-", 4, 10, "CODE-93", "Code93", Elements::Modular},
+    {"MSI", "12", 6, 10, nullptr, nullptr, Elements::TwoWidths, 4, 3, {}, 2, Digits<testsupport::ReadMsi>},
+    {"PostNet", "12", 6, 10, nullptr, nullptr, Elements::PostNet, 4, 3, {}, 2, Digits<testsupport::ReadPostNet>},
+    {"Codabar", "1", 7, 10, "Codabar", "Codabar", Elements::TwoWidths},
+    {"EAN-8", "9638", 4, 5074, "EAN-8", "EAN-8", Elements::Modular, 1, 1},
+    {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", Elements::Modular, 1, 1},
+    {"UPC-A", "03600029", 4, 1452, "UPC-A", "UPC-A", Elements::Modular, 1, 1},
+    {"UPC-E0", "0123", 4, 4565, "UPC-E", "UPC-E", Elements::Modular, 1, 1},
+    {"UPC-E1", "1123", 4, 4562, nullptr, "UPC-E", Elements::Modular, 1, 1, {}, 2, UpcEDigits},
+    {"UPC Supp2", "", 2, 10, "EAN-2", nullptr, Elements::Modular},
+    {"UPC Supp5", "5", 4, 1000, "EAN-5", nullptr, Elements::Modular},
+    {"EAN-128 A", "KORVA-", 4, 10, "CODE-128", "Code128", Elements::Modular},
+    {"EAN-128 C", "12", 6, 10, "CODE-128", "Code128", Elements::Modular},
+    {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", Elements::NoElements, 4, 3, {"--module-size", "0.4"}},
+};
+
+TEST(DriverSheetTable, HoldsEverySymbologyTheEngineDraws) {
+    int engine = 0;
+    for (const app::TSheetFormat& f : app::SheetFormats()) {
+        if (!f.engine) continue;
+        ++engine;
+        EXPECT_TRUE(std::any_of(std::begin(Symbologies), std::end(Symbologies), [&](const Symbology& s) {
+            return f.item == std::string(s.format);
+        })) << f.item;
+    }
+    EXPECT_EQ(engine, barcode::BarcodeTypeCount);
+}
+
+// One queue per driver and resolution: every sheet goes through it.
+class DriverSheets : public testsupport::PrivateQueueTest<::testing::TestWithParam<Driver>> {
+protected:
+    DriverSheets() : PrivateQueueTest("vantrel-sheets") {}
+};
+
+TEST_P(DriverSheets, EveryLabelReadsItsCaptionOnTheDriversDots) {
+    const Driver& d = GetParam();
+    const std::string queue = std::string("chain-") + d.ppd + "-" + std::to_string(d.dpi);
+    const QString ppd = testsupport::SamplePpd(d.ppd);
+    ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(ppd, d.dpi))) << cups->Reason();
+    const int module = static_cast<int>(vcl::MmToDots(app::NominalModuleMm, d.dpi));
+    for (const Symbology& s : Symbologies) {
+        SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
+        cups->ClearStoredJobs();
+        QTemporaryDir dir;
+        const QStringList args = QStringList{"print",      "--new-series",
+                                             "--settings", "v.cfg",
+                                             "--printer",  QString::fromStdString(queue),
+                                             "--paper",    d.paper,
+                                             "--format",   s.format,
+                                             "--prefix",   s.prefix,
+                                             "--length",   QString::number(s.length),
+                                             "--value",    QString::number(s.value),
+                                             "--rows",     QString::number(s.rows),
+                                             "--cols",     QString::number(s.columns),
+                                             "--centre",   "--quiet"} +
+                                 s.more;
+        const clitest::Outcome o = RunVantrel(args, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+        const QString job = dir.filePath("job.pdf");
+        clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+        // The driver's own paper, to the point: nothing for pdftopdf to move.
+        const testsupport::PdfInfo info = testsupport::ReadPdfInfo(job);
+        ASSERT_EQ(info.pages, 1);
+        QString error;
+        const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
+            ppd, job, {QStringLiteral("media=%1").arg(d.paper), QStringLiteral("Resolution=%1dpi").arg(d.dpi)}, &error);
+        ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+        const testsupport::DriverPage& page = pages[0];
+        ASSERT_EQ(page.dpiX, d.dpi);
+        EXPECT_EQ(QSizeF(page.pageWidthPt, page.pageHeightPt), info.sizes.at(0));
+        const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
+        const std::vector<std::string> texts = Texts(s, s.rows * s.columns);
+        for (int i = 0; i < s.rows * s.columns; ++i) {
+            SCOPED_TRACE(texts[i]);
+            const QRect cell = testsupport::DotsOf(LeftMm + i % s.columns * CellWidthMm - rasterLeftMm,
+                                                   TopMm + i / s.columns * CellHeightMm - rasterTopMm, CellWidthMm,
+                                                   CellHeightMm, d.dpi);
+            // Each decoder finds the one symbol it reads, or nothing.
+            std::vector<std::string> zbar, zxing;
+            for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
+                zbar.push_back(r.type + " " + r.data);
+            for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                zxing.push_back(r.format + " " + r.text);
+            EXPECT_EQ(zbar, s.zbar ? std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)}
+                                   : std::vector<std::string>{});
+            EXPECT_EQ(zxing, s.zxing ? std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)}
+                                     : std::vector<std::string>{});
+            if (s.elements == Elements::NoElements) continue;
+            // Across the top of the bars, above any caption or guard; for
+            // PostNet across the foot, where its short bars stand too.
+            const QRect ink = testsupport::InkBox(page.image, cell);
+            int firstBar = ink.left();
+            while (page.image.constScanLine(ink.top())[firstBar] >= 128) ++firstBar;
+            const int baseline = ink.top() + DarkDown(page.image, firstBar, ink.top()) - 1;
+            const QRect top(ink.left() - 2, s.elements == Elements::PostNet ? baseline - 8 : ink.top(), ink.width() + 4,
+                            9);
+            const std::vector<int> widths = testsupport::ElementWidths(page.image, top);
+            ASSERT_GT(widths.size(), 10u);
+            std::set<int> bars, spaces;
+            for (std::size_t k = 0; k < widths.size(); ++k) (k % 2 ? spaces : bars).insert(widths[k]);
+            EXPECT_EQ(*bars.begin(), module);
+            std::set<int> all = bars;
+            all.insert(spaces.begin(), spaces.end());
+            std::string pattern;
+            if (s.elements == Elements::PostNet) {
+                // One bar width at one pitch, the short bars two fifths of
+                // the full ones and standing on the same baseline.
+                EXPECT_EQ(bars, std::set<int>{module});
+                EXPECT_EQ(spaces, std::set<int>{2 * module});
+                std::vector<int> heights;
+                int x = top.left();
+                while (page.image.constScanLine(top.center().y())[x] >= 128) ++x;
+                for (std::size_t k = 0; k < widths.size(); x += widths[k++])
+                    if (k % 2 == 0) heights.push_back(DarkUp(page.image, x + widths[k] / 2, baseline));
+                const auto [shortest, tallest] = std::minmax_element(heights.begin(), heights.end());
+                EXPECT_EQ(std::set<int>(heights.begin(), heights.end()), (std::set<int>{*shortest, *tallest}));
+                EXPECT_EQ(*shortest - 1, (*tallest - 1) * 2 / 5);
+                for (std::size_t k = 0; k < widths.size(); ++k)
+                    pattern += k % 2 ? '1' : heights[k / 2] == *tallest ? '5' : 'A';
+            } else if (s.elements == Elements::Modular) {
+                EXPECT_EQ(*spaces.begin(), module);
+                for (const int w : all) EXPECT_EQ(w % module, 0) << w;
+                for (std::size_t k = 0; k < widths.size(); ++k)
+                    pattern += static_cast<char>((k % 2 ? '0' : '5') + widths[k] / module - 1);
+            } else {
+                // Narrow and wide (Matrix 2 of 5's start and stop bars
+                // aside): the wide at least the least ratio.
+                EXPECT_EQ(*spaces.begin(), module);
+                ASSERT_GE(all.size(), 2u);
+                if (s.leastRatio == 2) {
+                    EXPECT_EQ(all.size(), 2u);
+                }
+                EXPECT_GE(*std::next(all.begin()), s.leastRatio * module);
+                for (std::size_t k = 0; k < widths.size(); ++k)
+                    pattern += static_cast<char>((k % 2 ? '0' : '5') + std::distance(all.begin(), all.find(widths[k])));
+            }
+            if (s.reader) {
+                EXPECT_EQ(s.reader(pattern), texts[i]) << pattern;
+            }
+        }
+    }
+    EXPECT_TRUE(cups->RemoveQueue(queue));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleDrivers, DriverSheets,
+                         ::testing::Values(Driver{"laserjet", 300, "A4"}, Driver{"laserjet", 300, "Letter"},
+                                           Driver{"laserjet", 600, "A4"}, Driver{"laserjet", 600, "Letter"},
+                                           Driver{"zebra", 203, "A4"}, Driver{"epson24", 180, "A4"},
+                                           Driver{"epson24", 180, "Letter"}),
+                         [](const ::testing::TestParamInfo<Driver>& info) {
+                             return std::string(info.param.ppd) + std::to_string(info.param.dpi) + info.param.paper;
+                         });
 
 class DriverChain : public testsupport::PrivateQueueTest<> {
 protected:
     DriverChain() : PrivateQueueTest("vantrel-chain") {}
 };
 
-TEST_F(DriverChain, EveryLabelReadsItsCaptionOnTheDriversDots) {
-    const Driver drivers[] = {
-        {"laserjet", 300, "A4"}, {"laserjet", 300, "Letter"}, {"laserjet", 600, "A4"},    {"laserjet", 600, "Letter"},
-        {"zebra", 203, "A4"},    {"epson24", 180, "A4"},      {"epson24", 180, "Letter"},
-    };
-    const Symbology symbologies[] = {
-        {"Code 128", "KORVA-", 4, 10, "CODE-128", "Code128", true},
-        {"Code 39", "KORVA-", 4, 10, "CODE-39", "Code39", false},
-        {"Code 93", "KORVA-", 4, 10, "CODE-93", "Code93", true},
-        {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", true, true, 1, 1},
-        {"Interleaved 2 of 5", "12", 6, 10, "I2/5", "ITF", false},
-        {"Codabar", "1", 7, 10, "Codabar", "Codabar", false},
-        {"Matrix 2 of 5", "12", 6, 10, nullptr, nullptr, false, true, 4, 3, {}, 2.25},
-        // Its hyphen would be two characters of Code 39 to a reader not told of it.
-        {"Code 39 Extended", "KORVA", 4, 10, "CODE-39", "Code39", false},
-        {"Code 128 A", "KORVA-", 4, 10, "CODE-128", "Code128", true},
-        {"Code 128 C", "12", 6, 10, "CODE-128", "Code128", true},
-        {"Code 93 Extended", "KORVA-", 4, 10, "CODE-93", "Code93", true},
-        {"EAN-8", "9638", 4, 5074, "EAN-8", "EAN-8", true, true, 1, 1},
-        {"Industrial 2 of 5", "12", 6, 10, nullptr, nullptr, false},
-        {"MSI", "12", 6, 10, nullptr, nullptr, false},
-        {"QR Code", "KORVA-", 4, 10, "QR-Code", "QRCode", false, false, 4, 3, {"--module-size", "0.4"}},
-    };
-    for (const Driver& d : drivers) {
-        const std::string queue = std::string("chain-") + d.ppd + "-" + std::to_string(d.dpi);
-        const QString ppd = testsupport::SamplePpd(d.ppd);
-        ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(ppd, d.dpi))) << cups->Reason();
-        const int module = static_cast<int>(vcl::MmToDots(app::NominalModuleMm, d.dpi));
-        for (const Symbology& s : symbologies) {
-            SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
-            cups->ClearStoredJobs();
-            QTemporaryDir dir;
-            const QStringList args = QStringList{"print",      "--new-series",
-                                                 "--settings", "v.cfg",
-                                                 "--printer",  QString::fromStdString(queue),
-                                                 "--paper",    d.paper,
-                                                 "--format",   s.format,
-                                                 "--prefix",   s.prefix,
-                                                 "--length",   QString::number(s.length),
-                                                 "--value",    QString::number(s.value),
-                                                 "--rows",     QString::number(s.rows),
-                                                 "--cols",     QString::number(s.columns),
-                                                 "--centre",   "--quiet"} +
-                                     s.more;
-            const clitest::Outcome o = RunVantrel(args, dir.path());
-            ASSERT_EQ(o.exitCode, 0) << o.err;
-            ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
-            const QString job = dir.filePath("job.pdf");
-            clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
-            // The driver's own paper, to the point: nothing for pdftopdf to move.
-            const testsupport::PdfInfo info = testsupport::ReadPdfInfo(job);
-            ASSERT_EQ(info.pages, 1);
-            QString error;
-            const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
-                ppd, job, {QStringLiteral("media=%1").arg(d.paper), QStringLiteral("Resolution=%1dpi").arg(d.dpi)},
-                &error);
-            ASSERT_EQ(pages.size(), 1u) << error.toStdString();
-            const testsupport::DriverPage& page = pages[0];
-            ASSERT_EQ(page.dpiX, d.dpi);
-            EXPECT_EQ(QSizeF(page.pageWidthPt, page.pageHeightPt), info.sizes.at(0));
-            const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
-            const std::vector<std::string> texts = Texts(s, s.rows * s.columns);
-            for (int i = 0; i < s.rows * s.columns; ++i) {
-                SCOPED_TRACE(texts[i]);
-                const QRect cell = testsupport::DotsOf(LeftMm + i % s.columns * CellWidthMm - rasterLeftMm,
-                                                       TopMm + i / s.columns * CellHeightMm - rasterTopMm, CellWidthMm,
-                                                       CellHeightMm, d.dpi);
-                if (s.zbar) {
-                    std::vector<std::string> zbar, zxing;
-                    for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell))
-                        zbar.push_back(r.type + " " + r.data);
-                    for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
-                        zxing.push_back(r.format + " " + r.text);
-                    EXPECT_EQ(zbar, std::vector<std::string>{std::string(s.zbar) + " " + Read(s, texts[i], true)});
-                    EXPECT_EQ(zxing, std::vector<std::string>{std::string(s.zxing) + " " + Read(s, texts[i], false)});
-                }
-                if (!s.linear) continue;
-                // Across the top of the bars, above any caption or guard.
-                const QRect ink = testsupport::InkBox(page.image, cell);
-                const std::vector<int> widths =
-                    testsupport::ElementWidths(page.image, QRect(ink.left() - 2, ink.top(), ink.width() + 4, 9));
-                ASSERT_GT(widths.size(), 10u);
-                std::set<int> bars, spaces;
-                for (std::size_t k = 0; k < widths.size(); ++k) (k % 2 ? spaces : bars).insert(widths[k]);
-                EXPECT_EQ(*bars.begin(), module);
-                EXPECT_EQ(*spaces.begin(), module);
-                std::set<int> all = bars;
-                all.insert(spaces.begin(), spaces.end());
-                if (s.modular) {
-                    for (const int w : all) EXPECT_EQ(w % module, 0) << w;
-                } else {
-                    // Narrow and wide (Matrix 2 of 5's start and stop bars
-                    // aside): the wide at least the least ratio.
-                    ASSERT_GE(all.size(), 2u);
-                    if (s.leastRatio == 2) {
-                        EXPECT_EQ(all.size(), 2u);
-                    }
-                    EXPECT_GE(*std::next(all.begin()), s.leastRatio * module);
-                }
-            }
+// A bar width reduction thins a QR Code's dark modules by whole dots on
+// the driver's raster, and every label still reads.
+TEST_F(DriverChain, BarWidthReductionThinsAQrSheetsModules) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+        << cups->Reason();
+    const int module = zint::ModuleDots(0.4, 300);
+    const QStringList sheet = {
+        "print",    "--new-series",  "--settings", "v.cfg",  "--printer", "chain-laserjet", "--paper",
+        "A4",       "--format",      "QR Code",    "--rows", "4",         "--cols",         "3",
+        "--centre", "--module-size", "0.4",        "--quiet"};
+    std::vector<QImage> rasters;
+    for (const int reduction : {0, 1}) {
+        SCOPED_TRACE(reduction);
+        cups->ClearStoredJobs();
+        QTemporaryDir dir;
+        const clitest::Outcome o =
+            RunVantrel(sheet + QStringList{"--bar-width-reduction", QString::number(reduction)}, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+        const QString job = dir.filePath("job.pdf");
+        clitest::WriteFile(job, QByteArray::fromStdString(cups->StoredJobs().at(0).data));
+        QString error;
+        const std::vector<testsupport::DriverPage> pages = testsupport::DriverPages(
+            testsupport::SamplePpd("laserjet"), job, {"media=A4", "Resolution=300dpi"}, &error);
+        ASSERT_EQ(pages.size(), 1u) << error.toStdString();
+        const testsupport::DriverPage& page = pages[0];
+        const double rasterLeftMm = page.imagingLeftPt * 25.4 / 72, rasterTopMm = page.imagingTopPt * 25.4 / 72;
+        for (int i = 0; i < 12; ++i) {
+            const std::string text = "KORVA-" + std::to_string(10 + i).insert(0, 2, '0');
+            SCOPED_TRACE(text);
+            const QRect cell =
+                testsupport::DotsOf(LeftMm + i % 3 * CellWidthMm - rasterLeftMm,
+                                    TopMm + i / 3 * CellHeightMm - rasterTopMm, CellWidthMm, CellHeightMm, 300);
+            std::vector<std::string> zbar, zxing;
+            for (const testsupport::Decoded& r : testsupport::DecodeArea(page.image, cell)) zbar.push_back(r.data);
+            for (const testsupport::ZxingDecoded& r : testsupport::ZxingDecodeImage(Padded(page.image, cell)))
+                zxing.push_back(r.text);
+            EXPECT_EQ(zbar, std::vector<std::string>{text});
+            EXPECT_EQ(zxing, std::vector<std::string>{text});
+            // The top-left finder's outer ring, seven modules across and
+            // down, less the reduction at its right and bottom (the caption
+            // below may be the wider).
+            const int top = testsupport::InkBox(page.image, cell).top();
+            int left = cell.left();
+            while (left < cell.right() && page.image.constScanLine(top)[left] >= 128) ++left;
+            const std::vector<int> across = testsupport::ElementWidths(page.image, QRect(left, top, 7 * module + 2, 1));
+            ASSERT_FALSE(across.empty());
+            EXPECT_EQ(across[0], 7 * module - reduction);
+            EXPECT_EQ(DarkDown(page.image, left, top), 7 * module - reduction);
         }
-        EXPECT_TRUE(cups->RemoveQueue(queue));
+        rasters.push_back(page.image);
     }
+    ASSERT_EQ(rasters.size(), 2u);
+    EXPECT_NE(rasters[0], rasters[1]);
+    // Two dots off a module of two would leave nothing: refused, naming
+    // the symbology and the resolution, before anything is sent.
+    const int before = cups->SubmittedJobCount();
+    QTemporaryDir dir;
+    const clitest::Outcome o =
+        RunVantrel({"print", "--new-series", "--settings", "v.cfg", "--printer", "chain-laserjet", "--paper", "A4",
+                    "--format", "QR Code", "--module-size", "0.17", "--bar-width-reduction", "2"},
+                   dir.path());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("A bar width reduction of 2 dots leaves no dark module of QR Code at 300 dpi, whose module "
+                         "is 2 dots"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(cups->SubmittedJobCount(), before);
+    EXPECT_TRUE(cups->RemoveQueue("chain-laserjet"));
 }
 
 TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {

@@ -343,6 +343,34 @@ TEST(HostileFiles, EachRunRefusesOrSurvivesAsItShouldAndLeavesItsFilesAlone) {
          "/missing/h\" is no folder (--settings FILE",
          Series,
          {"o.pdf", "missing"}},
+        // A calibration to keep with no folder for the user settings:
+        // refused before the scheduler is asked or a page printed.
+        {"calibrate --save without HOME",
+         {"calibrate", "--printer", "vantrel-none", "--offset", "1,1", "--save"},
+         {},
+         [](QProcessEnvironment& env, const TPlace& p) {
+             for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) env.remove(name);
+             env.insert("CUPS_SERVER", p.Path("no-scheduler.sock"));
+         },
+         false,
+         -1,
+         1,
+         "The user settings' folder is unknown: HOME is not set (XDG_CONFIG_HOME",
+         Series},
+        {"calibrate --save in a missing HOME",
+         {"calibrate", "--printer", "vantrel-none", "--offset", "1,1", "--save"},
+         {},
+         [](QProcessEnvironment& env, const TPlace& p) {
+             env.insert("HOME", p.Path("missing/h"));
+             env.remove("XDG_CONFIG_HOME");
+             env.insert("CUPS_SERVER", p.Path("no-scheduler.sock"));
+         },
+         false,
+         -1,
+         1,
+         "/missing/h\" is no folder (XDG_CONFIG_HOME",
+         Series,
+         {"missing"}},
         // A file size limit: answered as a full disk, nothing left behind.
         {"a file size limit",
          {"print", "--pdf", "big.pdf", "--sheets", "40", "-q"},

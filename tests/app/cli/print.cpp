@@ -228,6 +228,78 @@ TEST(PrintCommand, DryRunShowsTheRunAndWritesNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vantrel.cfg"});
 }
 
+// The narrowest run of dark pixels along the row of the page that crosses
+// the most bars: the narrow module as printed.
+int NarrowestBar(const QImage& page) {
+    int narrowest = 0, most = 0;
+    for (int y = 0; y < page.height(); y += 4) {
+        std::vector<int> runs;
+        int run = 0;
+        for (int x = 0; x <= page.width(); ++x) {
+            if (x < page.width() && qGray(page.pixel(x, y)) < 128) {
+                ++run;
+            } else if (run > 0) {
+                runs.push_back(run);
+                run = 0;
+            }
+        }
+        if (static_cast<int>(runs.size()) > most) {
+            most = static_cast<int>(runs.size());
+            narrowest = *std::min_element(runs.begin(), runs.end());
+        }
+    }
+    return narrowest;
+}
+
+// The dry run names the module the print draws: the nearest whole dots,
+// and no more than the engine's 49 where --module asks for more.
+TEST(PrintCommand, TheDryRunsModuleIsTheOnePrinted) {
+    const struct {
+        int dpi;
+        int dots;
+    } cases[] = {{300, 22}, {720, 49}}; // 1.9 mm: 22.4 dots, and 53.9 held to 49
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        QTemporaryDir dir;
+        const QStringList run = {"print",    "--module", "1.9",    "--dpi",    QString::number(c.dpi),
+                                 "--rows",   "1",        "--cols", "1",        "--paper",
+                                 "A6",       "--prefix", "",       "--length", "2",
+                                 "--format", "Code 39"};
+        clitest::Outcome o = RunVantrel(run + QStringList{"--dry-run"}, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        char line[96];
+        std::snprintf(line, sizeof line, "module: %.3f mm (%d dots at %d dpi)\n", c.dots * 25.4 / c.dpi, c.dots, c.dpi);
+        EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+        o = RunVantrel(run + QStringList{"--pdf", "m.pdf", "-q"}, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const std::vector<QImage> pages = clitest::RasterisePdf(dir.filePath("m.pdf"), c.dpi);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(NarrowestBar(pages[0]), c.dots);
+    }
+}
+
+// The right margin of the settings file keeps the symbols off that paper:
+// those that reach into it are warned once, by the first label's name, the
+// dry run as the print, and they print.
+TEST(PrintCommand, SymbolsInTheRightMarginAreWarnedOnce) {
+    QTemporaryDir dir;
+    app::SheetSettings record = app::DefaultSheetSettings();
+    record.rightMargin = 30;
+    WriteBytes(dir.filePath("Vantrel.cfg"), clitest::SettingsFile(record));
+    const std::string warned = "warning: The label \"KORVA-0013\" (sheet 1, row 1, column 4): its symbol reaches ";
+    clitest::Outcome o = RunVantrel({"print", "--dry-run", "--dpi", "300"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::size_t at = o.out.find(warned);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const std::string line = o.out.substr(at, o.out.find('\n', at) - at);
+    EXPECT_NE(line.find(" mm into the right margin (and 17 more labels)"), std::string::npos) << line;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 7) << "one warning line: " << o.out;
+    o = RunVantrel({"print", "--dpi", "300", "--pdf", "out.pdf", "-q"}, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "vantrel: " + line + "\n");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("out.pdf")));
+}
+
 TEST(PrintCommand, AFailedRunWritesNoFileAndKeepsTheNumbering) {
     QTemporaryDir dir;
     const QString cfg = dir.filePath("Vantrel.cfg");

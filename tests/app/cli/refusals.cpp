@@ -40,8 +40,12 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
         {{"--margins", "-1000,-1000"}, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
         {{"--sheets", "100000", "--cols", "0"}, "The run has no labels to print"},
         {{"--format", "Code 39", "--prefix", "KORVA-LONG-"}, "its symbol runs"},
-        {{"--format", "QR Code", "--bar-width-reduction", "1"},
-         "Bar width reduction does not apply to QR Code, which libzint draws"},
+        {{"--format", "QR Code", "--dpi", "300", "--module-size", "0.17", "--bar-width-reduction", "2"},
+         "A bar width reduction of 2 dots leaves no dark module of QR Code at 300 dpi, whose module is 2 dots"},
+        // Fitted to its label, the module of 6 dots comes down to 4.
+        {{"--format", "QR Code", "--dpi", "300", "--fit", "--bar-width-reduction", "4"},
+         "The label \"KORVA-0010\": A bar width reduction of 4 dots leaves no dark module of QR Code at 300 dpi, "
+         "whose module is 4 dots"},
         {{"--dpi", "203", "--bar-width-reduction", "2"},
          "A bar width reduction of 2 dots leaves no narrow bar of Code 128 at 203 dpi, whose module is 2 dots"},
     };

@@ -98,20 +98,58 @@ TEST(SeriesPrint, EightRunsTogetherNeitherRepeatNorLeaveAGap) {
 }
 
 // A reprint is its print again to the byte, whatever resolution, bar width
-// reduction, centring and correction the print had.
+// reduction, centring, correction, linear module, Fit and turn the print
+// had: the journal's, not the reprint's defaults.
 TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
-    QTemporaryDir dir;
-    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
+    struct Case {
+        const char* name;
+        QStringList print, reprint; // beside the files and the labels
+        const char* labels;
+    };
     const QStringList how = {"--dpi",    "300", "--bar-width-reduction", "2", "--centre",
-                             "--offset", "2,0", "--calibrate-pdf",       "-q"};
-    clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "print.pdf"} + how, dir.path(), env);
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    o = RunVantrel(QStringList{"print", "--reprint", "KORVA-0010..KORVA-0081", "--pdf", "reprint.pdf"} + how,
-                   dir.path(), env);
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    const QByteArray printed = clitest::ReadAll(dir.filePath("print.pdf"));
-    EXPECT_GT(printed.size(), 1000);
-    EXPECT_TRUE(printed == clitest::ReadAll(dir.filePath("reprint.pdf")));
+                             "--offset", "2,0", "--calibrate-pdf"};
+    const QStringList roll = {"--template", "Roll 4x6in", "--dpi", "203"};
+    const Case cases[] = {
+        {"as given again", how, how, "KORVA-0010..KORVA-0081"},
+        {"a linear module", {"--dpi", "300", "--module", "0.34"}, {"--dpi", "300"}, "KORVA-0010..KORVA-0081"},
+        {"fit", {"--dpi", "300", "--fit"}, {"--dpi", "300"}, "KORVA-0010..KORVA-0081"},
+        // A tall roll's label turns a quarter by default; this run's did not.
+        {"a roll not turned", roll + QStringList{"--turn", "0", "--labels", "3"}, roll, "KORVA-0010..KORVA-0012"},
+        {"a roll turned half", roll + QStringList{"--turn", "180", "--labels", "3"}, roll, "KORVA-0010..KORVA-0012"},
+    };
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "print.pdf", "-q"} + c.print, dir.path(), env);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        o = RunVantrel(QStringList{"print", "--reprint", c.labels, "--pdf", "reprint.pdf", "-q"} + c.reprint,
+                       dir.path(), env);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const QByteArray printed = clitest::ReadAll(dir.filePath("print.pdf"));
+        EXPECT_GT(printed.size(), 1000);
+        EXPECT_TRUE(printed == clitest::ReadAll(dir.filePath("reprint.pdf")));
+        // The reprint's own line says how it drew, as its print's does.
+        const std::vector<QJsonObject> runs = JsonLines(RunVantrel({"journal", "--json"}, dir.path()).out);
+        ASSERT_EQ(runs.size(), 2u);
+        for (const char* key : {"linearModuleMm", "fit", "turn"}) {
+            EXPECT_TRUE(runs[0].contains(key)) << key;
+            EXPECT_EQ(runs[0][key].toVariant().toString().toStdString(),
+                      runs[1][key].toVariant().toString().toStdString())
+                << key;
+        }
+    }
+    // A turn given against the journal's is refused, before anything is drawn.
+    QTemporaryDir dir;
+    ASSERT_EQ(
+        RunVantrel(QStringList{"print", "--pdf", "print.pdf", "-q", "--turn", "0", "--labels", "2"} + roll, dir.path())
+            .exitCode,
+        0);
+    const clitest::Outcome o = RunVantrel(
+        QStringList{"print", "--reprint", "KORVA-0010", "--pdf", "again.pdf", "--turn", "90"} + roll, dir.path());
+    EXPECT_EQ(o.exitCode, 2) << o.err;
+    EXPECT_NE(o.err.find("turned them 0 degrees, not 90"), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("again.pdf")));
 }
 
 // A reprint gives exactly the labels asked for, with the same captions in

@@ -103,11 +103,10 @@ TEST(Translations, TheProgramCarriesGerman) {
     app::InstallTranslators(application, QLocale(QLocale::German, QLocale::Austria));
     EXPECT_EQ(QCoreApplication::translate("app::TBarCodeForm", "&File").toStdString(), "&Datei");
     EXPECT_EQ(app::Translate("app::cli", "no command").toStdString(), "kein Befehl");
-    // The layers without Qt through the same translation, each in the
-    // encoding of its messages: the locale's (UTF-8 here) or ISO 8859-1.
+    // The layers without Qt through the same translation, in UTF-8 as
+    // every message.
     const char* longer = "The initial string \"%1\" is longer than %2 characters";
     EXPECT_EQ(vcl::Tr("app::FileSeries", longer), "Der Anfangstext \"%1\" ist l\xC3\xA4nger als %2 Zeichen");
-    EXPECT_EQ(vcl::TrLatin1("app::FileSeries", longer), "Der Anfangstext \"%1\" ist l\xE4nger als %2 Zeichen");
     EXPECT_EQ(vcl::Tr("vcl::FileReplace", "it is a device, not a file"), "Es ist ein Ger\xC3\xA4t, keine Datei");
     EXPECT_EQ(vcl::Tr("app::SettingsFile", "no such text"), "no such text");
 }

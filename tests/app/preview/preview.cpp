@@ -151,4 +151,54 @@ TEST(Preview, EveryCaptionIsDrawnInItsFontAtEveryZoom) {
     }
 }
 
+// The guides show where labels may go: the paper the printer cannot print
+// on shaded, a margin's strip tinted, each saying what it is under the
+// mouse (a mark over them says its own reason); a print shows neither.
+TEST(Preview, GuidesShadeWhatDoesNotPrintAndSayWhatTheyAre) {
+    TZrPreview preview;
+    preview.resize(305, 409);
+    preview.SetPaperSize(TZrPaperSize::A4);
+    preview.SetZoom(30);
+    // 20 mm at each side the printer cannot print; a right margin of 40 mm.
+    preview.Canvas().Guide({TZrGuide::Printable, 20, 0, 170, 297, "not printed"});
+    preview.Canvas().Guide({TZrGuide::RightMargin, 170, 0, 40, 297, "the right margin"});
+    preview.Canvas().Mark({0, 100, 50, 20, true, "refused"});
+    preview.UpdatePreview();
+    const double pxPerMm = TZrDocument::ScreenPpi() / 25.4 * 0.3;
+    const int w = static_cast<int>(std::lround(210 * pxPerMm)), h = static_cast<int>(std::lround(297 * pxPerMm));
+    const QPoint corner((preview.width() - w) / 2, (preview.height() - h) / 2);
+    auto at = [&](double xMm, double yMm) {
+        return corner + QPoint(static_cast<int>(xMm * pxPerMm), static_cast<int>(yMm * pxPerMm));
+    };
+    const QImage view = preview.grab().toImage();
+    const QRgb shaded = view.pixel(at(10, 50)), paper = view.pixel(at(100, 50)), margin = view.pixel(at(180, 50));
+    EXPECT_EQ(paper, qRgb(255, 255, 255));
+    EXPECT_LT(qGray(shaded), 245);
+    EXPECT_GT(qGray(shaded), 128) << "shaded, not hidden";
+    EXPECT_NE(margin, paper);
+    EXPECT_GT(qBlue(margin), qRed(margin)) << "tinted blue";
+
+    auto hover = [&](QPoint pos) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(preview.mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(&preview, &e);
+        return preview.toolTip().toStdString();
+    };
+    EXPECT_EQ(hover(at(10, 50)), "not printed");
+    EXPECT_EQ(hover(at(100, 50)), "");
+    EXPECT_EQ(hover(at(180, 50)), "the right margin");
+    EXPECT_EQ(hover(at(200, 50)), "not printed") << "the printer's limit first";
+    EXPECT_EQ(hover(at(10, 110)), "refused");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("guides.pdf");
+    PrintDocument(preview.Document(), {TZrPrintTarget::PdfFile, pdf.toStdString()});
+    const std::vector<QImage> pages = RasterisePdf(pdf, 72);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const QPointF mm : {QPointF(10, 50), QPointF(180, 50), QPointF(10, 110)})
+        EXPECT_EQ(pages[0].pixel(static_cast<int>(mm.x() / 25.4 * 72), static_cast<int>(mm.y() / 25.4 * 72)),
+                  qRgb(255, 255, 255));
+}
+
 } // namespace

@@ -211,14 +211,87 @@ TEST_F(LabelRunTest, PreviewMarksTheLabelsAPrintWouldRefuseOrWarnAbout) {
         0u)
         << problems[0].Message();
 
-    // Centred short symbols keep their quiet zones: nothing to mark.
+    // Centred short symbols keep their quiet zones: nothing to mark but
+    // the last column's, centred into the sheet's 10 mm right margin.
     sheet = DefaultSheetSettings();
     run.SetCentred(true);
     problems.clear();
     run.PrepareRun(sheet);
     ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
-    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(problems.size(), 18u);
+    for (const TLabelProblem& p : problems) {
+        EXPECT_EQ(p.kind, TLabelProblem::IntoRightMargin) << p.Message();
+        EXPECT_EQ(p.column, 3) << p.Message();
+    }
+    sheet.rightMargin = 0;
+    problems.clear();
+    run.PrepareRun(sheet);
+    ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+    EXPECT_TRUE(problems.empty()) << problems.front().Message();
     EXPECT_TRUE(document.Page(0).marks.empty());
+}
+
+// A grid's right and bottom margins are guides of the preview, and a
+// symbol that reaches into one is warned, once a label, the dry run as the
+// preview; its quiet zone and caption may lie there, as the first
+// column's quiet zone lies in the left margin.
+TEST_F(LabelRunTest, ASymbolInTheRightOrBottomMarginIsWarned) {
+    run.SetDotsPerInch(300);
+    auto preview = [&](std::vector<TLabelProblem>& problems) {
+        problems.clear();
+        run.PrepareRun(sheet);
+        ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+        TRunReport report;
+        run.PrepareRun(sheet);
+        run.CheckRun(font, report);
+        EXPECT_EQ(report.Lines().size(), problems.empty() ? 0u : 1u) << "the dry run as the preview";
+    };
+    std::vector<TLabelProblem> problems;
+    preview(problems);
+    EXPECT_TRUE(problems.empty()) << "the default sheet: " << problems.front().Message();
+    const std::vector<TZrGuide>& guides = document.Page(0).guides;
+    ASSERT_EQ(guides.size(), 2u);
+    EXPECT_EQ(guides[0].kind, TZrGuide::RightMargin);
+    EXPECT_DOUBLE_EQ(guides[0].leftMm, 200);
+    EXPECT_DOUBLE_EQ(guides[0].widthMm, 10);
+    EXPECT_EQ(guides[0].why, "The right margin (10 mm): no label's symbol may reach here");
+    EXPECT_EQ(guides[1].kind, TZrGuide::BottomMargin);
+    EXPECT_DOUBLE_EQ(guides[1].topMm, 297 - 15.15);
+
+    // Where the last column's bars end, from how far they reach into a wide margin.
+    sheet.rightMargin = 30;
+    preview(problems);
+    ASSERT_EQ(problems.size(), 18u);
+    for (const TLabelProblem& p : problems) {
+        EXPECT_EQ(p.kind, TLabelProblem::IntoRightMargin);
+        EXPECT_EQ(p.column, 3);
+        EXPECT_TRUE(document.Page(0).marks[&p - problems.data()].why == p.Message());
+    }
+    const double barsEnd = 180 + problems[0].byMm;
+    EXPECT_NE(problems[0].Message().find("The label \"KORVA-0013\" (sheet 1, row 1, column 4): its symbol reaches " +
+                                         vcl::Format("%.1f", problems[0].byMm) + " mm into the right margin"),
+              std::string::npos)
+        << problems[0].Message();
+    // A millimetre in warns by that much; a millimetre out leaves only the quiet zone there.
+    sheet.rightMargin = 210 - barsEnd + 1;
+    preview(problems);
+    ASSERT_EQ(problems.size(), 18u);
+    EXPECT_NEAR(problems[0].byMm, 1, 0.09);
+    sheet.rightMargin = 210 - barsEnd - 1;
+    preview(problems);
+    EXPECT_TRUE(problems.empty()) << problems.front().Message();
+
+    // The bottom row's captions lie in the default bottom margin; its bars
+    // do once the margin is taller.
+    sheet = DefaultSheetSettings();
+    sheet.bottomMargin = 20;
+    preview(problems);
+    ASSERT_EQ(problems.size(), 4u);
+    for (const TLabelProblem& p : problems) {
+        EXPECT_EQ(p.kind, TLabelProblem::IntoBottomMargin) << p.Message();
+        EXPECT_EQ(p.row, 17);
+    }
+    EXPECT_NE(problems[0].Message().find("mm into the bottom margin"), std::string::npos) << problems[0].Message();
 }
 
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
@@ -468,6 +541,73 @@ TEST_F(LabelRunTest, QuietZonesAreTheBlankPaperAroundTheSymbol) {
         run.CheckRun(font, report);
         EXPECT_EQ(report.Lines().size(), c.warned.empty() ? 0u : 1u) << "the dry run as the preview";
     }
+}
+
+// Where the printer cannot print is a guide of the preview, the paper
+// around the printable area shaded; the labels that reach there are marked
+// refused, naming the queue. A PDF file's margin is kept all round.
+TEST_F(LabelRunTest, ThePreviewShowsThePrintableAreaAndMarksWhatLeavesIt) {
+    run.SetDotsPerInch(300);
+    run.SetCentred(true); // the last column's symbols within 6.35 mm of the paper's edge
+    sheet.rightMargin = 0;
+    TQueueMedia a4{"A4", 595, 842, 18, 0, 577, 842}; // 6.35 mm at either side
+    constexpr double Pt = 25.4 / 72;
+    const struct {
+        const char* what;
+        TPrintableArea area;
+        double left, top, width, height; // the printable area's guide; none when width is 0
+        std::size_t refused;             // the last column's labels
+        const char* why;
+    } cases[] = {
+        {"a queue's sides",
+         {{a4}, "laser", 0},
+         6.35,
+         0,
+         559 * Pt,
+         842 * Pt,
+         18,
+         "outside what the queue \"laser\" can print"},
+        {"a PDF file's margin", {{}, "", 4}, 4, 4, 202, 289, 0, nullptr},
+        {"another paper's area", {{{"Letter", 612, 792, 18, 18, 594, 774}}, "laser", 0}, 0, 0, 0, 0, 0, nullptr},
+        {"the whole paper", {}, 0, 0, 0, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.SetPrintableArea(c.area);
+        run.PrepareRun(sheet);
+        std::vector<TLabelProblem> problems;
+        ASSERT_TRUE(run.PreviewRun(document, font, {}, 0, &problems));
+        const TZrPage& page = document.Page(0);
+        std::vector<const TZrGuide*> areas;
+        for (const TZrGuide& g : page.guides)
+            if (g.kind == TZrGuide::Printable) areas.push_back(&g);
+        if (c.width == 0) {
+            EXPECT_TRUE(areas.empty());
+        } else {
+            ASSERT_EQ(areas.size(), 1u);
+            EXPECT_NEAR(areas[0]->leftMm, c.left, 0.01);
+            EXPECT_NEAR(areas[0]->topMm, c.top, 0.01);
+            EXPECT_NEAR(areas[0]->widthMm, c.width, 0.01);
+            EXPECT_NEAR(areas[0]->heightMm, c.height, 0.01);
+            EXPECT_FALSE(areas[0]->why.empty());
+        }
+        ASSERT_EQ(problems.size(), c.refused);
+        ASSERT_EQ(page.marks.size(), c.refused);
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i].kind, TLabelProblem::OutsidePrintable);
+            EXPECT_EQ(problems[i].column, 3);
+            EXPECT_TRUE(page.marks[i].refused);
+            EXPECT_NE(page.marks[i].why.find(c.why), std::string::npos) << page.marks[i].why;
+        }
+    }
+    // A queue's area is named for it; a margin by its width.
+    run.SetPrintableArea({{a4}, "laser", 0});
+    Preview();
+    EXPECT_NE(document.Page(0).guides[0].why.find("the queue \"laser\""), std::string::npos);
+    run.SetPrintableArea({{}, "", 4});
+    Preview();
+    EXPECT_EQ(document.Page(0).guides[0].why.rfind("Within 4 mm of the paper's edge", 0), 0u)
+        << document.Page(0).guides[0].why;
 }
 
 // A symbol wider than its one column runs past its cell onto no label, a

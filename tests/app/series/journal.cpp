@@ -117,9 +117,24 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
     ASSERT_TRUE(app::ParseJournalLine(good));
     // How a run drew its labels, which a reprint draws with again.
     app::TJournalEntry drawnStart = start;
-    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100};
+    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100, 0.25, true, 90};
     const std::string drawn = app::JournalLine(drawnStart);
-    ASSERT_TRUE(app::ParseJournalLine(drawn)) << drawn;
+    const std::optional<app::TJournalEntry> read = app::ParseJournalLine(drawn);
+    ASSERT_TRUE(read) << drawn;
+    EXPECT_EQ(read->plan.drawing.linearModuleMm, 0.25);
+    EXPECT_EQ(read->plan.drawing.fit, true);
+    EXPECT_EQ(read->plan.drawing.turn, 90);
+    // An older program's line does not say: the reprint's own count.
+    const std::optional<app::TJournalEntry> older = app::ParseJournalLine(app::JournalLine([&] {
+        app::TJournalEntry e = drawnStart;
+        e.plan.drawing.linearModuleMm.reset();
+        e.plan.drawing.fit.reset();
+        e.plan.drawing.turn.reset();
+        return e;
+    }()));
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->plan.drawing.known);
+    EXPECT_FALSE(older->plan.drawing.linearModuleMm || older->plan.drawing.fit || older->plan.drawing.turn);
     auto drawnWith = [&](const std::string& from, const std::string& to) {
         std::string line = drawn;
         const auto at = line.find(from);
@@ -150,6 +165,11 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
         drawnWith("\"moduleMm\":0.5", "\"moduleMm\":-1"),
         drawnWith("\"offsetXMm\":1.5", "\"offsetXMm\":1e9"),
         drawnWith("\"scalePercent\":100", "\"scalePercent\":0"),
+        drawnWith("\"turn\":90", "\"turn\":45"),
+        drawnWith("\"turn\":90", "\"turn\":\"90\""),
+        drawnWith("\"linearModuleMm\":0.25", "\"linearModuleMm\":0"),
+        drawnWith("\"linearModuleMm\":0.25", "\"linearModuleMm\":1e9"),
+        drawnWith("\"fit\":true", "\"fit\":1"),
     };
     std::string file;
     for (const std::string& line : impossible) {

@@ -2,6 +2,7 @@
 // parsed into dots by a reader of our own, every label decoded by two
 // decoders to its caption, and the compression's edge cases dot for dot.
 #include "app/sheet/Zpl.h"
+#include "platform/Units.h"
 #include "tests/app/runs/LabelRunFixture.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/SymbolDecode.h"
@@ -85,6 +86,15 @@ TEST(Zpl, EveryLabelOfTheFormatDecodesToItsCaptionWithTwoDecoders) {
         ASSERT_EQ(zxing.size(), 1u);
         EXPECT_EQ(zxing[0].text, captions[i]);
     }
+}
+
+// A page whose sides fall on half a dot (39.37 and 41.91 mm at 150 dpi)
+// is as many dots as the run that drew it counts (vcl::MmToDots): the
+// product with dots per mm rounds those halves the other way.
+TEST(Zpl, ThePageHasTheDotsTheRunCounts) {
+    const QImage dots = PageDots(TZrPage{}, 39.37, 41.91, 150);
+    EXPECT_EQ(dots.width(), vcl::MmToDots(39.37, 150));
+    EXPECT_EQ(dots.height(), vcl::MmToDots(41.91, 150));
 }
 
 } // namespace

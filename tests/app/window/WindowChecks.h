@@ -250,7 +250,8 @@ inline void ExpectTextsWholeAndApart(app::TBarCodeForm& form) {
         }
     }
     for (QLabel* label : form.findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty()) continue;
+        // A wrapping label (the status bar's message) takes lines, not width.
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(WithoutMnemonic(label->text())))
             << label->text().toStdString();
     }

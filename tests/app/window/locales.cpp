@@ -6,12 +6,19 @@
 #include "app/runs/LabelDesign.h"
 #include "app/settings/SettingsFile.h"
 #include "tests/app/cli/CliFixture.h"
+#include "tests/support/PrintedSheets.h"
+#include "tests/support/ZxingDecode.h"
 
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -130,6 +137,106 @@ TEST(Locales, ALatin1TerminalsArgumentsAndMessagesAreInItsEncoding) {
     EXPECT_EQ(code128.err.find("\xc3"), std::string::npos) << "UTF-8 in an ISO 8859-1 terminal";
 }
 
+// A refusal that quotes a folder's name with letters beyond ASCII: the
+// window shows them as they are, and the command line writes them in the
+// terminal's encoding, beside the translation's own letters.
+TEST(Locales, ARefusalQuotesAFolderNameAsItIs) {
+    const app::TSettingsBytes bytes = app::EncodeSettings(app::DefaultSheetSettings(), app::DefaultBoxFont());
+    const QByteArray record(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // The folder's name in the locale's encoding, the settings file in it
+    // with a second name, which a series refuses.
+    auto prepare = [&](const QTemporaryDir& dir, const std::string& folder) {
+        const std::string path = dir.path().toStdString() + "/" + folder;
+        EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+        // By its bytes: Qt takes file names as UTF-8.
+        std::ofstream(path + "/Vantrel.cfg", std::ios::binary).write(record.constData(), record.size());
+        EXPECT_EQ(::link((path + "/Vantrel.cfg").c_str(), (path + "/other.cfg").c_str()), 0);
+    };
+    {
+        QTemporaryDir dir;
+        prepare(dir, "Gr\xC3\xB6\xC3\x9F"
+                     "e");
+        const QString folder = dir.filePath(QStringLiteral("Gr\u00F6\u00DFe"));
+        const Outcome window = RunProgram(QStringLiteral(WINDOW_LOCALE_HELPER),
+                                          {folder + "/Vantrel.cfg", "--print", dir.filePath("labels.pdf")}, dir.path(),
+                                          InLocale("de_DE.UTF-8", dir.path()), 120000);
+        EXPECT_EQ(window.exitCode, 0) << window.err;
+        const QString said = QString::fromUtf8(window.out);
+        EXPECT_TRUE(said.contains(QStringLiteral("\"%1/Vantrel.cfg\" hat 2 Namen").arg(folder))) << window.out;
+        EXPECT_TRUE(said.contains(QStringLiteral("gef\u00FChrt"))) << window.out;
+        EXPECT_FALSE(said.contains(QChar::ReplacementCharacter)) << window.out;
+    }
+    const struct {
+        const char* locale;
+        std::string folder, led; // in the locale's encoding ("geführt")
+    } cases[] = {{"de_DE.UTF-8",
+                  "Gr\xC3\xB6\xC3\x9F"
+                  "e",
+                  "gef\xC3\xBChrt"},
+                 {"de_DE.ISO-8859-1",
+                  "Gr\xF6\xDF"
+                  "e",
+                  "gef\xFChrt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QTemporaryDir dir;
+        prepare(dir, c.folder);
+        // Into the folder by its bytes, written as printf's escapes: QProcess would pass UTF-8.
+        QString escaped;
+        for (const char b : c.folder) escaped += QString::asprintf("\\%03o", static_cast<unsigned char>(b));
+        const Outcome o = RunProgram(QStringLiteral("/bin/sh"),
+                                     {"-c", "cd \"$(printf \"$1\")\" && exec \"$0\" print --pdf labels.pdf",
+                                      QStringLiteral(VANTREL_BINARY), escaped},
+                                     dir.path(), InLocale(c.locale, dir.path()), 120000);
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find("/" + c.folder + "/Vantrel.cfg\" hat 2 Namen"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.led), std::string::npos) << o.err;
+        // Qt takes file names as UTF-8 and cannot remove this one.
+        std::filesystem::remove_all(dir.path().toStdString() + "/" + c.folder);
+    }
+}
+
+// A label text with letters of ISO 8859-1 beyond ASCII, from the settings
+// file: the window and the command line print the same bars and captions,
+// and both keep the prefix in the file as its ISO 8859-1 bytes.
+TEST(Locales, APrefixOfLatin1LettersPrintsAlikeFromTheWindowAndTheCommandLine) {
+    app::SheetSettings record = app::DefaultSheetSettings();
+    record.SetPrefix("Gr\xF6\xDF"
+                     "e-");
+    record.codeFormat = static_cast<std::int16_t>(app::FormatOfName("QR Code").value());
+    const app::TSettingsBytes bytes = app::EncodeSettings(record, app::DefaultBoxFont());
+    const QByteArray file(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string prefix = "Gr\xC3\xB6\xC3\x9F"
+                               "e-"; // UTF-8, as the tools give it back
+    const std::string first = prefix + "0010";
+    QTemporaryDir window, command;
+    WriteFile(window.filePath("Vantrel.cfg"), file);
+    WriteFile(command.filePath("Vantrel.cfg"), file);
+    const Outcome w = RunProgram(QStringLiteral(WINDOW_LOCALE_HELPER),
+                                 {window.filePath("Vantrel.cfg"), "--print", window.filePath("labels.pdf")},
+                                 window.path(), InLocale("de_DE.UTF-8", window.path()), 120000);
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_EQ(w.out.find("error: "), std::string::npos) << w.out;
+    const Outcome c =
+        RunVantrel({"print", "--pdf", "labels.pdf"}, command.path(), InLocale("de_DE.UTF-8", command.path()));
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    for (const QTemporaryDir* dir : {&window, &command}) {
+        const QString pdf = dir->filePath("labels.pdf");
+        SCOPED_TRACE(pdf.toStdString());
+        const testsupport::ToolRun text = testsupport::RunTool("pdftotext", {pdf, "-"});
+        EXPECT_NE(text.out.find(first), std::string::npos) << text.out;
+        const std::vector<QImage> pages = RasterisePdf(pdf, 300);
+        ASSERT_FALSE(pages.empty());
+        // zxing reads QR Code's bytes as ISO 8859-1, as the symbol says; zbar guesses.
+        std::vector<std::string> decoded;
+        for (const testsupport::ZxingDecoded& d : testsupport::ZxingDecodeImage(pages[0])) decoded.push_back(d.text);
+        EXPECT_FALSE(decoded.empty());
+        for (const std::string& d : decoded) EXPECT_EQ(d.rfind(prefix, 0), 0u) << d;
+        EXPECT_TRUE(ReadAll(dir->filePath("Vantrel.cfg"))
+                        .startsWith("Gr\xF6\xDF"
+                                    "e-"));
+    }
+}
 } // namespace
 
 namespace {

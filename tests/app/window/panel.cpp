@@ -19,12 +19,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTransform>
 #include <QtTest/QTest>
 
 using app::TBarCodeForm;
@@ -85,6 +87,7 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
     const std::pair<const char*, const char*> named[] = {
         {"templateBox", "Template:"},
         {"startLabel", "Start at label:"},
+        {"labelCount", "Labels:"},
         {"content", "Content:"},
         {"moduleSize", "Module (mm):"},
         {"ecc", "Error correction:"},
@@ -132,9 +135,10 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
         if (name == "fromSeries" || name == "fromList") name = "source";
         visited.push_back(name);
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "content", "moduleSize", "ecc", "source",
-                                                 "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
-                                                 "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"templateBox", "startLabel", "labelCount", "content", "moduleSize", "ecc",
+                                        "source", "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
+                                        "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -549,4 +553,167 @@ TEST_F(FormTest, TheWindowGrowsAndThePreviewTakesTheRoom) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->centralWidget()->size(), QSize(731, 533)) << "not below the form's own size";
     EXPECT_EQ(preview->size(), previewBefore);
+}
+
+namespace {
+
+// The page as the preview shows it: the white paper cut out of the grey
+// around it (on a ground of its own colour, which nothing paints white).
+QImage ShownPage(app::TZrPreview& preview) {
+    QImage view(preview.size(), QImage::Format_RGB32);
+    view.fill(Qt::magenta);
+    preview.render(&view, {}, {}, QWidget::DrawChildren);
+    QRect paper;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x)
+            if (view.pixel(x, y) == qRgb(255, 255, 255)) paper |= QRect(x, y, 1, 1);
+    return view.copy(paper);
+}
+
+} // namespace
+
+// A roll's template (paper "Other") prints as vantrel print does: one label
+// a page of the label's size, a tall one turned a quarter by default, laid
+// out across its page; the preview shows the page turned as the printer
+// gets it, and the Labels box counts the labels. Both are the user's.
+TEST_F(FormTest, ARollTemplatePrintsOneTurnedLabelAPageAndTheLabelsBoxCountsThem) {
+    {
+        auto form = NewForm();
+        ShowActive(*form);
+        auto* turn = Child<QComboBox>(*form, "turn");
+        EXPECT_FALSE(turn->isEnabled()) << "a sheet's labels do not turn";
+        TypeTemplate(*form, "Roll 2.25x4in"); // 57.15 x 101.6 mm, taller than wide
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_NE(form->Template(), nullptr);
+        EXPECT_TRUE(turn->isEnabled());
+        EXPECT_EQ(turn->currentData().toInt(), 90) << "a tall roll label turns by default";
+        EXPECT_EQ(Text(*form, "pageWidth"), "101.6");
+        EXPECT_EQ(Text(*form, "pageHeight"), "57.15");
+        // Unturned, the label stands on its own page.
+        turn->setCurrentIndex(turn->findData(0));
+        emit turn->activated(turn->currentIndex());
+        EXPECT_EQ(Text(*form, "pageWidth"), "57.15");
+        turn->setCurrentIndex(turn->findData(90));
+        emit turn->activated(turn->currentIndex());
+        EXPECT_EQ(Text(*form, "pageWidth"), "101.6");
+        Child<QCheckBox>(*form, "centreSymbol")->setChecked(true);
+        form->refreshClick();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(form->Preview().PageCount(), 1);
+        EXPECT_EQ(form->Preview().Page(0).objects.size(), 1u);
+
+        // The page renderer's image of the page, turned: the bars that run
+        // across the page run along the tall label the printer feeds.
+        app::TZrPreview& preview = form->Preview();
+        ASSERT_EQ(preview.Turn(), 90);
+        preview.SetTurn(0);
+        const QImage across = ShownPage(preview);
+        EXPECT_GT(across.width(), across.height());
+        for (const int degrees : {90, 180}) {
+            SCOPED_TRACE(degrees);
+            preview.SetTurn(degrees);
+            const QImage shown = ShownPage(preview);
+            EXPECT_NE(shown, across);
+            EXPECT_EQ(shown, across.transformed(QTransform().rotate(degrees)));
+        }
+        preview.SetTurn(90);
+
+        Child<QSpinBox>(*form, "labelCount")->setValue(3);
+        pdfName = Dir() + "/roll.pdf";
+        Trigger(*form, "actionExportPdf");
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_NE(StatusText(*form).find("3 labels, KORVA-0010 to KORVA-0012, on 3 sheets"), std::string::npos)
+            << StatusText(*form);
+        EXPECT_EQ(Text(*form, "value"), "13");
+        // Each page the label as it is fed, tall; turned back, it reads.
+        const std::vector<QImage> pages = testsupport::RasterisePdf(*pdfName, 300);
+        ASSERT_EQ(pages.size(), 3u);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(pages[i].width(), 57.15 / 25.4 * 300, 2);
+            EXPECT_NEAR(pages[i].height(), 101.6 / 25.4 * 300, 2);
+            const std::vector<testsupport::Decoded> found =
+                testsupport::DecodeImage(pages[i].transformed(QTransform().rotate(-90)));
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].data, "KORVA-00" + std::to_string(10 + i));
+        }
+        form->close();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+    const app::TUserSettings user = app::LoadUserSettings();
+    EXPECT_EQ(user.labels, 3);
+    EXPECT_EQ(user.turn, 90);
+    EXPECT_EQ(QFileInfo(QStringLiteral("Vantrel.cfg")).size(), 332);
+
+    // The next start: the roll again, on its own page, turned as it was.
+    auto form = NewForm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Template() != nullptr; }, 5000));
+    EXPECT_EQ(form->Template()->Name(), "Roll 2.25x4in");
+    EXPECT_EQ(Child<QSpinBox>(*form, "labelCount")->value(), 3);
+    EXPECT_EQ(Child<QComboBox>(*form, "turn")->currentData().toInt(), 90);
+    EXPECT_EQ(Text(*form, "pageWidth"), "101.6");
+    EXPECT_EQ(form->Preview().Turn(), 90);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->SheetCount() == 3; }, 5000)) << form->SheetCount();
+}
+
+// A roll's reprint is turned as its print was: the same bytes while the
+// Turn box shows that turn, refused naming it while the box shows another.
+TEST_F(FormTest, ARollsReprintIsTurnedAsItsPrint) {
+    qputenv("SOURCE_DATE_EPOCH", "1800000000");
+    auto form = NewForm();
+    ShowActive(*form);
+    TypeTemplate(*form, "Roll 2.25x4in"); // tall: a quarter turn by default
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto* turn = Child<QComboBox>(*form, "turn");
+    auto choose = [&](int degrees) {
+        turn->setCurrentIndex(turn->findData(degrees));
+        emit turn->activated(turn->currentIndex());
+    };
+    choose(0);
+    Child<QSpinBox>(*form, "labelCount")->setValue(2);
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/print.pdf").toStdString()};
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    choose(90);
+    reprintChoice = app::TReprintChoice{"KORVA-0010..KORVA-0011", false, 1};
+    form->PrintTarget.name = (Dir() + "/reprint.pdf").toStdString();
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("printed its labels turned 0\u00b0: choose that turn"), std::string::npos) << errors[0];
+    EXPECT_FALSE(QFileInfo::exists(Dir() + "/reprint.pdf"));
+
+    errors.clear();
+    choose(0);
+    Child<QAction>(*form, "actionReprint")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    QFile printed(Dir() + "/print.pdf"), again(Dir() + "/reprint.pdf");
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_GT(bytes.size(), 1000);
+    EXPECT_TRUE(bytes == again.readAll());
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+// N labels on sheets: the last sheet partly filled, the series moved by N,
+// the print dialog's summary counting them with its sheets fixed.
+TEST_F(FormTest, TheLabelsBoxPrintsSoManyLabelsTheLastSheetPartlyFilled) {
+    auto form = NewForm();
+    Child<QSpinBox>(*form, "labelCount")->setValue(100);
+    form->refreshClick();
+    EXPECT_EQ(form->SheetCount(), 2);
+    Trigger(*form, "actionPrintDialog"); // cancelled: the summary is noted
+    EXPECT_TRUE(printSheetsFixed);
+    EXPECT_EQ(printSummary.rfind("100 labels, KORVA-0010 to KORVA-0109, on 2 sheets", 0), 0u) << printSummary;
+    pdfName = Dir() + "/labels.pdf";
+    Trigger(*form, "actionExportPdf");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::vector<QImage> pages = testsupport::RasterisePdf(*pdfName, 300);
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<std::string> last;
+    for (int i = 82; i <= 109; ++i) last.push_back(QString("KORVA-%1").arg(i, 4, 10, QChar('0')).toStdString());
+    testsupport::ExpectLabelsAtCells(pages[1], 300, {}, last);
+    EXPECT_EQ(Text(*form, "value"), "110");
+    EXPECT_NE(StatusText(*form).find("100 labels"), std::string::npos) << StatusText(*form);
 }

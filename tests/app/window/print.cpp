@@ -1,6 +1,7 @@
 // The window's print run through a private CUPS scheduler: one job holding
 // every sheet, read back label by label, and the numbering written back.
 #include "tests/app/window/FormFixture.h"
+#include "tests/app/window/WindowChecks.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/PrivateQueueTest.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 using testsupport::PrivateCups;
@@ -102,6 +105,73 @@ TEST_F(WindowPrint, WithoutADefaultQueueNothingIsPrintedAndTheBoxesStay) {
     EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore);
     EXPECT_EQ(Text(*form, "value"), "10");
     EXPECT_EQ(Text(*form, "barcodeText"), "KORVA-");
+}
+
+// A queue whose printer cannot print within 6.35 mm of A4's sides: the
+// print refuses the first column's labels by name, and at once and from
+// then on the preview shows what it cannot print and marks those labels,
+// saying why. The preview asks no scheduler before that.
+TEST_F(WindowPrint, ThePreviewShowsWhatTheQueueCannotPrintOnceAPrintFoundIt) {
+    std::string ppd = testsupport::LabelPrinterPpd;
+    const std::string whole = "*ImageableArea A4/A4: \"0 0 595 842\"";
+    ppd.replace(ppd.find(whole), whole.size(), "*ImageableArea A4/A4: \"18 0 577 842\"");
+    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-margins", ppd)) << cups->Reason();
+    auto form = NewForm();
+    windowtest::ShowActive(*form);
+    form->PrintTarget = {app::TZrPrintTarget::Queue, "vantrel-margins"};
+    SetText(*form, "leftMargin", "2");
+    auto* legend = Child<QLabel>(*form, "markLegend");
+    auto* preview = Child<app::TZrPreview>(*form, "ZrPreview1");
+    Child<QPushButton>(*form, "refresh")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const auto printable = [&] {
+        const std::vector<app::TZrGuide>& guides = preview->Page(0).guides;
+        return std::count_if(guides.begin(), guides.end(),
+                             [](const app::TZrGuide& g) { return g.kind == app::TZrGuide::Printable; });
+    };
+    EXPECT_EQ(printable(), 0) << "no scheduler asked yet";
+
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("outside what the queue \"vantrel-margins\" can print"), std::string::npos) << errors[0];
+    EXPECT_EQ(cups->SubmittedJobCount(), submittedBefore);
+    EXPECT_EQ(Text(*form, "value"), "10") << "nothing reserved";
+
+    // Beside the message, without a refresh.
+    ASSERT_FALSE(legend->isHidden());
+    EXPECT_EQ(legend->text().toStdString(), "18 labels refused: hover for why");
+    const app::TZrPage& page = preview->Page(0);
+    for (const app::TZrMark& m : page.marks) {
+        EXPECT_TRUE(m.refused);
+        EXPECT_DOUBLE_EQ(m.leftMm, 2) << "the first column";
+        EXPECT_NE(m.why.find("outside what the queue \"vantrel-margins\" can print"), std::string::npos) << m.why;
+    }
+    ASSERT_EQ(printable(), 1);
+    const app::TZrGuide& area = page.guides[0];
+    ASSERT_EQ(area.kind, app::TZrGuide::Printable) << "under the margins' guides";
+    EXPECT_NEAR(area.leftMm, 6.35, 0.01);
+    EXPECT_NEAR(area.leftMm + area.widthMm, 210 - 6.35, 0.2);
+    EXPECT_NEAR(area.topMm, 0, 0.01);
+    // Under the mouse, the paper left of the printable area says what it is.
+    QPoint over;
+    for (int y = 0; y < preview->height() && over.isNull(); ++y)
+        for (int x = 0; x < preview->width() / 2 && over.isNull(); ++x)
+            if (preview->GuideAt({x, y}) == &area && !preview->MarkAt({x, y})) over = {x, y};
+    ASSERT_FALSE(over.isNull());
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), preview->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(preview, &move);
+    EXPECT_EQ(preview->toolTip().toStdString(), area.why);
+    EXPECT_NE(area.why.find("vantrel-margins"), std::string::npos) << area.why;
+
+    // Another target's area is not this one's.
+    form->PrintTarget = {app::TZrPrintTarget::PdfFile, (Dir() + "/out.pdf").toStdString()};
+    Child<QPushButton>(*form, "refresh")->click();
+    EXPECT_EQ(printable(), 0);
+    EXPECT_EQ(legend->text().toStdString().find("refused"), std::string::npos) << legend->text().toStdString();
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-margins"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/PrivatePostgres.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -430,3 +431,38 @@ TEST_F(WindowSeries, TheWindowAsksBeforeItStartsASeriesInADatabase) {
 }
 
 } // namespace
+
+// A roll's template, its turn and the Labels box as the window left them:
+// vantrel print on the same settings goes on with the same labels, one a
+// page of the label's size, turned as the window turned them.
+TEST_F(WindowSeries, TheWindowsRollTurnAndLabelsCarryOverToTheCommandLine) {
+    {
+        auto form = NewForm();
+        auto* picker = Child<QComboBox>(*form, "templateBox");
+        picker->lineEdit()->setText(QStringLiteral("Roll 2.25x4in"));
+        emit picker->lineEdit()->returnPressed();
+        ASSERT_TRUE(errors.empty()) << errors[0];
+        ASSERT_NE(form->Template(), nullptr);
+        Child<QSpinBox>(*form, "labelCount")->setValue(2);
+        Child<QCheckBox>(*form, "centreSymbol")->setChecked(true);
+        PrintTo(*form, "window.pdf");
+        ASSERT_TRUE(errors.empty()) << errors[0];
+        EXPECT_TRUE(form->close());
+    }
+    RunCli({"print", "--pdf", "cli.pdf", "-q"}, Dir());
+    EXPECT_EQ(PdfWords(Dir() + "/window.pdf"), Series(10, 11));
+    EXPECT_EQ(PdfWords(Dir() + "/cli.pdf"), Series(12, 13));
+    const testsupport::PdfInfo window = testsupport::ReadPdfInfo(Dir() + "/window.pdf");
+    const testsupport::PdfInfo cli = testsupport::ReadPdfInfo(Dir() + "/cli.pdf");
+    EXPECT_EQ(window.pages, 2);
+    EXPECT_EQ(cli.pages, 2);
+    EXPECT_EQ(cli.sizes, window.sizes);
+    // Both fed as the tall label, its page turned a quarter.
+    for (const char* pdf : {"window.pdf", "cli.pdf"}) {
+        SCOPED_TRACE(pdf);
+        const std::vector<QImage> pages = testsupport::RasterisePdf(Dir() + "/" + pdf, 100);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NEAR(pages[0].width(), 57.15 / 25.4 * 100, 2);
+        EXPECT_NEAR(pages[0].height(), 101.6 / 25.4 * 100, 2);
+    }
+}

@@ -74,7 +74,7 @@ TEST(QtRaster, ElementsCoverTheirColumnsAndHeightPlusOneRows) {
     }
 }
 
-TEST(QtRaster, ShortBarHangsFromTheTop) {
+TEST(QtRaster, ShortBarStandsOnTheBaseline) {
     for (int height : {10, 13}) {
         DrawProbe bc;
         Code39(bc, height);
@@ -82,7 +82,7 @@ TEST(QtRaster, ShortBarHangsFromTheTop) {
         Draw(image, bc, "A05");
         const int h = height * 2 / 5;
         ExpectPixels(image, [&](int x, int y) {
-            if (x == 0) return y <= h ? qRgb(0, 0, 0) : Background; // nothing below a short bar
+            if (x == 0) return y >= height - h && y <= height ? qRgb(0, 0, 0) : Background; // nothing above
             if (x == 1) return y <= height ? qRgb(255, 255, 255) : Background;
             if (x == 2) return y <= height ? qRgb(0, 0, 0) : Background;
             return Background;

@@ -2160,4 +2160,11 @@ nächstes Etikett %2, gespeichert in %3</translation>
         <translation>die ZPL-Datei</translation>
     </message>
 </context>
+<context>
+    <name>vcl::LazyLibrary</name>
+    <message>
+        <source>Cannot load %1: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+</context>
 </TS>

@@ -375,7 +375,9 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
             return problem;
         }
     }
-    if (pastCell > 0) {
+    // A turned label's edges are put on the page by sums of their own:
+    // what they pass by is no length at all below a nanometre.
+    if (pastCell > 1e-6) {
         problem.kind = TLabelProblem::PastCell;
         others(
             [&](const TRectOnPaper& raw) {

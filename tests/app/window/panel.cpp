@@ -135,10 +135,10 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
         if (name == "fromSeries" || name == "fromList") name = "source";
         visited.push_back(name);
     }
-    EXPECT_EQ(visited,
-              (std::vector<std::string>{"templateBox", "startLabel", "labelCount", "content", "moduleSize", "ecc",
-                                        "source", "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
-                                        "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "labelCount", "turn", "content",
+                                                 "moduleSize", "ecc", "source", "listFile", "listBrowse", "listColumn",
+                                                 "pdfDpi", "barWidthReduction", "centreSymbol", "linearModule",
+                                                 "fitSymbol", "calibrateButton"}));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,

@@ -170,6 +170,12 @@ TEST(TurnedSheets, ALabelTheTurnedSymbolDoesNotFitIsRefusedByName) {
          {"The label \"KORVA-0010\"", "row 1, column 1", "into the row below", "fits its label"}},
         // Fitted, the caption keeps its size, and is wider than the cell is tall.
         {"a caption wider than the cell is tall", {"--turn", "90", "--fit"}, {"The label \"KORVA-0010\"", "caption"}},
+        // Turned, the quiet zones lie above and below the bars: the upper one
+        // reaches the band along the paper's top that the printer cannot print.
+        {"a quiet zone above the bars where the printer cannot print",
+         {"--turn", "90", "--fit", "--rows", "1", "--cols", "6", "--cell-width", "26", "--cell-height", "70",
+          "--margins", "20,20", "--printable-margin", "20.5"},
+         {"The label \"KORVA-0010\"", "into the paper's unprintable margin"}},
         // Bars of the default height across a spine run into the label beside it.
         {"bars higher than a spine is wide",
          {"--template", "Avery 5691-Spine", "--turn", "90", "--fit"},

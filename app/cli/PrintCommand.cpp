@@ -177,9 +177,12 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "  --template NAME        the labels of a bought sheet (\"Avery L7651\"; vantrel\n"
                                "                         templates lists them) instead of the grid: its paper,\n"
                                "                         its labels, the symbol inside each label's margin\n"
-                               "  --turn DEGREES         a roll's label turned clockwise 0, 90 or 180 degrees\n"
-                               "                         (default 90 for a label taller than wide: the bars\n"
-                               "                         run along its long side)\n"
+                               "  --turn DEGREES         each label's symbol and caption turned clockwise 0,\n"
+                               "                         90 or 180 degrees (a roll's label page and all);\n"
+                               "                         default 90 for a roll's label taller than wide and\n"
+                               "                         a sheet's under 10 mm wide, so that the bars run\n"
+                               "                         along the long side; the window's turn for its own\n"
+                               "                         template or grid\n"
                                "  --start-label N        the label of the first sheet that takes the first\n"
                                "                         number (default 1): those before it stay blank\n"
                                "  --dpi N                the resolution to draw for (default: the queue's, or\n"
@@ -311,6 +314,7 @@ struct TRunOptions {
     std::optional<std::int64_t> labels;
     std::optional<TPaperMm> ownPaper; // a template's paper of its own
     int turn = 0;                     // degrees clockwise to the printer
+    bool turnLabels = false;          // a sheet's: each label turned in its cell
     // A roll's template as the database has it, before its turn.
     std::optional<templates::TLabelTemplate> unturned;
 };
@@ -369,7 +373,7 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
 // grid goes into the record as the window shows it.
 TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSettings& s) {
     TRunOptions r;
-    bool windowsRoll = false; // the window's roll template, turned as the window shows it
+    bool windows = false; // the window's template or grid, turned as the window shows it
     if (o.Has("--template")) {
         for (const char* grid : GridOptions)
             if (o.Has(grid))
@@ -384,23 +388,31 @@ TRunOptions ReadRunOptions(const Options& o, const TUserSettings& user, SheetSet
             const bool roll = OwnPaperOf(*t).has_value();
             if (ShowsTemplate(roll ? TurnedTemplate(*t, user.turn) : *t, s, roll)) {
                 r.sheet = *t;
-                windowsRoll = roll;
+                windows = true;
             }
         }
     }
+    // The window's grid is the record's own, as the window shows it.
+    if (!r.sheet && !o.Has("--template") &&
+        std::none_of(std::begin(GridOptions), std::end(GridOptions), [&](const char* grid) { return o.Has(grid); }))
+        windows = true;
     int turn = 0;
     if (o.Has("--turn")) {
         turn = IntValue(o, "--turn");
         if (turn != 0 && turn != 90 && turn != 180)
             throw UsageError(Said(Translate("app::cli", "--turn must be 0, 90 or 180")));
-        if (!r.sheet || !OwnPaperOf(*r.sheet))
-            throw UsageError(Said(Translate("app::cli", "--turn is for a roll's template (one label a page)")));
+    } else if (windows) {
+        turn = user.turn;
     } else if (r.sheet) {
-        turn = windowsRoll ? user.turn : DefaultTurn(*r.sheet);
+        turn = DefaultTurn(*r.sheet);
     }
-    if (r.sheet) {
+    if (r.sheet && OwnPaperOf(*r.sheet)) {
         r.unturned = r.sheet;
         TurnRoll(r, s, turn);
+    } else {
+        // A sheet's labels turn in their cells, which stay where they are.
+        r.turn = turn;
+        r.turnLabels = true;
     }
     if (o.Has("--start-label")) {
         r.startLabel = IntValue(o, "--start-label");
@@ -537,6 +549,7 @@ TPrintOptions PrintOptionsOf(const Options& o, const TRunOptions& r, const TUser
     p.scale = r.scale;
     p.calibratePdf = r.calibratePdf;
     p.turn = r.turn;
+    p.turnLabels = r.turnLabels;
     return p;
 }
 
@@ -676,13 +689,16 @@ int RunPrint(std::span<const std::string> args) {
         WarnOfSkippedEntries(*store);
         reprinted = ReprintLabels(printed, *options.Value("--reprint"), settings);
         const std::optional<int> turn = reprinted->run.start.plan.drawing.turn;
-        if (turn && runOptions.unturned && *turn != runOptions.turn) {
+        if (turn && *turn != runOptions.turn) {
             if (options.Has("--turn"))
                 throw UsageError(
                     Said(Translate("app::cli", "--reprint prints labels of the journal as they were printed: the "
                                                "run %1 turned them %2 degrees, not %3"),
                          reprinted->run.start.run, *turn, runOptions.turn));
-            TurnRoll(runOptions, settings, *turn);
+            if (runOptions.unturned)
+                TurnRoll(runOptions, settings, *turn);
+            else
+                runOptions.turn = *turn;
             printOptions.turn = *turn;
         }
     }

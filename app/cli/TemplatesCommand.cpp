@@ -2,6 +2,7 @@
 // window's picker finds them.
 #include "CommandLine.h"
 
+#include "app/runs/RunChoices.h"
 #include "app/templates/TemplateDatabase.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ const char* const TemplatesUsage = "Usage: vantrel templates [--verbose] [SEARCH
                                    "the brand, the part, the description or an equivalent part: \"L7651\",\n"
                                    "\"Avery 5160\". Each line: name, label size, grid (across x down), paper and\n"
                                    "description, cut to 100 columns; the description of a sheet that cannot\n"
-                                   "print (only rectangular and round labels on sheets do) starts with why.\n"
+                                   "print (only rectangular and round labels on sheets do) starts with why,\n"
+                                   "that of one whose labels print turned by default with that.\n"
                                    "  --verbose              also tell what of the installed database is skipped\n"
                                    "  --names                only the names of the sheets that print, one a line\n"
                                    "  -h, --help             this text\n";
@@ -82,6 +84,10 @@ std::string DescriptionText(const TLabelTemplate& t) {
     if (!t.equivOf.empty())
         text += std::string(text.empty() ? "" : " ") + "(same as " + t.brand + " " + t.equivOf + ")";
     if (!t.Supported()) text = "unsupported: " + t.unsupported + (text.empty() ? "" : "; " + text);
+    // A label that prints turned by default says so first: a tall roll's,
+    // a spine's too narrow for its symbol upright.
+    else if (DefaultTurn(t) == 90)
+        text = "turned 90\u00b0 by default" + (text.empty() ? "" : "; " + text);
     return text.empty() ? "-" : text; // an empty column would shift the next one
 }
 

@@ -172,7 +172,15 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});
     // A ZPL job takes its labels' images in order, on one thread.
     run.SetThreads(to.target.zpl ? 1 : o.threads);
+    run.SetTurn(o.turnLabels ? o.turn : 0);
 }
+
+namespace {
+
+// The turn of the pages themselves.
+int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
+
+} // namespace
 
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,
@@ -182,8 +190,8 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     run.PrepareRun(settings);
     // Refusals of the target (no such queue, a PDF path that cannot be
     // written) come before anything is reserved.
-    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document, options.turn));
-    job.SetTurn(options.turn);
+    TZrPrintJob job(to.target, document, to.dotsPerInch, PageOf(to, document, PageTurn(options)));
+    job.SetTurn(PageTurn(options));
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reserve([&](const TNumbering& stored) {
         TRunPlan plan = PrepareSeriesRun(run, settings, stored, from(stored), to.kind, to.journalName, startLabel);
@@ -229,8 +237,8 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
     TRunPlan plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     plan.drawing.turn = options.turn;
     // At the resolution the run was drawn at, which the journal may set.
-    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document, options.turn));
-    job.SetTurn(options.turn);
+    TZrPrintJob job(to.target, document, run.DotsPerInch(), PageOf(to, document, PageTurn(options)));
+    job.SetTurn(PageTurn(options));
     if (hooks.beforeReserve) hooks.beforeReserve();
     TReservation reservation = store.Reprint(plan, labels.of);
     if (hooks.reserved) hooks.reserved(reservation.plan);

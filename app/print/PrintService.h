@@ -58,6 +58,9 @@ struct TPrintOptions {
     // The pages turned clockwise on their way to the printer (0, 90, 180):
     // a roll's label laid out across and fed along.
     int turn = 0;
+    // The turn is each label's within its cell instead (a sheet's labels):
+    // the pages go as they are.
+    bool turnLabels = false;
     // The files the print reads beyond those every print protects, which a
     // PDF or ZPL file it writes may not replace.
     TRunInputs inputs;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace app {
@@ -70,6 +71,43 @@ std::unique_ptr<TLabelSymbol> TLabelRun::NewSymbol(barcode::TKvBarcode& componen
     g.showCaption = component.ShowText() != barcode::bcoNone;
     if (const zint::TZintSymbology* z = ZintOfFormat(FSettings.codeFormat)) return ZintSymbol(*z, FZintDesign, g);
     return EngineSymbol(component, g);
+}
+
+void TLabelRun::SetTurn(int degrees) {
+    if (degrees != 0 && degrees != 90 && degrees != 180)
+        throw std::invalid_argument("A label turns 0, 90 or 180 degrees");
+    FTurn = degrees;
+}
+
+TSheetCell TLabelRun::Upright(const TSheetCell& cell) const {
+    if (FTurn == 0) return cell;
+    const std::int64_t left = Units(cell.label.left), top = Units(cell.label.top);
+    const std::int64_t right = Units(cell.label.Right()), bottom = Units(cell.label.Bottom());
+    const std::int64_t w = right - left, h = bottom - top;
+    // The markup margin on each side of the page's cell.
+    const std::int64_t a = Units(cell.symbol.left) - left, b = Units(cell.symbol.top) - top;
+    const std::int64_t c = right - Units(cell.symbol.Right()), d = bottom - Units(cell.symbol.Bottom());
+    // Whole units back to millimetres, a hair over so that Units gives them back.
+    const double unit = (FDotsPerInch > 0 ? UnitMm() : 297.0 / 1123) * (1 + 1e-9);
+    TSheetCell up{cell.row, cell.column, {}, {}};
+    if (FTurn == 90) {
+        // The page's top edge is the frame's left, its right edge the frame's top.
+        up.label = {0, 0, h * unit, w * unit};
+        up.symbol = {b * unit, c * unit, (h - b - d) * unit, (w - c - a) * unit};
+    } else {
+        up.label = {0, 0, w * unit, h * unit};
+        up.symbol = {c * unit, d * unit, (w - c - a) * unit, (h - d - b) * unit};
+    }
+    return up;
+}
+
+TRectOnPaper TLabelRun::OnPage(const TRectOnPaper& r, const TRectOnPaper& label) const {
+    // The frame's corner is the page cell's top-right (a quarter turn) or
+    // bottom-right (a half): (x, y) is (right - y, top + x), or (right - x,
+    // bottom - y).
+    if (FTurn == 90) return {label.Right() - r.Bottom(), label.top + r.left, r.height, r.width};
+    if (FTurn == 180) return {label.Right() - r.Right(), label.Bottom() - r.Bottom(), r.width, r.height};
+    return r;
 }
 
 int TLabelRun::ModulDots() const { return FDotsPerInch > 0 ? LinearModuleUnits(LinearModuleMm(), UnitMm()) : 0; }
@@ -142,11 +180,13 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
 
 std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
                                                    std::size_t i, int sheet, std::int64_t labelNumber) const {
-    const TSheetCell& cell = layout.cells[i];
-    if (!std::isfinite(cell.label.left) || !std::isfinite(cell.label.top))
+    const TSheetCell& onPage = layout.cells[i];
+    if (!std::isfinite(onPage.label.left) || !std::isfinite(onPage.label.top))
         throw vcl::Exception(
             Message(QCoreApplication::translate("app::TLabelRun", "Cell (%1, %2) has no finite position on the page"),
-                    cell.row, cell.column));
+                    onPage.row, onPage.column));
+    // A turned label is made in its own frame and placed turned.
+    const TSheetCell cell = Upright(onPage);
 
     std::string text;
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
@@ -159,10 +199,10 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
 
     // Where the printer puts the label when told to put it here.
     const double scale = FCalibration.scalePercent / 100;
-    const std::int64_t labelLeft = Units(cell.label.left * scale + FCalibration.offsetXMm);
-    const std::int64_t labelTop = Units(cell.label.top * scale + FCalibration.offsetYMm);
+    std::int64_t labelLeft = Units(onPage.label.left * scale + FCalibration.offsetXMm);
+    std::int64_t labelTop = Units(onPage.label.top * scale + FCalibration.offsetYMm);
     std::int64_t width = maker.cellWidth, height = FCell.height;
-    if (FDotsPerInch > 0) {
+    if (FDotsPerInch > 0 || FTurn != 0) {
         // The cell's far edges are snapped themselves, so that cells tile
         // the sheet without a gap or an overlap of a dot.
         width = Units(cell.label.Right()) - Units(cell.label.left);
@@ -178,12 +218,24 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
     maker.symbol->Draw(recording, left, top);
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), maker.cellWidth, ToInt(height));
     maker.last = label;
-    if (FDotsPerInch > 0)
-        document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm());
-    else
-        document.Canvas().Draw(cell.label.left * scale + FCalibration.offsetXMm,
-                               cell.label.top * scale + FCalibration.offsetYMm, std::move(label), 1.0,
-                               TZrMeasurement::ZrMillimeters);
+    // A turned graphic's corner at the frame's (OnPage); what it covers
+    // may reach past the cell's left or top.
+    std::int64_t shiftX = 0, shiftY = 0;
+    if (FTurn != 0) {
+        const std::int64_t cellWidth = Units(onPage.label.Right()) - Units(onPage.label.left);
+        const std::int64_t cellHeight = Units(onPage.label.Bottom()) - Units(onPage.label.top);
+        shiftX = cellWidth - (FTurn == 90 ? height : width);
+        shiftY = FTurn == 90 ? 0 : cellHeight - height;
+    }
+    if (FDotsPerInch > 0) {
+        labelLeft += shiftX;
+        labelTop += shiftY;
+        document.Canvas().Place(labelLeft * UnitMm(), labelTop * UnitMm(), std::move(label), UnitMm(), FTurn);
+    } else {
+        document.Canvas().Draw(onPage.label.left * scale + FCalibration.offsetXMm + shiftX * UnitMm(),
+                               onPage.label.top * scale + FCalibration.offsetYMm + shiftY * UnitMm(), std::move(label),
+                               1.0, TZrMeasurement::ZrMillimeters, FTurn);
+    }
     std::optional<TLabelProblem> problem = refused ? refused : SymbolProblem(layout, i, sheet, text, symbol, left, top);
     Advance(maker.next);
     return problem;

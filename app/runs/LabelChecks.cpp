@@ -215,8 +215,9 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
             !refusal.empty())
             throw vcl::Exception(refusal);
     }
-    // A libzint symbol's height follows its data: its labels are checked one by one.
-    if (ZintOfFormat(s.codeFormat)) return;
+    // A libzint symbol's height follows its data, and a turned label's bars
+    // and caption run across its cell: their labels are checked one by one.
+    if (ZintOfFormat(s.codeFormat) || FTurn != 0) return;
     // Bars (their Height + 1 rows) and caption take the same height on every label.
     const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
@@ -299,16 +300,23 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const bool twoD = symbolMade.QuietTop() > 0 || symbolMade.QuietBottom() > 0;
     const double inkHeight =
         twoD ? double(symbolMade.InkHeight()) / symbolMade.Module() * modul : symbolMade.InkHeight() * unit;
-    // The bars, and the symbol with its caption's whole extent, in millimetres.
-    const TRectOnPaper bars{label.left + left * unit, label.top + top * unit, symbolMade.Modules() * modul, inkHeight};
+    // The bars, and the symbol with its caption's whole extent, in
+    // millimetres: worked out in a turned label's own frame (Upright), then
+    // put on the page.
+    const TRectOnPaper frame = FTurn == 0 ? label : TRectOnPaper{};
+    const TRectOnPaper barsUp{frame.left + left * unit, frame.top + top * unit, symbolMade.Modules() * modul,
+                              inkHeight};
     const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
-    const TRectOnPaper ink{bars.left - reach.left * unit, bars.top, bars.width + (reach.left + reach.right) * unit,
-                           std::max(symbolMade.ContentHeight() * unit, inkHeight)};
+    const TRectOnPaper inkUp{barsUp.left - reach.left * unit, barsUp.top,
+                             barsUp.width + (reach.left + reach.right) * unit,
+                             std::max(symbolMade.ContentHeight() * unit, inkHeight)};
+    const TRectOnPaper bars = OnPage(barsUp, label), ink = OnPage(inkUp, label);
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
     const double offPaper =
         std::max({ink.Right() - layout.paperWidth, ink.Bottom() - layout.paperHeight, -ink.left, -ink.top});
-    const double pastCell =
-        std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
+    // A turned label's bars and caption may also run past its cell's top.
+    const double pastCell = std::max(
+        {ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left, label.top - ink.top});
     // The other cells as drawn, and what they draw: their symbols where this
     // one sits in its cell (a grid's labels are alike). A cell's edges move
     // by at most half a dot when drawn on dots, so a cell whose edges a dot
@@ -331,7 +339,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     auto plain = [](double v) { return std::abs(v) < 1e12; };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
-        const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
+        const int fits = FDotsPerInch > 0 ? FitModule(Upright(cell), symbolMade) : 0;
         if (fits > 0 && fits < symbolMade.Module()) {
             problem.fitsDots = fits;
             problem.fitsMm = fits * unit;
@@ -349,16 +357,17 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // paper's checks' to judge.
     {
         const barcode::TQuietZones sides = symbolMade.QuietZones();
-        const double reachLeft = std::min(ink.left, bars.left - sides.Left * modul);
-        const double reachRight = std::max(ink.Right(), bars.Right() + sides.Right * modul);
+        const double reachLeft = std::min(inkUp.left, barsUp.left - sides.Left * modul);
+        const double reachRight = std::max(inkUp.Right(), barsUp.Right() + sides.Right * modul);
+        const TRectOnPaper wide = OnPage({reachLeft, inkUp.top, reachRight - reachLeft, inkUp.height}, label);
         const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
         constexpr double Edge = 1e-9;
         double outside = 0;
-        if (printable.left > Edge) outside = std::max(outside, printable.left - reachLeft);
-        if (printable.top > Edge) outside = std::max(outside, printable.top - ink.top);
-        if (printable.Right() < layout.paperWidth - Edge) outside = std::max(outside, reachRight - printable.Right());
+        if (printable.left > Edge) outside = std::max(outside, printable.left - wide.left);
+        if (printable.top > Edge) outside = std::max(outside, printable.top - wide.top);
+        if (printable.Right() < layout.paperWidth - Edge) outside = std::max(outside, wide.Right() - printable.Right());
         if (printable.Bottom() < layout.paperHeight - Edge)
-            outside = std::max(outside, ink.Bottom() - printable.Bottom());
+            outside = std::max(outside, wide.Bottom() - printable.Bottom());
         if (outside > Edge) {
             problem.kind = TLabelProblem::OutsidePrintable;
             problem.byMm = outside;
@@ -366,7 +375,9 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
             return problem;
         }
     }
-    if (pastCell > 0) {
+    // A turned label's edges are put on the page by sums of their own:
+    // what they pass by is no length at all below a nanometre.
+    if (pastCell > 1e-6) {
         problem.kind = TLabelProblem::PastCell;
         others(
             [&](const TRectOnPaper& raw) {
@@ -404,9 +415,10 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // a die-cut label, or on plain paper up to its edge or the ink of the
     // labels around.
     const barcode::TQuietZones quiet = symbolMade.QuietZones();
-    const TRectOnPaper zone{bars.left - quiet.Left * modul, bars.top - symbolMade.QuietTop() * modul,
-                            bars.width + (quiet.Left + quiet.Right) * modul,
-                            bars.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul};
+    const TRectOnPaper zone = OnPage({barsUp.left - quiet.Left * modul, barsUp.top - symbolMade.QuietTop() * modul,
+                                      barsUp.width + (quiet.Left + quiet.Right) * modul,
+                                      barsUp.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul},
+                                     label);
     const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
@@ -469,7 +481,7 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
     int sheet = 0;
     std::string text;
     for (std::int64_t n = 0; n < labels; ++n) {
-        const TSheetCell& cell = layout.cells[i];
+        const TSheetCell cell = Upright(layout.cells[i]);
         std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
         if (!problem)
             problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));

@@ -86,6 +86,11 @@ public:
     // whose toner or ink spreads (with a resolution set).
     void SetBarWidthReduction(int dots) { FBarWidthReduction = dots; }
     int BarWidthReduction() const { return FBarWidthReduction; }
+    // Each label's symbol and caption turned clockwise by degrees (0, 90,
+    // 180) within its cell, which stays where it is on the page: at 90 the
+    // bars run down the cell, its quiet zones above and below them.
+    void SetTurn(int degrees);
+    int Turn() const { return FTurn; }
     // A bought sheet: its labels instead of the settings' grid (its paper
     // is the document's to set). None goes back to the grid.
     void SetTemplate(std::optional<templates::TLabelTemplate> sheet) { FTemplate = std::move(sheet); }
@@ -225,6 +230,14 @@ private:
                                                const std::string& text, const TLabelSymbol& symbol, int left,
                                                int top) const;
 
+    // The cell as its label's turned content sees it: in the label's own
+    // frame, turned, its corner at 0 and its sides on whole units as the
+    // page's cell has them; the cell itself when unturned.
+    TSheetCell Upright(const TSheetCell& cell) const;
+    // A rectangle of the turned frame of label (a page's rectangle on dots)
+    // on the page.
+    TRectOnPaper OnPage(const TRectOnPaper& r, const TRectOnPaper& label) const;
+
     // The cell image (LabelCell.cpp).
     // The caption font at the run's resolution, and the rows it takes.
     vcl::TFont CaptionFont(const vcl::TFont& captionFont) const;
@@ -271,6 +284,7 @@ private:
     std::string FListName;
     std::optional<std::int64_t> FLabelCount;
     int FThreads = 0;
+    int FTurn = 0;
 };
 
 } // namespace app

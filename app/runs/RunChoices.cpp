@@ -62,7 +62,9 @@ templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet,
 }
 
 int DefaultTurn(const templates::TLabelTemplate& sheet) {
-    return OwnPaperOf(sheet) && sheet.LabelCount() == 1 && sheet.height > sheet.width ? 90 : 0;
+    if (sheet.height <= sheet.width) return 0;
+    if (OwnPaperOf(sheet)) return sheet.LabelCount() == 1 ? 90 : 0;
+    return sheet.width < NarrowLabelMm ? 90 : 0;
 }
 
 void ShowTemplate(const templates::TLabelTemplate& sheet, SheetSettings& record, bool ownPaper) {

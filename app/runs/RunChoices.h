@@ -38,7 +38,10 @@ std::optional<TPaperMm> OwnPaperOf(const templates::TLabelTemplate& sheet);
 // the label across its page. Raises for a template of several labels.
 templates::TLabelTemplate TurnedTemplate(const templates::TLabelTemplate& sheet, int degrees);
 // A roll's label taller than wide turns a quarter by default: its bars then
-// run along the label's long side.
+// run along the label's long side. So does a sheet's under NarrowLabelMm
+// wide (a CD case's spine), across which no symbol and caption fit; every
+// other sheet's labels stay unturned.
+inline constexpr double NarrowLabelMm = 10;
 int DefaultTurn(const templates::TLabelTemplate& sheet);
 // Whether the record's paper and grid are still what ShowTemplate made them
 // (with ownPaper, as ShowTemplate shows a roll's).

@@ -37,7 +37,7 @@ TZrRecordedGraphic::TZrRecordedGraphic(vcl::RecordingCanvas recording, int width
     : FRecording(std::move(recording)), FWidth(std::max(width, 0)), FHeight(std::max(height, 0)) {}
 
 void TZrCanvas::Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphic> graphic, double scale,
-                     TZrMeasurement measurement) {
+                     TZrMeasurement measurement, int turn) {
     if (!graphic) return;
     const double pxToMm = 25.4 / TZrDocument::ScreenPpi();
     double unit = 1.0;
@@ -49,16 +49,21 @@ void TZrCanvas::Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphi
     case TZrMeasurement::ZrPixels: unit = pxToMm; break;
     }
     TZrPage& page = FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent));
-    page.objects.push_back({X * unit, Y * unit, graphic->PixelWidth() * scale * pxToMm,
-                            graphic->PixelHeight() * scale * pxToMm, std::move(graphic)});
+    const bool across = turn == 90;
+    const double w = (across ? graphic->PixelHeight() : graphic->PixelWidth()) * scale * pxToMm;
+    const double h = (across ? graphic->PixelWidth() : graphic->PixelHeight()) * scale * pxToMm;
+    page.objects.push_back({X * unit, Y * unit, w, h, std::move(graphic), turn});
     FOwner.Changed();
 }
 
-void TZrCanvas::Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm) {
+void TZrCanvas::Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm,
+                      int turn) {
     if (!graphic) return;
     TZrPage& page = FOwner.FPages.at(static_cast<std::size_t>(FOwner.FCurrent));
-    page.objects.push_back(
-        {leftMm, topMm, graphic->PixelWidth() * unitMm, graphic->PixelHeight() * unitMm, std::move(graphic)});
+    const bool across = turn == 90;
+    const double w = (across ? graphic->PixelHeight() : graphic->PixelWidth()) * unitMm;
+    const double h = (across ? graphic->PixelWidth() : graphic->PixelHeight()) * unitMm;
+    page.objects.push_back({leftMm, topMm, w, h, std::move(graphic), turn});
     FOwner.Changed();
 }
 

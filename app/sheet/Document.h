@@ -59,6 +59,9 @@ struct TZrPlaced {
     double widthMm;
     double heightMm;
     std::shared_ptr<const TZrRecordedGraphic> graphic;
+    // Degrees the graphic is turned clockwise (0, 90, 180) to fill its
+    // width and height on the page.
+    int turn = 0;
 };
 
 // A cell the view points out (a label that would be refused, or one that
@@ -102,11 +105,14 @@ public:
     explicit TZrCanvas(TZrDocument& owner) : FOwner(owner) {}
     // Adds graphic with its top-left corner at (X, Y) in the given unit; its
     // size is scale x its pixel size at the screen's logical resolution.
+    // turn: the graphic turned clockwise 0, 90 or 180 degrees, (X, Y) the
+    // top-left corner of what it covers turned.
     void Draw(double X, double Y, std::shared_ptr<const TZrRecordedGraphic> graphic, double scale,
-              TZrMeasurement measurement);
+              TZrMeasurement measurement, int turn = 0);
     // Adds graphic with its top-left corner at (leftMm, topMm), each of its
     // units unitMm long: a drawing made for a printer's dots.
-    void Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm);
+    void Place(double leftMm, double topMm, std::shared_ptr<const TZrRecordedGraphic> graphic, double unitMm,
+               int turn = 0);
     // Points out a cell of the current page in the view.
     void Mark(const TZrMark& mark);
     // Shows a label's edge on the current page in the view.

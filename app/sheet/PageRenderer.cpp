@@ -143,6 +143,12 @@ void TPainterOutput::BeginGraphic(double sx, double sy, double dx, double dy, co
     if (clip) FPainter.setClipRect(*clip, Qt::IntersectClip);
 }
 
+void TPainterOutput::BeginTurnedGraphic(const QTransform& t, const std::optional<QRectF>& clip) {
+    FPainter.save();
+    FPainter.setTransform(t, true);
+    if (clip) FPainter.setClipRect(*clip, Qt::IntersectClip);
+}
+
 void TPainterOutput::EndGraphic() {
     FPainter.restore();
     // The restore put back the font of before the graphic: the next caption
@@ -191,6 +197,13 @@ void TPdfOutput::BeginGraphic(double sx, double sy, double dx, double dy, const 
     FGraphics.push_back({0, 0, false});
     FPdf.Save();
     FPdf.Transform(sx, sy, dx, dy);
+    if (clip) FPdf.ClipRect(*clip);
+}
+
+void TPdfOutput::BeginTurnedGraphic(const QTransform& t, const std::optional<QRectF>& clip) {
+    FGraphics.push_back({0, 0, false});
+    FPdf.Save();
+    FPdf.Transform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
     if (clip) FPdf.ClipRect(*clip);
 }
 
@@ -262,13 +275,24 @@ bool DrawsInside(const vcl::RecordingCanvas& recording, int w, int h) {
 
 } // namespace
 
-void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output, bool overDrawing) {
+void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output, bool overDrawing,
+                   int turn) {
     const int w = graphic.PixelWidth(), h = graphic.PixelHeight();
     if (w <= 0 || h <= 0 || target.isEmpty()) return;
     const QRectF ground(0, 0, w, h);
     std::optional<QRectF> clip;
     if (!DrawsInside(graphic.Recording(), w, h)) clip = ground;
-    output.BeginGraphic(target.width() / w, target.height() / h, target.x(), target.y(), clip);
+    if (turn == 90) {
+        // The graphic's top edge down target's right side: (x, y) goes to
+        // (right - y, top + x), scaled.
+        const double sx = target.width() / h, sy = target.height() / w;
+        output.BeginTurnedGraphic(QTransform(0, sy, -sx, 0, target.right(), target.y()), clip);
+    } else if (turn == 180) {
+        const double sx = target.width() / w, sy = target.height() / h;
+        output.BeginTurnedGraphic(QTransform(-sx, 0, 0, -sy, target.right(), target.bottom()), clip);
+    } else {
+        output.BeginGraphic(target.width() / w, target.height() / h, target.x(), target.y(), clip);
+    }
     if (overDrawing) output.FillRects(std::span(&ground, 1), vcl::clWhite);
     RenderRecording(graphic.Recording(), output);
     output.EndGraphic();
@@ -339,7 +363,7 @@ void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm) {
         const bool over = std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& d) {
             return d.left() < in.right() && in.left() < d.right() && d.top() < in.bottom() && in.top() < d.bottom();
         });
-        RenderGraphic(*o.graphic, target, output, over);
+        RenderGraphic(*o.graphic, target, output, over, o.turn);
         drawn.push_back(target);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <optional>
 #include <span>
@@ -27,6 +28,9 @@ public:
     // Later calls are in a graphic's units: scaled by (sx, sy), then moved
     // by (dx, dy), and cut at clip (in those units) when one is given.
     virtual void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) = 0;
+    // Later calls are in a graphic's units turned by t (a quarter or half
+    // turn with its scale and move), cut at clip when one is given.
+    virtual void BeginTurnedGraphic(const QTransform& t, const std::optional<QRectF>& clip) = 0;
     virtual void EndGraphic() = 0;
     virtual void FillRects(std::span<const QRectF> rects, vcl::TColor color) = 0;
     // Boxes of whole units, both ends included.
@@ -43,6 +47,7 @@ class TPainterOutput final : public TRenderOutput {
 public:
     explicit TPainterOutput(QPainter& painter);
     void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
+    void BeginTurnedGraphic(const QTransform& t, const std::optional<QRectF>& clip) override;
     void EndGraphic() override;
     void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
     void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) override;
@@ -61,6 +66,7 @@ class TPdfOutput final : public TRenderOutput {
 public:
     explicit TPdfOutput(TPdfPage& pdf) : FPdf(pdf) {}
     void BeginGraphic(double sx, double sy, double dx, double dy, const std::optional<QRectF>& clip) override;
+    void BeginTurnedGraphic(const QTransform& t, const std::optional<QRectF>& clip) override;
     void EndGraphic() override;
     void FillRects(std::span<const QRectF> rects, vcl::TColor color) override;
     void FillBoxes(std::span<const vcl::TRect> boxes, vcl::TColor color) override;
@@ -89,8 +95,9 @@ void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& outpu
 // A graphic on its white ground into target (output units), cut at its
 // edges. Over nothing drawn before (overDrawing false) the ground is the
 // paper's own and is left out, as is the cut when nothing reaches the edges.
+// turn: the graphic turned clockwise (0, 90, 180) to fill target.
 void RenderGraphic(const TZrRecordedGraphic& graphic, const QRectF& target, TRenderOutput& output,
-                   bool overDrawing = true);
+                   bool overDrawing = true, int turn = 0);
 // Every graphic of page, at unitsPerMm output units per millimetre, the
 // paper's top-left corner at the output's origin.
 void RenderPage(const TZrPage& page, TRenderOutput& output, double unitsPerMm);

@@ -249,7 +249,6 @@ void TBarCodeForm::TemplatesRead() {
     }
     FTemplate = t;
     FPanel->ShowTemplate(FTemplate);
-    FPanel->SetTurnable(roll);
     ShowPaper();
     ScheduleLiveRefresh();
 }
@@ -771,6 +770,10 @@ int TBarCodeForm::TurnOf(const TUserSettings& user) const {
     return FTemplate && OwnPaperOf(*FTemplate) ? user.turn : 0;
 }
 
+int TBarCodeForm::LabelTurnOf(const TUserSettings& user) const {
+    return FTemplate && OwnPaperOf(*FTemplate) ? 0 : user.turn;
+}
+
 std::optional<templates::TLabelTemplate> TBarCodeForm::RunTemplate(const TUserSettings& user) const {
     if (!FTemplate) return std::nullopt;
     // A roll's label a page, laid out as the printer gets it turned, as
@@ -780,6 +783,7 @@ std::optional<templates::TLabelTemplate> TBarCodeForm::RunTemplate(const TUserSe
 
 void TBarCodeForm::SetUpRunChoices(TLabelRun& run, const TUserSettings& user) {
     run.SetTemplate(RunTemplate(user));
+    run.SetTurn(LabelTurnOf(user));
     run.SetLabelCount(user.labels > 0 ? std::optional<std::int64_t>(user.labels) : std::nullopt);
     run.SetStartLabel(user.startLabel);
     run.SetCentred(user.centreSymbol);
@@ -795,12 +799,11 @@ void TBarCodeForm::ChooseTemplate(const templates::TLabelTemplate* sheet) {
         DropTemplate();
         return;
     }
-    // A roll's label taller than wide turns by default, as on the command line.
-    const bool roll = OwnPaperOf(*sheet).has_value();
+    // A roll's label taller than wide turns by default, and a sheet's too
+    // narrow for its symbol upright, as on the command line.
     ShowTemplateGrid(*sheet, DefaultTurn(*sheet)); // raises for labels that cannot print, or a paper the list lacks
     FTemplate = sheet;
     FPanel->ShowTemplate(sheet);
-    FPanel->SetTurnable(roll);
     FPanel->ShowTurn(DefaultTurn(*sheet));
     ShowPaper();
     FPanel->ShowLabelsPerSheet(sheet->LabelCount());
@@ -845,9 +848,11 @@ void TBarCodeForm::ShowPaper() {
 }
 
 void TBarCodeForm::TurnClick() {
-    if (!FTemplate || !OwnPaperOf(*FTemplate)) return;
-    ShowTemplateGrid(*FTemplate, FPanel->Turn());
-    ShowPaper();
+    // A roll's page is laid out anew; a sheet's labels turn in their cells.
+    if (FTemplate && OwnPaperOf(*FTemplate)) {
+        ShowTemplateGrid(*FTemplate, FPanel->Turn());
+        ShowPaper();
+    }
     ScheduleLiveRefresh();
 }
 
@@ -857,9 +862,12 @@ void TBarCodeForm::DropTemplate() {
     const bool roll = OwnPaperOf(*FTemplate).has_value();
     FTemplate = nullptr;
     FPanel->ShowTemplate(nullptr);
-    FPanel->SetTurnable(false);
-    // Back on the paper the list shows.
-    if (roll) ShowPaper();
+    // Back on the paper the list shows, its labels unturned: a roll's
+    // turn was its page's.
+    if (roll) {
+        FPanel->ShowTurn(0);
+        ShowPaper();
+    }
     ScheduleLiveRefresh();
     statusBar()->showMessage(tr("The grid is your own: %1 no longer applies").arg(name));
 }
@@ -1198,7 +1206,8 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // The queues' corrections as they are kept now: one that vantrel
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
-    options.turn = TurnOf(user);
+    options.turn = user.turn;
+    options.turnLabels = !(FTemplate && OwnPaperOf(*FTemplate));
     options.inputs = Inputs(user);
     return options;
 }
@@ -1333,10 +1342,10 @@ void TBarCodeForm::reprintClick() {
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
     const TReprint labels = ReprintLabels(runs, choice->what, FSettings);
-    // A roll's page is laid out for its turn: one the Turn box does not
-    // show would draw the labels otherwise than they were printed.
-    if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
-        turn && FTemplate && OwnPaperOf(*FTemplate) && *turn != TurnOf(CollectUser()))
+    // A roll's page is laid out for its turn, and a sheet's labels turned
+    // in their cells: a turn the Turn box does not show would draw the
+    // labels otherwise than they were printed.
+    if (const std::optional<int> turn = labels.run.start.plan.drawing.turn; turn && *turn != CollectUser().turn)
         throw vcl::Exception(ToMessage(
             tr("The run %1 printed its labels turned %2°: choose that turn to reprint them as they were printed")
                 .arg(QString::fromStdString(labels.run.start.run))

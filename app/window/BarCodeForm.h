@@ -203,6 +203,8 @@ private:
     // The turn of a roll's template (0 for any other), and the template a
     // run prints by: a roll's laid out for its turn.
     int TurnOf(const TUserSettings& user) const;
+    // The turn of each label in its cell: a sheet's or a grid's (0 for a roll).
+    int LabelTurnOf(const TUserSettings& user) const;
     std::optional<templates::TLabelTemplate> RunTemplate(const TUserSettings& user) const;
     void DropTemplate();
     // The read database into the picker, and the template chosen last

@@ -180,8 +180,8 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
                                "as the Page box says"));
     FTurn = Make<QComboBox>(sheet, "turn");
     for (const int degrees : {0, 90, 180}) FTurn->addItem(QString::number(degrees) + QChar(0x00b0), degrees);
-    FTurn->setToolTip(tr("A roll's label turned clockwise on its way to the printer, so that the bars run along "
-                         "a tall label"));
+    FTurn->setToolTip(tr("Each label's symbol and caption turned clockwise, so that the bars run along a tall "
+                         "label: a roll's label on its way to the printer, a sheet's within its cell"));
     auto* counts = new QHBoxLayout;
     counts->setSpacing(4);
     counts->addWidget(FLabelCount);
@@ -325,7 +325,6 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     connect(FBrowse, &QPushButton::clicked, this, [this] { emit BrowseClicked(); });
     connect(FCalibrate, &QPushButton::clicked, this, [this] { emit CalibrateClicked(); });
     FSeries->setChecked(true);
-    SetTurnable(false);
     UpdateEnabled();
     ShowTemplate(nullptr); // the hint, until a template is chosen
 }
@@ -414,8 +413,6 @@ bool TLabelPanel::eventFilter(QObject* watched, QEvent* event) {
 void TLabelPanel::ShowLabelsPerSheet(long long labels) {
     FLabelsPerSheet->setText(labels > 0 ? tr("of %1").arg(labels) : QString());
 }
-
-void TLabelPanel::SetTurnable(bool turnable) { FTurn->setEnabled(turnable); }
 
 void TLabelPanel::ShowTurn(int degrees) { FTurn->setCurrentIndex(std::max(0, FTurn->findData(degrees))); }
 

@@ -56,9 +56,7 @@ public:
     void ShowTemplate(const templates::TLabelTemplate* sheet);
     // The labels of a sheet, beside the start label box.
     void ShowLabelsPerSheet(long long labels);
-    // The turn is a roll's (a template of one label a page) only; shown
-    // without telling anyone.
-    void SetTurnable(bool turnable);
+    // The turn, shown without telling anyone.
     void ShowTurn(int degrees);
     int Turn() const;
 

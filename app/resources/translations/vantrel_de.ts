@@ -1432,16 +1432,16 @@
         <translation>Wie viele Etiketten gedruckt werden, der letzte Bogen teilweise gefüllt; ganze Bögen: so viele, wie das Feld Bogen sagt</translation>
     </message>
     <message>
-        <source>A roll&apos;s label turned clockwise on its way to the printer, so that the bars run along a tall label</source>
-        <translation>Das Etikett einer Rolle, auf dem Weg zum Drucker im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen</translation>
-    </message>
-    <message>
         <source>Turn:</source>
         <translation>Drehung:</translation>
     </message>
     <message>
         <source>Labels:</source>
         <translation>Etiketten:</translation>
+    </message>
+    <message>
+        <source>Each label&apos;s symbol and caption turned clockwise, so that the bars run along a tall label: a roll&apos;s label on its way to the printer, a sheet&apos;s within its cell</source>
+        <translation>Symbol und Beschriftung jedes Etiketts im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen: das Etikett einer Rolle auf dem Weg zum Drucker, das eines Bogens in seiner Zelle</translation>
     </message>
 </context>
 <context>
@@ -2059,10 +2059,6 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>--turn must be 0, 90 or 180</source>
         <translation>--turn muss 0, 90 oder 180 sein</translation>
-    </message>
-    <message>
-        <source>--turn is for a roll&apos;s template (one label a page)</source>
-        <translation>--turn gilt für die Vorlage einer Rolle (ein Etikett je Seite)</translation>
     </message>
     <message>
         <source>--printable-margin must be 0 to 50 mm</source>

@@ -337,16 +337,19 @@ void TPdfPage::Restore() {
     FFillStack.pop_back();
 }
 
-void TPdfPage::Transform(double sx, double sy, double dx, double dy) {
+void TPdfPage::Transform(double sx, double sy, double dx, double dy) { Transform(sx, 0, 0, sy, dx, dy); }
+
+void TPdfPage::Transform(double a, double b, double c, double d, double e, double f) {
     // Every coordinate after it passes through these numbers: written to ten
     // decimals, a label drawn on a printer's dots keeps its edges
     // on them (four decimals would move an edge 500 dots away by a tenth of
     // a dot, and a rasteriser that paints every touched dot widens the bar).
-    AppendPreciseNumber(FContent, sx);
-    FContent += "0 0 ";
-    AppendPreciseNumber(FContent, sy);
-    AppendPreciseNumber(FContent, dx);
-    AppendPreciseNumber(FContent, dy);
+    for (const double v : {a, b, c, d, e, f}) {
+        if (v == 0)
+            FContent += "0 ";
+        else
+            AppendPreciseNumber(FContent, v);
+    }
     FContent += "cm\n";
 }
 

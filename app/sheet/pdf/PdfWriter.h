@@ -39,6 +39,8 @@ public:
     void Restore();
     // Later coordinates are scaled by (sx, sy), then moved by (dx, dy).
     void Transform(double sx, double sy, double dx, double dy);
+    // Later coordinates (x, y) become (a x + c y + e, b x + d y + f).
+    void Transform(double a, double b, double c, double d, double e, double f);
     void ClipRect(const QRectF& r);
     // Later coordinates moved by whole units, without saving the graphics
     // state: the opposite move undoes it exactly. Poppler builds its

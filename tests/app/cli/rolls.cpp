@@ -124,12 +124,12 @@ TEST(PrintRolls, EachLabelIsAPageOfItsSizeThatTheThermalDriverGetsUnscaled) {
     }
 }
 
-// A turn is for a roll's one label a page.
-TEST(PrintRolls, OnlyARollsLabelTurns) {
+// A turn is a quarter or a half (a sheet's labels turn in their cells:
+// tests/app/cli/turned_sheets.cpp).
+TEST(PrintRolls, ATurnIsAQuarterOrAHalf) {
     QTemporaryDir dir;
     for (const QStringList& refused :
-         {QStringList{"--turn", "90"}, QStringList{"--turn", "90", "--template", "Avery L7651"},
-          QStringList{"--turn", "45", "--template", "Roll 4x6in"}}) {
+         {QStringList{"--turn", "45", "--template", "Roll 4x6in"}, QStringList{"--turn", "270"}}) {
         const clitest::Outcome o = RunVantrel(QStringList{"print", "--pdf", "no.pdf"} + refused, dir.path());
         EXPECT_EQ(o.exitCode, 2) << refused.join(' ').toStdString() << ": " << o.err;
     }

@@ -116,6 +116,8 @@ TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
         // A tall roll's label turns a quarter by default; this run's did not.
         {"a roll not turned", roll + QStringList{"--turn", "0", "--labels", "3"}, roll, "KORVA-0010..KORVA-0012"},
         {"a roll turned half", roll + QStringList{"--turn", "180", "--labels", "3"}, roll, "KORVA-0010..KORVA-0012"},
+        // A sheet's labels turned in their cells, which the reprint's sheet turns as well.
+        {"a sheet turned half", {"--dpi", "300", "--turn", "180"}, {"--dpi", "300"}, "KORVA-0010..KORVA-0081"},
     };
     const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
     for (const Case& c : cases) {

@@ -96,6 +96,10 @@ TEST_F(TemplatesCommand, SearchListsTheMatchingSheets) {
         {{"avery 5931-disc"},
          {"Avery 5931-Disc", "CD 117.47 mm", "1 x 2", "US Letter",
           "unsupported: CD/DVD labels are not supported; CD..."}},
+        // A CD case's spine prints turned, which comes first.
+        {{"avery 5931-spine"},
+         {"Avery 5931-Spine", "5.56 x 119.06 mm", "2 x 2", "US Letter",
+          "turned 90\u00b0 by default; CD/DVD Labels (Spine..."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

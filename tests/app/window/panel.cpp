@@ -135,10 +135,10 @@ TEST_F(FormTest, PanelControlsAreNamedByTheirLabelsAndFollowTheReadingOrder) {
         if (name == "fromSeries" || name == "fromList") name = "source";
         visited.push_back(name);
     }
-    EXPECT_EQ(visited,
-              (std::vector<std::string>{"templateBox", "startLabel", "labelCount", "content", "moduleSize", "ecc",
-                                        "source", "listFile", "listBrowse", "listColumn", "pdfDpi", "barWidthReduction",
-                                        "centreSymbol", "linearModule", "fitSymbol", "calibrateButton"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"templateBox", "startLabel", "labelCount", "turn", "content",
+                                                 "moduleSize", "ecc", "source", "listFile", "listBrowse", "listColumn",
+                                                 "pdfDpi", "barWidthReduction", "centreSymbol", "linearModule",
+                                                 "fitSymbol", "calibrateButton"}));
 }
 
 // The picker finds a sheet by its part or by brand and part, fills paper,
@@ -581,7 +581,6 @@ TEST_F(FormTest, ARollTemplatePrintsOneTurnedLabelAPageAndTheLabelsBoxCountsThem
         auto form = NewForm();
         ShowActive(*form);
         auto* turn = Child<QComboBox>(*form, "turn");
-        EXPECT_FALSE(turn->isEnabled()) << "a sheet's labels do not turn";
         TypeTemplate(*form, "Roll 2.25x4in"); // 57.15 x 101.6 mm, taller than wide
         ASSERT_TRUE(errors.empty()) << errors.front();
         ASSERT_NE(form->Template(), nullptr);
@@ -654,6 +653,59 @@ TEST_F(FormTest, ARollTemplatePrintsOneTurnedLabelAPageAndTheLabelsBoxCountsThem
     EXPECT_EQ(Text(*form, "pageWidth"), "101.6");
     EXPECT_EQ(form->Preview().Turn(), 90);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->SheetCount() == 3; }, 5000)) << form->SheetCount();
+}
+
+// A sheet's labels turn in their cells: the Turn box takes a sheet's
+// template, a CD case's narrow spine turning a quarter by default, and the
+// preview shows each label's bars running down its cell.
+TEST_F(FormTest, ASheetsLabelsTurnInTheirCellsAndThePreviewShowsThemTurned) {
+    auto form = NewForm();
+    ShowActive(*form);
+    auto* turn = Child<QComboBox>(*form, "turn");
+    EXPECT_TRUE(turn->isEnabled()) << "the grid's labels turn too";
+    EXPECT_EQ(turn->currentData().toInt(), 0) << "a grid's labels stay unturned by default";
+    TypeTemplate(*form, "Avery 5691-Spine"); // 5.56 x 119.06 mm labels, 2 x 2 on US Letter
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_NE(form->Template(), nullptr);
+    EXPECT_TRUE(turn->isEnabled());
+    EXPECT_EQ(turn->currentData().toInt(), 90) << "too narrow for a symbol upright";
+    Child<app::TSpinBox>(*form, "barHeight")->SetText("2");
+    Child<QCheckBox>(*form, "fitSymbol")->setChecked(true);
+    form->refreshClick();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    app::TZrPreview& preview = form->Preview();
+    EXPECT_EQ(preview.Turn(), 0) << "the sheet itself goes as it is";
+    ASSERT_EQ(preview.Page(0).objects.size(), 4u);
+    for (const app::TZrPlaced& o : preview.Page(0).objects) {
+        EXPECT_EQ(o.turn, 90);
+        EXPECT_GT(o.heightMm, 10 * o.widthMm) << "each label's drawing stands along its cell";
+        EXPECT_TRUE(preview.Page(0).marks.empty()) << preview.Page(0).marks.front().why;
+    }
+    // The preview's image: the first label's ink a tall strip, its bars'
+    // dark rows and their gaps one above another.
+    const QImage shown = ShownPage(preview).convertToFormat(QImage::Format_Grayscale8);
+    const double pxPerMm = shown.width() / preview.Document().PageWidth().GetAsMm();
+    const app::TZrPlaced& first = preview.Page(0).objects.front();
+    const QRect cell(static_cast<int>(first.leftMm * pxPerMm), static_cast<int>(first.topMm * pxPerMm),
+                     static_cast<int>(first.widthMm * pxPerMm) + 1, static_cast<int>(first.heightMm * pxPerMm) + 1);
+    const QRect ink = testsupport::InkBox(shown, cell);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 10 * ink.width());
+    int changes = 0;
+    bool dark = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const bool d = qGray(shown.pixel(ink.right() - 1, y)) < 128;
+        changes += d != dark;
+        dark = d;
+    }
+    EXPECT_GT(changes, 20) << "bars across the strip, not along it";
+
+    // Unturned, the spine's label does not fit: refused in the preview.
+    turn->setCurrentIndex(turn->findData(0));
+    emit turn->activated(turn->currentIndex());
+    form->refreshClick();
+    ASSERT_FALSE(preview.Page(0).marks.empty());
+    EXPECT_TRUE(preview.Page(0).marks.front().refused);
 }
 
 // A roll's reprint is turned as its print was: the same bytes while the

@@ -112,10 +112,13 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     const TPrinterQueue queue = LookUpQueue(target);
     TPrintDestination to;
-    to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
+    // A raw queue is most often a label printer's without a driver: a PDF
+    // would reach it as bytes it cannot print, its serials used up.
+    const bool zpl = target.zpl || queue.raw;
+    to.target = {TZrPrintTarget::Queue, queue.name, zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
+    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, zpl);
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
     to.papersOf = queue.name;

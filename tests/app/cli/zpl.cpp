@@ -231,27 +231,42 @@ TEST(PrintZpl, APrintersPortReceivesTheLabelsAndARefusalCostsNoSerial) {
     EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), settings);
 }
 
-// A raw queue of a ZPL printer (no driver): the stored job is the ZPL, as
-// submitted, and every label of it scans.
+// A raw queue of a ZPL printer (no driver): it is sent ZPL unasked, drawn
+// for ZPL's 203 dpi and said so; --send-zpl and --dpi still ask for it. The
+// stored job is the ZPL as submitted, and every label of it scans.
 class ZplToRawQueue : public PrivateQueueTest<::testing::Test> {
 protected:
-    ZplToRawQueue() : PrivateQueueTest("zebra-raw") {}
+    ZplToRawQueue() : PrivateQueueTest("zebra-raw", true) {}
 };
 
 TEST_F(ZplToRawQueue, TheStoredJobIsTheZplAndEveryLabelScans) {
     QTemporaryDir dir;
-    clitest::Outcome o =
-        RunVantrel(QStringList{"print", "--labels", "3", "--printer", "zebra-raw", "--send-zpl", "--dpi", "300"} + Grid,
-                   dir.path());
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
-    const std::vector<StoredJob> jobs = cups->StoredJobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "not ZPL";
-    const std::vector<ZplFormat> formats = ReadZpl(jobs[0].data);
-    ASSERT_EQ(formats.size(), 1u);
-    EXPECT_EQ(ReadLabels(formats, 300), (std::vector<std::string>{Serial(10), Serial(11), Serial(12)}));
-    EXPECT_EQ(SeriesValue(dir.path()), 13);
+    struct Case {
+        QStringList options;
+        int dpi;
+    };
+    int first = 10;
+    for (const Case& c : {Case{{}, 203}, Case{{"--send-zpl", "--dpi", "300"}, 300}}) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        cups->ClearStoredJobs();
+        const clitest::Outcome o =
+            RunVantrel(QStringList{"print", "--labels", "3", "--printer", "zebra-raw"} + c.options + Grid, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.err.find("3 labels, " + Serial(first) + " to " + Serial(first + 2) +
+                             ", on 1 sheet to queue zebra-raw, drawn for " + std::to_string(c.dpi) + " dpi\n"),
+                  std::string::npos)
+            << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
+        const std::vector<StoredJob> jobs = cups->StoredJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "not ZPL";
+        const std::vector<ZplFormat> formats = ReadZpl(jobs[0].data);
+        ASSERT_EQ(formats.size(), 1u);
+        EXPECT_EQ(ReadLabels(formats, c.dpi),
+                  (std::vector<std::string>{Serial(first), Serial(first + 1), Serial(first + 2)}));
+        first += 3;
+        EXPECT_EQ(SeriesValue(dir.path()), first);
+    }
 }
 
 // A roll's label taller than wide, turned a quarter on the printer's dots:

@@ -231,6 +231,50 @@ TEST(PrintZpl, APrintersPortReceivesTheLabelsAndARefusalCostsNoSerial) {
     EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), settings);
 }
 
+// A printer's port that takes the connection and drops it, after reading
+// nothing or only the first bytes of the job: the print fails, said so,
+// and is not journalled as printed. Its labels stay used: its end took the
+// bytes, and what the printer made of them no one here can tell.
+TEST(PrintZpl, APrinterThatDropsTheConnectionFailsThePrint) {
+    QTemporaryDir dir;
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{1000}}) {
+        SCOPED_TRACE(taken);
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+        std::future<void> dropped = std::async(std::launch::async, [&] {
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 60000) <= 0) return;
+            const int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            std::string bytes;
+            char buffer[256];
+            while (bytes.size() < taken) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 10000) <= 0) break;
+                const ssize_t n = ::read(c, buffer, std::min(sizeof buffer, taken - bytes.size()));
+                if (n <= 0) break;
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(c);
+        });
+        const QString uri = QString("socket://127.0.0.1:%1").arg(ntohs(a.sin_port));
+        const clitest::Outcome o =
+            RunVantrel(QStringList{"print", "--labels", "1", "--printer", uri} + Grid, dir.path());
+        dropped.get();
+        ::close(listener);
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find("dropped the connection before it had the whole job"), std::string::npos) << o.err;
+        const clitest::Outcome journal = RunVantrel({"journal", "--json", "--last", "1"}, dir.path());
+        EXPECT_NE(journal.out.find("\"reason\":\"The printer 127.0.0.1:"), std::string::npos) << journal.out;
+        EXPECT_NE(journal.out.find("dropped the connection"), std::string::npos) << journal.out;
+    }
+}
+
 // A raw queue of a ZPL printer (no driver): it is sent ZPL unasked, drawn
 // for ZPL's 203 dpi and said so; --send-zpl and --dpi still ask for it. The
 // stored job is the ZPL as submitted, and every label of it scans.

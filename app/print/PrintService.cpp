@@ -294,7 +294,7 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
                 startLabel, static_cast<long long>(run.LabelsPerSheet()));
         const TRunOutline outline = run.Outline();
         if (outline.labels == 0) return Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
-        std::string text = RunSummary(outline, run.SheetCount());
+        std::string text = RunSummary(outline, run.SheetCount(), run.LabelsPerSheet());
         if (!rows)
             text += Message(QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
                             vcl::TLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment,
@@ -311,7 +311,7 @@ std::string PrintSummary(const TRunPlan& plan, int sheets) {
     outline.labels = plan.labels;
     outline.first = plan.first;
     outline.last = plan.last;
-    return RunSummary(outline, sheets);
+    return RunSummary(outline, sheets, plan.perSheet);
 }
 
 std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {

@@ -335,4 +335,42 @@ TEST(PrintZpl, ATallRollLabelComesTurnedOnItsDots) {
     }
 }
 
+// The ink of a label's image, as a rectangle of dots.
+QRect InkOf(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] <= 127) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A calibration moves a roll's label on the printer's dots as it moves a
+// sheet's, whatever the label's turn: the offset is the label's as laid out.
+TEST(PrintZpl, ACalibrationMovesARollsTurnedLabel) {
+    QTemporaryDir dir;
+    auto label = [&](const QStringList& more) {
+        const clitest::Outcome o = RunVantrel(
+            QStringList{"print", "--template", "Dymo 99012", "--labels", "1", "--centre", "--zpl", "roll.zpl"} + more,
+            dir.path());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        const std::vector<ZplFormat> formats = ReadZpl(clitest::ReadAll(dir.filePath("roll.zpl")).toStdString());
+        EXPECT_EQ(formats.size(), 1u);
+        return formats.empty() ? QImage() : formats[0].dots.transformed(QTransform().rotate(-90));
+    };
+    const QImage plain = label({});
+    const QImage moved = label({"--calibrate-pdf", "--offset", "2,1", "--scale", "100"});
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(moved.isNull());
+    EXPECT_EQ(moved.size(), plain.size());
+    const QRect before = InkOf(plain), after = InkOf(moved);
+    EXPECT_EQ(after.size(), before.size());
+    // 2 mm and 1 mm at 203 dpi.
+    EXPECT_EQ(after.left() - before.left(), 16);
+    EXPECT_EQ(after.top() - before.top(), 8);
+    const std::vector<Decoded> zbar = DecodeImage(moved);
+    ASSERT_EQ(zbar.size(), 1u);
+    EXPECT_EQ(zbar[0].data, Serial(11));
+}
+
 } // namespace

@@ -141,8 +141,8 @@ const char* const PrintUsage = "Usage: vantrel print [--settings FILE | --user-s
                                "  --printer QUEUE        print to this queue instead of the default printer;\n"
                                "                         socket://HOST:PORT sends ZPL straight to a label\n"
                                "                         printer's port (9100 when not given)\n"
-                               "  --send-zpl             send the queue ZPL instead of PDF: a raw queue (one\n"
-                               "                         without a driver) of a ZPL label printer\n"
+                               "  --send-zpl             send the queue ZPL instead of PDF; a raw queue (one\n"
+                               "                         without a driver) is sent ZPL without it\n"
                                "  --for-queue QUEUE      with --pdf: draw for this queue's resolution, paper,\n"
                                "                         printable area and calibration without printing\n"
                                "                         to it (the file is the job the queue would get)\n"
@@ -740,8 +740,9 @@ int RunPrint(std::span<const std::string> args) {
         } else {
             destination = Said(Translate("app::cli", "queue %1"), to.journalName);
         }
-        // A PDF file's resolution only assumed: the printer it goes to may have another.
-        if (to.kind == TTargetKind::File && !options.Has("--dpi") && !options.Has("--for-queue"))
+        // A PDF file's resolution only assumed: the printer it goes to may
+        // have another. ZPL's dots are the printer's whoever chose them.
+        if (to.target.zpl || (to.kind == TTargetKind::File && !options.Has("--dpi") && !options.Has("--for-queue")))
             destination += Said(Translate("app::cli", ", drawn for %1 dpi"), to.dotsPerInch);
     } else if (target.kind == TZrPrintTarget::Queue) {
         // Checked as the run checks it: a scheduler that cannot be reached,

@@ -119,10 +119,13 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     if (target.kind == TZrPrintTarget::Socket) return SocketDestination(target, o);
     const TPrinterQueue queue = LookUpQueue(target);
     TPrintDestination to;
-    to.target = {TZrPrintTarget::Queue, queue.name, target.zpl};
+    // A raw queue is most often a label printer's without a driver: a PDF
+    // would reach it as bytes it cannot print, its serials used up.
+    const bool zpl = target.zpl || queue.raw;
+    to.target = {TZrPrintTarget::Queue, queue.name, zpl};
     to.kind = TTargetKind::Queue;
     to.journalName = queue.name;
-    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
+    to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, zpl);
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
     to.papersOf = queue.name;
@@ -337,7 +340,7 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
                 startLabel, static_cast<long long>(run.LabelsPerSheet()));
         const TRunOutline outline = run.Outline();
         if (outline.labels == 0) return Message(QCoreApplication::translate("app::PrintService", "No labels to print"));
-        std::string text = RunSummary(outline, run.SheetCount());
+        std::string text = RunSummary(outline, run.SheetCount(), run.LabelsPerSheet());
         if (!rows)
             text += Message(QCoreApplication::translate("app::PrintService", "; the series goes on at %1"),
                             vcl::TLatin1(TSerialNumbering(outline.nextPrefix, outline.nextNumber, settings.increment,
@@ -354,7 +357,7 @@ std::string PrintSummary(const TRunPlan& plan, int sheets) {
     outline.labels = plan.labels;
     outline.first = plan.first;
     outline.last = plan.last;
-    return RunSummary(outline, sheets);
+    return RunSummary(outline, sheets, plan.perSheet);
 }
 
 namespace {

@@ -121,9 +121,15 @@ TZintDesign ZintDesignOf(int codeFormat, const QString& content, double moduleMm
     return design;
 }
 
-std::string RunSummary(const TRunOutline& outline, int sheets) {
+std::string RunSummary(const TRunOutline& outline, int sheets, std::int64_t perSheet) {
     const long long n = outline.labels;
     const QString first = vcl::FromLatin1(outline.first), last = vcl::FromLatin1(outline.last);
+    // A roll's page is its one label: its pages are its labels, said once.
+    if (perSheet == 1 && n > 0)
+        return (n == 1 ? QCoreApplication::translate("app::RunSummary", "1 label, %1").arg(first)
+                       : QCoreApplication::translate("app::RunSummary", "%1 labels, %2 to %3")
+                             .arg(QString::number(n), first, last))
+            .toStdString();
     // One pass of arg(), so a label's own "%1" stays as it is.
     const QString labels = n == 1  ? QCoreApplication::translate("app::RunSummary", "1 label, %1,").arg(first)
                            : n > 1 ? QCoreApplication::translate("app::RunSummary", "%1 labels, %2 to %3,")

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -54,7 +55,9 @@ bool ShowsTemplate(const templates::TLabelTemplate& sheet, const SheetSettings& 
 TZintDesign ZintDesignOf(int codeFormat, const QString& content, double moduleMm, const std::string& ecc,
                          const std::string& what);
 
-// "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets".
-std::string RunSummary(const TRunOutline& outline, int sheets);
+// "144 labels, KORVA-0010 to KORVA-0153, on 2 sheets"; a roll's, of one
+// label a page (perSheet 1), counts its labels only: "3 labels, KORVA-0010
+// to KORVA-0012".
+std::string RunSummary(const TRunOutline& outline, int sheets, std::int64_t perSheet = 0);
 
 } // namespace app

@@ -33,11 +33,13 @@ std::string ResolvePrinter(const TZrPrintTarget& target);
 
 // A printer target as the spooler knows it: its name, as ResolvePrinter
 // gives it, the resolution it prints at by default (none when the queue
-// does not say), and the papers it offers (none for a raw queue).
+// does not say), the papers it offers (none for a raw queue), and whether
+// it is a raw queue (no driver: its printer gets the bytes as sent).
 struct TPrinterQueue {
     std::string name;
     std::optional<double> dotsPerInch;
     std::vector<TQueueMedia> papers;
+    bool raw = false;
 };
 // Both over one connection, so that a silent scheduler costs one timeout;
 // raises as ResolvePrinter does.

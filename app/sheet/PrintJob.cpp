@@ -29,8 +29,10 @@
 #include <tuple>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,7 +303,7 @@ TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget
     if (dest->instance) queue.name += std::string("/") + dest->instance;
     if (resolution) {
         queue.dotsPerInch = scheduler.Exchange([&] { return DestDotsPerInch(scheduler.Http(), dest); });
-        queue.papers = scheduler.Exchange([&] { return QueueMediaOf(scheduler.Http(), dest); });
+        queue.papers = scheduler.Exchange([&] { return QueueMediaOf(scheduler.Http(), dest, &queue.raw); });
     }
     cupsFreeDests(1, dest);
     return queue;
@@ -547,16 +549,52 @@ void TZrPrintJob::SendToSocket(const std::string& path) {
         }
         fail("took only part of the job", errno);
     }
-    // The job is the printer's once its end has acknowledged every byte:
-    // a blocking close lingers until then, or fails.
+    // The job is the printer's once its end closes the connection in turn,
+    // every byte acknowledged; a printer that drops it unread resets it
+    // instead. One that keeps it open has it once every byte is acknowledged.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::shutdown(fd, SHUT_WR);
-    const linger wait{1, std::max(1, timeoutMs / 1000)};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &wait, sizeof wait);
-    errno = 0;
-    if (::close(fd) != 0)
-        throw vcl::EPrinter(vcl::Format("The printer %s may not have the whole job: %s", where.c_str(),
-                                        vcl::SystemErrorText(errno).c_str()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto left = [&] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    constexpr int PeerCloseMs = 5000;
+    const auto quietFrom = std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerCloseMs);
+    for (;;) {
+        const int wait = static_cast<int>(
+            std::min<long long>(left(), std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                   quietFrom - std::chrono::steady_clock::now())
+                                                                   .count())));
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break; // still open: it may keep the connection
+        char reply[512];
+        const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+        if (n > 0) continue; // the printer's own words
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("dropped the connection before it had the whole job", errno);
+        break; // closed in turn
+    }
+    // Every byte acknowledged, and no reset on the way.
+    for (;;) {
+        int unsent = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unsent) != 0) unsent = 0;
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        if (error != 0) fail("dropped the connection before it had the whole job", error);
+        if (unsent == 0) break;
+        if (left() == 0) fail("did not take the whole job", ETIMEDOUT);
+        ::usleep(10000);
+    }
+    // A reset that came with the close.
+    char rest;
+    if (::recv(fd, &rest, 1, MSG_DONTWAIT) < 0 && (errno == ECONNRESET || errno == EPIPE))
+        fail("dropped the connection before it had the whole job", errno);
+    ::close(fd);
 }
 
 void PrintDocument(const TZrDocument& document, const TZrPrintTarget& target) {

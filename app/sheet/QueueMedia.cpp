@@ -86,12 +86,19 @@ std::optional<TQueueMedia> MatchMedia(const std::vector<TQueueMedia>& papers, do
     return *best;
 }
 
-std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest) {
+std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw) {
+    if (raw) *raw = false;
     // The scheduler serves a queue's PPD as /printers/NAME.ppd.
     QTemporaryFile file;
     if (file.open()) {
         const std::string resource = std::string("/printers/") + dest->name + ".ppd";
-        if (cupsGetFd(http, resource.c_str(), file.handle()) == HTTP_STATUS_OK) {
+        const http_status_t status = cupsGetFd(http, resource.c_str(), file.handle());
+        if (raw && status == HTTP_STATUS_NOT_FOUND) {
+            // A driverless queue may serve no PPD either, but it names its printer.
+            const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+            *raw = !model || !*model || std::string(model) == "Local Raw Printer";
+        }
+        if (status == HTTP_STATUS_OK) {
             file.seek(0);
             const QByteArray text = file.readAll();
             std::vector<TQueueMedia> papers = PpdMedia(std::string_view(text.constData(), text.size()));

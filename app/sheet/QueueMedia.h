@@ -30,7 +30,10 @@ std::vector<TQueueMedia> PpdMedia(std::string_view ppd);
 std::optional<TQueueMedia> MatchMedia(const std::vector<TQueueMedia>& papers, double widthMm, double heightMm);
 
 // The papers of dest over an open connection: its PPD's, or without one the
-// sizes and margins the queue answers over IPP.
-std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest);
+// sizes and margins the queue answers over IPP. raw, when given, tells
+// whether the queue has no driver at all (no PPD, and the spooler's own
+// "Local Raw Printer" or no make and model): what it is sent reaches the
+// printer as it is.
+std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw = nullptr);
 
 } // namespace app

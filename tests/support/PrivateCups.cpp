@@ -247,6 +247,11 @@ int PrivateCups::Run(const std::vector<std::string>& argv) {
 }
 
 bool PrivateCups::AddQueue(const std::string& name, bool makeDefault) {
+    if (!AddQueueWithPpd(name, PdfPrinterPpd)) return false;
+    return !makeDefault || Run({"/usr/sbin/lpadmin", "-d", name}) == 0;
+}
+
+bool PrivateCups::AddRawQueue(const std::string& name, bool makeDefault) {
     if (!Available()) return false;
     if (Run({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", "vantrelstore:" + FDir + "/out"}) != 0) return false;
     return !makeDefault || Run({"/usr/sbin/lpadmin", "-d", name}) == 0;

@@ -31,10 +31,13 @@ public:
     const std::string& Reason() const { return FReason; }
     const std::string& Folder() const { return FDir; }
 
-    // A raw queue (documents reach the backend as submitted) that stores
-    // each job; optionally the default destination. Return false on failure,
-    // with the tool's output in Reason().
+    // A queue of a printer that takes PDF as it is (PdfPrinterPpd: documents
+    // reach the backend as submitted) that stores each job; optionally the
+    // default destination. Return false on failure, with the tool's output
+    // in Reason().
     bool AddQueue(const std::string& name, bool makeDefault = true);
+    // A raw queue (no driver at all), which the program sends ZPL.
+    bool AddRawQueue(const std::string& name, bool makeDefault = false);
     // A queue described by a PPD file (its resolution, its papers); its
     // jobs pass the spooler's filters before they are stored.
     bool AddQueueWithPpd(const std::string& name, const std::string& ppdText);
@@ -89,6 +92,17 @@ inline const char* const LabelPrinterPpd =
     "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
     "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
     "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+
+// The PPD of a printer that takes PDF itself: no filter, no papers of its
+// own, 600 dots per inch; a job reaches it byte for byte.
+inline const char* const PdfPrinterPpd =
+    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"VPDF.PPD\"\n"
+    "*Manufacturer: \"Vantrel\"\n*Product: \"(PDF Printer)\"\n"
+    "*ModelName: \"Vantrel PDF Printer\"\n*ShortNickName: \"Vantrel PDF\"\n"
+    "*NickName: \"Vantrel PDF Printer\"\n*PSVersion: \"(3010.000) 0\"\n"
+    "*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n"
+    "*DefaultResolution: 600dpi\n*cupsFilter: \"application/pdf 0 -\"\n";
 
 // In a test body: skips when no private scheduler could start, but fails
 // under CI, where a missing scheduler is a broken set-up.

@@ -11,7 +11,8 @@ namespace testsupport {
 // Base: the fixture the suite needs besides the scheduler.
 template <class Base = ::testing::Test> class PrivateQueueTest : public Base {
 protected:
-    explicit PrivateQueueTest(const char* queue) : FQueue(queue) {}
+    // raw: a queue without a driver (AddRawQueue), else one that takes PDF.
+    explicit PrivateQueueTest(const char* queue, bool raw = false) : FQueue(queue), FRaw(raw) {}
 
     static void SetUpTestSuite() { cups = new PrivateCups; }
     static void TearDownTestSuite() {
@@ -25,7 +26,7 @@ protected:
         Base::SetUp();
         if (!Ready()) return;
         VANTREL_REQUIRE_CUPS(*cups);
-        ASSERT_TRUE(cups->AddQueue(FQueue, true)) << cups->Reason();
+        ASSERT_TRUE(FRaw ? cups->AddRawQueue(FQueue, true) : cups->AddQueue(FQueue, true)) << cups->Reason();
         cups->ClearStoredJobs();
     }
     // Whether the set-up so far let the test go on.
@@ -35,6 +36,7 @@ protected:
 
 private:
     const char* FQueue;
+    bool FRaw;
 };
 
 } // namespace testsupport

@@ -625,6 +625,14 @@
         <source>%1 on %2 sheets</source>
         <translation>%1 auf %2 Bögen</translation>
     </message>
+    <message>
+        <source>1 label, %1</source>
+        <translation>1 Etikett, %1</translation>
+    </message>
+    <message>
+        <source>%1 labels, %2 to %3</source>
+        <translation>%1 Etiketten, %2 bis %3</translation>
+    </message>
 </context>
 <context>
     <name>app::Series</name>

@@ -255,7 +255,7 @@ TEST(CommandLine, SummaryFollowsTheNumberingThroughAnOverflow) {
     const clitest::Outcome one =
         RunVantrel({"print", "--rows", "1", "--cols", "1", "--pdf", "one.pdf", "--centre"}, dir.path());
     ASSERT_EQ(one.exitCode, 0) << one.err;
-    EXPECT_EQ(one.err.substr(0, one.err.find('\n')), "1 label, LORVA-0071, on 1 sheet to one.pdf, drawn for 600 dpi");
+    EXPECT_EQ(one.err.substr(0, one.err.find('\n')), "1 label, LORVA-0071 to one.pdf, drawn for 600 dpi");
 }
 
 // On a terminal the bar is redrawn in place; its line ends before the

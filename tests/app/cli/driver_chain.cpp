@@ -76,21 +76,32 @@ struct Symbology {
     const char* zbar;  // zbar's name of the symbology; null where it does not read it
     const char* zxing; // zxing-cpp's
     Elements elements;
-    // A retail number carries its own check digit, which no other number
-    // of a consecutive run shares: one label.
     int rows = 4, columns = 3;
     QStringList more = {};
     double leastRatio = 2; // of a wide element to a narrow one, as readers take it
     PatternReader reader = nullptr;
+    // A retail number carries its own check digit, so that only one in ten
+    // consecutive numbers is one: the sheet prints a list of consecutive
+    // numbers (value on, length - 1 digits) each with its check digit,
+    // which vary from label to label.
+    bool checked = false;
 };
+
+// The EAN/UPC check digit of digits: weights 3 and 1 from the right.
+char CheckDigit(const std::string& digits) {
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) sum += (digits[digits.size() - 1 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
 
 // The label texts as the sheet numbers them, row by row.
 std::vector<std::string> Texts(const Symbology& s, int count) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i) {
         char digits[32];
-        std::snprintf(digits, sizeof digits, "%0*d", s.length, s.value + i);
-        texts.push_back(s.prefix + std::string(digits));
+        std::snprintf(digits, sizeof digits, "%0*d", s.checked ? s.length - 1 : s.length, s.value + i);
+        const std::string text = s.prefix + std::string(digits);
+        texts.push_back(s.checked ? text + CheckDigit(text) : text);
     }
     return texts;
 }
@@ -166,9 +177,9 @@ const Symbology Symbologies[] = {
     {"MSI", "12", 6, 10, nullptr, nullptr, Elements::TwoWidths, 4, 3, {}, 2, Digits<testsupport::ReadMsi>},
     {"PostNet", "12", 6, 10, nullptr, nullptr, Elements::PostNet, 4, 3, {}, 2, Digits<testsupport::ReadPostNet>},
     {"Codabar", "1", 7, 10, "Codabar", "Codabar", Elements::TwoWidths},
-    {"EAN-8", "9638", 4, 5074, "EAN-8", "EAN-8", Elements::Modular, 1, 1},
-    {"EAN-13", "4006", 9, 381333931, "EAN-13", "EAN-13", Elements::Modular, 1, 1},
-    {"UPC-A", "03600029", 4, 1452, "UPC-A", "UPC-A", Elements::Modular, 1, 1},
+    {"EAN-8", "9638", 4, 507, "EAN-8", "EAN-8", Elements::Modular, 4, 3, {}, 2, nullptr, true},
+    {"EAN-13", "4006", 9, 38133393, "EAN-13", "EAN-13", Elements::Modular, 4, 3, {}, 2, nullptr, true},
+    {"UPC-A", "03600029", 4, 145, "UPC-A", "UPC-A", Elements::Modular, 4, 3, {}, 2, nullptr, true},
     {"UPC-E0", "0123", 4, 4565, "UPC-E", "UPC-E", Elements::Modular, 1, 1},
     {"UPC-E1", "1123", 4, 4562, nullptr, "UPC-E", Elements::Modular, 1, 1, {}, 2, UpcEDigits},
     {"UPC Supp2", "", 2, 10, "EAN-2", nullptr, Elements::Modular},
@@ -206,18 +217,23 @@ TEST_P(DriverSheets, EveryLabelReadsItsCaptionOnTheDriversDots) {
         SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
         cups->ClearStoredJobs();
         QTemporaryDir dir;
+        QStringList numbers = {
+            "--prefix", s.prefix, "--length", QString::number(s.length), "--value", QString::number(s.value)};
+        if (s.checked) {
+            QByteArray list;
+            for (const std::string& text : Texts(s, s.rows * s.columns)) list += QByteArray::fromStdString(text) + "\n";
+            clitest::WriteFile(dir.filePath("numbers.txt"), list);
+            numbers = {"--data", "numbers.txt"};
+        }
         const QStringList args = QStringList{"print",      "--new-series",
                                              "--settings", "v.cfg",
                                              "--printer",  QString::fromStdString(queue),
                                              "--paper",    d.paper,
                                              "--format",   s.format,
-                                             "--prefix",   s.prefix,
-                                             "--length",   QString::number(s.length),
-                                             "--value",    QString::number(s.value),
                                              "--rows",     QString::number(s.rows),
                                              "--cols",     QString::number(s.columns),
                                              "--centre",   "--quiet"} +
-                                 s.more;
+                                 numbers + s.more;
         const clitest::Outcome o = RunVantrel(args, dir.path());
         ASSERT_EQ(o.exitCode, 0) << o.err;
         ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));

@@ -102,6 +102,12 @@ TEST(Locale, ARunSaysWhatItPrintedInGerman) {
                          "chstes Etikett KORVA-0082, gespeichert in "),
               std::string::npos)
         << o.err;
+    // A roll's labels, one a page, are counted as labels.
+    const clitest::Outcome roll = RunVantrel({"print", "--settings", "new.cfg", "--template", "Dymo 99010", "--labels",
+                                              "2", "--dpi", "300", "--pdf", "roll.pdf"},
+                                             dir.path(), Locale(German));
+    ASSERT_EQ(roll.exitCode, 0) << roll.err;
+    EXPECT_NE(roll.err.find("2 Etiketten, KORVA-0082 bis KORVA-0083 an roll.pdf\n"), std::string::npos) << roll.err;
 }
 
 // The settings file's and the series store's messages follow the locale

@@ -404,9 +404,7 @@ TEST_F(PrintToQueue, NamedAndDefaultQueueGetOneJobEach) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     // Not a terminal: a line per tenth of the run; the default queue by its name.
     EXPECT_NE(o.err.find("12/12 sheets\n"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("\n12 labels, KORVA-0018 to KORVA-0029, on 12 sheets to queue vantrel-cli\n"),
-              std::string::npos)
-        << o.err;
+    EXPECT_NE(o.err.find("\n12 labels, KORVA-0018 to KORVA-0029 to queue vantrel-cli\n"), std::string::npos) << o.err;
     ASSERT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
     EXPECT_EQ(cups->SubmittedJobCount() - before, 2);
 

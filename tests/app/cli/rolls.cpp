@@ -93,7 +93,8 @@ TEST(PrintRolls, EachLabelIsAPageOfItsSizeThatTheThermalDriverGetsUnscaled) {
         if (c.turn) args << "--turn" << c.turn;
         clitest::Outcome o = RunVantrel(args, dir.path());
         ASSERT_EQ(o.exitCode, 0) << o.err;
-        EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012, on 3 sheets"), std::string::npos) << o.err;
+        // One label a page: its pages are its labels, not sheets.
+        EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012 to roll.pdf"), std::string::npos) << o.err;
         // What the job asks the spooler for: the label's size.
         const QString media =
             c.media ? QString("media=") + c.media

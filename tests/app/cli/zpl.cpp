@@ -231,27 +231,86 @@ TEST(PrintZpl, APrintersPortReceivesTheLabelsAndARefusalCostsNoSerial) {
     EXPECT_EQ(clitest::ReadAll(dir.filePath("Vantrel.cfg")), settings);
 }
 
-// A raw queue of a ZPL printer (no driver): the stored job is the ZPL, as
-// submitted, and every label of it scans.
+// A printer's port that takes the connection and drops it, after reading
+// nothing or only the first bytes of the job: the print fails, said so,
+// and is not journalled as printed. Its labels stay used: its end took the
+// bytes, and what the printer made of them no one here can tell.
+TEST(PrintZpl, APrinterThatDropsTheConnectionFailsThePrint) {
+    QTemporaryDir dir;
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{1000}}) {
+        SCOPED_TRACE(taken);
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+        std::future<void> dropped = std::async(std::launch::async, [&] {
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 60000) <= 0) return;
+            const int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            std::string bytes;
+            char buffer[256];
+            while (bytes.size() < taken) {
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 10000) <= 0) break;
+                const ssize_t n = ::read(c, buffer, std::min(sizeof buffer, taken - bytes.size()));
+                if (n <= 0) break;
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(c);
+        });
+        const QString uri = QString("socket://127.0.0.1:%1").arg(ntohs(a.sin_port));
+        const clitest::Outcome o =
+            RunVantrel(QStringList{"print", "--labels", "1", "--printer", uri} + Grid, dir.path());
+        dropped.get();
+        ::close(listener);
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find("dropped the connection before it had the whole job"), std::string::npos) << o.err;
+        const clitest::Outcome journal = RunVantrel({"journal", "--json", "--last", "1"}, dir.path());
+        EXPECT_NE(journal.out.find("\"reason\":\"The printer 127.0.0.1:"), std::string::npos) << journal.out;
+        EXPECT_NE(journal.out.find("dropped the connection"), std::string::npos) << journal.out;
+    }
+}
+
+// A raw queue of a ZPL printer (no driver): it is sent ZPL unasked, drawn
+// for ZPL's 203 dpi and said so; --send-zpl and --dpi still ask for it. The
+// stored job is the ZPL as submitted, and every label of it scans.
 class ZplToRawQueue : public PrivateQueueTest<::testing::Test> {
 protected:
-    ZplToRawQueue() : PrivateQueueTest("zebra-raw") {}
+    ZplToRawQueue() : PrivateQueueTest("zebra-raw", true) {}
 };
 
 TEST_F(ZplToRawQueue, TheStoredJobIsTheZplAndEveryLabelScans) {
     QTemporaryDir dir;
-    clitest::Outcome o =
-        RunVantrel(QStringList{"print", "--labels", "3", "--printer", "zebra-raw", "--send-zpl", "--dpi", "300"} + Grid,
-                   dir.path());
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
-    const std::vector<StoredJob> jobs = cups->StoredJobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "not ZPL";
-    const std::vector<ZplFormat> formats = ReadZpl(jobs[0].data);
-    ASSERT_EQ(formats.size(), 1u);
-    EXPECT_EQ(ReadLabels(formats, 300), (std::vector<std::string>{Serial(10), Serial(11), Serial(12)}));
-    EXPECT_EQ(SeriesValue(dir.path()), 13);
+    struct Case {
+        QStringList options;
+        int dpi;
+    };
+    int first = 10;
+    for (const Case& c : {Case{{}, 203}, Case{{"--send-zpl", "--dpi", "300"}, 300}}) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        cups->ClearStoredJobs();
+        const clitest::Outcome o =
+            RunVantrel(QStringList{"print", "--labels", "3", "--printer", "zebra-raw"} + c.options + Grid, dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.err.find("3 labels, " + Serial(first) + " to " + Serial(first + 2) +
+                             ", on 1 sheet to queue zebra-raw, drawn for " + std::to_string(c.dpi) + " dpi\n"),
+                  std::string::npos)
+            << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
+        const std::vector<StoredJob> jobs = cups->StoredJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "not ZPL";
+        const std::vector<ZplFormat> formats = ReadZpl(jobs[0].data);
+        ASSERT_EQ(formats.size(), 1u);
+        EXPECT_EQ(ReadLabels(formats, c.dpi),
+                  (std::vector<std::string>{Serial(first), Serial(first + 1), Serial(first + 2)}));
+        first += 3;
+        EXPECT_EQ(SeriesValue(dir.path()), first);
+    }
 }
 
 // A roll's label taller than wide, turned a quarter on the printer's dots:
@@ -274,6 +333,44 @@ TEST(PrintZpl, ATallRollLabelComesTurnedOnItsDots) {
         ASSERT_EQ(zxing.size(), 1u);
         EXPECT_EQ(zxing[0].text, Serial(10 + static_cast<int>(i)));
     }
+}
+
+// The ink of a label's image, as a rectangle of dots.
+QRect InkOf(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] <= 127) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A calibration moves a roll's label on the printer's dots as it moves a
+// sheet's, whatever the label's turn: the offset is the label's as laid out.
+TEST(PrintZpl, ACalibrationMovesARollsTurnedLabel) {
+    QTemporaryDir dir;
+    auto label = [&](const QStringList& more) {
+        const clitest::Outcome o = RunVantrel(
+            QStringList{"print", "--template", "Dymo 99012", "--labels", "1", "--centre", "--zpl", "roll.zpl"} + more,
+            dir.path());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        const std::vector<ZplFormat> formats = ReadZpl(clitest::ReadAll(dir.filePath("roll.zpl")).toStdString());
+        EXPECT_EQ(formats.size(), 1u);
+        return formats.empty() ? QImage() : formats[0].dots.transformed(QTransform().rotate(-90));
+    };
+    const QImage plain = label({});
+    const QImage moved = label({"--calibrate-pdf", "--offset", "2,1", "--scale", "100"});
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(moved.isNull());
+    EXPECT_EQ(moved.size(), plain.size());
+    const QRect before = InkOf(plain), after = InkOf(moved);
+    EXPECT_EQ(after.size(), before.size());
+    // 2 mm and 1 mm at 203 dpi.
+    EXPECT_EQ(after.left() - before.left(), 16);
+    EXPECT_EQ(after.top() - before.top(), 8);
+    const std::vector<Decoded> zbar = DecodeImage(moved);
+    ASSERT_EQ(zbar.size(), 1u);
+    EXPECT_EQ(zbar[0].data, Serial(11));
 }
 
 } // namespace

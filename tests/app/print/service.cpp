@@ -22,6 +22,7 @@ protected:
 
 TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
     ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", testsupport::LabelPrinterPpd)) << cups->Reason();
+    ASSERT_TRUE(cups->AddRawQueue("vantrel-raw")) << cups->Reason();
     TPrintOptions kept;
     kept.pdfDpi = 450;
     kept.calibrations[Queue] = {1, 2, 100};
@@ -41,8 +42,20 @@ TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
         double dpi;
         TCalibration calibration;
     } cases[] = {
-        {"the default queue, which says no resolution", {}, kept, Queue, 450, {1, 2, 100}},
-        {"a correction given over the queue's", {TZrPrintTarget::Queue, Queue}, given, Queue, 450, {3, 4, 100}},
+        {"the default queue, at the resolution it tells", {}, kept, Queue, 600, {1, 2, 100}},
+        {"a correction given over the queue's", {TZrPrintTarget::Queue, Queue}, given, Queue, 600, {3, 4, 100}},
+        {"a raw queue, sent ZPL at ZPL's resolution",
+         {TZrPrintTarget::Queue, "vantrel-raw"},
+         kept,
+         "vantrel-raw",
+         203,
+         {}},
+        {"a raw queue at the resolution asked for",
+         {TZrPrintTarget::Queue, "vantrel-raw"},
+         asked,
+         "vantrel-raw",
+         300,
+         {}},
         {"a label printer", {TZrPrintTarget::Queue, "vantrel-label"}, kept, "vantrel-label", 203, {-1, 0, 101}},
         {"a resolution asked for", {TZrPrintTarget::Queue, "vantrel-label"}, asked, "vantrel-label", 300, {-1, 0, 101}},
         {"a PDF file, which no queue's correction reaches", {TZrPrintTarget::PdfFile, "out.pdf"}, given, file, 450, {}},
@@ -55,12 +68,15 @@ TEST_F(PrintService, TheDestinationTakesItsResolutionAndItsOwnCorrection) {
         EXPECT_EQ(to.dotsPerInch, c.dpi);
         EXPECT_EQ(to.calibration, c.calibration);
         EXPECT_EQ(to.kind, c.target.kind == TZrPrintTarget::PdfFile ? TTargetKind::File : TTargetKind::Queue);
+        // Only the queue without a driver is sent ZPL unasked.
+        EXPECT_EQ(to.target.zpl, c.name == "vantrel-raw");
         if (to.kind == TTargetKind::Queue) {
             EXPECT_EQ(to.target.name, c.name);
         }
     }
     EXPECT_THROW(ResolveDestination({TZrPrintTarget::Queue, "no-such-queue"}, kept), vcl::EPrinter);
     EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-raw"));
 }
 
 TEST_F(PrintService, AJobTakesTheQueuesOwnPaperOrNone) {

@@ -192,7 +192,13 @@ TEST_F(PrintJobTest, AQueueTellsItsDefaultResolution) {
     ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-label", testsupport::LabelPrinterPpd)) << cups->Reason();
     EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::Queue, "vantrel-label"}), 203.0);
     // A raw queue says nothing; nor does a file.
-    EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::Queue, Queue}), std::nullopt);
+    ASSERT_TRUE(cups->AddRawQueue("vantrel-raw")) << cups->Reason();
+    EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::Queue, "vantrel-raw"}), std::nullopt);
+    const TPrinterQueue raw = LookUpQueue({TZrPrintTarget::Queue, "vantrel-raw"});
+    EXPECT_TRUE(raw.raw);
+    EXPECT_EQ(raw.dotsPerInch, std::nullopt);
+    EXPECT_TRUE(raw.papers.empty());
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-raw"));
     EXPECT_EQ(DefaultDotsPerInch({TZrPrintTarget::PdfFile, "x.pdf"}), std::nullopt);
     // The queue by the spooler's name and its resolution, in one lookup.
     const TPrinterQueue label = LookUpQueue({TZrPrintTarget::Queue, "vantrel-label"});
@@ -200,7 +206,9 @@ TEST_F(PrintJobTest, AQueueTellsItsDefaultResolution) {
     EXPECT_EQ(label.dotsPerInch, 203.0);
     const TPrinterQueue byDefault = LookUpQueue({});
     EXPECT_EQ(byDefault.name, Queue);
-    EXPECT_EQ(byDefault.dotsPerInch, std::nullopt);
+    EXPECT_EQ(byDefault.dotsPerInch, 600.0);
+    EXPECT_FALSE(byDefault.raw);
+    EXPECT_FALSE(label.raw);
     EXPECT_THROW(LookUpQueue({TZrPrintTarget::Queue, "no-such-queue"}), vcl::EPrinter);
     EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
 }

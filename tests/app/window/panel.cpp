@@ -621,7 +621,8 @@ TEST_F(FormTest, ARollTemplatePrintsOneTurnedLabelAPageAndTheLabelsBoxCountsThem
         pdfName = Dir() + "/roll.pdf";
         Trigger(*form, "actionExportPdf");
         ASSERT_TRUE(errors.empty()) << errors.front();
-        EXPECT_NE(StatusText(*form).find("3 labels, KORVA-0010 to KORVA-0012, on 3 sheets"), std::string::npos)
+        EXPECT_NE(StatusText(*form).find("Printed 3 labels, KORVA-0010 to KORVA-0012 to the PDF file"),
+                  std::string::npos)
             << StatusText(*form);
         EXPECT_EQ(Text(*form, "value"), "13");
         // Each page the label as it is fed, tall; turned back, it reads.

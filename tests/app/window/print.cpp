@@ -5,6 +5,7 @@
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/PrivateQueueTest.h"
+#include "tests/support/ZplReader.h"
 
 #include "app/settings/UserSettings.h"
 
@@ -92,6 +93,25 @@ TEST_F(WindowPrint, TwoSheetsGoToTheDefaultQueueAsOneJobAndTheNumberingContinues
     EXPECT_EQ(Text(*form, "value"), "154");
     EXPECT_EQ(Text(*form, "barcodeText"), "KORVA-");
     EXPECT_EQ(form->Barcode().Text(), "KORVA-0225"); // last cell of the new preview
+}
+
+// A raw queue (a label printer without a driver) is sent ZPL by the
+// window too, drawn at ZPL's 203 dpi: a PDF would print nothing there.
+TEST_F(WindowPrint, ARawQueueIsSentZpl) {
+    ASSERT_TRUE(cups->AddRawQueue("vantrel-window-raw", true)) << cups->Reason();
+    auto form = NewForm();
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+    const auto jobs = cups->StoredJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].data.rfind("^XA", 0), 0u) << "the raw queue did not receive ZPL";
+    const std::vector<testsupport::ZplFormat> formats = testsupport::ReadZpl(jobs[0].data);
+    ASSERT_EQ(formats.size(), 1u);
+    ASSERT_TRUE(formats[0].error.empty()) << formats[0].error;
+    testsupport::ExpectLabelsAtCells(formats[0].dots, 203, {}, Series(10, 72));
+    EXPECT_EQ(Text(*form, "value"), "82");
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-window-raw"));
 }
 
 TEST_F(WindowPrint, WithoutADefaultQueueNothingIsPrintedAndTheBoxesStay) {

@@ -21,6 +21,7 @@ struct LibCupsCalls {
     decltype(&::cupsGetDestMediaCount) cupsGetDestMediaCount;
     decltype(&::cupsGetFd) cupsGetFd;
     decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+    decltype(&::cupsGetOption) cupsGetOption;
     decltype(&::cupsLastError) cupsLastError;
     decltype(&::cupsLastErrorString) cupsLastErrorString;
     decltype(&::cupsPrintFile2) cupsPrintFile2;
@@ -58,6 +59,7 @@ const LibCupsCalls& LibCups();
 #define cupsGetDestMediaCount (::app::LibCups().cupsGetDestMediaCount)
 #define cupsGetFd (::app::LibCups().cupsGetFd)
 #define cupsGetNamedDest (::app::LibCups().cupsGetNamedDest)
+#define cupsGetOption (::app::LibCups().cupsGetOption)
 #define cupsLastError (::app::LibCups().cupsLastError)
 #define cupsLastErrorString (::app::LibCups().cupsLastErrorString)
 #define cupsPrintFile2 (::app::LibCups().cupsPrintFile2)

@@ -36,7 +36,8 @@ std::string TLabelProblem::Message() const {
                                   ? app::Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
                                   : app::Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"),
                                                  vcl::TLatin1(text), where);
-    const std::string mm = vcl::Format("%.1f", byMm);
+    // A tenth of a millimetre, or finer when that would read as none.
+    const std::string mm = vcl::Format(byMm < 0.05 ? "%.3f" : "%.1f", byMm);
     std::string fits;
     if (fitsDots == 1)
         fits = app::Message(
@@ -200,10 +201,12 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
         throw vcl::Exception(
             Message(QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
                     FStartLabel, layout.cells.size()));
+    // Where a symbol may go on the paper; a template's outline may pass
+    // the edge, which is then its cut.
     for (const TSheetCell& cell : layout.cells) {
-        const TRectOnPaper& r = cell.label;
+        const TRectOnPaper& r = cell.symbol;
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
-        if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
+        if (vcl::PastPaper(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
     // The reduction is taken off every bar, or a 2D symbol's dark modules,
     // in whole dots; a bar it would leave under a dot the drawing would
@@ -387,7 +390,14 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const TRectOnPaper zone{bars.left - quiet.Left * modul, bars.top - symbolMade.QuietTop() * modul,
                             bars.width + (quiet.Left + quiet.Right) * modul,
                             bars.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul};
-    const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
+    const TRectOnPaper paper{0, 0, layout.paperWidth, layout.paperHeight};
+    TRectOnPaper bounds = paper;
+    if (layout.outlined) {
+        bounds.left = std::max(label.left, 0.0);
+        bounds.top = std::max(label.top, 0.0);
+        bounds.width = std::min(label.Right(), paper.width) - bounds.left;
+        bounds.height = std::min(label.Bottom(), paper.height) - bounds.top;
+    }
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
     if (!layout.outlined)
@@ -464,7 +474,7 @@ void CheckGridOnPaper(const SheetSettings& s) {
         off.row = static_cast<int>(std::clamp((s.pageHeight - s.topMargin) / s.cellHeight, 0.0, s.row - 1.0));
         off.byMm = s.topMargin + (off.row + 1.0) * s.cellHeight - s.pageHeight;
     }
-    if (off.byMm > 0 || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
+    if (vcl::PastPaper(off.byMm) || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 // Label numbering, sheet layout and the cell bitmap of the preview run.
 #include "tests/app/runs/LabelRunFixture.h"
 
+#include "app/templates/TemplateDatabase.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -292,6 +293,45 @@ TEST_F(LabelRunTest, ASymbolInTheRightOrBottomMarginIsWarned) {
         EXPECT_EQ(p.row, 17);
     }
     EXPECT_NE(problems[0].Message().find("mm into the bottom margin"), std::string::npos) << problems[0].Message();
+}
+
+// The template list and the run judge a label's place on the paper by one
+// rule: every sheet listed printable has all its cells' symbol room on the
+// paper (those whose figures, rounded in points, put two labels of
+// 297.638 pt on A4's 595.276), and a refusal never reads "0.0 mm".
+TEST_F(LabelRunTest, EveryTemplateListedPrintableHasItsCellsOnThePaper) {
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    const templates::TLabelTemplate* herma = db.Find("Herma 4625");
+    ASSERT_TRUE(herma);
+    EXPECT_TRUE(herma->Supported());
+    EXPECT_GT(TemplateLayout(*herma).cells[1].label.Right(), herma->paper.width) << "the case that shows the fault";
+    // Three labels of 70.2 mm on A4: the outline passes the edge, which is
+    // then the cut; their symbols' room is on the paper.
+    const templates::TLabelTemplate* herma4464 = db.Find("Herma 4464");
+    ASSERT_TRUE(herma4464);
+    EXPECT_TRUE(herma4464->Supported()) << herma4464->unsupported;
+    int checked = 0;
+    for (const templates::TLabelTemplate& t : db.Templates()) {
+        if (!t.Supported() || t.paper.roll) continue;
+        SCOPED_TRACE(t.Name());
+        sheet = DefaultSheetSettings();
+        sheet.pageNo = 1;
+        run.SetTemplate(t);
+        run.SetDotsPerInch(300);
+        std::string refusal;
+        try {
+            run.PrepareRun(sheet);
+            TRunReport report;
+            run.CheckRun(font, report);
+        } catch (const vcl::Exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal.find("lies "), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+    run.SetTemplate(std::nullopt);
 }
 
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {

@@ -305,7 +305,10 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // The bars, and the symbol with its caption's whole extent, in millimetres.
     const TRectOnPaper bars{label.left + left * unit, label.top + top * unit, symbolMade.Modules() * modul, inkHeight};
     const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
-    const TRectOnPaper ink{bars.left - reach.left * unit, bars.top, bars.width + (reach.left + reach.right) * unit,
+    // Whole units first, then millimetres: a caption that starts at the
+    // label's edge starts there, not a rounding error of it past.
+    const TRectOnPaper ink{label.left + (left - reach.left) * unit, bars.top,
+                           bars.width + (reach.left + reach.right) * unit,
                            std::max(symbolMade.ContentHeight() * unit, inkHeight)};
     TLabelProblem problem{TLabelProblem::QuietZone, sheet, cell.row, cell.column, text, 0, {}, 0, {}, 0};
     const double offPaper =
@@ -328,7 +331,9 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         return problem;
     };
-    if (offPaper > 0) {
+    // What floating point leaves of a length is no length.
+    constexpr double Edge = 1e-9;
+    if (offPaper > Edge) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
         return fitting();
@@ -341,7 +346,6 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         const double reachLeft = std::min(ink.left, bars.left - sides.Left * modul);
         const double reachRight = std::max(ink.Right(), bars.Right() + sides.Right * modul);
         const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
-        constexpr double Edge = 1e-9;
         double outside = 0;
         if (printable.left > Edge) outside = std::max(outside, printable.left - reachLeft);
         if (printable.top > Edge) outside = std::max(outside, printable.top - ink.top);
@@ -355,7 +359,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
             return problem;
         }
     }
-    if (pastCell > 0) {
+    if (pastCell > Edge) {
         problem.kind = TLabelProblem::PastCell;
         others([&](const TRectOnPaper& next) {
             if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;

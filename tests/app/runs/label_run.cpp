@@ -334,6 +334,37 @@ TEST_F(LabelRunTest, EveryTemplateListedPrintableHasItsCellsOnThePaper) {
     run.SetTemplate(std::nullopt);
 }
 
+// The default sheet in every symbology, at the resolutions of label and
+// office printers: a symbol too big for its label is refused naming a
+// module that fits, never by a rounding ("runs 0.0 mm into the next label").
+TEST_F(LabelRunTest, TheDefaultSheetIsRefusedOnlyForWhatReallyDoesNotFit) {
+    const auto& formats = SheetFormats();
+    for (std::size_t f = 0; f < formats.size(); ++f)
+        for (const double dpi : {203.0, 300.0, 600.0}) {
+            SCOPED_TRACE(formats[f].item + " at " + std::to_string(int(dpi)) + " dpi");
+            sheet = DefaultSheetSettings();
+            sheet.codeFormat = static_cast<std::int16_t>(f);
+            run.SetDotsPerInch(dpi);
+            std::string refusal;
+            try {
+                run.PrepareRun(sheet);
+                TRunReport report;
+                run.CheckRun(font, report);
+            } catch (const vcl::Exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find(" 0.000 mm"), std::string::npos) << refusal;
+            if (refusal.find("into the next label") != std::string::npos ||
+                refusal.find("into the row below") != std::string::npos) {
+                EXPECT_NE(refusal.find("; a module of "), std::string::npos) << refusal;
+            }
+            if (formats[f].item == "Data Matrix") {
+                EXPECT_EQ(refusal, "");
+            }
+        }
+}
+
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
     const struct {
         int col, row;

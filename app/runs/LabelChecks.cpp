@@ -47,6 +47,23 @@ std::string TLabelProblem::Message() const {
         fits = app::Message(
             QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
             vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
+    // Bars and caption taller than their label: that is the cause, however
+    // far they run.
+    if (contentMm > roomMm && roomMm > 0 && (kind == LeavesPaper || kind == IntoNextRow || kind == PastCell)) {
+        const QString sentence =
+            kind == LeavesPaper
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm off the paper (Fit lowers the bars to fit)")
+            : kind == IntoNextRow
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm into the row below (Fit lowers the bars to fit)")
+                : QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm past it (Fit lowers the bars to fit)");
+        return app::Message(sentence, label, vcl::Format("%.1f", contentMm), vcl::Format("%.1f", roomMm), mm);
+    }
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
@@ -218,22 +235,32 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
             !refusal.empty())
             throw vcl::Exception(refusal);
     }
-    // A libzint symbol's height follows its data: its labels are checked one by one.
-    if (ZintOfFormat(s.codeFormat)) return;
+    // A libzint symbol's height follows its data, and Fit lowers bars to
+    // their label: their labels are checked one by one.
+    if (ZintOfFormat(s.codeFormat) || FFit) return;
     // Bars (their Height + 1 rows) and caption take the same height on every label.
     const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
         const TSheetCell& cell = layout.cells[i];
         TRectOnPaper reach = cell.symbol;
         reach.height = content;
-        if (reach.Bottom() > layout.paperHeight)
-            Refuse(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight));
+        // Bars and caption taller than their label are the cause to name.
+        auto tall = [&](TLabelProblem problem) {
+            if (content > cell.label.Bottom() - cell.symbol.top) {
+                problem.contentMm = content;
+                problem.roomMm = cell.label.Bottom() - cell.symbol.top;
+            }
+            return problem;
+        };
+        if (vcl::PastPaper(reach.Bottom() - layout.paperHeight))
+            Refuse(tall(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight)));
         if (reach.Bottom() <= cell.label.Bottom()) continue;
         reach.top = cell.label.Bottom();
         reach.height = cell.symbol.top + content - cell.label.Bottom();
         if (const int below = layout.Neighbour(i, reach); below >= 0)
-            Refuse(CellProblem(TLabelProblem::IntoNextRow, cell,
-                               cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top));
+            Refuse(
+                tall(CellProblem(TLabelProblem::IntoNextRow, cell,
+                                 cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top)));
     }
 }
 
@@ -321,8 +348,15 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         for (std::size_t j = 0; j < layout.cells.size(); ++j)
             if (j != i) each(OnDots(layout.cells[j].label));
     };
+    // What floating point leaves of a length is no length.
+    constexpr double Edge = 1e-9;
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
+        const double below = ink.Bottom() - label.Bottom();
+        if (below > Edge && below >= std::max(ink.Right() - label.Right(), label.left - ink.left)) {
+            problem.contentMm = ink.height;
+            problem.roomMm = label.Bottom() - ink.top;
+        }
         const int fits = FDotsPerInch > 0 ? FitModule(cell, symbolMade) : 0;
         if (fits > 0 && fits < symbolMade.Module()) {
             problem.fitsDots = fits;
@@ -331,8 +365,6 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         return problem;
     };
-    // What floating point leaves of a length is no length.
-    constexpr double Edge = 1e-9;
     if (offPaper > Edge) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;

@@ -196,7 +196,15 @@ int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) con
         const double modulesHigh = double(symbol.InkHeight()) / module + symbol.QuietTop() + symbol.QuietBottom();
         fit = std::min(fit, std::floor((height - symbol.CaptionHeight()) / modulesHigh));
     }
-    return fit >= 1 ? static_cast<int>(std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49))) : 0;
+    fit = std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49));
+    // Linear bars taller than the label with their caption are lowered,
+    // not below their share of the symbol's width: a narrower symbol
+    // lets them lower further.
+    if (const int bars = symbol.BarHeight(); bars > 0 && symbol.ContentHeight() > height) {
+        const double barsRoom = height - (symbol.ContentHeight() - bars);
+        while (fit >= 1 && std::ceil(MinFitBarShare * symbol.Modules() * fit) > barsRoom) --fit;
+    }
+    return fit >= 1 ? static_cast<int>(fit) : 0;
 }
 
 void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {

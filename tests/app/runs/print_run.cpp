@@ -419,7 +419,9 @@ TEST(UsableCpus, FollowTheAffinity) {
 TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
     const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
     constexpr int dpi = 300;
-    for (const char* name : {"Avery 5167", "Ascom ABP-510"}) {
+    // Avery LSK-3's wide labels: the module Fit would take for the width
+    // makes 15 % of the symbol taller than the label; a smaller one fits.
+    for (const char* name : {"Avery 5167", "Ascom ABP-510", "Avery LSK-3"}) {
         SCOPED_TRACE(name);
         const templates::TLabelTemplate* t = db.Find(name);
         ASSERT_TRUE(t);
@@ -438,8 +440,8 @@ TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
         } catch (const vcl::Exception& e) {
             refusal = e.what();
         }
-        EXPECT_NE(refusal.find("its symbol and caption are 13.3 mm high, taller than the label's"), std::string::npos)
-            << refusal;
+        EXPECT_NE(refusal.find(": its symbol and caption are "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(" mm high, taller than the label's "), std::string::npos) << refusal;
 
         run.SetFit(true);
         QFile::remove(pdf);

@@ -553,14 +553,28 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
                   2)
             << refusal;
         EXPECT_NEAR(fitsMm, fitsDots * 25.4 / dpi, 0.001);
-        if (c.moduleMm > 0)
-            design.moduleMm = fitsMm;
-        else
-            run.SetLinearModuleMm(fitsMm);
-        run.SetZintDesign(design);
-        run.PrepareRun(sheet);
-        TRunReport named;
-        EXPECT_NO_THROW(run.CheckRun(font, named)) << "the module named";
+        // The largest that fits with its quiet zones: one dot more is
+        // refused or warned.
+        auto fits = [&](int dots) {
+            if (c.moduleMm > 0)
+                design.moduleMm = dots * 25.4 / dpi;
+            else
+                run.SetLinearModuleMm(dots * 25.4 / dpi);
+            run.SetZintDesign(design);
+            run.SetCentred(true);
+            run.PrepareRun(sheet);
+            TRunReport report;
+            try {
+                run.CheckRun(font, report);
+            } catch (const vcl::Exception&) {
+                run.SetCentred(false);
+                return false;
+            }
+            run.SetCentred(false);
+            return report.Empty();
+        };
+        EXPECT_FALSE(fits(fitsDots + 1)) << "a dot more";
+        EXPECT_TRUE(fits(fitsDots)) << "the module named";
 
         // Fit: printed, every label's symbol read where it is.
         run.SetLinearModuleMm(0);
@@ -582,6 +596,34 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
         for (const std::size_t i : {std::size_t{0}, layout.cells.size() - 1}) {
             const TRectOnPaper& r = layout.cells[i].label;
             const QRect area = testsupport::DotsOf(r.left, r.top, r.width, r.height, dpi);
+            // Fit's module is the one the refusal named: the narrowest dark
+            // run of the symbol's upper part (bars above the caption, a QR
+            // symbol's timing row), in dots.
+            {
+                const QImage label = pages[0].copy(area).convertToFormat(QImage::Format_Grayscale8);
+                int top = -1, bottom = -1;
+                for (int y = 0; y < label.height(); ++y)
+                    for (int x = 0; x < label.width(); ++x)
+                        if (qGray(label.pixel(x, y)) < 128) {
+                            if (top < 0) top = y;
+                            bottom = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0);
+                int narrowest = label.width();
+                for (int y = top; y < top + (bottom - top) * 2 / 5; ++y) {
+                    int dark = 0;
+                    for (int x = 0; x <= label.width(); ++x) {
+                        if (x < label.width() && qGray(label.pixel(x, y)) < 128) {
+                            ++dark;
+                        } else {
+                            if (dark > 0) narrowest = std::min(narrowest, dark);
+                            dark = 0;
+                        }
+                    }
+                }
+                EXPECT_EQ(narrowest, fitsDots) << "Fit's module, in dots";
+            }
             std::string digits = std::to_string(c.value + static_cast<int>(i));
             const std::string text = c.prefix + std::string(c.length - digits.size(), '0') + digits;
             SCOPED_TRACE(text);

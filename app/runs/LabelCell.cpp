@@ -92,7 +92,10 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
     // The symbol and its caption centred as one, or the caption kept whole
     // at the area's left edge.
     const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
-    const std::int64_t centring = FCentred || FFit ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    // A die-cut label's cut is the quiet zone's edge: bars at its left
+    // that would leave their zone outside it are centred.
+    const bool zoneCut = FTemplate && areaLeft + reach.left < std::int64_t{symbol.QuietZones().Left} * symbol.Module();
+    const std::int64_t centring = FCentred || FFit || zoneCut ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
     return ToInt(areaLeft + centring + reach.left);
 }
 

@@ -614,6 +614,78 @@ TEST_F(LabelRunTest, QuietZonesAreTheBlankPaperAroundTheSymbol) {
     }
 }
 
+// On a die-cut label the cut is the quiet zone's edge: bars that would
+// start at the label's left are centred by default so that their zones
+// lie inside it (a wide label prints with no warning, as a plain grid
+// does); a label narrower than the symbol with its zones warns on every
+// label, though the same cells on plain paper, the gap blank, would not.
+TEST_F(LabelRunTest, ADieCutLabelsCutIsItsQuietZonesEdge) {
+    constexpr double dpi = 300, dot = 25.4 / dpi;
+    // The default symbol as the run draws it: its bars and zones in millimetres.
+    double barsMm = 0, zoneMm = 0;
+    run.SetDotsPerInch(dpi);
+    run.PrepareRun(sheet);
+    {
+        TSymbolGeometry g;
+        g.unitMm = dot;
+        g.modul = LinearModuleUnits(NominalModuleMm, dot);
+        g.barHeight = 100;
+        g.showCaption = false;
+        const std::unique_ptr<TLabelSymbol> symbol = EngineSymbol(bc, g);
+        symbol->Make("KORVA-0010");
+        barsMm = symbol->Width() * dot;
+        zoneMm = symbol->QuietZones().Left * g.modul * dot;
+    }
+    ASSERT_GT(zoneMm, 1);
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    ASSERT_TRUE(db.Find("Avery L7651"));
+    const struct {
+        const char* what;
+        double labelWidth;
+        bool warned;
+    } cases[] = {
+        {"a wide label", barsMm + 4 * zoneMm, false},
+        {"a label with room for half the zones", barsMm + zoneMm, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        templates::TLabelTemplate t = *db.Find("Avery L7651");
+        t.width = c.labelWidth;
+        t.height = 20;
+        t.markupMargin = 0;
+        t.layouts = {{2, 2, 10, 15, c.labelWidth + 10, 25}};
+        sheet = DefaultSheetSettings();
+        sheet.pageNo = 1;
+        run.SetTemplate(t);
+        run.SetDotsPerInch(dpi);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        ASSERT_NO_THROW(run.CheckRun(font, report));
+        if (!c.warned) {
+            EXPECT_TRUE(report.Empty()) << report.Lines().front();
+            continue;
+        }
+        ASSERT_EQ(report.Lines().size(), 1u);
+        EXPECT_NE(report.Lines()[0].find("(sheet 1, row 1, column 1): its symbol's quiet zone lacks "),
+                  std::string::npos)
+            << report.Lines()[0];
+        EXPECT_NE(report.Lines()[0].find("(and 3 more labels)"), std::string::npos) << report.Lines()[0];
+        // The same cells on plain paper: the gaps are blank, no warning.
+        run.SetTemplate(std::nullopt);
+        sheet.row = 2;
+        sheet.col = 2;
+        sheet.cellWidth = c.labelWidth + 10;
+        sheet.cellHeight = 25;
+        sheet.leftMargin = 10 + 5;
+        sheet.topMargin = 15;
+        run.PrepareRun(sheet);
+        TRunReport plain;
+        ASSERT_NO_THROW(run.CheckRun(font, plain));
+        EXPECT_TRUE(plain.Empty()) << plain.Lines().front();
+    }
+    run.SetTemplate(std::nullopt);
+}
+
 // Where the printer cannot print is a guide of the preview, the paper
 // around the printable area shaded; the labels that reach there are marked
 // refused, naming the queue. A PDF file's margin is kept all round.

@@ -87,9 +87,10 @@ void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int wi
 
 void TKvBarcode::DrawUpright(TCanvas& canvas, const std::string& pattern, int width) {
     Drawing(canvas, [&] {
-        std::vector<vcl::TRect> spaces, bars;
-        spaces.reserve(pattern.size());
-        bars.reserve(pattern.size());
+        // Kept from symbol to symbol: two allocations a label otherwise.
+        thread_local std::vector<vcl::TRect> spaces, bars;
+        spaces.clear();
+        bars.clear();
         ForEachElement(pattern, [&](int left, int right, int top, TBarLineType kind) {
             (kind == white ? spaces : bars)
                 .push_back({vcl::WrapAdd32(FLeft, left), vcl::WrapAdd32(FTop, top), vcl::WrapAdd32(FLeft, right),

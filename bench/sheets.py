@@ -76,9 +76,11 @@ def main():
             f.writelines(f"KORVA-{n:06d}\n" for n in range(10, 10 + LABELS_PER_SHEET))
 
         def vantrel(sheets, *extra):
-            cfg = os.path.join(work, "Vantrel.cfg")
-            if os.path.exists(cfg):
-                os.remove(cfg)  # every run starts from the defaults
+            # Every run starts from the defaults: a new series, so its journal
+            # goes too (a journal without its file stops the run).
+            for name in ("Vantrel.cfg", "Vantrel.cfg.journal", "Vantrel.cfg.lock"):
+                if os.path.exists(os.path.join(work, name)):
+                    os.remove(os.path.join(work, name))
             pdf = "qr.pdf" if "QR Code" in extra else "sheets.pdf" if sheets > 1 else "one.pdf"
             return [([args.vantrel, "print", "--pdf", pdf, "--sheets", str(sheets), "--length", "6", "--quiet",
                       *extra], None)]
@@ -95,11 +97,12 @@ def main():
             ("vantrel print --pdf", lambda: vantrel(args.sheets)),
             ("vantrel, taskset -c 0,1", lambda: [(["taskset", "-c", "0,1"] + vantrel(args.sheets)[0][0], None)]),
             ("vantrel print --pdf --jobs 1", lambda: vantrel(args.sheets, "--jobs", "1")),
-            # A URL of the serial, as asset labels carry it; a 0.4 mm module
-            # keeps its 29 modules inside the default cell.
+            # A URL of the serial, as asset labels carry it; a 0.3 mm module
+            # (7 dots) keeps its 29 modules and their quiet zones inside the
+            # default cell, which the print checks (0.4 mm no longer fits).
             ("vantrel, QR Code of a URL", lambda: vantrel(args.sheets, "--format", "QR Code", "--content",
                                                           "https://example.com/asset/{serial}", "--module-size",
-                                                          "0.4")),
+                                                          "0.3")),
             ("GNU barcode -t 4x18 (PostScript)", lambda: gnu_ps),
             ("GNU barcode, then ps2pdf (PDF)", lambda: gnu_ps + [(["ps2pdf", "sheets.ps", "gnu.pdf"], None)]),
             ("zint --batch (an SVG a label)", lambda: [(zint_argv, None)]),

@@ -1,5 +1,7 @@
 #include "RecordingCanvas.h"
 
+#include <algorithm>
+
 namespace vcl {
 
 RecordingCanvas::RecordingCanvas(Measure width, Measure height)
@@ -16,7 +18,14 @@ void RecordingCanvas::FillBoxes(std::span<const TRect> boxes, TColor color) {
     if (boxes.empty()) return;
     const auto first = static_cast<std::uint32_t>(FBoxes.size());
     FBoxes.insert(FBoxes.end(), boxes.begin(), boxes.end());
-    FCalls.emplace_back(BoxesCall{first, static_cast<std::uint32_t>(boxes.size()), color});
+    TRect bounds = boxes.front();
+    for (const TRect& r : boxes) {
+        bounds.left = std::min(bounds.left, r.left);
+        bounds.top = std::min(bounds.top, r.top);
+        bounds.right = std::max(bounds.right, r.right);
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+    FCalls.emplace_back(BoxesCall{first, static_cast<std::uint32_t>(boxes.size()), color, bounds});
 }
 
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {

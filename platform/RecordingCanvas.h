@@ -27,6 +27,9 @@ struct BoxesCall {
     std::uint32_t first;
     std::uint32_t count;
     TColor color;
+    // What they cover together, both ends included: taken as they are
+    // recorded, so that replays need not go through them for it.
+    TRect bounds;
 };
 
 struct TextCall {

@@ -9,7 +9,7 @@ PACKAGES=(
   # build
   g++ clang clang-format git cmake ninja-build make pkg-config
   # program
-  qt6-base-dev qt6-svg-dev fonts-liberation libcups2-dev zlib1g-dev glabels-data libzint-dev libpq-dev
+  qt6-base-dev qt6-svg-dev fonts-liberation libcups2-dev zlib1g-dev libdeflate-dev glabels-data libzint-dev libpq-dev
   # tests
   libgtest-dev libgmock-dev libzbar-dev libzxing-dev poppler-utils cups cups-client cups-bsd
   libclang-rt-14-dev postgresql strace ghostscript fonts-urw-base35

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 namespace app::cli {
@@ -672,7 +674,7 @@ int RunPrint(std::span<const std::string> args) {
     if (reprint) {
         const std::vector<TJournalRun> printed = store->LastRuns(ReprintRuns);
         WarnOfSkippedEntries(*store);
-        reprinted = FindReprint(printed, *options.Value("--reprint"), settings.length);
+        reprinted = ReprintLabels(printed, *options.Value("--reprint"), settings);
         const std::optional<int> turn = reprinted->run.start.plan.drawing.turn;
         if (turn && runOptions.unturned && *turn != runOptions.turn) {
             if (options.Has("--turn"))
@@ -738,6 +740,19 @@ int RunPrint(std::span<const std::string> args) {
     }
 
     const auto application = StartApplication();
+    // Qt's font database, which the captions need, reads fontconfig's
+    // configuration and registers every font: a third of a one-sheet run.
+    // Filled on a thread of its own, it overlaps the series' reservation,
+    // which waits on the disk's syncs; the first caption waits for it if
+    // need be. Joined before the application ends. The thread is born with
+    // the cleanup signals held and keeps them so: handled there while this
+    // thread holds them, a signal would end the run with a file made here
+    // and not yet registered for removal.
+    std::jthread fontDatabase;
+    if (settings.displayText != 0) {
+        const vcl::TCleanupSignalsHeld held;
+        fontDatabase = std::jthread([] { QFontDatabase::families(); });
+    }
     // The window's barcode component and document, as their design sets them.
     barcode::TKvBarcode bc;
     SetUpLabelBarcode(bc, settings.displayText != 0);

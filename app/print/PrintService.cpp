@@ -5,7 +5,9 @@
 #include "app/runs/LabelDesign.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
+#include "app/series/PgSeries.h"
 #include "app/sheet/CupsLookup.h"
+#include "platform/qt/QtText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +44,11 @@ TCalibration CalibrationFor(const TPrintDestination& to, const TPrintOptions& o)
 }
 
 TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOptions& o) {
+    // The job never goes over what the print reads or keeps.
+    RefuseOverInputs(target.name,
+                     target.zpl ? QT_TRANSLATE_NOOP("app::PrintService", "the ZPL file")
+                                : QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"),
+                     o.inputs);
     TPrintDestination to;
     to.target = target;
     to.kind = TTargetKind::File;
@@ -150,6 +157,10 @@ TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPri
     return to;
 }
 
+void RefuseOverInputs(const std::string& output, const char* what, const TRunInputs& inputs) {
+    RefuseOutputOverInput(output, ToMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
+}
+
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);
@@ -194,6 +205,21 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
     out.sheets = run.SheetCount();
     out.summary = PrintSummary(out.plan, out.sheets);
     return out;
+}
+
+std::string SeriesMovedFrom(TSeriesStore& store, const std::string& settingsFile,
+                            const std::function<bool()>& startHere) {
+    auto* pg = dynamic_cast<TPgSeries*>(&store);
+    if (!pg || pg->Exists()) return {};
+    if (!startHere())
+        throw ESeriesCancelled(ToMessage(QCoreApplication::translate(
+            "app::PrintService", "Nothing printed: the series was not started in the database")));
+    // Started from the file's numbering: the file alone no longer prints it.
+    return settingsFile;
+}
+
+TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings) {
+    return FindReprint(runs, what, settings.length);
 }
 
 TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, const TReprint& labels,
@@ -265,10 +291,22 @@ TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOpt
     return to;
 }
 
-void KeepCalibration(const std::string& queue, const TCalibration& calibration) {
+std::map<std::string, TCalibration> KeepCalibration(const std::string& queue, const TCalibration& calibration) {
     TUserSettings user = LoadUserSettings();
     user.calibrations[queue] = calibration;
     SaveUserSettings(user);
+    return user.calibrations;
+}
+
+std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration) {
+    if (!IsValidCalibration(calibration))
+        throw vcl::Exception(
+            ToMessage(QCoreApplication::translate("app::PrintService",
+                                                  "A calibration of %1, %2 mm and %3 % is more than a printer needs")
+                          .arg(calibration.offsetXMm)
+                          .arg(calibration.offsetYMm)
+                          .arg(calibration.scalePercent)));
+    return KeepCalibration(queue, calibration);
 }
 
 std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TLabelTemplate* sheet,
@@ -309,6 +347,47 @@ std::string PrintSummary(const TRunPlan& plan, int sheets) {
     outline.first = plan.first;
     outline.last = plan.last;
     return RunSummary(outline, sheets);
+}
+
+namespace {
+
+QString Shown(const TNumbering& n) { return vcl::FromLatin1(n.prefix) + QString::number(n.value); }
+
+} // namespace
+
+std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
+                            const std::optional<TNumbering>& elsewhere) {
+    const TRunPlan& plan = out.plan;
+    const TSeriesRunEnd& end = out.end;
+    QString said;
+    if (elsewhere)
+        said = QCoreApplication::translate("app::PrintService",
+                                           "Another program printed from the series: this print went on from %1, "
+                                           "where it left it. ")
+                   .arg(Shown(*elsewhere));
+    if (!end.cancelled && plan.labels > 0) {
+        const QString summary = FromMessage(out.summary);
+        said += (to.kind == TTargetKind::File
+                     ? QCoreApplication::translate("app::PrintService", "Printed %1 to the PDF file %2")
+                           .arg(summary, FromMessage(to.target.name))
+                     : QCoreApplication::translate("app::PrintService", "Printed %1 to queue %2")
+                           .arg(summary, FromMessage(to.journalName))) +
+                QCoreApplication::translate("app::PrintService", "; the series goes on at %1").arg(Shown(plan.next));
+        for (const std::string& line : out.warnings.Lines())
+            said += QCoreApplication::translate("app::PrintService", "; warning: %1").arg(FromMessage(line));
+        said += QStringLiteral(".");
+    }
+    if (!end.warning.empty()) said += QStringLiteral(" ") + FromMessage(end.warning);
+    return ToMessage(said.trimmed());
+}
+
+std::string ReprintedSentence(const TPrintOutcome& out) {
+    if (out.end.cancelled) return {};
+    return ToMessage(QCoreApplication::translate("app::PrintService",
+                                                 "%1 labels, %2 to %3, printed again; the series stays where it "
+                                                 "was.")
+                         .arg(out.plan.labels)
+                         .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
 }
 
 std::string NextSeriesLabel(const TNumbering& next, const SheetSettings& stored) {

@@ -1,13 +1,15 @@
 // The one print service. Given what to print (a run of the series, a list,
 // or a reprint of the journal's labels), where (a queue or a PDF file) and
 // one options value, it finds the queue and its resolution over one
-// scheduler connection, sets the run up (resolution, calibration, bar width
-// reduction, centring), reserves, hands over, reports and sums up. The
-// window and the command line only collect the inputs (and hold the output
-// to RefuseOutputOverInput) and call it; it knows no widget.
+// scheduler connection, keeps a file it writes off the print's inputs, sets
+// the run up (resolution, calibration, bar width reduction, centring),
+// reserves, hands over, reports and sums up (the window's sentences too).
+// The window and the command line only collect the inputs and call it,
+// asking their questions through its hooks; it knows no widget.
 #pragma once
 
 #include "app/runs/LabelRun.h"
+#include "app/series/OutputGuard.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/Calibration.h"
 #include "app/settings/UserSettings.h"
@@ -56,6 +58,9 @@ struct TPrintOptions {
     // The pages turned clockwise on their way to the printer (0, 90, 180):
     // a roll's label laid out across and fed along.
     int turn = 0;
+    // The files the print reads beyond those every print protects, which a
+    // PDF or ZPL file it writes may not replace.
+    TRunInputs inputs;
 };
 
 // The options as the user's settings hold them.
@@ -82,11 +87,17 @@ std::optional<TQueueMedia> QueuePaper(const TPrintDestination& to, double widthM
 
 // The queue by the name the spooler knows and its resolution, over one
 // connection to the scheduler (a silent one costs one timeout); a PDF file
-// by its absolute path. Raises vcl::EPrinter as ResolvePrinter does.
+// by its absolute path. Raises vcl::EPrinter as ResolvePrinter does, and
+// vcl::EFileError for a file that would replace one of the options' inputs.
 TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintOptions& options);
 // The same without finding the queue, for a run that checks and does not
 // print: a scheduler that is not there gives the resolution of a PDF file.
 TPrintDestination UnresolvedDestination(const TZrPrintTarget& target, const TPrintOptions& options);
+
+// Raises vcl::EFileError when output would replace one of inputs or a file
+// every print protects (RefuseOutputOverInput); what names the output, a
+// text of the app::PrintService context (QT_TRANSLATE_NOOP).
+void RefuseOverInputs(const std::string& output, const char* what, const TRunInputs& inputs);
 
 // The run drawn for the destination: its resolution, calibration, bar
 // width reduction, centring and threads.
@@ -130,6 +141,20 @@ TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettin
                           const std::function<TNumbering(const TNumbering& stored)>& from, std::int32_t startLabel,
                           const TPrintHooks& hooks = {}, const std::string& movedFrom = {});
 
+// Before a print run on store, whose numbering came from settingsFile: a
+// series its database does not hold yet is started there only when
+// startHere (the caller's question) says so, else ESeriesCancelled. Gives
+// the file for PrintSeries to mark as moved there (movedFrom), or nothing
+// for a series that needs no start.
+std::string SeriesMovedFrom(TSeriesStore& store, const std::string& settingsFile,
+                            const std::function<bool()>& startHere);
+
+// The labels of the journal's runs (oldest first) that what names for a
+// reprint, as FindReprint finds them: "FIRST..LAST", one label's text or a
+// run's id (or its start); numbered forward at the settings' digit count
+// where a run's journal line lacks it.
+TReprint ReprintLabels(const std::vector<TJournalRun>& runs, const std::string& what, const SheetSettings& settings);
+
 // The labels of the journal printed again, as PrepareReprint places them;
 // the series stays where it is. The pages turn as options.turn says: a
 // run's journalled turn lays out its roll's template, which is the caller's.
@@ -165,8 +190,12 @@ TPrintDestination PrintCalibration(const TZrPrintTarget& target, const TPrintOpt
 
 // The queue's calibration kept in the user settings as they stand now,
 // every other setting as it is: another program may have kept its own
-// since this one read them.
-void KeepCalibration(const std::string& queue, const TCalibration& calibration);
+// since this one read them. Gives the calibrations kept.
+std::map<std::string, TCalibration> KeepCalibration(const std::string& queue, const TCalibration& calibration);
+
+// The same for a calibration chosen in the window, first held to the
+// bounds a printer needs (vcl::Exception beyond them).
+std::map<std::string, TCalibration> SaveCalibration(const std::string& queue, const TCalibration& calibration);
 
 // What a print of sheets from startLabel would be, worked out as the print
 // run numbers and without drawing ("144 labels, KORVA-0010 to KORVA-0153,
@@ -180,6 +209,19 @@ std::string WhatAPrintWouldBe(const SheetSettings& settings, const templates::TL
 
 // The summary of a plan's labels on sheets.
 std::string PrintSummary(const TRunPlan& plan, int sheets);
+
+// The window's words for a print run of the series to, from the summary
+// the command line says in its own: "Printed 144 labels, KORVA-0010 to
+// KORVA-0153, on 2 sheets to queue Capture; the series goes on at
+// KORVA-0154; warning: ...", after where another program had left the
+// series (elsewhere), if it had, and before the end's own warning.
+std::string PrintedSentence(const TPrintOutcome& out, const TPrintDestination& to,
+                            const std::optional<TNumbering>& elsewhere);
+
+// The window's words for a reprint that ended as out says: "4 labels,
+// KORVA-0012 to KORVA-0015, printed again; the series stays where it
+// was."; none for one cancelled.
+std::string ReprintedSentence(const TPrintOutcome& out);
 
 // The label the next plain run of the series starts with, after a run that
 // left it at next: under the settings file's own increment, digit count

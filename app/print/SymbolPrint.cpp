@@ -1,6 +1,7 @@
 #include "app/print/SymbolPrint.h"
 
 #include "app/i18n/Translators.h"
+#include "app/print/PrintService.h"
 #include "app/settings/SettingsFile.h"
 #include "platform/LocaleText.h"
 #include "platform/RecordingCanvas.h"
@@ -8,6 +9,9 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -136,6 +140,28 @@ void WriteEngineSymbolFile(barcode::TKvBarcode& bc, const std::string& pattern, 
                           .arg(imageHeight)));
     WriteFile(output, recording, static_cast<int>(width), static_cast<int>(imageHeight),
               static_cast<int>(margin - box.left), static_cast<int>(margin - box.top));
+}
+
+void WriteLabelFile(const CellImage& cell, const QString& name, const TRunInputs& inputs) {
+    QString path = name;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+    RefuseOverInputs(QFile::encodeName(path).toStdString(), QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"),
+                     inputs);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // PNG, SVG and PDF as vantrel symbol writes them; any other name gets the bitmap.
+    const std::optional<TSymbolFileKind> kind = SymbolFileKindOfSuffix(QFileInfo(path).suffix());
+    const TZrRecordedGraphic* label = cell.Label();
+    if (kind && *kind != TSymbolFileKind::Bmp && label
+            ? !EncodeSymbolFile(buffer, *kind, label->Recording(), label->PixelWidth(), label->PixelHeight())
+            : !cell.Bitmap().save(&buffer, "BMP"))
+        throw vcl::EFileError(
+            QCoreApplication::translate("app::PrintService", "Cannot write the bitmap \"%1\": it could not be encoded")
+                .arg(QFileInfo(path).absoluteFilePath())
+                .toStdString());
+    // Replaces an existing file without a question, and only once the new one is whole.
+    WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
 }
 
 } // namespace app

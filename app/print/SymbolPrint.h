@@ -1,8 +1,11 @@
 // One symbol as a file (vantrel symbol -o): its drawing measured, the white
 // around it, the size a file may have, and the file written whole. The
-// command line only collects the symbol's options and calls it.
+// command line only collects the symbol's options and calls it; the
+// window's Save Barcode writes its label through it too.
 #pragma once
 
+#include "app/runs/LabelCell.h"
+#include "app/series/OutputGuard.h"
 #include "app/sheet/SymbolFile.h"
 #include "barcode/Barcode.h"
 #include "zint/ZintSymbol.h"
@@ -40,5 +43,13 @@ void WriteEngineSymbolFile(barcode::TKvBarcode& bc, const std::string& pattern, 
 // every side. Raises as above.
 void WriteZintSymbolFile(const zint::TZintSymbol& symbol, const zint::TZintSymbology& sym, const std::string& text,
                          int modul, bool showText, std::optional<int> quietZone, const TSymbolOutput& output);
+
+// The last label of cell (the window's Save Barcode) as the file name
+// names it: PNG, SVG and PDF as vantrel symbol writes them, any other
+// name the cell's bitmap, a name without a suffix that bitmap as .bmp.
+// Replaces an existing file without a question, and only once the new one
+// is whole; raises vcl::EFileError for a file over one of inputs
+// (RefuseOverInputs) or one that cannot be encoded or written.
+void WriteLabelFile(const CellImage& cell, const QString& name, const TRunInputs& inputs);
 
 } // namespace app

@@ -351,13 +351,27 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const double pastCell =
         std::max({ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left});
     // The other cells as drawn, and what they draw: their symbols where this
-    // one sits in its cell (a grid's labels are alike).
-    auto others = [&](auto&& each) {
-        for (std::size_t j = 0; j < layout.cells.size(); ++j)
-            if (j != i) each(OnDots(layout.cells[j].label));
+    // one sits in its cell (a grid's labels are alike). A cell's edges move
+    // by at most half a dot when drawn on dots, so a cell whose edges a dot
+    // further out would still miss what near asks about is passed over
+    // unrounded: rounding every cell for every label took a quarter of a
+    // sheet's making.
+    const double slack = FDotsPerInch > 0 ? unit : 0;
+    auto grown = [slack](const TRectOnPaper& r) {
+        return TRectOnPaper{r.left - slack, r.top - slack, r.width + 2 * slack, r.height + 2 * slack};
     };
     // What floating point leaves of a length is no length.
     constexpr double Edge = 1e-9;
+    auto others = [&](auto&& near, auto&& each) {
+        for (std::size_t j = 0; j < layout.cells.size(); ++j) {
+            if (j == i) continue;
+            const TRectOnPaper& raw = layout.cells[j].label;
+            if (near(raw)) each(OnDots(raw));
+        }
+    };
+    // Far out, rounding holds edges at what the checks can name (and puts
+    // those that are no number at 0): such cells are always rounded.
+    auto plain = [](double v) { return std::abs(v) < 1e12; };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
         const double below = ink.Bottom() - label.Bottom();
@@ -401,10 +415,16 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     }
     if (pastCell > Edge) {
         problem.kind = TLabelProblem::PastCell;
-        others([&](const TRectOnPaper& next) {
-            if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
-            problem.kind = next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
-        });
+        others(
+            [&](const TRectOnPaper& raw) {
+                return !(plain(raw.left) && plain(raw.top) && plain(raw.Right()) && plain(raw.Bottom())) ||
+                       grown(raw).Intersects(ink);
+            },
+            [&](const TRectOnPaper& next) {
+                if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
+                problem.kind =
+                    next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
+            });
         problem.byMm = pastCell;
         return fitting();
     }
@@ -444,20 +464,34 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     }
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
+    // What the cell at next draws, by where this one's ink sits in its cell.
+    auto inkOf = [&](const TRectOnPaper& next) {
+        return TRectOnPaper{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width, ink.height};
+    };
+    // The ink of a cell whose top-left corner lies outside these bounds
+    // misses the zone even a dot further in: grown(inkOf(raw)).Intersects(zone)
+    // as two ranges, the same for every cell.
+    const double shiftX = ink.left - label.left, shiftY = ink.top - label.top;
+    const double fromX = zone.left - ink.width - shiftX - slack, toX = zone.Right() - shiftX + slack;
+    const double fromY = zone.top - ink.height - shiftY - slack, toY = zone.Bottom() - shiftY + slack;
     if (!layout.outlined)
-        others([&](const TRectOnPaper& next) {
-            const TRectOnPaper theirs{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width,
-                                      ink.height};
-            if (!theirs.Intersects(zone)) return;
-            if (theirs.Right() <= bars.left)
-                lack = std::max(lack, theirs.Right() - zone.left);
-            else if (theirs.left >= bars.Right())
-                lack = std::max(lack, zone.Right() - theirs.left);
-            else if (theirs.Bottom() <= bars.top)
-                lack = std::max(lack, theirs.Bottom() - zone.top);
-            else
-                lack = std::max(lack, zone.Bottom() - theirs.top);
-        });
+        others(
+            [&](const TRectOnPaper& raw) {
+                return !(plain(raw.left) && plain(raw.top)) ||
+                       (raw.left > fromX && raw.left < toX && raw.top > fromY && raw.top < toY);
+            },
+            [&](const TRectOnPaper& next) {
+                const TRectOnPaper theirs = inkOf(next);
+                if (!theirs.Intersects(zone)) return;
+                if (theirs.Right() <= bars.left)
+                    lack = std::max(lack, theirs.Right() - zone.left);
+                else if (theirs.left >= bars.Right())
+                    lack = std::max(lack, zone.Right() - theirs.left);
+                else if (theirs.Bottom() <= bars.top)
+                    lack = std::max(lack, theirs.Bottom() - zone.top);
+                else
+                    lack = std::max(lack, zone.Bottom() - theirs.top);
+            });
     // A 2D symbol's own caption within its bottom zone.
     if (const int gap = symbolMade.CaptionGap(); gap > 0)
         lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);

@@ -2,7 +2,7 @@
 
 #include "platform/SysUtils.h"
 
-#include <libpq-fe.h>
+#include "app/series/LibPq.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "app/series/PgSeries.h"
 
 #include "app/series/Journal.h"
+#include "app/series/LibPq.h"
 #include "app/series/PgAddress.h"
 #include "app/series/PrintedIndex.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <chrono>

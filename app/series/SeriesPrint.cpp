@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-#include <cups/cups.h>
+#include "app/sheet/LibCups.h"
 
 #include <sys/stat.h>
 

@@ -24,9 +24,10 @@ bool SameRgb(vcl::TColor a, vcl::TColor b) { return (a & 0xFFFFFF) == (b & 0xFFF
 // nothing on the ground.
 class LeanReplay {
 public:
-    LeanReplay(TRenderOutput& output, std::size_t calls, TWhiteElements white) : FOutput(output), FWhite(white) {
-        FBatch.reserve(calls);
-        FPainted.reserve(calls);
+    LeanReplay(TRenderOutput& output, TWhiteElements white)
+        : FOutput(output), FWhite(white), FBatch(Scratch().batch), FPainted(Scratch().painted) {
+        FBatch.clear();
+        FPainted.clear();
     }
     ~LeanReplay() { Flush(); }
 
@@ -41,14 +42,7 @@ public:
 
     void Boxes(const vcl::BoxesCall& b, std::span<const vcl::TRect> boxes) {
         if (boxes.empty()) return;
-        vcl::TRect bounds = boxes.front();
-        for (const vcl::TRect& r : boxes) {
-            bounds.left = std::min(bounds.left, r.left);
-            bounds.top = std::min(bounds.top, r.top);
-            bounds.right = std::max(bounds.right, r.right);
-            bounds.bottom = std::max(bounds.bottom, r.bottom);
-        }
-        const QRectF area = vcl::ToQRectF(bounds);
+        const QRectF area = vcl::ToQRectF(b.bounds);
         const bool white = SameRgb(b.color, vcl::clWhite);
         if (white && FWhite == TWhiteElements::OverInkOnly && !OverPainted(area)) return;
         Flush();
@@ -102,11 +96,22 @@ private:
         FPainted.push_back(r);
     }
 
+    // A thread's lists, kept from replay to replay: a sheet replays a
+    // recording a label, each with two allocations otherwise. A replay
+    // never starts inside another.
+    struct Lists {
+        std::vector<QRectF> batch, painted;
+    };
+    static Lists& Scratch() {
+        thread_local Lists lists;
+        return lists;
+    }
+
     TRenderOutput& FOutput;
     TWhiteElements FWhite;
-    std::vector<QRectF> FBatch;
+    std::vector<QRectF>& FBatch;
     vcl::TColor FBatchColor = vcl::clBlack;
-    std::vector<QRectF> FPainted; // everything not white so far
+    std::vector<QRectF>& FPainted; // everything not white so far
     QRectF FBounds;
     bool FAny = false;
 };
@@ -216,7 +221,7 @@ void RenderRecording(const vcl::RecordingCanvas& recording, TRenderOutput& outpu
     const bool shifted = dx != 0 || dy != 0;
     if (shifted) output.BeginGraphic(1, 1, dx, dy, std::nullopt);
     {
-        LeanReplay replay(output, recording.Calls().size(), white);
+        LeanReplay replay(output, white);
         for (const vcl::CanvasCall& call : recording.Calls()) {
             if (const auto* b = std::get_if<vcl::BoxesCall>(&call))
                 replay.Boxes(*b, recording.BoxesOf(*b));
@@ -240,8 +245,7 @@ bool DrawsInside(const vcl::RecordingCanvas& recording, int w, int h) {
     };
     for (const vcl::CanvasCall& call : recording.Calls()) {
         if (const auto* b = std::get_if<vcl::BoxesCall>(&call)) {
-            for (const vcl::TRect& r : recording.BoxesOf(*b))
-                if (!inside(r.left, r.top, r.right, r.bottom)) return false;
+            if (!inside(b->bounds.left, b->bounds.top, b->bounds.right, b->bounds.bottom)) return false;
         } else if (const auto* p = std::get_if<vcl::PolygonCall>(&call)) {
             for (const vcl::TPoint& pt : recording.PointsOf(*p))
                 if (!inside(pt.x, pt.y, pt.x, pt.y)) return false;

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QTransform>
 
-#include <cups/cups.h>
+#include "app/sheet/LibCups.h"
 
 #include <algorithm>
 #include <atomic>

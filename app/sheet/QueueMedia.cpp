@@ -1,6 +1,6 @@
 #include "app/sheet/QueueMedia.h"
 
-#include <cups/cups.h>
+#include "app/sheet/LibCups.h"
 
 #include <QTemporaryFile>
 

@@ -2,18 +2,16 @@
 
 #include "app/i18n/Translators.h"
 #include "app/print/PrintService.h"
+#include "app/print/SymbolPrint.h"
 #include "app/runs/Numbering.h"
 #include "app/runs/RunChoices.h"
 #include "app/series/FileSeries.h"
 #include "app/series/Journal.h"
-#include "app/series/OutputGuard.h"
 #include "app/series/PgAddress.h"
-#include "app/series/PgSeries.h"
 #include "app/series/SeriesPrint.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/UserSettings.h"
 #include "app/sheet/CupsLookup.h"
-#include "app/sheet/SymbolFile.h"
 #include "app/window/Artwork.h"
 #include "app/window/Decimals.h"
 #include "app/window/Help.h"
@@ -28,7 +26,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1127,21 +1124,15 @@ QString RepeatQuestion(const TRepeat& r) {
 
 } // namespace
 
-void TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
-    if (auto* pg = dynamic_cast<TPgSeries*>(&store); pg && !pg->Exists()) {
+std::string TBarCodeForm::AskBeforeSeriesRun(TSeriesStore& store) {
+    const std::string movedFrom = SeriesMovedFrom(store, QFile::encodeName(FSettingsPath).toStdString(), [&] {
         const TNumbering start = FSeen.value_or(NumberingOf(FSettings));
-        if (!FHooks.series.confirmSeries(
-                this, tr("There is no %1 yet. Start it there at %2?").arg(FromMessage(store.Name()), Shown(start))))
-            throw ESeriesCancelled(tr("Nothing printed: the series was not started in the database").toStdString());
-        // Started from the file's numbering: the file alone no longer prints it.
-        try {
-            TFileSeries(QFile::encodeName(FSettingsPath).toStdString()).MarkMoved(store.Name());
-        } catch (const vcl::EFileError& e) {
-            FHooks.showError(this, FromMessage(ErrorBoxText(e.what())));
-        }
-    }
+        return FHooks.series.confirmSeries(
+            this, tr("There is no %1 yet. Start it there at %2?").arg(FromMessage(store.Name()), Shown(start)));
+    });
     store.SetRepeatQuestion(
         [this](const TRepeat& repeat) { return FHooks.series.confirmSeries(this, RepeatQuestion(repeat)); });
+    return movedFrom;
 }
 
 void TBarCodeForm::AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan) {
@@ -1208,15 +1199,17 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
     options.turn = TurnOf(user);
+    options.inputs = Inputs(user);
     return options;
 }
 
+TRunInputs TBarCodeForm::Inputs(const TUserSettings& user) const {
+    return {QFile::encodeName(FSettingsPath).toStdString(),
+            user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()};
+}
+
 void TBarCodeForm::RefuseOverInputs(const QString& path, const char* what) const {
-    const TUserSettings user = CollectUser();
-    RefuseOutputOverInput(QFile::encodeName(path).toStdString(),
-                          ToMessage(QCoreApplication::translate("app::PrintService", what)),
-                          {QFile::encodeName(FSettingsPath).toStdString(),
-                           user.fromList ? QFile::encodeName(user.listFile).toStdString() : std::string()});
+    app::RefuseOverInputs(QFile::encodeName(path).toStdString(), what, Inputs(CollectUser()));
 }
 
 std::shared_ptr<void> TBarCodeForm::ShowWaits(TSeriesStore& store) {
@@ -1259,16 +1252,16 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
         }
     } back{FRun};
     const TPrintOptions options = PrintOptions(user);
-    if (target.kind == TZrPrintTarget::PdfFile)
-        RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
     const TPrintDestination to = ResolveDestination(target, options);
     FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
 
     const std::unique_ptr<TSeriesStore> store = OpenStore();
-    AskBeforeSeriesRun(*store);
+    const std::string movedFrom = AskBeforeSeriesRun(*store);
     std::shared_ptr<void> waits = ShowWaits(*store);
     TPrintHooks hooks;
     hooks.progress = Progress(true);
+    // The settings file that could not be marked as moved to the database.
+    hooks.warning = [this](const std::string& warning) { FHooks.showError(this, FromMessage(ErrorBoxText(warning))); };
     // Boxes changed by hand since the window saw the series: the new start,
     // only where no other program has printed from the series meanwhile.
     hooks.beforeReserve = [&] {
@@ -1313,7 +1306,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     TPrintOutcome out;
     try {
         out = app::PrintSeries(*store, FRun, FSettings, ZrPreview1->Document(), FBoxFont, to, options, from,
-                               user.startLabel, hooks);
+                               user.startLabel, hooks, movedFrom);
     } catch (...) {
         if (reserved) TakeStoredNumbering(*store);
         throw;
@@ -1323,22 +1316,7 @@ void TBarCodeForm::PrintSeries(const TZrPrintTarget& target, const TUserSettings
     const TNumbering now = end.cancelled && end.takenBack ? plan.start : plan.next;
     FSeen = now;
     ShowNumbering(now);
-    QString said;
-    if (elsewhere)
-        said = tr("Another program printed from the series: this print went on from %1, where it left "
-                  "it. ")
-                   .arg(Shown(*elsewhere));
-    if (!end.cancelled && plan.labels > 0) {
-        const QString summary = FromMessage(out.summary);
-        said +=
-            (to.kind == TTargetKind::File ? tr("Printed %1 to the PDF file %2").arg(summary, FromMessage(target.name))
-                                          : tr("Printed %1 to queue %2").arg(summary, FromMessage(to.journalName))) +
-            tr("; the series goes on at %1").arg(Shown(plan.next));
-        for (const std::string& line : out.warnings.Lines()) said += tr("; warning: %1").arg(FromMessage(line));
-        said += QStringLiteral(".");
-    }
-    if (!end.warning.empty()) said += QStringLiteral(" ") + FromMessage(end.warning);
-    statusBar()->showMessage(said.trimmed());
+    statusBar()->showMessage(FromMessage(PrintedSentence(out, to, elsewhere)));
 }
 
 void TBarCodeForm::journalClick() {
@@ -1354,7 +1332,7 @@ void TBarCodeForm::reprintClick() {
     const std::vector<TJournalRun> runs = store->LastRuns(ReprintRunsShown);
     const std::optional<TReprintChoice> choice = FHooks.series.askReprint(this, runs);
     if (!choice) return;
-    const TReprint labels = FindReprint(runs, choice->what, FSettings.length);
+    const TReprint labels = ReprintLabels(runs, choice->what, FSettings);
     // A roll's page is laid out for its turn: one the Turn box does not
     // show would draw the labels otherwise than they were printed.
     if (const std::optional<int> turn = labels.run.start.plan.drawing.turn;
@@ -1376,8 +1354,6 @@ void TBarCodeForm::reprintClick() {
         TLabelRun run = FRun;
         run.SetLabelCount(std::nullopt); // the journal's labels, however many the box says
         const TPrintOptions options = PrintOptions(CollectUser());
-        if (target.kind == TZrPrintTarget::PdfFile)
-            RefuseOverInputs(FromMessage(target.name), QT_TRANSLATE_NOOP("app::PrintService", "the PDF file"));
         const TPrintDestination to = ResolveDestination(target, options);
         FPrintableSeen.emplace(target, TPrintableArea{to.papers, to.papersOf, options.printableMarginMm});
         std::shared_ptr<void> waits = ShowWaits(*store);
@@ -1392,11 +1368,7 @@ void TBarCodeForm::reprintClick() {
             statusBar()->showMessage(FromMessage(e.Message()));
             return;
         }
-        if (!out.end.cancelled)
-            statusBar()->showMessage(tr("%1 labels, %2 to %3, printed again; the series stays where it "
-                                        "was.")
-                                         .arg(out.plan.labels)
-                                         .arg(vcl::FromLatin1(out.plan.first), vcl::FromLatin1(out.plan.last)));
+        if (const std::string said = ReprintedSentence(out); !said.empty()) statusBar()->showMessage(FromMessage(said));
     }
     // The preview's labels are the series' again.
     refreshClick();
@@ -1486,23 +1458,7 @@ void TBarCodeForm::BitBtn3Click() {
         TZrDocument scratch;
         plain.PreviewRun(scratch, FBoxFont, {}, FSheet);
     }
-    QString path = *name;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
-    RefuseOverInputs(path, QT_TRANSLATE_NOOP("app::PrintService", "the bitmap"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // PNG, SVG and PDF as vantrel symbol writes them; any other name gets the bitmap.
-    const std::optional<TSymbolFileKind> kind = SymbolFileKindOfSuffix(QFileInfo(path).suffix());
-    const TZrRecordedGraphic* label = cellImage.Label();
-    if (kind && *kind != TSymbolFileKind::Bmp && label
-            ? !EncodeSymbolFile(buffer, *kind, label->Recording(), label->PixelWidth(), label->PixelHeight())
-            : !cellImage.Bitmap().save(&buffer, "BMP"))
-        throw vcl::EFileError(tr("Cannot write the bitmap \"%1\": it could not be encoded")
-                                  .arg(QFileInfo(path).absoluteFilePath())
-                                  .toStdString());
-    // Replaces an existing file without a question, and only once the new one is whole.
-    WriteFileReplacing(path, bytes, QT_TRANSLATE_NOOP("vcl::FileReplace", "the bitmap"));
+    WriteLabelFile(cellImage, *name, Inputs(CollectUser()));
 }
 
 void TBarCodeForm::BitBtn1Click() { close(); }
@@ -1523,15 +1479,7 @@ void TBarCodeForm::calibrationClick() {
     const std::optional<TCalibrationChoice> chosen =
         FHooks.askCalibration(this, {queue, queue.empty() ? TCalibration{} : stored(queue), false}, stored);
     if (!chosen || chosen->queue.empty()) return;
-    if (!IsValidCalibration(chosen->calibration))
-        throw vcl::Exception(ToMessage(tr("A calibration of %1, %2 mm and %3 % is more than a printer needs")
-                                           .arg(chosen->calibration.offsetXMm)
-                                           .arg(chosen->calibration.offsetYMm)
-                                           .arg(chosen->calibration.scalePercent)));
-    TUserSettings user = LoadUserSettings();
-    user.calibrations[chosen->queue] = chosen->calibration;
-    SaveUserSettings(user);
-    FUser.calibrations = user.calibrations;
+    FUser.calibrations = SaveCalibration(chosen->queue, chosen->calibration);
     const TCalibration& c = chosen->calibration;
     statusBar()->showMessage(tr("Queue %1 prints %2 mm right, %3 mm down, at %4 %")
                                  .arg(QString::fromStdString(chosen->queue))

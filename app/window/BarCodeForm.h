@@ -147,16 +147,21 @@ private:
     // The wait for another print on store, in the window's progress and
     // status bar; it ends when the returned object goes.
     std::shared_ptr<void> ShowWaits(TSeriesStore& store);
+    // The files a print of the window reads beyond those every print
+    // protects: its settings file and the list file.
+    TRunInputs Inputs(const TUserSettings& user) const;
     // Raises when path is a file the window reads or keeps (its settings
     // file, lock and journal, the list file, the user settings), which no
     // output of the window may replace; what names the output.
     void RefuseOverInputs(const QString& path, const char* what) const;
-    // The print's options: the panel's, with the queues' corrections as kept now.
+    // The print's options: the panel's, with the queues' corrections as
+    // kept now and the window's inputs.
     TPrintOptions PrintOptions(const TUserSettings& user) const;
     // Asks before the print on store: a series not yet in its database,
     // then (set as store's question) labels printed before. Raises
-    // ESeriesCancelled when the answer is no.
-    void AskBeforeSeriesRun(TSeriesStore& store);
+    // ESeriesCancelled when the answer is no; gives the settings file to
+    // mark as moved to the database (SeriesMovedFrom).
+    std::string AskBeforeSeriesRun(TSeriesStore& store);
     // Before a print from typed, a start typed into the boxes, whose labels
     // (plan) were printed before: asked, and ESeriesRepeat for a no.
     void AskBeforeTypedStart(TSeriesStore& store, const TNumbering& typed, const TRunPlan& plan);

@@ -460,6 +460,34 @@
         <translation>Die Warteschlange &quot;%1&quot; bietet kein Papier von %2 x %3 mm an (sie bietet %4)</translation>
     </message>
     <message>
+        <source>Another program printed from the series: this print went on from %1, where it left it. </source>
+        <translation>Ein anderes Programm hat aus der Serie gedruckt: Dieser Druck ging bei %1 weiter, wo es sie gelassen hat. </translation>
+    </message>
+    <message>
+        <source>Printed %1 to the PDF file %2</source>
+        <translation>%1 in die PDF-Datei %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Printed %1 to queue %2</source>
+        <translation>%1 an Warteschlange %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>; warning: %1</source>
+        <translation>; Warnung: %1</translation>
+    </message>
+    <message>
+        <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
+        <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
+    </message>
+    <message>
+        <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
+        <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
+    </message>
+    <message>
+        <source>the ZPL file</source>
+        <translation>die ZPL-Datei</translation>
+    </message>
+    <message>
         <source>Cannot encode the symbol for &quot;%1&quot;</source>
         <translation>Kann das Symbol für &quot;%1&quot; nicht kodieren</translation>
     </message>
@@ -470,6 +498,14 @@
     <message>
         <source>A symbol of %1 x %2 pixels is too large to write</source>
         <translation>Ein Symbol von %1 x %2 Pixeln ist zu groß zum Schreiben</translation>
+    </message>
+    <message>
+        <source>Nothing printed: the series was not started in the database</source>
+        <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
+        <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
     </message>
 </context>
 <context>
@@ -1033,38 +1069,6 @@
         <translation>Ein anderes Programm hat aus der Serie gedruckt, während die Felder auf %1 geändert wurden: Sie steht jetzt bei %2, was die Felder zeigen. Drucken Sie erneut, um von dort weiterzumachen, oder geben Sie den neuen Anfang noch einmal ein</translation>
     </message>
     <message>
-        <source>Another program printed from the series: this print went on from %1, where it left it. </source>
-        <translation>Ein anderes Programm hat aus der Serie gedruckt: Dieser Druck ging bei %1 weiter, wo es sie gelassen hat. </translation>
-    </message>
-    <message>
-        <source>Printed %1 to the PDF file %2</source>
-        <translation>%1 in die PDF-Datei %2 gedruckt</translation>
-    </message>
-    <message>
-        <source>Printed %1 to queue %2</source>
-        <translation>%1 an Warteschlange %2 gedruckt</translation>
-    </message>
-    <message>
-        <source>; the series goes on at %1</source>
-        <translation>; die Serie geht bei %1 weiter</translation>
-    </message>
-    <message>
-        <source>; warning: %1</source>
-        <translation>; Warnung: %1</translation>
-    </message>
-    <message>
-        <source>%1 labels, %2 to %3, printed again; the series stays where it was.</source>
-        <translation>%1 Etiketten, %2 bis %3, erneut gedruckt; die Serie bleibt, wo sie war.</translation>
-    </message>
-    <message>
-        <source>Cannot write the bitmap &quot;%1&quot;: it could not be encoded</source>
-        <translation>Kann die Bitmap &quot;%1&quot; nicht schreiben: Sie ließ sich nicht kodieren</translation>
-    </message>
-    <message>
-        <source>A calibration of %1, %2 mm and %3 % is more than a printer needs</source>
-        <translation>Eine Kalibrierung von %1, %2 mm und %3 % ist mehr, als ein Drucker braucht</translation>
-    </message>
-    <message>
         <source>Queue %1 prints %2 mm right, %3 mm down, at %4 %</source>
         <translation>Warteschlange %1 druckt %2 mm nach rechts, %3 mm nach unten, mit %4 %</translation>
     </message>
@@ -1099,10 +1103,6 @@
     <message>
         <source>There is no %1 yet. Start it there at %2?</source>
         <translation>Es gibt noch keine %1. Dort bei %2 beginnen?</translation>
-    </message>
-    <message>
-        <source>Nothing printed: the series was not started in the database</source>
-        <translation>Nichts gedruckt: Die Serie wurde in der Datenbank nicht begonnen</translation>
     </message>
     <message>
         <source>The boxes start the series at %1, but %2 was printed on %3 (run %4): the series would go back over labels printed before. Keep this start?</source>
@@ -2170,6 +2170,13 @@ nächstes Etikett %2, gespeichert in %3</translation>
     <message>
         <source>the ZPL file</source>
         <translation>die ZPL-Datei</translation>
+    </message>
+</context>
+<context>
+    <name>vcl::LazyLibrary</name>
+    <message>
+        <source>Cannot load %1: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
     </message>
 </context>
 </TS>

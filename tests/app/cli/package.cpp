@@ -43,7 +43,8 @@ TEST(DebianPackage, HoldsTheInstalledFilesPassesLintianAndPrints) {
 
     const Outcome fields = RunTool(QStringLiteral("dpkg-deb"), {"--field", deb, "Depends"}, scratch.path());
     ASSERT_EQ(fields.exitCode, 0) << fields.err;
-    // What dpkg-shlibdeps read from the binary, not a list kept by hand.
+    // What dpkg-shlibdeps read from the binary, and the two client libraries
+    // the program opens on first use.
     for (const char* library : {"libqt6widgets6", "libcups2", "libzint", "libpq5"})
         EXPECT_NE(fields.out.find(library), std::string::npos) << fields.out;
 

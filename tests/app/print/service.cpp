@@ -84,4 +84,43 @@ TEST_F(PrintService, AJobTakesTheQueuesOwnPaperOrNone) {
     EXPECT_TRUE(cups->RemoveQueue("vantrel-label"));
 }
 
+// The window's sentence names the PDF file as the user gave it, the queue
+// by the spooler's name, and says nothing printed of a cancelled run.
+TEST(PrintSentence, SaysWhatWentWhereAndWhereTheSeriesGoesOn) {
+    TPrintOutcome printed;
+    printed.plan.labels = 3;
+    printed.plan.next = {"K-0", 4};
+    printed.summary = "3 labels, K-01 to K-03, on 1 sheet";
+    TPrintOutcome unreported = printed;
+    unreported.end.warning = "The report was not stored";
+    TPrintOutcome cancelled = printed;
+    cancelled.end.cancelled = true;
+    TPrintDestination queue;
+    queue.journalName = "Capture";
+    TPrintDestination file;
+    file.kind = TTargetKind::File;
+    file.target = {TZrPrintTarget::PdfFile, "labels.pdf"};
+    file.journalName = "/somewhere/labels.pdf";
+    const std::optional<TNumbering> none, elsewhere = TNumbering{"K-0", 1};
+    const std::string left = "Another program printed from the series: this print went on from K-01, where it left it.";
+    const struct {
+        const TPrintOutcome& out;
+        const TPrintDestination& to;
+        const std::optional<TNumbering>& elsewhere;
+        std::string said;
+    } cases[] = {
+        {printed, queue, none,
+         "Printed 3 labels, K-01 to K-03, on 1 sheet to queue Capture; the series goes on at K-04."},
+        {printed, file, none,
+         "Printed 3 labels, K-01 to K-03, on 1 sheet to the PDF file labels.pdf; the series goes on at K-04."},
+        {printed, queue, elsewhere,
+         left + " Printed 3 labels, K-01 to K-03, on 1 sheet to queue Capture; the series goes on at K-04."},
+        {unreported, queue, none,
+         "Printed 3 labels, K-01 to K-03, on 1 sheet to queue Capture; the series goes on at K-04. The report was not "
+         "stored"},
+        {cancelled, queue, elsewhere, left},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintedSentence(c.out, c.to, c.elsewhere), c.said);
+}
+
 } // namespace

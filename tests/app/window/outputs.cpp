@@ -1,6 +1,7 @@
-// The window's writers (Export PDF, Save Barcode) never replace what the
-// window reads or keeps: its settings file with its lock and journal, the
-// list file its labels come from, the user settings. A device takes them.
+// The window's writers (Export PDF, Print... to a file, Save Barcode) never
+// replace what the window reads or keeps: its settings file with its lock
+// and journal, the list file its labels come from, the user settings. A
+// device takes them.
 #include "tests/app/window/FormFixture.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ TEST_F(FormTest, ItsOutputsNeverReplaceWhatTheWindowReadsOrKeeps) {
     Write(userSettings, "[print]\npdf-dpi=300\n");
     Write(Dir() + "/Vantrel.cfg.journal", "{}\n");
 
-    enum TWriter { ExportPdf, SaveBarcode };
+    enum TWriter { ExportPdf, PrintToFile, SaveBarcode };
     const struct {
         TWriter writer;
         QString path;
@@ -53,15 +54,26 @@ TEST_F(FormTest, ItsOutputsNeverReplaceWhatTheWindowReadsOrKeeps) {
         {SaveBarcode, Dir() + "/Vantrel.cfg.lock", "its lock or its journal", Dir() + "/Vantrel.cfg.lock"},
         {SaveBarcode, "/dev/null", "", userSettings},
         {ExportPdf, "/dev/null", "", userSettings},
+        // Chosen in the print dialog: no question first, the print service refuses it.
+        {PrintToFile, Dir() + "/items.txt", "it is the list file \"", Dir() + "/items.txt"},
+        {PrintToFile, Dir() + "/Vantrel.cfg.journal", "its lock or its journal", Dir() + "/Vantrel.cfg.journal"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.writer == ExportPdf ? "Export PDF to " : "Save Barcode to ") + c.path.toStdString());
+        SCOPED_TRACE((c.writer == ExportPdf     ? "Export PDF to "
+                      : c.writer == PrintToFile ? "Print... to "
+                                                : "Save Barcode to ") +
+                     c.path.toStdString());
         errors.clear();
         const bool existed = QFile::exists(c.kept);
         const QByteArray before = ReadAll(c.kept);
         if (c.writer == ExportPdf) {
             pdfName = c.path;
             QAction* action = form->findChild<QAction*>("actionExportPdf");
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+        } else if (c.writer == PrintToFile) {
+            printTarget = app::TZrPrintTarget{app::TZrPrintTarget::PdfFile, c.path.toStdString()};
+            QAction* action = form->findChild<QAction*>("actionPrintDialog");
             ASSERT_NE(action, nullptr);
             action->trigger();
         } else {

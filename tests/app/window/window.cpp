@@ -480,6 +480,30 @@ TEST_F(FormTest, BitmapThatCannotBeWrittenIsReported) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// A queue's calibration is kept beside the others the user settings hold;
+// one beyond what a printer needs is refused and keeps nothing.
+TEST_F(FormTest, ACalibrationIsKeptWithinItsBoundsOnly) {
+    app::TUserSettings user = app::LoadUserSettings();
+    user.calibrations["other"] = {1, 1, 100};
+    app::SaveUserSettings(user);
+    auto form = NewForm();
+    calibration = app::TCalibrationChoice{"labels", {60, 0, 100}, false};
+    form->findChild<QAction*>("actionCalibration")->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "A calibration of 60, 0 mm and 100 % is more than a printer needs.");
+    EXPECT_EQ(app::LoadUserSettings().calibrations.count("labels"), 0u);
+
+    errors.clear();
+    calibration = app::TCalibrationChoice{"labels", {1.5, -0.5, 101}, false};
+    form->findChild<QAction*>("actionCalibration")->trigger();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::map<std::string, app::TCalibration> kept = app::LoadUserSettings().calibrations;
+    EXPECT_EQ(kept.at("labels"), (app::TCalibration{1.5, -0.5, 101}));
+    EXPECT_EQ(kept.at("other"), (app::TCalibration{1, 1, 100}));
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+              "Queue labels prints 1.5 mm right, -0.5 mm down, at 101 %");
+}
+
 TEST_F(FormTest, PrintWritesBackWhereTheNumberingStopped) {
     const struct {
         const char* value;

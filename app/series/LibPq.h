@@ -1,0 +1,77 @@
+// The PostgreSQL client library, opened when a series on a database server
+// first needs it (platform/LazyLibrary.h says why). Included after
+// <libpq-fe.h> wherever its functions are called.
+#pragma once
+
+#include <libpq-fe.h>
+
+namespace app {
+
+// The functions of the PostgreSQL client library the program calls.
+struct LibPqCalls {
+    decltype(&::PQcancel) PQcancel;
+    decltype(&::PQclear) PQclear;
+    decltype(&::PQcmdStatus) PQcmdStatus;
+    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQconninfoFree) PQconninfoFree;
+    decltype(&::PQconninfoParse) PQconninfoParse;
+    decltype(&::PQconsumeInput) PQconsumeInput;
+    decltype(&::PQdb) PQdb;
+    decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQfinish) PQfinish;
+    decltype(&::PQfreeCancel) PQfreeCancel;
+    decltype(&::PQfreemem) PQfreemem;
+    decltype(&::PQgetCancel) PQgetCancel;
+    decltype(&::PQgetResult) PQgetResult;
+    decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQhost) PQhost;
+    decltype(&::PQisBusy) PQisBusy;
+    decltype(&::PQntuples) PQntuples;
+    decltype(&::PQport) PQport;
+    decltype(&::PQresultErrorField) PQresultErrorField;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+    decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsendQuery) PQsendQuery;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsetNoticeReceiver) PQsetNoticeReceiver;
+    decltype(&::PQsocket) PQsocket;
+    decltype(&::PQstatus) PQstatus;
+    decltype(&::PQtransactionStatus) PQtransactionStatus;
+    decltype(&::PQuser) PQuser;
+};
+// the PostgreSQL client library (libpq.so.5), opened by the first call; raises vcl::Exception when
+// it cannot be.
+const LibPqCalls& LibPq();
+
+} // namespace app
+
+// The calls read as the library's own, and go through the table.
+#define PQcancel (::app::LibPq().PQcancel)
+#define PQclear (::app::LibPq().PQclear)
+#define PQcmdStatus (::app::LibPq().PQcmdStatus)
+#define PQconnectdbParams (::app::LibPq().PQconnectdbParams)
+#define PQconninfoFree (::app::LibPq().PQconninfoFree)
+#define PQconninfoParse (::app::LibPq().PQconninfoParse)
+#define PQconsumeInput (::app::LibPq().PQconsumeInput)
+#define PQdb (::app::LibPq().PQdb)
+#define PQerrorMessage (::app::LibPq().PQerrorMessage)
+#define PQfinish (::app::LibPq().PQfinish)
+#define PQfreeCancel (::app::LibPq().PQfreeCancel)
+#define PQfreemem (::app::LibPq().PQfreemem)
+#define PQgetCancel (::app::LibPq().PQgetCancel)
+#define PQgetResult (::app::LibPq().PQgetResult)
+#define PQgetvalue (::app::LibPq().PQgetvalue)
+#define PQhost (::app::LibPq().PQhost)
+#define PQisBusy (::app::LibPq().PQisBusy)
+#define PQntuples (::app::LibPq().PQntuples)
+#define PQport (::app::LibPq().PQport)
+#define PQresultErrorField (::app::LibPq().PQresultErrorField)
+#define PQresultErrorMessage (::app::LibPq().PQresultErrorMessage)
+#define PQresultStatus (::app::LibPq().PQresultStatus)
+#define PQsendQuery (::app::LibPq().PQsendQuery)
+#define PQsendQueryParams (::app::LibPq().PQsendQueryParams)
+#define PQsetNoticeReceiver (::app::LibPq().PQsetNoticeReceiver)
+#define PQsocket (::app::LibPq().PQsocket)
+#define PQstatus (::app::LibPq().PQstatus)
+#define PQtransactionStatus (::app::LibPq().PQtransactionStatus)
+#define PQuser (::app::LibPq().PQuser)

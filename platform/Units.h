@@ -20,4 +20,12 @@ inline constexpr double DotMm(double dpi) { return MmPerInch / dpi; }
 inline double MmToUnits(double mm, double unitMm) { return std::round(mm / unitMm); }
 inline double MmToDots(double mm, double dpi) { return MmToUnits(mm, DotMm(dpi)); }
 
+// A label's edge this little past the paper's is on it, whatever the
+// print's resolution: less than a dot at the finest one. It is what a
+// template file's figures, rounded in points or inches, leave, never a
+// label that would lose a dot of the paper; the template list and the
+// run's checks judge by it alike.
+inline constexpr double PaperEdgeToleranceMm = DotMm(MaxDotsPerInch) / 2;
+inline bool PastPaper(double pastMm) { return !(pastMm <= PaperEdgeToleranceMm); }
+
 } // namespace vcl

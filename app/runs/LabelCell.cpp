@@ -130,9 +130,14 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
     // The symbol and its caption centred as one, or the caption kept whole
     // at the area's left edge.
     const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
-    const std::int64_t centring = FCentred || FFit ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
+    // A die-cut label's cut is the quiet zone's edge: bars at its left
+    // that would leave their zone outside it are centred.
+    const bool zoneCut = FTemplate && areaLeft + reach.left < std::int64_t{symbol.QuietZones().Left} * symbol.Module();
+    const std::int64_t centring = FCentred || FFit || zoneCut ? std::max<std::int64_t>(0, (areaWidth - extent) / 2) : 0;
     return ToInt(areaLeft + centring + reach.left);
 }
+
+int MinFitBarHeight(const TLabelSymbol& symbol) { return static_cast<int>(std::ceil(MinFitBarShare * symbol.Width())); }
 
 int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
 
@@ -143,14 +148,26 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
     text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
     std::optional<std::string> why;
-    maker.symbol->SetRoom(ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top)));
+    const int room = ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    maker.symbol->SetRoom(room);
     try {
+        if (FFit) maker.symbol->SetBarHeight(0);
         why = maker.symbol->Make(text);
-        if (FFit)
+        if (FFit) {
             if (const int module = FitModule(cell, *maker.symbol); module > 0 && module != maker.symbol->Module()) {
                 maker.symbol->SetModule(module);
                 why = maker.symbol->Make(text);
             }
+            // Bars and caption taller than the label: the bars lowered,
+            // not below what a scanner crossing them needs.
+            for (int tries = 0; tries < 3; ++tries) {
+                const int bars = maker.symbol->BarHeight(), over = maker.symbol->ContentHeight() - room;
+                const int lowered = std::max(bars - over, MinFitBarHeight(*maker.symbol));
+                if (bars <= 0 || over <= 0 || lowered >= bars) break;
+                maker.symbol->SetBarHeight(lowered);
+                why = maker.symbol->Make(text);
+            }
+        }
     } catch (const vcl::Exception& e) {
         // A list's row is named by its line; the series keeps the engine's own message.
         if (!FList) throw;

@@ -36,7 +36,8 @@ std::string TLabelProblem::Message() const {
                                   ? app::Message(QCoreApplication::translate("app::TLabelRun", "The cell at %1"), where)
                                   : app::Message(QCoreApplication::translate("app::TLabelRun", "The label \"%1\" (%2)"),
                                                  vcl::TLatin1(text), where);
-    const std::string mm = vcl::Format("%.1f", byMm);
+    // A tenth of a millimetre, or finer when that would read as none.
+    const std::string mm = vcl::Format(byMm < 0.05 ? "%.3f" : "%.1f", byMm);
     std::string fits;
     if (fitsDots == 1)
         fits = app::Message(
@@ -46,6 +47,23 @@ std::string TLabelProblem::Message() const {
         fits = app::Message(
             QCoreApplication::translate("app::TLabelRun", "; a module of %1 mm (%2 dots at %3 dpi) fits its label"),
             vcl::Format("%.3f", fitsMm), fitsDots, vcl::Format("%g", dpi));
+    // Bars and caption taller than their label: that is the cause, however
+    // far they run.
+    if (contentMm > roomMm && roomMm > 0 && (kind == LeavesPaper || kind == IntoNextRow || kind == PastCell)) {
+        const QString sentence =
+            kind == LeavesPaper
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm off the paper (Fit lowers the bars to fit)")
+            : kind == IntoNextRow
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm into the row below (Fit lowers the bars to fit)")
+                : QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its symbol and caption are %2 mm high, taller than the label's "
+                                              "%3 mm, and run %4 mm past it (Fit lowers the bars to fit)");
+        return app::Message(sentence, label, vcl::Format("%.1f", contentMm), vcl::Format("%.1f", roomMm), mm);
+    }
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
@@ -178,7 +196,15 @@ int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) con
         const double modulesHigh = double(symbol.InkHeight()) / module + symbol.QuietTop() + symbol.QuietBottom();
         fit = std::min(fit, std::floor((height - symbol.CaptionHeight()) / modulesHigh));
     }
-    return fit >= 1 ? static_cast<int>(std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49))) : 0;
+    fit = std::min(fit, double(FDotsPerInch > 0 ? zint::MaxModuleUnits : 49));
+    // Linear bars taller than the label with their caption are lowered,
+    // not below their share of the symbol's width: a narrower symbol
+    // lets them lower further.
+    if (const int bars = symbol.BarHeight(); bars > 0 && symbol.ContentHeight() > height) {
+        const double barsRoom = height - (symbol.ContentHeight() - bars);
+        while (fit >= 1 && std::ceil(MinFitBarShare * symbol.Modules() * fit) > barsRoom) --fit;
+    }
+    return fit >= 1 ? static_cast<int>(fit) : 0;
 }
 
 void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& captionFont) const {
@@ -200,10 +226,12 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
         throw vcl::Exception(
             Message(QCoreApplication::translate("app::TLabelRun", "The start label %1 is not on a sheet of %2 labels"),
                     FStartLabel, layout.cells.size()));
+    // Where a symbol may go on the paper; a template's outline may pass
+    // the edge, which is then its cut.
     for (const TSheetCell& cell : layout.cells) {
-        const TRectOnPaper& r = cell.label;
+        const TRectOnPaper& r = cell.symbol;
         const double off = std::max({-r.left, -r.top, r.Right() - layout.paperWidth, r.Bottom() - layout.paperHeight});
-        if (off > 0 || !std::isfinite(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
+        if (vcl::PastPaper(off)) Refuse(CellProblem(TLabelProblem::CellOffPaper, cell, off));
     }
     // The reduction is taken off every bar, or a 2D symbol's dark modules,
     // in whole dots; a bar it would leave under a dot the drawing would
@@ -215,23 +243,33 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
             !refusal.empty())
             throw vcl::Exception(refusal);
     }
-    // A libzint symbol's height follows its data, and a turned label's bars
-    // and caption run across its cell: their labels are checked one by one.
-    if (ZintOfFormat(s.codeFormat) || FTurn != 0) return;
+    // A libzint symbol's height follows its data, Fit lowers bars to their
+    // label, and a turned label's bars and caption run across its cell:
+    // their labels are checked one by one.
+    if (ZintOfFormat(s.codeFormat) || FFit || FTurn != 0) return;
     // Bars (their Height + 1 rows) and caption take the same height on every label.
     const double content = (std::int64_t{FBarcode.Height()} + 1 + CaptionHeight(captionFont)) * UnitMm();
     for (std::size_t i = 0; i < layout.cells.size(); ++i) {
         const TSheetCell& cell = layout.cells[i];
         TRectOnPaper reach = cell.symbol;
         reach.height = content;
-        if (reach.Bottom() > layout.paperHeight)
-            Refuse(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight));
+        // Bars and caption taller than their label are the cause to name.
+        auto tall = [&](TLabelProblem problem) {
+            if (content > cell.label.Bottom() - cell.symbol.top) {
+                problem.contentMm = content;
+                problem.roomMm = cell.label.Bottom() - cell.symbol.top;
+            }
+            return problem;
+        };
+        if (vcl::PastPaper(reach.Bottom() - layout.paperHeight))
+            Refuse(tall(CellProblem(TLabelProblem::LeavesPaper, cell, reach.Bottom() - layout.paperHeight)));
         if (reach.Bottom() <= cell.label.Bottom()) continue;
         reach.top = cell.label.Bottom();
         reach.height = cell.symbol.top + content - cell.label.Bottom();
         if (const int below = layout.Neighbour(i, reach); below >= 0)
-            Refuse(CellProblem(TLabelProblem::IntoNextRow, cell,
-                               cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top));
+            Refuse(
+                tall(CellProblem(TLabelProblem::IntoNextRow, cell,
+                                 cell.symbol.top + content - layout.cells[static_cast<std::size_t>(below)].label.top)));
     }
 }
 
@@ -307,7 +345,9 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     const TRectOnPaper barsUp{frame.left + left * unit, frame.top + top * unit, symbolMade.Modules() * modul,
                               inkHeight};
     const TLabelSymbol::TReach reach = symbolMade.CaptionReach();
-    const TRectOnPaper inkUp{barsUp.left - reach.left * unit, barsUp.top,
+    // Whole units first, then millimetres: a caption that starts at the
+    // label's edge starts there, not a rounding error of it past.
+    const TRectOnPaper inkUp{frame.left + (left - reach.left) * unit, barsUp.top,
                              barsUp.width + (reach.left + reach.right) * unit,
                              std::max(symbolMade.ContentHeight() * unit, inkHeight)};
     const TRectOnPaper bars = OnPage(barsUp, label), ink = OnPage(inkUp, label);
@@ -327,6 +367,8 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     auto grown = [slack](const TRectOnPaper& r) {
         return TRectOnPaper{r.left - slack, r.top - slack, r.width + 2 * slack, r.height + 2 * slack};
     };
+    // What floating point leaves of a length is no length.
+    constexpr double Edge = 1e-9;
     auto others = [&](auto&& near, auto&& each) {
         for (std::size_t j = 0; j < layout.cells.size(); ++j) {
             if (j == i) continue;
@@ -339,6 +381,12 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     auto plain = [](double v) { return std::abs(v) < 1e12; };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
+        const TRectOnPaper labelUp = FTurn == 0 ? label : Upright(cell).label;
+        const double below = inkUp.Bottom() - labelUp.Bottom();
+        if (below > Edge && below >= std::max(inkUp.Right() - labelUp.Right(), labelUp.left - inkUp.left)) {
+            problem.contentMm = inkUp.height;
+            problem.roomMm = labelUp.Bottom() - inkUp.top;
+        }
         const int fits = FDotsPerInch > 0 ? FitModule(Upright(cell), symbolMade) : 0;
         if (fits > 0 && fits < symbolMade.Module()) {
             problem.fitsDots = fits;
@@ -347,7 +395,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         }
         return problem;
     };
-    if (offPaper > 0) {
+    if (offPaper > Edge) {
         problem.kind = TLabelProblem::LeavesPaper;
         problem.byMm = offPaper;
         return fitting();
@@ -361,7 +409,6 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         const double reachRight = std::max(inkUp.Right(), barsUp.Right() + sides.Right * modul);
         const TRectOnPaper wide = OnPage({reachLeft, inkUp.top, reachRight - reachLeft, inkUp.height}, label);
         const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
-        constexpr double Edge = 1e-9;
         double outside = 0;
         if (printable.left > Edge) outside = std::max(outside, printable.left - wide.left);
         if (printable.top > Edge) outside = std::max(outside, printable.top - wide.top);
@@ -419,7 +466,14 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
                                       barsUp.width + (quiet.Left + quiet.Right) * modul,
                                       barsUp.height + (symbolMade.QuietTop() + symbolMade.QuietBottom()) * modul},
                                      label);
-    const TRectOnPaper bounds = layout.outlined ? label : TRectOnPaper{0, 0, layout.paperWidth, layout.paperHeight};
+    const TRectOnPaper paper{0, 0, layout.paperWidth, layout.paperHeight};
+    TRectOnPaper bounds = paper;
+    if (layout.outlined) {
+        bounds.left = std::max(label.left, 0.0);
+        bounds.top = std::max(label.top, 0.0);
+        bounds.width = std::min(label.Right(), paper.width) - bounds.left;
+        bounds.height = std::min(label.Bottom(), paper.height) - bounds.top;
+    }
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
     // What the cell at next draws, by where this one's ink sits in its cell.
@@ -510,7 +564,7 @@ void CheckGridOnPaper(const SheetSettings& s) {
         off.row = static_cast<int>(std::clamp((s.pageHeight - s.topMargin) / s.cellHeight, 0.0, s.row - 1.0));
         off.byMm = s.topMargin + (off.row + 1.0) * s.cellHeight - s.pageHeight;
     }
-    if (off.byMm > 0 || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
+    if (vcl::PastPaper(off.byMm) || !std::isfinite(right) || !std::isfinite(bottom)) Refuse(off);
 }
 
 } // namespace app

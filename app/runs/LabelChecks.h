@@ -40,6 +40,9 @@ struct TLabelProblem {
     // dots at dpi and millimetres (0: none would, or no resolution).
     int fitsDots = 0;
     double fitsMm = 0, dpi = 0;
+    // Bars and caption taller than their label: their height and the
+    // label's below the symbol's top, in millimetres (0: not so).
+    double contentMm = 0, roomMm = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const {

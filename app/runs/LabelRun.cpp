@@ -170,7 +170,8 @@ TSheetLayout TLabelRun::Layout(bool fittingOnly) const {
     TSheetLayout layout = TemplateLayout(*FTemplate);
     if (fittingOnly)
         std::erase_if(layout.cells, [&](const TSheetCell& c) {
-            return c.label.Right() > layout.paperWidth || c.label.Bottom() > layout.paperHeight;
+            return vcl::PastPaper(
+                std::max(c.symbol.Right() - layout.paperWidth, c.symbol.Bottom() - layout.paperHeight));
         });
     return layout;
 }

@@ -43,6 +43,13 @@ struct TLabelRun::TSheetMade {
     int labels = 0;
 };
 
+// The lowest bars Fit lowers a linear symbol's to, in units: 15 % of the
+// symbol's width, the height the common linear standards ask of symbols
+// a hand scanner must find at a slant (retail codes ask more, and keep
+// their bars as the run has them unless the label is lower).
+inline constexpr double MinFitBarShare = 0.15;
+int MinFitBarHeight(const TLabelSymbol& symbol);
+
 // The sides of a graphic, in units, that a run may make at all.
 void CheckBitmapSize(std::int64_t width, std::int64_t height);
 // Where a problem a run must refuse ends it.

@@ -32,7 +32,7 @@ class TEngineSymbol final : public TLabelSymbol {
 public:
     TEngineSymbol(barcode::TKvBarcode& component, const TSymbolGeometry& g)
         : FBarcode(component), FOwnModul(component.Modul()), FOwnReduction(component.BarWidthReduction()),
-          FUnitMm(g.unitMm), FNominalMm(g.moduleMm) {
+          FOwnHeight(component.Height()), FBarHeight(g.barHeight), FUnitMm(g.unitMm), FNominalMm(g.moduleMm) {
         FBarcode.SetModul(g.modul);
         FBarcode.SetBarWidthReduction(g.barWidthReduction);
         FBarcode.SetHeight(g.barHeight);
@@ -43,6 +43,7 @@ public:
     ~TEngineSymbol() override {
         FBarcode.SetModul(FOwnModul);
         FBarcode.SetBarWidthReduction(FOwnReduction);
+        FBarcode.SetHeight(FOwnHeight);
     }
     TEngineSymbol(const TEngineSymbol&) = delete;
     TEngineSymbol& operator=(const TEngineSymbol&) = delete;
@@ -86,6 +87,8 @@ public:
     int ModuleUnits(double unitMm) const override { return LinearModuleUnits(FNominalMm, unitMm); }
     int Module() const override { return FBarcode.Modul(); }
     int CaptionHeight() const override { return FCaptionHeight; }
+    int BarHeight() const override { return FBarcode.Height(); }
+    void SetBarHeight(int units) override { FBarcode.SetHeight(units > 0 ? units : FBarHeight); }
     void SetModule(int units) override {
         FBarcode.SetModul(std::clamp(units, 1, 49));
         FNominalMm = FBarcode.Modul() * FUnitMm;
@@ -101,6 +104,7 @@ private:
     barcode::TKvBarcode& FBarcode;
     int FOwnModul;
     int FOwnReduction;
+    int FOwnHeight, FBarHeight;
     double FUnitMm;
     double FNominalMm;
     int FCaptionHeight = 0;
@@ -113,7 +117,7 @@ private:
 class TZintLabelSymbol final : public TLabelSymbol {
 public:
     TZintLabelSymbol(const zint::TZintSymbology& symbology, const TZintDesign& design, const TSymbolGeometry& g)
-        : FSymbology(symbology), FDesign(design), FGeometry(g) {
+        : FSymbology(symbology), FDesign(design), FGeometry(g), FBarHeight(g.barHeight) {
         if (!design.content.empty() && design.content.find("{serial}") == std::string::npos)
             throw vcl::Exception(
                 Message(QCoreApplication::translate(
@@ -155,6 +159,12 @@ public:
     int QuietBottom() const override { return FSymbology.TwoD ? FSymbol->QuietZones().Bottom : 0; }
     void SetRoom(int height) override { FRoom = height; }
     int CaptionHeight() const override { return FCaptionHeight; }
+    int BarHeight() const override { return FSymbology.TwoD ? 0 : FGeometry.barHeight; }
+    void SetBarHeight(int units) override {
+        if (FSymbology.TwoD) return;
+        FGeometry.barHeight = units > 0 ? units : FBarHeight;
+        FOptions.BarHeight = double(FGeometry.barHeight) / FModule;
+    }
     void SetModule(int units) override {
         FModule = std::clamp(units, 1, zint::MaxModuleUnits);
         FOptions.ModuleMm = FModule * FGeometry.unitMm;
@@ -202,6 +212,7 @@ private:
     const zint::TZintSymbology& FSymbology;
     TZintDesign FDesign;
     TSymbolGeometry FGeometry;
+    int FBarHeight; // the run's own
     zint::TZintOptions FOptions;
     int FModule = 1;
     int FCaptionHeight = 0;

@@ -47,6 +47,11 @@ public:
     virtual int CaptionGap() const { return 0; }
     // The caption's height in units; 0 without one.
     virtual int CaptionHeight() const = 0;
+    // A linear symbol's bars in units, which Fit may lower to its label's
+    // height from the next Make on (0: back to the run's own); 0 for a 2D
+    // symbol, whose height follows its module.
+    virtual int BarHeight() const { return 0; }
+    virtual void SetBarHeight(int /*units*/) {}
     // Draws with a module of units from the next Make on.
     virtual void SetModule(int units) = 0;
     virtual double NominalModuleMm() const = 0;

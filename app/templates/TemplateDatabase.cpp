@@ -2,6 +2,8 @@
 
 #include "TemplateReader.h"
 
+#include "platform/Units.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -152,12 +154,12 @@ std::string UnsupportedReason(const TReadTemplate& r) {
     if (t.paper.roll) return "labels on a roll are not supported, only sheets";
     if (!(t.paper.width > 0 && t.paper.height > 0)) return "unknown paper size '" + r.sizeId + "'";
     if (r.severalLabels) return "sheets with more than one kind of label are not supported";
-    // Symbols there would take numbers and never print. The tolerance
-    // allows for figures the files round in points or inches.
-    constexpr double Tolerance = 0.5;
+    // Symbols there would take numbers and never print: the run refuses
+    // them by the same rule. A label's outline may pass the paper's edge
+    // (files that put 3 x 70.2 mm on A4): the edge is then its cut.
     for (const TLabelPlace& p : LabelPlaces(t))
-        if (p.markup.left < -Tolerance || p.markup.top < -Tolerance || p.markup.Right() > t.paper.width + Tolerance ||
-            p.markup.Bottom() > t.paper.height + Tolerance)
+        if (vcl::PastPaper(std::max(
+                {-p.markup.left, -p.markup.top, p.markup.Right() - t.paper.width, p.markup.Bottom() - t.paper.height})))
             return "its labels reach beyond the paper";
     return {};
 }

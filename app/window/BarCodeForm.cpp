@@ -989,11 +989,11 @@ void TBarCodeForm::RunPreview(bool quiet) {
         std::optional<RunningFlag> live;
         if (quiet) live.emplace(FLiveRunning);
         FLiveStale = false;
-        if (FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet)) {
-            ZrPreview1->UpdatePreview();
-            ShowMarkLegend();
-        }
+        const bool shown =
+            FRun.PreviewRun(ZrPreview1->Document(), FBoxFont, quiet ? LiveProgress() : Progress(false), FSheet);
+        if (shown) ZrPreview1->UpdatePreview();
         if (quiet) statusBar()->clearMessage();
+        if (shown) ShowMarkLegend();
     } catch (const std::exception& e) {
         UpdateSheetControls();
         markLegend->hide();
@@ -1014,15 +1014,23 @@ void TBarCodeForm::ShowMarkLegend() {
             (m.refused ? refused : warned) += 1;
             if (!first) first = &m;
         }
+    // The first marked label's reason in the status bar, for who does not
+    // hover; it gives way to any other message there, and goes with its marks.
+    const bool markShown = !FMarkStatus.isEmpty() && statusBar()->currentMessage() == FMarkStatus;
     if (!first) {
         markLegend->hide();
+        if (markShown) statusBar()->clearMessage();
+        FMarkStatus.clear();
         return;
+    }
+    if (statusBar()->currentMessage().isEmpty() || markShown) {
+        FMarkStatus = FromMessage(first->why);
+        statusBar()->showMessage(FMarkStatus);
     }
     QStringList parts;
     if (refused > 0) parts << (refused == 1 ? tr("1 label refused") : tr("%1 labels refused").arg(refused));
     if (warned > 0) parts << (warned == 1 ? tr("1 label warned") : tr("%1 labels warned").arg(warned));
     markLegend->setText(tr("%1: hover for why").arg(parts.join(QStringLiteral(", "))));
-    // The first marked label's reason, for who does not hover.
     markLegend->setToolTip(FromMessage(first->why));
     markLegend->show();
 }

@@ -252,6 +252,7 @@ private:
     QToolButton* nextSheet = nullptr;
     QLabel* sheetLabel = nullptr;
     QLabel* markLegend = nullptr; // how many labels the preview marks, and why
+    QString FMarkStatus;          // the first mark's reason as the status bar shows it
     QPushButton* print = nullptr;
     QPushButton* BitBtn1 = nullptr;
     // The numbering the window saw last; why its settings file was refused

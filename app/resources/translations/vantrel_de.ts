@@ -1622,6 +1622,18 @@
         <source>A bar width reduction of %1 dots leaves no dark module of %2 at %3 dpi, whose module is %4 dots</source>
         <translation>Eine Balkenbreitenreduktion um %1 Punkte lässt von %2 bei %3 dpi kein dunkles Modul übrig, sein Modul ist %4 Punkte breit</translation>
     </message>
+    <message>
+        <source>%1: its symbol and caption are %2 mm high, taller than the label&apos;s %3 mm, and run %4 mm off the paper (Fit lowers the bars to fit)</source>
+        <translation>%1: Symbol und Beschriftung sind %2 mm hoch, höher als die %3 mm des Etiketts, und reichen %4 mm über das Papier hinaus (Anpassen senkt die Balken passend ab)</translation>
+    </message>
+    <message>
+        <source>%1: its symbol and caption are %2 mm high, taller than the label&apos;s %3 mm, and run %4 mm into the row below (Fit lowers the bars to fit)</source>
+        <translation>%1: Symbol und Beschriftung sind %2 mm hoch, höher als die %3 mm des Etiketts, und reichen %4 mm in die Zeile darunter (Anpassen senkt die Balken passend ab)</translation>
+    </message>
+    <message>
+        <source>%1: its symbol and caption are %2 mm high, taller than the label&apos;s %3 mm, and run %4 mm past it (Fit lowers the bars to fit)</source>
+        <translation>%1: Symbol und Beschriftung sind %2 mm hoch, höher als die %3 mm des Etiketts, und reichen %4 mm darüber hinaus (Anpassen senkt die Balken passend ab)</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>

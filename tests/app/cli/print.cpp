@@ -60,7 +60,7 @@ TEST(PrintCommand, TwoDefaultSheetsDecodeAndTheNextRunStartsAt0154) {
     QTemporaryDir dir;
     const clitest::Outcome o = RunVantrel({"print", "--pdf", "out.pdf", "--sheets", "2", "--quiet"}, dir.path());
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.err.find("sheets"), std::string::npos) << "--quiet still reported progress";
+    EXPECT_EQ(o.err, "") << "the default print warns of nothing, nor reports progress with --quiet";
 
     const auto pages = PageLabels(dir.filePath("out.pdf"));
     ASSERT_EQ(pages.size(), 2u);

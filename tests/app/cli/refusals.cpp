@@ -36,7 +36,9 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
     } cases[] = {
         {{"--rows", "20000", "--cols", "100"}, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
         {{"--cols", "200"}, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
-        {{"--bar-height", "100"}, "its bars and caption run 88.3 mm into the row below"},
+        {{"--bar-height", "100"},
+         "its symbol and caption are 103.3 mm high, taller than the label's 15.0 mm, and run 88.3 mm into the row "
+         "below"},
         {{"--margins", "-1000,-1000"}, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
         {{"--sheets", "100000", "--cols", "0"}, "The run has no labels to print"},
         {{"--format", "Code 39", "--prefix", "KORVA-LONG-"}, "its symbol runs"},

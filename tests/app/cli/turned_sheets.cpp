@@ -176,9 +176,10 @@ TEST(TurnedSheets, ALabelTheTurnedSymbolDoesNotFitIsRefusedByName) {
          {"--turn", "90", "--fit", "--rows", "1", "--cols", "6", "--cell-width", "26", "--cell-height", "70",
           "--margins", "20,20", "--printable-margin", "20.5"},
          {"The label \"KORVA-0010\"", "into the paper's unprintable margin"}},
-        // Bars of the default height across a spine run into the label beside it.
+        // Bars of the default height across a spine run into the label beside
+        // it (Fit would lower them).
         {"bars higher than a spine is wide",
-         {"--template", "Avery 5691-Spine", "--turn", "90", "--fit"},
+         {"--template", "Avery 5691-Spine", "--turn", "90"},
          {"The label \"KORVA-0011\"", "into the next label"}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Label numbering, sheet layout and the cell bitmap of the preview run.
 #include "tests/app/runs/LabelRunFixture.h"
 
+#include "app/templates/TemplateDatabase.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -294,6 +295,76 @@ TEST_F(LabelRunTest, ASymbolInTheRightOrBottomMarginIsWarned) {
     EXPECT_NE(problems[0].Message().find("mm into the bottom margin"), std::string::npos) << problems[0].Message();
 }
 
+// The template list and the run judge a label's place on the paper by one
+// rule: every sheet listed printable has all its cells' symbol room on the
+// paper (those whose figures, rounded in points, put two labels of
+// 297.638 pt on A4's 595.276), and a refusal never reads "0.0 mm".
+TEST_F(LabelRunTest, EveryTemplateListedPrintableHasItsCellsOnThePaper) {
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    const templates::TLabelTemplate* herma = db.Find("Herma 4625");
+    ASSERT_TRUE(herma);
+    EXPECT_TRUE(herma->Supported());
+    EXPECT_GT(TemplateLayout(*herma).cells[1].label.Right(), herma->paper.width) << "the case that shows the fault";
+    // Three labels of 70.2 mm on A4: the outline passes the edge, which is
+    // then the cut; their symbols' room is on the paper.
+    const templates::TLabelTemplate* herma4464 = db.Find("Herma 4464");
+    ASSERT_TRUE(herma4464);
+    EXPECT_TRUE(herma4464->Supported()) << herma4464->unsupported;
+    int checked = 0;
+    for (const templates::TLabelTemplate& t : db.Templates()) {
+        if (!t.Supported() || t.paper.roll) continue;
+        SCOPED_TRACE(t.Name());
+        sheet = DefaultSheetSettings();
+        sheet.pageNo = 1;
+        run.SetTemplate(t);
+        run.SetDotsPerInch(300);
+        std::string refusal;
+        try {
+            run.PrepareRun(sheet);
+            TRunReport report;
+            run.CheckRun(font, report);
+        } catch (const vcl::Exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal.find("lies "), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+    run.SetTemplate(std::nullopt);
+}
+
+// The default sheet in every symbology, at the resolutions of label and
+// office printers: a symbol too big for its label is refused naming a
+// module that fits, never by a rounding ("runs 0.0 mm into the next label").
+TEST_F(LabelRunTest, TheDefaultSheetIsRefusedOnlyForWhatReallyDoesNotFit) {
+    const auto& formats = SheetFormats();
+    for (std::size_t f = 0; f < formats.size(); ++f)
+        for (const double dpi : {203.0, 300.0, 600.0}) {
+            SCOPED_TRACE(formats[f].item + " at " + std::to_string(int(dpi)) + " dpi");
+            sheet = DefaultSheetSettings();
+            sheet.codeFormat = static_cast<std::int16_t>(f);
+            run.SetDotsPerInch(dpi);
+            std::string refusal;
+            try {
+                run.PrepareRun(sheet);
+                TRunReport report;
+                run.CheckRun(font, report);
+            } catch (const vcl::Exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find(" 0.000 mm"), std::string::npos) << refusal;
+            if (refusal.find("into the next label") != std::string::npos ||
+                refusal.find("into the row below") != std::string::npos) {
+                EXPECT_NE(refusal.find("; a module of "), std::string::npos) << refusal;
+            }
+            if (formats[f].item == "Data Matrix") {
+                EXPECT_EQ(refusal, "");
+            }
+        }
+}
+
 TEST_F(LabelRunTest, PreviewPlacesOnlyCellsWithinThePage) {
     const struct {
         int col, row;
@@ -541,6 +612,78 @@ TEST_F(LabelRunTest, QuietZonesAreTheBlankPaperAroundTheSymbol) {
         run.CheckRun(font, report);
         EXPECT_EQ(report.Lines().size(), c.warned.empty() ? 0u : 1u) << "the dry run as the preview";
     }
+}
+
+// On a die-cut label the cut is the quiet zone's edge: bars that would
+// start at the label's left are centred by default so that their zones
+// lie inside it (a wide label prints with no warning, as a plain grid
+// does); a label narrower than the symbol with its zones warns on every
+// label, though the same cells on plain paper, the gap blank, would not.
+TEST_F(LabelRunTest, ADieCutLabelsCutIsItsQuietZonesEdge) {
+    constexpr double dpi = 300, dot = 25.4 / dpi;
+    // The default symbol as the run draws it: its bars and zones in millimetres.
+    double barsMm = 0, zoneMm = 0;
+    run.SetDotsPerInch(dpi);
+    run.PrepareRun(sheet);
+    {
+        TSymbolGeometry g;
+        g.unitMm = dot;
+        g.modul = LinearModuleUnits(NominalModuleMm, dot);
+        g.barHeight = 100;
+        g.showCaption = false;
+        const std::unique_ptr<TLabelSymbol> symbol = EngineSymbol(bc, g);
+        symbol->Make("KORVA-0010");
+        barsMm = symbol->Width() * dot;
+        zoneMm = symbol->QuietZones().Left * g.modul * dot;
+    }
+    ASSERT_GT(zoneMm, 1);
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    ASSERT_TRUE(db.Find("Avery L7651"));
+    const struct {
+        const char* what;
+        double labelWidth;
+        bool warned;
+    } cases[] = {
+        {"a wide label", barsMm + 4 * zoneMm, false},
+        {"a label with room for half the zones", barsMm + zoneMm, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        templates::TLabelTemplate t = *db.Find("Avery L7651");
+        t.width = c.labelWidth;
+        t.height = 20;
+        t.markupMargin = 0;
+        t.layouts = {{2, 2, 10, 15, c.labelWidth + 10, 25}};
+        sheet = DefaultSheetSettings();
+        sheet.pageNo = 1;
+        run.SetTemplate(t);
+        run.SetDotsPerInch(dpi);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        ASSERT_NO_THROW(run.CheckRun(font, report));
+        if (!c.warned) {
+            EXPECT_TRUE(report.Empty()) << report.Lines().front();
+            continue;
+        }
+        ASSERT_EQ(report.Lines().size(), 1u);
+        EXPECT_NE(report.Lines()[0].find("(sheet 1, row 1, column 1): its symbol's quiet zone lacks "),
+                  std::string::npos)
+            << report.Lines()[0];
+        EXPECT_NE(report.Lines()[0].find("(and 3 more labels)"), std::string::npos) << report.Lines()[0];
+        // The same cells on plain paper: the gaps are blank, no warning.
+        run.SetTemplate(std::nullopt);
+        sheet.row = 2;
+        sheet.col = 2;
+        sheet.cellWidth = c.labelWidth + 10;
+        sheet.cellHeight = 25;
+        sheet.leftMargin = 10 + 5;
+        sheet.topMargin = 15;
+        run.PrepareRun(sheet);
+        TRunReport plain;
+        ASSERT_NO_THROW(run.CheckRun(font, plain));
+        EXPECT_TRUE(plain.Empty()) << plain.Lines().front();
+    }
+    run.SetTemplate(std::nullopt);
 }
 
 // Where the printer cannot print is a guide of the preview, the paper

@@ -122,7 +122,8 @@ TEST_F(LabelPrintTest, SheetsThatCannotPrintWellAreRefusedBeforeAnythingIsPlaced
         {1, 20000, 100, 15.15, 10, 10, "KORVA-", 0, "The cell at sheet 1, row 1, column 5 lies 50.0 mm off the paper"},
         {1, 18, 4, -1000, -1000, 10, "KORVA-", 0, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
         {1, 18, 4, 15.15, 10, 100, "KORVA-", 0,
-         "The cell at sheet 1, row 1, column 1: its bars and caption run 88.5 mm into the row below"},
+         "The cell at sheet 1, row 1, column 1: its symbol and caption are 103.5 mm high, taller than the label's "
+         "15.0 mm, and run 88.5 mm into the row below"},
         {0, 18, 4, 15.15, 10, 10, "KORVA-", 0,
          "The run has no labels to print (0 sheets of 18 x 4 cells): nothing is printed"},
         {1, 0, 4, 15.15, 10, 10, "KORVA-", 0,
@@ -412,6 +413,82 @@ TEST(UsableCpus, FollowTheAffinity) {
     EXPECT_EQ(onOne, 1);
 }
 
+// Labels lower than the default bars and caption: without Fit the refusal
+// names that cause, not the cell; with Fit the bars are lowered into the
+// label, no lower than 15 % of the symbol's width, and both readers read it.
+TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    constexpr int dpi = 300;
+    // Avery LSK-3's wide labels: the module Fit would take for the width
+    // makes 15 % of the symbol taller than the label; a smaller one fits.
+    for (const char* name : {"Avery 5167", "Ascom ABP-510", "Avery LSK-3"}) {
+        SCOPED_TRACE(name);
+        const templates::TLabelTemplate* t = db.Find(name);
+        ASSERT_TRUE(t);
+        sheet = DefaultSheetSettings();
+        sheet.SetPrefix("AS-");
+        sheet.value = 1;
+        sheet.length = 3;
+        run.SetTemplate(*t);
+        run.SetDotsPerInch(dpi);
+        run.SetFit(false);
+        std::string refusal;
+        try {
+            run.PrepareRun(sheet);
+            TRunReport report;
+            run.CheckRun(font, report);
+        } catch (const vcl::Exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_NE(refusal.find(": its symbol and caption are "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(" mm high, taller than the label's "), std::string::npos) << refusal;
+
+        run.SetFit(true);
+        QFile::remove(pdf);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        {
+            TZrPrintJob job(target, document, dpi);
+            ASSERT_TRUE(run.PrintRun(document, job, font, {}, &report));
+            job.Finish();
+        }
+        EXPECT_TRUE(report.Empty()) << report.Lines().front();
+        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, dpi);
+        ASSERT_FALSE(pages.empty());
+        const TSheetLayout layout = TemplateLayout(*t);
+        const TRectOnPaper& r = layout.cells[0].label;
+        const QRect area = testsupport::DotsOf(r.left, r.top, r.width, r.height, dpi);
+        const std::vector<testsupport::Decoded> zbar = testsupport::DecodeArea(pages[0], area);
+        ASSERT_EQ(zbar.size(), 1u);
+        EXPECT_EQ(zbar[0].data, "AS-001");
+        QImage framed(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
+        framed.fill(Qt::white);
+        {
+            QPainter painter(&framed);
+            painter.drawImage(40, 40, pages[0].copy(area));
+        }
+        const std::vector<testsupport::ZxingDecoded> zxing = testsupport::ZxingDecodeImage(framed);
+        ASSERT_EQ(zxing.size(), 1u);
+        EXPECT_EQ(zxing[0].text, "AS-001");
+        // The bars' height on the page: the darkest column's run of black.
+        const QImage label = pages[0].copy(area).convertToFormat(QImage::Format_Grayscale8);
+        int left = label.width(), right = -1, tallest = 0;
+        for (int x = 0; x < label.width(); ++x) {
+            int run = 0, best = 0;
+            for (int y = 0; y < label.height(); ++y) {
+                run = qGray(label.pixel(x, y)) < 128 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (best > 0) left = std::min(left, x), right = std::max(right, x);
+            tallest = std::max(tallest, best);
+        }
+        EXPECT_LE(tallest, area.height()) << "within the label";
+        EXPECT_GE(tallest, 0.15 * (right - left) - 1) << "no lower than 15 % of the symbol's width";
+    }
+    run.SetTemplate(std::nullopt);
+    run.SetFit(false);
+}
+
 // Symbols too wide for their labels: without Fit the refusal names a module
 // that fits, and that module prints; with Fit each label takes the largest
 // that fits, and both readers read it.
@@ -476,14 +553,28 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
                   2)
             << refusal;
         EXPECT_NEAR(fitsMm, fitsDots * 25.4 / dpi, 0.001);
-        if (c.moduleMm > 0)
-            design.moduleMm = fitsMm;
-        else
-            run.SetLinearModuleMm(fitsMm);
-        run.SetZintDesign(design);
-        run.PrepareRun(sheet);
-        TRunReport named;
-        EXPECT_NO_THROW(run.CheckRun(font, named)) << "the module named";
+        // The largest that fits with its quiet zones: one dot more is
+        // refused or warned.
+        auto fits = [&](int dots) {
+            if (c.moduleMm > 0)
+                design.moduleMm = dots * 25.4 / dpi;
+            else
+                run.SetLinearModuleMm(dots * 25.4 / dpi);
+            run.SetZintDesign(design);
+            run.SetCentred(true);
+            run.PrepareRun(sheet);
+            TRunReport report;
+            try {
+                run.CheckRun(font, report);
+            } catch (const vcl::Exception&) {
+                run.SetCentred(false);
+                return false;
+            }
+            run.SetCentred(false);
+            return report.Empty();
+        };
+        EXPECT_FALSE(fits(fitsDots + 1)) << "a dot more";
+        EXPECT_TRUE(fits(fitsDots)) << "the module named";
 
         // Fit: printed, every label's symbol read where it is.
         run.SetLinearModuleMm(0);
@@ -505,6 +596,34 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
         for (const std::size_t i : {std::size_t{0}, layout.cells.size() - 1}) {
             const TRectOnPaper& r = layout.cells[i].label;
             const QRect area = testsupport::DotsOf(r.left, r.top, r.width, r.height, dpi);
+            // Fit's module is the one the refusal named: the narrowest dark
+            // run of the symbol's upper part (bars above the caption, a QR
+            // symbol's timing row), in dots.
+            {
+                const QImage label = pages[0].copy(area).convertToFormat(QImage::Format_Grayscale8);
+                int top = -1, bottom = -1;
+                for (int y = 0; y < label.height(); ++y)
+                    for (int x = 0; x < label.width(); ++x)
+                        if (qGray(label.pixel(x, y)) < 128) {
+                            if (top < 0) top = y;
+                            bottom = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0);
+                int narrowest = label.width();
+                for (int y = top; y < top + (bottom - top) * 2 / 5; ++y) {
+                    int dark = 0;
+                    for (int x = 0; x <= label.width(); ++x) {
+                        if (x < label.width() && qGray(label.pixel(x, y)) < 128) {
+                            ++dark;
+                        } else {
+                            if (dark > 0) narrowest = std::min(narrowest, dark);
+                            dark = 0;
+                        }
+                    }
+                }
+                EXPECT_EQ(narrowest, fitsDots) << "Fit's module, in dots";
+            }
             std::string digits = std::to_string(c.value + static_cast<int>(i));
             const std::string text = c.prefix + std::string(c.length - digits.size(), '0') + digits;
             SCOPED_TRACE(text);

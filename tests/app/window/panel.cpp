@@ -509,6 +509,11 @@ TEST_F(FormTest, MarksOfThePreviewSayWhy) {
     ASSERT_FALSE(legend->isHidden());
     EXPECT_EQ(legend->text().toStdString(), "18 labels warned: hover for why");
     const app::TZrMark& first = preview->Page(0).marks.front();
+    // Without hovering, the status bar gives the first marked label's reason.
+    EXPECT_EQ(StatusText(*form), first.why);
+    EXPECT_EQ(
+        StatusText(*form).rfind("The label \"KORVA-0010\" (sheet 1, row 1, column 1): its symbol's quiet zone", 0), 0u)
+        << StatusText(*form);
     // A point of the first mark, in the widget's pixels.
     QPoint over;
     for (int y = 0; y < preview->height() && over.isNull(); y += 2)
@@ -527,6 +532,12 @@ TEST_F(FormTest, MarksOfThePreviewSayWhy) {
               0u)
         << preview->toolTip().toStdString();
     EXPECT_EQ(StatusText(*form), preview->toolTip().toStdString());
+
+    // Marks gone, their reason goes with them.
+    SetText(*form, "leftMargin", "10");
+    Child<QPushButton>(*form, "refresh")->click();
+    EXPECT_TRUE(legend->isHidden());
+    EXPECT_EQ(StatusText(*form), "");
 }
 
 // The window grows: the preview takes the room, its buttons and the bottom

@@ -68,13 +68,10 @@ std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument
     const double width = document.PageWidth().GetAsMm(), height = document.PageHeight().GetAsMm();
     if (turn != 90) return QueuePaper(to, width, height);
     // A quarter-turned roll label is the queue's paper as the printer feeds
-    // it, its sides swapped back for the page as laid out: else pdftopdf
-    // centres a page of whole dots on the driver's paper, a part of a dot
-    // off, and every bar gains a dot. Where it offers none of the label's
-    // size, the job asks for its own custom size.
-    std::optional<TQueueMedia> paper = MatchMedia(to.papers, height, width);
-    if (paper) std::swap(paper->widthPt, paper->heightPt);
-    return paper;
+    // it: else pdftopdf centres a page of whole dots on the driver's paper,
+    // a part of a dot off, and every bar gains a dot. Where it offers none
+    // of the label's size, the job asks for its own custom size.
+    return MatchMedia(to.papers, height, width);
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its

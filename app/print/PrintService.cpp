@@ -65,9 +65,13 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
 }
 
 std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document, int turn = 0) {
-    // A turned roll label asks for its custom size as the printer feeds it.
-    if (turn != 0) return std::nullopt;
-    return QueuePaper(to, document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm());
+    const double width = document.PageWidth().GetAsMm(), height = document.PageHeight().GetAsMm();
+    if (turn != 90) return QueuePaper(to, width, height);
+    // A quarter-turned roll label is the queue's paper as the printer feeds
+    // it: else pdftopdf centres a page of whole dots on the driver's paper,
+    // a part of a dot off, and every bar gains a dot. Where it offers none
+    // of the label's size, the job asks for its own custom size.
+    return MatchMedia(to.papers, height, width);
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its

@@ -357,6 +357,7 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
         return dotsPerInch > 0 ? vcl::MmToDots(mm, dotsPerInch) * 72 / dotsPerInch : mm * PointsPerMm;
     };
     if (paper) FMedia = paper->name;
+    FQueuePaper = paper;
     if (widthMm <= 0 || heightMm <= 0)
         throw vcl::EPrinter(vcl::Format("Invalid paper size %g x %g mm", widthMm, heightMm));
     // ZPL's graphic is dots: it has no size without a resolution.
@@ -399,6 +400,38 @@ TZrPrintJob::TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& docume
     }
     FWriter = std::make_unique<TZrPdfWriter>(std::move(sink), FTitle, paper ? paper->widthPt : points(widthMm),
                                              paper ? paper->heightPt : points(heightMm), PointsPerMm / FUnitsPerMm);
+    PlacePages();
+}
+
+namespace {
+
+// Where the drawing's (0, 0) goes on a page laid out turned clockwise by
+// turn onto paper, in points right of and below the laid-out page's
+// top-left corner. A driver's raster starts at the paper's printable area,
+// its left and top edges as fed, most often a part of a dot off the page's
+// corner (2 points in, on the Dymo's 300 dots an inch): moved by that part,
+// whole dots of the drawing are whole dots of the raster.
+QPointF DriverDotOrigin(const TQueueMedia& paper, int turn, double dotsPerInch) {
+    const double dot = 72 / dotsPerInch;
+    auto part = [dot](double pt) { return std::max(0.0, pt - std::floor(pt / dot + 1e-9) * dot); };
+    const double fromLeft = paper.left, fromTop = paper.heightPt - paper.top;
+    switch (turn) {
+    case 90: return {part(fromTop), part(paper.widthPt - fromLeft)};
+    case 180: return {part(paper.widthPt - fromLeft), part(paper.heightPt - fromTop)};
+    default: return {part(fromLeft), part(fromTop)};
+    }
+}
+
+} // namespace
+
+void TZrPrintJob::PlacePages() {
+    if (!FWriter || !FQueuePaper || !(FDotsPerInch > 0)) return;
+    const TQueueMedia& paper = *FQueuePaper;
+    // The queue's paper is as the printer feeds it; the page is laid out
+    // the other way round when it turns a quarter.
+    const bool across = FTurn == 90;
+    FWriter->SetPage(across ? paper.heightPt : paper.widthPt, across ? paper.widthPt : paper.heightPt,
+                     DriverDotOrigin(paper, FTurn, FDotsPerInch));
 }
 
 // FFile removes the partial PDF.
@@ -409,6 +442,7 @@ void TZrPrintJob::SetTurn(int degrees) {
         throw std::invalid_argument("A page turns 0, 90 or 180 degrees");
     FTurn = degrees;
     if (FWriter) FWriter->SetRotate(degrees);
+    PlacePages();
 }
 
 void TZrPrintJob::AddPage(const TZrPage& page) {

@@ -41,8 +41,10 @@ public:
     // is made. For a resolution (dots per inch), the pages are a whole
     // number of its dots high and wide, so that a rasteriser's dot grid,
     // which starts at a page corner, meets the dots the labels were drawn on.
-    // A queue's paper gives the page its size in points exactly and the job
-    // its media name; the labels stay on whole dots from the top left.
+    // A queue's paper, as the printer feeds it, gives the page its size in
+    // points exactly and the job its media name; the labels stay on whole
+    // dots from the corner of its printable area, where a driver's raster
+    // starts.
     TZrPrintJob(const TZrPrintTarget& target, const TZrDocument& document, double dotsPerInch = 0,
                 const std::optional<TQueueMedia>& paper = std::nullopt);
     // Without Finish the job is discarded: nothing is printed, no file stays.
@@ -72,12 +74,15 @@ public:
 
 private:
     void SendToSocket(const std::string& path);
+    // The pages' size and origin for the queue's paper and the turn.
+    void PlacePages();
 
     TZrPrintTarget FTarget;
     std::string FPrinter; // CUPS destination, for printer targets
     std::string FTitle;
     TZrPaperSize FPaper;
     std::string FMedia; // the queue's name of its paper, when it has one
+    std::optional<TQueueMedia> FQueuePaper;
     double FWidthMm;
     double FHeightMm;
     double FUnitsPerMm;                          // of the pages' drawing: dots with a resolution, else points

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cups/raster.h>
@@ -11,6 +12,17 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+std::string StoringPpd(const QString& original, int dpi) {
+    QFile f(original);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromLatin1(f.readAll());
+    text.remove(QRegularExpression(QStringLiteral("^\\*cupsFilter2?:[^\n]*\n"), QRegularExpression::MultilineOption));
+    text.replace(
+        QRegularExpression(QStringLiteral("^\\*DefaultResolution:[^\n]*"), QRegularExpression::MultilineOption),
+        QStringLiteral("*DefaultResolution: %1dpi\n*cupsFilter2: \"application/pdf application/pdf 0 -\"").arg(dpi));
+    return text.toStdString();
+}
 
 QString SamplePpd(const QString& name) {
     static QTemporaryDir folder;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -25,6 +26,10 @@ struct DriverPage {
 // The PPD of one of CUPS's sample drivers by its file name ("laserjet",
 // "zebra", "epson24", "dymo", ...), made once per test process.
 QString SamplePpd(const QString& name);
+
+// A copy of the driver's PPD (a path) whose queue stores the submitted PDF
+// itself, at the resolution asked for: a test runs the driver's chain over it.
+std::string StoringPpd(const QString& original, int dpi);
 
 // The driver's pages of pdf through ppd's filter chain with the job's
 // options ("media=A4", "Resolution=300dpi"); empty when the chain fails

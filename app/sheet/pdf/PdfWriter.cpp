@@ -311,7 +311,7 @@ std::string CreationDate() {
 
 } // namespace
 
-TPdfPage::TPdfPage(double heightPt, double unitPt) {
+TPdfPage::TPdfPage(double heightPt, double unitPt, QPointF originPt) {
     FContent.swap(ThreadPageBuffers().content);
     FContent.clear();
     FContent.reserve(PageReserve);
@@ -320,8 +320,14 @@ TPdfPage::TPdfPage(double heightPt, double unitPt) {
     AppendPreciseNumber(FContent, unitPt);
     FContent += "0 0 ";
     AppendPreciseNumber(FContent, -unitPt);
-    FContent += "0 ";
-    AppendNumber(FContent, heightPt);
+    if (originPt.isNull()) {
+        FContent += "0 ";
+        AppendNumber(FContent, heightPt);
+    } else {
+        // To ten decimals: a rasteriser's dot edge is a few thousandths away.
+        AppendPreciseNumber(FContent, originPt.x());
+        AppendPreciseNumber(FContent, heightPt - originPt.y());
+    }
     FContent += "cm\n";
 }
 

@@ -31,8 +31,9 @@ namespace app {
 // other threads may draw other pages meanwhile.
 class TPdfPage {
 public:
-    // A page heightPt points high, drawn in units of unitPt points.
-    TPdfPage(double heightPt, double unitPt);
+    // A page heightPt points high, drawn in units of unitPt points whose
+    // (0, 0) is originPt right of and below the page's top-left corner.
+    TPdfPage(double heightPt, double unitPt, QPointF originPt = {});
 
     // The graphics state.
     void Save();
@@ -109,9 +110,18 @@ public:
     // or 270): drawn on a page the other way round, a label comes out on
     // the paper as the printer feeds it.
     void SetRotate(int degrees) { FRotate = degrees; }
+    // The pages' size, and where the drawing's (0, 0) sits in points right
+    // of and below the top-left corner; before the first page. A driver's
+    // raster starts at its printable area's corner, a part of a dot in, and
+    // a bar drawn on whole units off its dots gains one.
+    void SetPage(double widthPt, double heightPt, QPointF originPt) {
+        FWidthPt = widthPt;
+        FHeightPt = heightPt;
+        FOriginPt = originPt;
+    }
 
     // A page of this document, to be drawn on any thread and added in order.
-    TPdfPage NewPage() const { return TPdfPage(FHeightPt, FUnitPt); }
+    TPdfPage NewPage() const { return TPdfPage(FHeightPt, FUnitPt, FOriginPt); }
     // Writes the page after those added before; closes it first if need be.
     void AddPage(TPdfPage page);
 
@@ -148,6 +158,7 @@ private:
     double FWidthPt;
     double FHeightPt;
     double FUnitPt;
+    QPointF FOriginPt;
     int FPagesObject;
     int FResourcesObject; // every font, under its document-wide name
     std::vector<int> FPageObjects;

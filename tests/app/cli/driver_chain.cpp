@@ -34,19 +34,6 @@ struct Driver {
 
 void PrintTo(const Driver& d, std::ostream* os) { *os << d.ppd << " " << d.dpi << " dpi " << d.paper; }
 
-// A copy of the driver's PPD whose queue stores the submitted PDF itself,
-// at the resolution asked for: the test runs the driver's chain over it.
-std::string StoringPpd(const QString& original, int dpi) {
-    QFile f(original);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << original.toStdString();
-    QString text = QString::fromLatin1(f.readAll());
-    text.remove(QRegularExpression(QStringLiteral("^\\*cupsFilter2?:[^\n]*\n"), QRegularExpression::MultilineOption));
-    text.replace(
-        QRegularExpression(QStringLiteral("^\\*DefaultResolution:[^\n]*"), QRegularExpression::MultilineOption),
-        QStringLiteral("*DefaultResolution: %1dpi\n*cupsFilter2: \"application/pdf application/pdf 0 -\"").arg(dpi));
-    return text.toStdString();
-}
-
 // How a symbology's elements are measured in the raster.
 enum class Elements {
     Modular,    // every bar and space a whole number of modules
@@ -211,7 +198,7 @@ TEST_P(DriverSheets, EveryLabelReadsItsCaptionOnTheDriversDots) {
     const Driver& d = GetParam();
     const std::string queue = std::string("chain-") + d.ppd + "-" + std::to_string(d.dpi);
     const QString ppd = testsupport::SamplePpd(d.ppd);
-    ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(ppd, d.dpi))) << cups->Reason();
+    ASSERT_TRUE(cups->AddQueueWithPpd(queue, testsupport::StoringPpd(ppd, d.dpi))) << cups->Reason();
     const int module = static_cast<int>(vcl::MmToDots(app::NominalModuleMm, d.dpi));
     for (const Symbology& s : Symbologies) {
         SCOPED_TRACE(queue + " " + d.paper + " " + s.format);
@@ -340,7 +327,8 @@ protected:
 // A bar width reduction thins a QR Code's dark modules by whole dots on
 // the driver's raster, and every label still reads.
 TEST_F(DriverChain, BarWidthReductionThinsAQrSheetsModules) {
-    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+    ASSERT_TRUE(
+        cups->AddQueueWithPpd("chain-laserjet", testsupport::StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
         << cups->Reason();
     const int module = zint::ModuleDots(0.4, 300);
     const QStringList sheet = {
@@ -409,7 +397,7 @@ TEST_F(DriverChain, BarWidthReductionThinsAQrSheetsModules) {
 }
 
 TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
-    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", testsupport::StoringPpd(testsupport::SamplePpd("zebra"), 203)))
         << cups->Reason();
     QTemporaryDir dir;
     const int before = cups->SubmittedJobCount();
@@ -436,7 +424,8 @@ TEST_F(DriverChain, APaperTheQueueDoesNotOfferIsRefusedBeforeAnythingIsSent) {
 // The LaserJet prints nothing within 6.35 mm of A4's sides: the default
 // grid's fourth column, centred, reaches past that; three columns do not.
 TEST_F(DriverChain, LabelsOutsideThePrintableAreaAreRefusedByName) {
-    ASSERT_TRUE(cups->AddQueueWithPpd("chain-laserjet", StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
+    ASSERT_TRUE(
+        cups->AddQueueWithPpd("chain-laserjet", testsupport::StoringPpd(testsupport::SamplePpd("laserjet"), 300)))
         << cups->Reason();
     QTemporaryDir dir;
     const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--centre"};
@@ -472,7 +461,7 @@ TEST_F(DriverChain, LabelsOutsideThePrintableAreaAreRefusedByName) {
 // --for-queue draws the file as the queue's job is drawn, without sending
 // it; a file drawn for no printer says for which resolution it is.
 TEST_F(DriverChain, APdfForAQueueIsTheJobTheQueueGets) {
-    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", StoringPpd(testsupport::SamplePpd("zebra"), 203)))
+    ASSERT_TRUE(cups->AddQueueWithPpd("chain-zebra", testsupport::StoringPpd(testsupport::SamplePpd("zebra"), 203)))
         << cups->Reason();
     const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1700000000"}});
     const QStringList sheet = {"print", "--new-series", "--settings", "v.cfg", "--paper", "A4", "--rows", "3"};

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <regex>
 
 using clitest::RunVantrel;
 using namespace testsupport;
@@ -137,37 +136,96 @@ TEST(PrintRolls, ATurnIsAQuarterOrAHalf) {
     EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
 }
 
-// Through a private queue of the CUPS sample Zebra driver, its real filter
-// chain and its own ZPL: the stored job has a label a page, each page the
-// label's size in the driver's dots.
-class RollToZebraQueue : public PrivateQueueTest<::testing::Test> {
+// The dark and light runs across the bars, from the first bar to the last.
+std::vector<int> Runs(const QImage& label) {
+    const QImage line = ScanLine(label).convertToFormat(QImage::Format_Grayscale8);
+    const uchar* row = line.constScanLine(line.height() / 2);
+    std::vector<int> runs;
+    int x = 0;
+    while (x < line.width() && row[x] > 127) ++x;
+    int end = line.width();
+    while (end > x && row[end - 1] > 127) --end;
+    while (x < end) {
+        const bool dark = row[x] <= 127;
+        int n = 0;
+        while (x < end && (row[x] <= 127) == dark) ++x, ++n;
+        runs.push_back(n);
+    }
+    return runs;
+}
+
+// Through private queues of the CUPS sample Dymo and Zebra drivers: the
+// stored job has a page a label at the label's size, and through the
+// queue's real filter chain each label the driver gets decodes with two
+// decoders, its bars and spaces whole modules of whole dots.
+class RollToDriverQueue : public PrivateQueueTest<::testing::Test> {
 protected:
-    RollToZebraQueue() : PrivateQueueTest("vantrel-raw") {}
+    RollToDriverQueue() : PrivateQueueTest("vantrel-roll") {}
 };
 
-TEST_F(RollToZebraQueue, TheDriverGetsALabelAPageAtTheLabelsSize) {
-    QFile ppd(SamplePpd("zebra"));
-    ASSERT_TRUE(ppd.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(cups->AddQueueWithPpd("zebra", ppd.readAll().toStdString())) << cups->Reason();
-    QTemporaryDir dir;
-    const clitest::Outcome o =
-        RunVantrel({"print", "--template", "Roll 4x6in", "--labels", "2", "--printer", "zebra"}, dir.path());
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(120)));
-    const std::string data = cups->StoredJobs().at(0).data;
-    // The driver stores each page as a graphic: its bytes in all and a row's.
-    std::vector<std::pair<int, int>> sizes;
-    const std::regex graphic(R"(~DGR:CUPS\.GRF,(\d+),(\d+),)");
-    for (auto m = std::sregex_iterator(data.begin(), data.end(), graphic); m != std::sregex_iterator(); ++m) {
-        const int rowBytes = std::stoi((*m)[2]);
-        sizes.emplace_back(rowBytes, std::stoi((*m)[1]) / std::max(rowBytes, 1));
+TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
+    const struct {
+        const char* ppd;
+        const char* templateName;
+        double widthMm, heightMm; // as fed
+        int dpi;
+        const char* media; // the queue's name of the size
+        int turned;
+    } cases[] = {
+        {"dymo", "Dymo 99012", 35.63, 88.9, 300, "w101h252", 90},
+        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        const std::string queue = std::string("roll-") + c.ppd;
+        ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(SamplePpd(c.ppd), c.dpi))) << cups->Reason();
+        cups->ClearStoredJobs();
+        QTemporaryDir dir;
+        const clitest::Outcome o = RunVantrel({"print", "--template", c.templateName, "--labels", "3", "--centre",
+                                               "--printer", QString::fromStdString(queue)},
+                                              dir.path());
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012 to queue " + queue), std::string::npos) << o.err;
+        ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
+        const std::vector<StoredJob> jobs = cups->StoredJobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        QFile job(dir.filePath("job.pdf"));
+        ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+        job.write(jobs[0].data.data(), static_cast<qint64>(jobs[0].data.size()));
+        job.close();
+        QString error;
+        const std::vector<DriverPage> pages =
+            DriverPages(SamplePpd(c.ppd), job.fileName(),
+                        {QString("media=") + c.media, QString("Resolution=%1dpi").arg(c.dpi)}, &error);
+        ASSERT_EQ(pages.size(), 3u) << error.toStdString();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            const DriverPage& page = pages[i];
+            EXPECT_NEAR(page.pageWidthPt, c.widthMm / 25.4 * 72, 1.0);
+            EXPECT_NEAR(page.pageHeightPt, c.heightMm / 25.4 * 72, 1.0);
+            EXPECT_EQ(page.dpiX, c.dpi);
+            const QImage label = page.image.transformed(QTransform().rotate(-c.turned));
+            const std::vector<Decoded> zbar = DecodeImage(label);
+            ASSERT_EQ(zbar.size(), 1u);
+            EXPECT_EQ(zbar[0].data, Serial(10 + static_cast<int>(i)));
+            const std::vector<ZxingDecoded> zxing = ZxingDecodeImage(ScanLine(label));
+            EXPECT_EQ(zxing.size(), 1u);
+            if (!zxing.empty()) {
+                EXPECT_EQ(zxing[0].text, Serial(10 + static_cast<int>(i)));
+            }
+            // Code 128: the narrowest bar and space are one module, and
+            // every run a whole number of it; a dot gained or lost by
+            // scaling or a shift would break either.
+            const std::vector<int> runs = Runs(label);
+            ASSERT_GT(runs.size(), 20u);
+            int bar = 1 << 20, space = 1 << 20;
+            for (std::size_t r = 0; r < runs.size(); ++r)
+                (r % 2 == 0 ? bar : space) = std::min(r % 2 == 0 ? bar : space, runs[r]);
+            EXPECT_EQ(bar, space) << "narrow bar " << bar << ", narrow space " << space;
+            for (const int run : runs) EXPECT_EQ(run % bar, 0) << "a run of " << run << " dots, module " << bar;
+        }
+        EXPECT_TRUE(cups->RemoveQueue(queue));
     }
-    ASSERT_EQ(sizes.size(), 2u) << data.substr(0, 400);
-    for (const auto& [rowBytes, rows] : sizes) {
-        EXPECT_EQ(rowBytes, (4 * 203 + 7) / 8);
-        EXPECT_NEAR(rows, 6 * 203, 2);
-    }
-    EXPECT_TRUE(cups->RemoveQueue("zebra"));
 }
 
 } // namespace

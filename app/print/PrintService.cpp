@@ -168,6 +168,13 @@ void RefuseOverInputs(const std::string& output, const char* what, const TRunInp
     RefuseOutputOverInput(output, ToMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
 }
 
+namespace {
+
+// The turn of the pages themselves.
+int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
+
+} // namespace
+
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);
@@ -176,18 +183,11 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetFit(o.fit);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
-    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});
+    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm, PageTurn(o)});
     // A ZPL job takes its labels' images in order, on one thread.
     run.SetThreads(to.target.zpl ? 1 : o.threads);
     run.SetTurn(o.turnLabels ? o.turn : 0);
 }
-
-namespace {
-
-// The turn of the pages themselves.
-int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
-
-} // namespace
 
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,

@@ -59,6 +59,7 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
         to.dotsPerInch = ResolutionOf(o, queue.dotsPerInch, target.zpl);
         to.papers = queue.papers;
         to.papersOf = queue.name;
+        to.customSizes = queue.customSizes;
     }
     to.calibration = CalibrationFor(to, o);
     return to;
@@ -70,8 +71,10 @@ std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument
     // A quarter-turned roll label is the queue's paper as the printer feeds
     // it: else pdftopdf centres a page of whole dots on the driver's paper,
     // a part of a dot off, and every bar gains a dot. Where it offers none
-    // of the label's size, the job asks for its own custom size.
-    return MatchMedia(to.papers, height, width);
+    // of the label's size, the job asks for its own custom size; a queue
+    // that takes none would centre the label on another paper.
+    if (to.customSizes) return MatchMedia(to.papers, height, width);
+    return QueuePaper(to, height, width);
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its
@@ -133,6 +136,7 @@ TPrintDestination ResolveDestination(const TZrPrintTarget& target, const TPrintO
     to.calibration = CalibrationFor(to, o);
     to.papers = queue.papers;
     to.papersOf = queue.name;
+    to.customSizes = queue.customSizes;
     return to;
 }
 
@@ -168,6 +172,13 @@ void RefuseOverInputs(const std::string& output, const char* what, const TRunInp
     RefuseOutputOverInput(output, ToMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
 }
 
+namespace {
+
+// The turn of the pages themselves.
+int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
+
+} // namespace
+
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);
@@ -176,18 +187,11 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetFit(o.fit);
     run.SetBarWidthReduction(o.barWidthReduction);
     run.SetCalibration(to.calibration);
-    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm});
+    run.SetPrintableArea({to.papers, to.papersOf, o.printableMarginMm, PageTurn(o)});
     // A ZPL job takes its labels' images in order, on one thread.
     run.SetThreads(to.target.zpl ? 1 : o.threads);
     run.SetTurn(o.turnLabels ? o.turn : 0);
 }
-
-namespace {
-
-// The turn of the pages themselves.
-int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
-
-} // namespace
 
 TPrintOutcome PrintSeries(TSeriesStore& store, TLabelRun& run, const SheetSettings& settings, TZrDocument& document,
                           const vcl::TFont& captionFont, const TPrintDestination& to, const TPrintOptions& options,

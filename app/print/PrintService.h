@@ -79,7 +79,8 @@ struct TPrintDestination {
     // The papers the queue offers, as its driver declares them; none for a
     // raw queue or a PDF file.
     std::vector<TQueueMedia> papers;
-    std::string papersOf; // the queue they are of, for messages
+    std::string papersOf;    // the queue they are of, for messages
+    bool customSizes = true; // whether it takes sizes of its own
 };
 
 // The queue's paper for a page of widthMm x heightMm: none where the

@@ -273,11 +273,29 @@ void TLabelRun::CheckSheet(const TSheetLayout& layout, const vcl::TFont& caption
     }
 }
 
+std::optional<TQueueMedia> TLabelRun::FedPaper(double widthMm, double heightMm) const {
+    return FPrintable.pageTurn == 90 ? MatchMedia(FPrintable.papers, heightMm, widthMm)
+                                     : MatchMedia(FPrintable.papers, widthMm, heightMm);
+}
+
 TRectOnPaper TLabelRun::Printable(double widthMm, double heightMm) const {
     constexpr double MmPerPoint = vcl::MmPerInch / 72;
-    if (const std::optional<TQueueMedia> paper = MatchMedia(FPrintable.papers, widthMm, heightMm))
-        return {paper->left * MmPerPoint, (paper->heightPt - paper->top) * MmPerPoint,
-                (paper->right - paper->left) * MmPerPoint, (paper->top - paper->bottom) * MmPerPoint};
+    if (const std::optional<TQueueMedia> paper = FedPaper(widthMm, heightMm)) {
+        const TQueueMedia& p = *paper;
+        // The fed paper's area in the laid-out page's frame: a quarter turn
+        // clockwise puts the page's top on the paper's right edge.
+        switch (FPrintable.pageTurn) {
+        case 90:
+            return {(p.heightPt - p.top) * MmPerPoint, (p.widthPt - p.right) * MmPerPoint,
+                    (p.top - p.bottom) * MmPerPoint, (p.right - p.left) * MmPerPoint};
+        case 180:
+            return {(p.widthPt - p.right) * MmPerPoint, p.bottom * MmPerPoint, (p.right - p.left) * MmPerPoint,
+                    (p.top - p.bottom) * MmPerPoint};
+        default:
+            return {p.left * MmPerPoint, (p.heightPt - p.top) * MmPerPoint, (p.right - p.left) * MmPerPoint,
+                    (p.top - p.bottom) * MmPerPoint};
+        }
+    }
     const double m = FPrintable.marginMm;
     return {m, m, widthMm - 2 * m, heightMm - 2 * m};
 }
@@ -288,7 +306,7 @@ void TLabelRun::AddGuides(TZrDocument& document, const TSheetLayout& layout) con
     constexpr double Edge = 1e-9;
     if (area.left > Edge || area.top > Edge || area.Right() < width - Edge || area.Bottom() < height - Edge) {
         const std::string why =
-            MatchMedia(FPrintable.papers, width, height)
+            FedPaper(width, height)
                 ? app::Message(QCoreApplication::translate("app::TLabelRun",
                                                            "Outside what the queue \"%1\" can print: no label's "
                                                            "symbol, quiet zones or caption may reach here"),
@@ -418,7 +436,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         if (outside > Edge) {
             problem.kind = TLabelProblem::OutsidePrintable;
             problem.byMm = outside;
-            if (MatchMedia(FPrintable.papers, layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
+            if (FedPaper(layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
             return problem;
         }
     }

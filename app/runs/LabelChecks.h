@@ -75,6 +75,9 @@ struct TPrintableArea {
     std::vector<TQueueMedia> papers;
     std::string queue; // the queue's name, for the papers' messages
     double marginMm = 0;
+    // How the pages turn onto the queue's paper (0, 90 or 180 clockwise):
+    // the printable area is the fed paper's, turned with it.
+    int pageTurn = 0;
 };
 
 // Refuses a grid whose cells lie partly or wholly off its paper, from its

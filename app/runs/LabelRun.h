@@ -219,6 +219,8 @@ private:
     int FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
+    // The queue's paper a page of widthMm x heightMm is fed as, if any.
+    std::optional<TQueueMedia> FedPaper(double widthMm, double heightMm) const;
     // The part of a paper of widthMm x heightMm the printer prints on.
     TRectOnPaper Printable(double widthMm, double heightMm) const;
     // What the checks keep labels from, as guides of the preview: where

@@ -40,6 +40,7 @@ struct TPrinterQueue {
     std::optional<double> dotsPerInch;
     std::vector<TQueueMedia> papers;
     bool raw = false;
+    bool customSizes = true; // whether it takes sizes of its own
 };
 // Both over one connection, so that a silent scheduler costs one timeout;
 // raises as ResolvePrinter does.

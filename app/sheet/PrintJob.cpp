@@ -303,7 +303,8 @@ TPrinterQueue LookUp(const TSchedulerConnection& scheduler, const TZrPrintTarget
     if (dest->instance) queue.name += std::string("/") + dest->instance;
     if (resolution) {
         queue.dotsPerInch = scheduler.Exchange([&] { return DestDotsPerInch(scheduler.Http(), dest); });
-        queue.papers = scheduler.Exchange([&] { return QueueMediaOf(scheduler.Http(), dest, &queue.raw); });
+        queue.papers =
+            scheduler.Exchange([&] { return QueueMediaOf(scheduler.Http(), dest, &queue.raw, &queue.customSizes); });
     }
     cupsFreeDests(1, dest);
     return queue;

@@ -86,8 +86,9 @@ std::optional<TQueueMedia> MatchMedia(const std::vector<TQueueMedia>& papers, do
     return *best;
 }
 
-std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw) {
+std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw, bool* custom) {
     if (raw) *raw = false;
+    if (custom) *custom = true;
     // The scheduler serves a queue's PPD as /printers/NAME.ppd.
     QTemporaryFile file;
     if (file.open()) {
@@ -102,7 +103,10 @@ std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw
             file.seek(0);
             const QByteArray text = file.readAll();
             std::vector<TQueueMedia> papers = PpdMedia(std::string_view(text.constData(), text.size()));
-            if (!papers.empty()) return papers;
+            if (!papers.empty()) {
+                if (custom) *custom = text.contains("*CustomPageSize");
+                return papers;
+            }
         }
     }
     // A driverless queue answers its sizes in hundredths of millimetres.

@@ -34,6 +34,8 @@ std::optional<TQueueMedia> MatchMedia(const std::vector<TQueueMedia>& papers, do
 // whether the queue has no driver at all (no PPD, and the spooler's own
 // "Local Raw Printer" or no make and model): what it is sent reaches the
 // printer as it is.
-std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw = nullptr);
+// custom: whether the queue takes sizes of its own (a PPD without
+// *CustomPageSize does not).
+std::vector<TQueueMedia> QueueMediaOf(http_t* http, cups_dest_t* dest, bool* raw = nullptr, bool* custom = nullptr);
 
 } // namespace app

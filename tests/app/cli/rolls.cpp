@@ -172,7 +172,9 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
         const char* media; // the queue's name of the size
         int turned;
     } cases[] = {
-        {"dymo", "Dymo 99012", 35.63, 88.9, 300, "w101h252", 90},
+        // The Dymo 99012's bars reach where the Dymo prints nothing (the
+        // refusal below); this label keeps clear of it.
+        {"dymo", "Roll 2.25x4in", 57.15, 101.6, 300, "w162h288", 90},
         {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90},
     };
     for (const auto& c : cases) {
@@ -226,6 +228,34 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
         }
         EXPECT_TRUE(cups->RemoveQueue(queue));
     }
+}
+
+// Refused before anything is reserved: a quarter-turned label is judged
+// on the paper as fed (the Dymo 99012's bars start at its top edge, the fed
+// paper's right edge, 2 points of which the Dymo cannot print), and a label
+// of a size the queue neither offers nor takes as its own (the Dymo's PPD
+// has no custom sizes; it would centre the 99010 on w81h252).
+TEST_F(RollToDriverQueue, ALabelTheQueueCannotPrintAsItIsIsRefused) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
+    const struct {
+        const char* templateName;
+        const char* why;
+    } cases[] = {
+        {"Dymo 99012", "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 0.7 mm outside what the queue "
+                       "\"roll-dymo\" can print"},
+        {"Dymo 99010", "The queue \"roll-dymo\" offers no paper of 28 x 89 mm (it offers w81h252, w101h252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        const int before = cups->SubmittedJobCount();
+        QTemporaryDir dir;
+        const clitest::Outcome o = RunVantrel(
+            {"print", "--template", c.templateName, "--labels", "3", "--centre", "--printer", "roll-dymo"}, dir.path());
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
+        EXPECT_EQ(cups->SubmittedJobCount(), before);
+    }
+    EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
 }
 
 } // namespace

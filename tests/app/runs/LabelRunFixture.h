@@ -54,6 +54,18 @@ struct LabelRunTest : testing::Test {
         run.PrepareRun(sheet);
         run.PreviewRun(document, font);
     }
+
+    // What the dry run's checks refuse the sheet for; empty when nothing.
+    std::string Refusal() {
+        try {
+            run.PrepareRun(sheet);
+            app::TRunReport report;
+            run.CheckRun(font, report);
+        } catch (const vcl::Exception& e) {
+            return e.what();
+        }
+        return {};
+    }
 };
 
 } // namespace labelrun_test

@@ -318,14 +318,7 @@ TEST_F(LabelRunTest, EveryTemplateListedPrintableHasItsCellsOnThePaper) {
         sheet.pageNo = 1;
         run.SetTemplate(t);
         run.SetDotsPerInch(300);
-        std::string refusal;
-        try {
-            run.PrepareRun(sheet);
-            TRunReport report;
-            run.CheckRun(font, report);
-        } catch (const vcl::Exception& e) {
-            refusal = e.what();
-        }
+        const std::string refusal = Refusal();
         EXPECT_EQ(refusal.find("lies "), std::string::npos) << refusal;
         EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
         ++checked;
@@ -345,14 +338,7 @@ TEST_F(LabelRunTest, TheDefaultSheetIsRefusedOnlyForWhatReallyDoesNotFit) {
             sheet = DefaultSheetSettings();
             sheet.codeFormat = static_cast<std::int16_t>(f);
             run.SetDotsPerInch(dpi);
-            std::string refusal;
-            try {
-                run.PrepareRun(sheet);
-                TRunReport report;
-                run.CheckRun(font, report);
-            } catch (const vcl::Exception& e) {
-                refusal = e.what();
-            }
+            const std::string refusal = Refusal();
             EXPECT_EQ(refusal.find(" 0.0 mm"), std::string::npos) << refusal;
             EXPECT_EQ(refusal.find(" 0.000 mm"), std::string::npos) << refusal;
             if (refusal.find("into the next label") != std::string::npos ||

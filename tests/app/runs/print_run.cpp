@@ -432,14 +432,7 @@ TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
         run.SetTemplate(*t);
         run.SetDotsPerInch(dpi);
         run.SetFit(false);
-        std::string refusal;
-        try {
-            run.PrepareRun(sheet);
-            TRunReport report;
-            run.CheckRun(font, report);
-        } catch (const vcl::Exception& e) {
-            refusal = e.what();
-        }
+        const std::string refusal = Refusal();
         EXPECT_NE(refusal.find(": its symbol and caption are "), std::string::npos) << refusal;
         EXPECT_NE(refusal.find(" mm high, taller than the label's "), std::string::npos) << refusal;
 
@@ -536,14 +529,7 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
         run.SetFit(false);
 
         // Refused, naming a module of whole dots that fits.
-        std::string refusal;
-        try {
-            run.PrepareRun(sheet);
-            TRunReport report;
-            run.CheckRun(font, report);
-        } catch (const vcl::Exception& e) {
-            refusal = e.what();
-        }
+        const std::string refusal = Refusal();
         const std::size_t at = refusal.find("; a module of ");
         ASSERT_NE(at, std::string::npos) << refusal;
         double fitsMm = 0;

@@ -26,6 +26,10 @@ std::string LocaleFromUtf8(std::string_view utf8);
 // form valid UTF-8.
 std::string PathText(std::string_view path);
 
+// An argument of the command line, as the terminal typed it, quoted in a
+// message: the same rule as a file name's.
+inline std::string ArgumentText(std::string_view argument) { return PathText(argument); }
+
 // The C library's text for an errno value (in the user's language), as
 // UTF-8 for a message.
 std::string SystemErrorText(int error);

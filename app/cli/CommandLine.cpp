@@ -208,7 +208,8 @@ int RunTopLevel(std::span<const std::string> args) {
         // Qt's options belong to the window and take nothing from here.
         if (const int arity = QtOptionArity(args[i])) {
             if (arity == 2 && !HasInlineValue(args[i]) && ++i == args.size())
-                throw UsageError(Said(Translate("app::cli", "option '%1' needs a value"), args[i - 1]));
+                throw UsageError(
+                    Said(Translate("app::cli", "option '%1' needs a value"), vcl::ArgumentText(args[i - 1])));
             continue;
         }
         own.push_back(args[i]);
@@ -221,20 +222,22 @@ int RunTopLevel(std::span<const std::string> args) {
             if (!command.options) continue;
             const auto options = command.options();
             if (std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) { return s.name == name; }))
-                throw UsageError(
-                    Said(Translate("app::cli", "unknown option '%1' (an option of 'vantrel %2')"), name, command.name));
+                throw UsageError(Said(Translate("app::cli", "unknown option '%1' (an option of 'vantrel %2')"),
+                                      vcl::ArgumentText(name), command.name));
         }
         std::vector<std::string_view> commands;
         for (const TCommand& command : Commands()) commands.push_back(command.name);
         if (name.size() < 2 || name[0] != '-') {
             if (std::find(commands.begin(), commands.end(), arg) != commands.end())
-                throw UsageError(
-                    Said(Translate("app::cli", "the command '%1' comes first, its options after it"), arg));
-            throw UsageError(Said(Translate("app::cli", "unknown command '%1'"), arg) + Suggestion(arg, commands));
+                throw UsageError(Said(Translate("app::cli", "the command '%1' comes first, its options after it"),
+                                      vcl::ArgumentText(arg)));
+            throw UsageError(Said(Translate("app::cli", "unknown command '%1'"), vcl::ArgumentText(arg)) +
+                             Suggestion(arg, commands));
         }
         std::vector<std::string_view> names = commands;
         for (const OptionSpec& s : known) names.push_back(s.name);
-        throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), name) + Suggestion(name, names));
+        throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), vcl::ArgumentText(name)) +
+                         Suggestion(name, names));
     }
     const Options options = ParseOptions(own, TopLevelOptions());
     if (options.Has("--help")) {
@@ -306,7 +309,7 @@ int PaperValue(const std::string& text) {
     if (const std::optional<int> item = PaperItemOfName(text)) return *item;
     std::string known;
     for (const char* item : PaperItems) known += std::string(known.empty() ? "\"" : ", \"") + item + "\"";
-    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), text, known));
+    throw UsageError(Said(Translate("app::cli", "--paper: '%1' is not one of %2"), vcl::ArgumentText(text), known));
 }
 
 std::vector<std::string> PaperNames() {
@@ -320,7 +323,7 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() < 2 || arg[0] != '-')
-            throw UsageError(Said(Translate("app::cli", "unexpected argument '%1'"), arg));
+            throw UsageError(Said(Translate("app::cli", "unexpected argument '%1'"), vcl::ArgumentText(arg)));
         std::string name = arg;
         std::optional<std::string> inlineValue;
         if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -333,17 +336,20 @@ Options ParseOptions(std::span<const std::string> args, std::span<const OptionSp
         if (!spec) {
             std::vector<std::string_view> names;
             for (const OptionSpec& s : specs) names.push_back(s.name);
-            throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), name) + Suggestion(name, names));
+            throw UsageError(Said(Translate("app::cli", "unknown option '%1'"), vcl::ArgumentText(name)) +
+                             Suggestion(name, names));
         }
         const std::string key(spec->alias.empty() ? spec->name : spec->alias);
         if (options.Has(key)) throw UsageError(Said(Translate("app::cli", "option '%1' given twice"), key));
         if (!spec->takesValue) {
-            if (inlineValue) throw UsageError(Said(Translate("app::cli", "option '%1' takes no value"), name));
+            if (inlineValue)
+                throw UsageError(Said(Translate("app::cli", "option '%1' takes no value"), vcl::ArgumentText(name)));
             options.flags.insert(key);
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) throw UsageError(Said(Translate("app::cli", "option '%1' needs a value"), name));
+            if (i + 1 >= args.size())
+                throw UsageError(Said(Translate("app::cli", "option '%1' needs a value"), vcl::ArgumentText(name)));
             inlineValue = args[++i];
         }
         options.values[key] = *inlineValue;
@@ -357,7 +363,7 @@ std::int32_t IntValue(const Options& options, const std::string& name) {
     try {
         return vcl::StrToInt(options.Value(name).value());
     } catch (const vcl::EConvertError& e) {
-        throw UsageError(name + ": " + e.what());
+        throw UsageError(name + ": " + vcl::ArgumentText(e.what()));
     }
 }
 
@@ -365,7 +371,7 @@ double FloatValue(const Options& options, const std::string& name) {
     try {
         return vcl::StrToFloat(options.Value(name).value(), '.');
     } catch (const vcl::EConvertError& e) {
-        throw UsageError(name + ": " + e.what());
+        throw UsageError(name + ": " + vcl::ArgumentText(e.what()));
     }
 }
 

@@ -248,7 +248,7 @@ int FormatValue(const std::string& text) {
     if (const std::optional<int> item = FormatOfName(text)) return *item;
     std::string known;
     for (const TSheetFormat& f : SheetFormats()) known += std::string(known.empty() ? "\"" : ", \"") + f.item + "\"";
-    throw UsageError(Said(Translate("app::cli", "--format: '%1' is not one of %2"), text, known));
+    throw UsageError(Said(Translate("app::cli", "--format: '%1' is not one of %2"), vcl::ArgumentText(text), known));
 }
 
 std::int32_t CountValue(const Options& options, const std::string& name) {
@@ -365,8 +365,8 @@ templates::TLabelTemplate FindTemplate(const std::string& name) {
         }
     }
     throw UsageError(
-        Said(Translate("app::cli", "--template: no template is named '%1'%2; vantrel templates lists them all"), name,
-             near));
+        Said(Translate("app::cli", "--template: no template is named '%1'%2; vantrel templates lists them all"),
+             vcl::ArgumentText(name), near));
 }
 
 // The options of the run that the record does not hold; the template's

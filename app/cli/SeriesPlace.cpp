@@ -4,6 +4,7 @@
 #include "app/series/PgAddress.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/UserSettings.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ TSeriesPlace SeriesPlaceOf(const Options& options) {
             throw UsageError(
                 Said(Translate("app::cli",
                                "--series takes the address of a PostgreSQL database (postgresql://...), not '%1'"),
-                     MaskedAddress(*url)));
+                     vcl::ArgumentText(MaskedAddress(*url))));
         // Refused here, before anything waits on a server.
         if (const std::optional<std::string> problem = AddressProblem(*url)) throw UsageError(TerminalText(*problem));
         place.database = *url;

@@ -11,6 +11,7 @@
 #include "app/sheet/PageRenderer.h"
 #include "app/sheet/SymbolFile.h"
 #include "barcode/Barcode.h"
+#include "platform/LocaleText.h"
 #include "platform/SysUtils.h"
 #include "zint/ZintSymbol.h"
 
@@ -114,7 +115,8 @@ TSymbolType TypeOfName(const std::string& name) {
         return {static_cast<barcode::TBarcodeType>(value), nullptr};
     std::string known;
     for (const TSheetFormat& f : SheetFormats()) known += std::string(known.empty() ? "" : ", ") + f.item;
-    throw UsageError(Said(Translate("app::cli", "unknown symbology '%1' (one of: %2, or 0 to 22)"), name, known));
+    throw UsageError(
+        Said(Translate("app::cli", "unknown symbology '%1' (one of: %2, or 0 to 22)"), vcl::ArgumentText(name), known));
 }
 
 barcode::TBarcodeOption CaptionOf(const std::string& text) {
@@ -122,7 +124,7 @@ barcode::TBarcodeOption CaptionOf(const std::string& text) {
     if (what == "code") return barcode::bcoCode;
     if (what == "type") return barcode::bcoTyp;
     if (what == "both") return barcode::bcoBoth;
-    throw UsageError(Said(Translate("app::cli", "--caption: '%1' is not code, type or both"), text));
+    throw UsageError(Said(Translate("app::cli", "--caption: '%1' is not code, type or both"), vcl::ArgumentText(text)));
 }
 
 using FileKind = TSymbolFileKind;
@@ -133,7 +135,8 @@ FileKind KindOfName(const std::string& name) {
     if (kind == "png") return FileKind::Png;
     if (kind == "svg") return FileKind::Svg;
     if (kind == "pdf") return FileKind::Pdf;
-    throw UsageError(Said(Translate("app::cli", "--file-type: '%1' is not bmp, png, svg or pdf"), name));
+    throw UsageError(
+        Said(Translate("app::cli", "--file-type: '%1' is not bmp, png, svg or pdf"), vcl::ArgumentText(name)));
 }
 
 // By --file-type, else by the file's extension; standard output gets PNG.
@@ -145,8 +148,9 @@ FileKind KindOfFile(const std::string& path, const std::optional<std::string>& f
     if (suffix == "png") return FileKind::Png;
     if (suffix == "svg") return FileKind::Svg;
     if (suffix == "pdf") return FileKind::Pdf;
-    throw UsageError(Said(
-        Translate("app::cli", "'%1': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)"), path));
+    throw UsageError(
+        Said(Translate("app::cli", "'%1': the file name must end in .bmp, .png, .svg or .pdf (or give --file-type)"),
+             vcl::PathText(path)));
 }
 
 // A symbol libzint makes, at modul canvas units a module, with the

@@ -4,6 +4,7 @@
 
 #include "app/runs/RunChoices.h"
 #include "app/templates/TemplateDatabase.h"
+#include "platform/LocaleText.h"
 
 #include <algorithm>
 #include <array>
@@ -144,9 +145,11 @@ int RunTemplates(std::span<const std::string> args) {
             const std::string usage(TemplatesUsage);
             std::vector<std::string_view> names;
             for (const OptionSpec& o : kTemplatesOptions) names.push_back(o.name);
-            std::fprintf(stderr, "vantrel: %s\n%s\n",
-                         (Said(Translate("app::cli", "unknown option '%1'"), arg) + Suggestion(arg, names)).c_str(),
-                         usage.substr(0, usage.find('\n')).c_str());
+            std::fprintf(
+                stderr, "vantrel: %s\n%s\n",
+                (Said(Translate("app::cli", "unknown option '%1'"), vcl::ArgumentText(arg)) + Suggestion(arg, names))
+                    .c_str(),
+                usage.substr(0, usage.find('\n')).c_str());
             return ExitUsage;
         }
         query += (query.empty() ? "" : " ") + arg;
@@ -171,7 +174,8 @@ int RunTemplates(std::span<const std::string> args) {
         return ExitOk;
     }
     if (found.empty()) {
-        std::fprintf(stderr, "vantrel: %s\n", Said(Translate("app::cli", "no template matches '%1'"), query).c_str());
+        std::fprintf(stderr, "vantrel: %s\n",
+                     Said(Translate("app::cli", "no template matches '%1'"), vcl::ArgumentText(query)).c_str());
         return ExitFailed;
     }
     constexpr std::size_t Fixed = std::size(CellCaps);

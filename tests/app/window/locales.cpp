@@ -137,6 +137,34 @@ TEST(Locales, ALatin1TerminalsArgumentsAndMessagesAreInItsEncoding) {
     EXPECT_EQ(code128.err.find("\xc3"), std::string::npos) << "UTF-8 in an ISO 8859-1 terminal";
 }
 
+// A mistyped argument is quoted back as the terminal typed it: its letters
+// in the terminal's encoding, not as question marks.
+TEST(Locales, ALatin1TerminalsMistypedArgumentComesBackAsTyped) {
+    QTemporaryDir dir;
+    const QProcessEnvironment latin1 = InLocale("de_DE.ISO-8859-1", dir.path());
+    const struct {
+        const char* argument; // with \366\337 for printf
+        const char* said;
+    } cases[] = {
+        {"--paper=Gr\\366\\337e", "--paper: 'Gr\xf6\xdf"
+                                  "e'"},
+        {"--Gr\\366\\337e", "'--Gr\xf6\xdf"
+                            "e'"},
+        {"--sheets=\\366", "--sheets: '\xf6'"},
+        {"Gr\\366\\337e", "'Gr\xf6\xdf"
+                          "e'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const Outcome o = RunProgram(QStringLiteral("/bin/sh"),
+                                     {"-c", "exec \"$0\" print --dry-run \"$(printf -- \"$1\")\"",
+                                      QStringLiteral(VANTREL_BINARY), QString::fromLatin1(c.argument)},
+                                     dir.path(), latin1, 120000);
+        EXPECT_EQ(o.exitCode, 2) << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    }
+}
+
 // A refusal that quotes a folder's name with letters beyond ASCII: the
 // window shows them as they are, and the command line writes them in the
 // terminal's encoding, beside the translation's own letters.

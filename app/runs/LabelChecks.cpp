@@ -64,6 +64,25 @@ std::string TLabelProblem::Message() const {
                                               "%3 mm, and run %4 mm past it (Fit lowers the bars to fit)");
         return app::Message(sentence, label, vcl::Format("%.1f", contentMm), vcl::Format("%.1f", roomMm), mm);
     }
+    // A caption wider than its label: no module helps.
+    if (captionMm > captionRoomMm && captionRoomMm > 0 &&
+        (kind == LeavesPaper || kind == OverlapsNeighbour || kind == PastCell)) {
+        const QString sentence =
+            kind == LeavesPaper
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its caption is %2 mm wide, wider than the %3 mm its label has "
+                                              "for it, and runs %4 mm off the paper (a smaller font or no caption "
+                                              "fits it)")
+            : kind == OverlapsNeighbour
+                ? QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its caption is %2 mm wide, wider than the %3 mm its label has "
+                                              "for it, and runs %4 mm into the next label (a smaller font or no "
+                                              "caption fits it)")
+                : QCoreApplication::translate("app::TLabelRun",
+                                              "%1: its caption is %2 mm wide, wider than the %3 mm its label has "
+                                              "for it, and runs %4 mm past it (a smaller font or no caption fits it)");
+        return app::Message(sentence, label, vcl::Format("%.1f", captionMm), vcl::Format("%.1f", captionRoomMm), mm);
+    }
     // The engine's reason (why) stays in its own words.
     switch (kind) {
     case CellOffPaper:
@@ -404,6 +423,15 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         if (below > Edge && below >= std::max(inkUp.Right() - labelUp.Right(), labelUp.left - inkUp.left)) {
             problem.contentMm = inkUp.height;
             problem.roomMm = labelUp.Bottom() - inkUp.top;
+        }
+        if (reach.left + reach.right > 0) {
+            const double captionMm = (symbolMade.Width() + reach.left + reach.right) * unit;
+            const TSheetCell up = Upright(cell);
+            const double roomMm = up.symbol.width;
+            if (captionMm > roomMm + Edge) {
+                problem.captionMm = captionMm;
+                problem.captionRoomMm = roomMm;
+            }
         }
         const int fits = FDotsPerInch > 0 ? FitModule(Upright(cell), symbolMade) : 0;
         if (fits > 0 && fits < symbolMade.Module()) {

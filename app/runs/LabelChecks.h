@@ -43,6 +43,9 @@ struct TLabelProblem {
     // Bars and caption taller than their label: their height and the
     // label's below the symbol's top, in millimetres (0: not so).
     double contentMm = 0, roomMm = 0;
+    // A caption wider than the room its label has for it, whatever the
+    // module: both widths in millimetres (0: not so).
+    double captionMm = 0, captionRoomMm = 0;
     // A problem that wastes stock or spoils a symbol: the run is refused.
     // The others print, with a warning.
     bool Refused() const {

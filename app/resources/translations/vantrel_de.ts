@@ -1634,6 +1634,18 @@
         <source>%1: its symbol and caption are %2 mm high, taller than the label&apos;s %3 mm, and run %4 mm past it (Fit lowers the bars to fit)</source>
         <translation>%1: Symbol und Beschriftung sind %2 mm hoch, höher als die %3 mm des Etiketts, und reichen %4 mm darüber hinaus (Anpassen senkt die Balken passend ab)</translation>
     </message>
+    <message>
+        <source>%1: its caption is %2 mm wide, wider than the %3 mm its label has for it, and runs %4 mm off the paper (a smaller font or no caption fits it)</source>
+        <translation>%1: Seine Beschriftung ist %2 mm breit, breiter als die %3 mm, die sein Etikett für sie hat, und reicht %4 mm über das Papier hinaus (eine kleinere Schrift oder keine Beschriftung passt)</translation>
+    </message>
+    <message>
+        <source>%1: its caption is %2 mm wide, wider than the %3 mm its label has for it, and runs %4 mm into the next label (a smaller font or no caption fits it)</source>
+        <translation>%1: Seine Beschriftung ist %2 mm breit, breiter als die %3 mm, die sein Etikett für sie hat, und reicht %4 mm in das nächste Etikett (eine kleinere Schrift oder keine Beschriftung passt)</translation>
+    </message>
+    <message>
+        <source>%1: its caption is %2 mm wide, wider than the %3 mm its label has for it, and runs %4 mm past it (a smaller font or no caption fits it)</source>
+        <translation>%1: Seine Beschriftung ist %2 mm breit, breiter als die %3 mm, die sein Etikett für sie hat, und reicht %4 mm darüber hinaus (eine kleinere Schrift oder keine Beschriftung passt)</translation>
+    </message>
 </context>
 <context>
     <name>app::UserSettings</name>

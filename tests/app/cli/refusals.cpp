@@ -42,6 +42,10 @@ TEST(PrintRefusals, BadSheetsAreRefusedWithinASecondAndKeepTheNumbering) {
         {{"--margins", "-1000,-1000"}, "The cell at sheet 1, row 1, column 1 lies 1000.0 mm off the paper"},
         {{"--sheets", "100000", "--cols", "0"}, "The run has no labels to print"},
         {{"--format", "Code 39", "--prefix", "KORVA-LONG-"}, "its symbol runs"},
+        // The caption alone is too wide: no module would fit it.
+        {{"--format", "QR Code", "--module-size", "0.3", "--cols", "8", "--cell-width", "24", "--prefix",
+          "KORVA-LONGER-PREFIX-"},
+         "mm wide, wider than the 24.0 mm its label has for it, and runs "},
         {{"--format", "QR Code", "--dpi", "300", "--module-size", "0.17", "--bar-width-reduction", "2"},
          "A bar width reduction of 2 dots leaves no dark module of QR Code at 300 dpi, whose module is 2 dots"},
         // Fitted to its label, the module of 6 dots comes down to 4.

@@ -30,6 +30,26 @@ struct Placement {
     double leftMm, topMm;
 };
 
+// zbar and zxing-cpp each read exactly `text` in the page's area (zxing
+// given a quiet margin round it); zbar's symbology is checked when given.
+void ExpectBothRead(const QImage& page, const QRect& area, const std::string& text, const char* zbarType = nullptr) {
+    const std::vector<testsupport::Decoded> zbar = testsupport::DecodeArea(page, area);
+    ASSERT_EQ(zbar.size(), 1u);
+    if (zbarType) {
+        EXPECT_EQ(zbar[0].type, zbarType);
+    }
+    EXPECT_EQ(zbar[0].data, text);
+    QImage framed(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
+    framed.fill(Qt::white);
+    {
+        QPainter painter(&framed);
+        painter.drawImage(40, 40, page.copy(area));
+    }
+    const std::vector<testsupport::ZxingDecoded> zxing = testsupport::ZxingDecodeImage(framed);
+    ASSERT_EQ(zxing.size(), 1u);
+    EXPECT_EQ(zxing[0].text, text);
+}
+
 } // namespace
 
 struct LabelPrintTest : LabelRunTest {
@@ -60,6 +80,20 @@ struct LabelPrintTest : LabelRunTest {
         run.PreviewRun(document, font);
         run.PrepareRun(sheet);
         return PrintTo(target, progress);
+    }
+
+    // The run printed at dpi with nothing to report, its pages rasterised.
+    std::vector<QImage> PrintedPages(int dpi) {
+        QFile::remove(pdf);
+        run.PrepareRun(sheet);
+        TRunReport report;
+        {
+            TZrPrintJob job(target, document, dpi);
+            EXPECT_TRUE(run.PrintRun(document, job, font, {}, &report));
+            job.Finish();
+        }
+        EXPECT_TRUE(report.Empty()) << report.Lines().front();
+        return testsupport::RasterisePdf(pdf, dpi);
     }
 
     // A job that did not finish leaves no partial file beside its target.
@@ -437,32 +471,12 @@ TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
         EXPECT_NE(refusal.find(" mm high, taller than the label's "), std::string::npos) << refusal;
 
         run.SetFit(true);
-        QFile::remove(pdf);
-        run.PrepareRun(sheet);
-        TRunReport report;
-        {
-            TZrPrintJob job(target, document, dpi);
-            ASSERT_TRUE(run.PrintRun(document, job, font, {}, &report));
-            job.Finish();
-        }
-        EXPECT_TRUE(report.Empty()) << report.Lines().front();
-        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, dpi);
+        const std::vector<QImage> pages = PrintedPages(dpi);
         ASSERT_FALSE(pages.empty());
         const TSheetLayout layout = TemplateLayout(*t);
         const TRectOnPaper& r = layout.cells[0].label;
         const QRect area = testsupport::DotsOf(r.left, r.top, r.width, r.height, dpi);
-        const std::vector<testsupport::Decoded> zbar = testsupport::DecodeArea(pages[0], area);
-        ASSERT_EQ(zbar.size(), 1u);
-        EXPECT_EQ(zbar[0].data, "AS-001");
-        QImage framed(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
-        framed.fill(Qt::white);
-        {
-            QPainter painter(&framed);
-            painter.drawImage(40, 40, pages[0].copy(area));
-        }
-        const std::vector<testsupport::ZxingDecoded> zxing = testsupport::ZxingDecodeImage(framed);
-        ASSERT_EQ(zxing.size(), 1u);
-        EXPECT_EQ(zxing[0].text, "AS-001");
+        ExpectBothRead(pages[0], area, "AS-001");
         // The bars' height on the page: the darkest column's run of black.
         const QImage label = pages[0].copy(area).convertToFormat(QImage::Format_Grayscale8);
         int left = label.width(), right = -1, tallest = 0;
@@ -567,16 +581,7 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
         design.moduleMm = c.moduleMm > 0 ? c.moduleMm : design.moduleMm;
         run.SetZintDesign(design);
         run.SetFit(true);
-        QFile::remove(pdf);
-        run.PrepareRun(sheet);
-        TRunReport report;
-        {
-            TZrPrintJob job(target, document, dpi);
-            ASSERT_TRUE(run.PrintRun(document, job, font, {}, &report));
-            job.Finish();
-        }
-        EXPECT_TRUE(report.Empty()) << report.Lines().front();
-        const std::vector<QImage> pages = testsupport::RasterisePdf(pdf, dpi);
+        const std::vector<QImage> pages = PrintedPages(dpi);
         ASSERT_EQ(pages.size(), 1u);
         const TSheetLayout layout = c.template38mm ? TemplateLayout(*l7651) : GridLayout(sheet, false);
         for (const std::size_t i : {std::size_t{0}, layout.cells.size() - 1}) {
@@ -613,19 +618,7 @@ TEST_F(LabelPrintTest, FitPrintsEachSymbolReadableAndARefusalNamesTheModuleThatF
             std::string digits = std::to_string(c.value + static_cast<int>(i));
             const std::string text = c.prefix + std::string(c.length - digits.size(), '0') + digits;
             SCOPED_TRACE(text);
-            const std::vector<testsupport::Decoded> zbar = testsupport::DecodeArea(pages[0], area);
-            ASSERT_EQ(zbar.size(), 1u);
-            EXPECT_EQ(zbar[0].type, c.zbarType);
-            EXPECT_EQ(zbar[0].data, text);
-            QImage framed(area.width() + 80, area.height() + 80, QImage::Format_Grayscale8);
-            framed.fill(Qt::white);
-            {
-                QPainter painter(&framed);
-                painter.drawImage(40, 40, pages[0].copy(area));
-            }
-            const std::vector<testsupport::ZxingDecoded> zxing = testsupport::ZxingDecodeImage(framed);
-            ASSERT_EQ(zxing.size(), 1u);
-            EXPECT_EQ(zxing[0].text, text);
+            ExpectBothRead(pages[0], area, text, c.zbarType);
         }
     }
     run.SetTemplate(std::nullopt);

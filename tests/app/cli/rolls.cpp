@@ -237,6 +237,25 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
     }
 }
 
+// Every Dymo template of a size the sample Dymo queue offers prints there,
+// its label centred in what the Dymo prints: on the 14 mm labels too with
+// bars low and narrow enough to fit between the fed paper's sides.
+TEST_F(RollToDriverQueue, EveryDymoLabelOfAPaperTheQueueOffersPrintsCentred) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
+    for (const char* name :
+         {"Dymo 99012", "Dymo 99013", "Dymo 30258", "Dymo 99015", "Dymo 11355", "Dymo 30327", "Dymo 30376"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const clitest::Outcome o = RunVantrel({"print", "--template", name, "--labels", "3", "--bar-height", "7",
+                                               "--module", "0.17", "--dry-run", "--printer", "roll-dymo"},
+                                              dir.path());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.out.find("warning"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("labels: 3"), std::string::npos) << o.out;
+    }
+    EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
+}
+
 // Refused before anything is reserved, by the print and its dry run alike:
 // a quarter-turned label is judged on the paper as fed (the Dymo 99012's
 // page lies across it, so the 2 points of each side of the fed paper that

@@ -65,8 +65,9 @@ TPrintDestination FileDestination(const TZrPrintTarget& target, const TPrintOpti
     return to;
 }
 
-std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document, int turn = 0) {
-    const double width = document.PageWidth().GetAsMm(), height = document.PageHeight().GetAsMm();
+// The queue's paper for a page of width x height mm turned by turn on its
+// way to the printer; raises as QueuePaper does.
+std::optional<TQueueMedia> FedQueuePaper(const TPrintDestination& to, double width, double height, int turn) {
     if (turn != 90) return QueuePaper(to, width, height);
     // A quarter-turned roll label is the queue's paper as the printer feeds
     // it: else pdftopdf centres a page of whole dots on the driver's paper,
@@ -75,6 +76,10 @@ std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument
     // that takes none would centre the label on another paper.
     if (to.customSizes) return MatchMedia(to.papers, height, width);
     return QueuePaper(to, height, width);
+}
+
+std::optional<TQueueMedia> PageOf(const TPrintDestination& to, const TZrDocument& document, int turn = 0) {
+    return FedQueuePaper(to, document.PageWidth().GetAsMm(), document.PageHeight().GetAsMm(), turn);
 }
 
 // The end of a run once its job is made: the pages, the hand-over and its
@@ -172,17 +177,13 @@ void RefuseOverInputs(const std::string& output, const char* what, const TRunInp
     RefuseOutputOverInput(output, ToMessage(QCoreApplication::translate("app::PrintService", what)), inputs);
 }
 
-namespace {
-
-// The turn of the pages themselves.
 int PageTurn(const TPrintOptions& o) { return o.turnLabels ? 0 : o.turn; }
-
-} // namespace
 
 void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOptions& o) {
     run.SetDotsPerInch(to.dotsPerInch);
     run.SetCheckDotsPerInch(0);
     run.SetCentred(o.centred);
+    run.SetCentredOnRoll(true);
     run.SetLinearModuleMm(o.linearModuleMm);
     run.SetFit(o.fit);
     run.SetBarWidthReduction(o.barWidthReduction);
@@ -264,8 +265,9 @@ TPrintOutcome PrintReprint(TSeriesStore& store, TLabelRun& run, const SheetSetti
 TPrintCheck CheckSeries(TLabelRun& run, SheetSettings settings, const TNumbering& from, const vcl::TFont& captionFont,
                         const TPrintDestination& to, const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
-    // The paper the print would refuse, on the settings' paper as the job's page.
-    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
+    // The paper the print would refuse, on the settings' paper as the job's
+    // page, fed turned as the job's is.
+    (void)FedQueuePaper(to, settings.pageWidth, settings.pageHeight, PageTurn(options));
     settings.SetPrefix(from.prefix);
     settings.value = from.value;
     run.PrepareRun(settings);
@@ -281,7 +283,7 @@ TPrintCheck CheckReprint(TLabelRun& run, const SheetSettings& settings, const TR
                          std::int32_t startLabel, const vcl::TFont& captionFont, const TPrintDestination& to,
                          const TPrintOptions& options) {
     SetUpPrintRun(run, to, options);
-    (void)QueuePaper(to, settings.pageWidth, settings.pageHeight);
+    (void)FedQueuePaper(to, settings.pageWidth, settings.pageHeight, PageTurn(options));
     TPrintCheck check;
     check.plan = PrepareReprint(run, settings, labels, packed, startLabel, to.kind, to.journalName);
     run.CheckRun(captionFont, check.warnings);

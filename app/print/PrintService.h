@@ -69,6 +69,11 @@ struct TPrintOptions {
 // The options as the user's settings hold them.
 TPrintOptions PrintOptionsOf(const TUserSettings& user);
 
+// How the pages themselves turn on their way to the printer (0, 90 or 180
+// clockwise): a roll's by its turn, a sheet's never (its labels turn in
+// their cells). The printable area of the paper as fed is turned by it.
+int PageTurn(const TPrintOptions& options);
+
 // Where a print goes, resolved.
 struct TPrintDestination {
     TZrPrintTarget target; // a queue by the spooler's name, or the file

@@ -2,6 +2,7 @@
 
 #include "app/i18n/Translators.h"
 #include "app/runs/LabelRunParts.h"
+#include "app/runs/RunChoices.h"
 
 #include "app/sheet/PageRenderer.h"
 #include "platform/RecordingCanvas.h"
@@ -130,6 +131,15 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
     // The symbol and its caption centred as one, or the caption kept whole
     // at the area's left edge.
     const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
+    if (RollCentring()) {
+        // The caption or the quiet zone, whichever reaches further, each side.
+        const std::int64_t module = symbol.Module();
+        const std::int64_t before = std::max<std::int64_t>(reach.left, symbol.QuietZones().Left * module);
+        const std::int64_t after = std::max<std::int64_t>(reach.right, symbol.QuietZones().Right * module);
+        const std::int64_t zoned = before + symbol.Width() + after;
+        if (zoned <= areaWidth) return ToInt(areaLeft + (areaWidth - zoned) / 2 + before);
+        return ToInt(areaLeft + std::max<std::int64_t>(0, (areaWidth - extent) / 2) + reach.left);
+    }
     // A die-cut label's cut is the quiet zone's edge: bars at its left
     // that would leave their zone outside it are centred.
     const bool zoneCut = FTemplate && areaLeft + reach.left < std::int64_t{symbol.QuietZones().Left} * symbol.Module();
@@ -139,7 +149,24 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
 
 int MinFitBarHeight(const TLabelSymbol& symbol) { return static_cast<int>(std::ceil(MinFitBarShare * symbol.Width())); }
 
-int TLabelRun::SymbolTop(const TSheetCell& cell) const { return ToInt(Units(cell.symbol.top) - Units(cell.label.top)); }
+int TLabelRun::SymbolTop(const TSheetCell& cell, const TLabelSymbol& symbol) const {
+    const std::int64_t areaTop = Units(cell.symbol.top) - Units(cell.label.top);
+    if (!RollCentring()) return ToInt(areaTop);
+    const std::int64_t areaHeight = Units(cell.symbol.Bottom()) - Units(cell.symbol.top);
+    // A 2D symbol's zones above and below its modules; its caption may lie
+    // in the one below.
+    const std::int64_t module = symbol.Module();
+    const std::int64_t above = std::int64_t{symbol.QuietTop()} * module;
+    const std::int64_t content = symbol.ContentHeight();
+    const std::int64_t zoned =
+        above + std::max<std::int64_t>(content, symbol.InkHeight() + std::int64_t{symbol.QuietBottom()} * module);
+    if (zoned <= areaHeight) return ToInt(areaTop + (areaHeight - zoned) / 2 + above);
+    return ToInt(areaTop + std::max<std::int64_t>(0, (areaHeight - content) / 2));
+}
+
+bool TLabelRun::RollCentring() const {
+    return FCentredOnRoll && FTemplate && FTemplate->LabelCount() == 1 && OwnPaperOf(*FTemplate);
+}
 
 std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
                                                  const TSheetCell& cell) const {
@@ -209,7 +236,7 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
     const std::optional<TLabelProblem> refused = MakeNext(maker, text, labelNumber, sheet, cell);
     const TLabelSymbol& symbol = *maker.symbol;
     const int symbolWidth = symbol.Width();
-    const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell);
+    const int left = SymbolLeft(cell, symbol), top = SymbolTop(cell, symbol);
     // The caption's whole extent is drawn: none is cut at the graphic's edge.
     const int inkRight = symbolWidth + symbol.CaptionReach().right;
     const int content = symbol.ContentHeight();

@@ -584,7 +584,7 @@ void TLabelRun::CheckRun(const vcl::TFont& captionFont, TRunReport& report) {
         const TSheetCell cell = Upright(layout.cells[i]);
         std::optional<TLabelProblem> problem = MakeNext(maker, text, n + 1, sheet, cell);
         if (!problem)
-            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell));
+            problem = SymbolProblem(layout, i, sheet, text, symbol, SymbolLeft(cell, symbol), SymbolTop(cell, symbol));
         if (problem) {
             if (problem->Refused()) Refuse(*problem);
             report.Add(*problem);

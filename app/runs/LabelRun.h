@@ -81,6 +81,13 @@ public:
     // The symbol centred in its cell instead of at the cell's left edge.
     void SetCentred(bool centred) { FCentred = centred; }
     bool Centred() const { return FCentred; }
+    // A roll's label (a template of one label a page) with its symbol and
+    // caption centred both ways on its page, their quiet zones included
+    // where they fit, on by default: a thermal printer's unprintable edges
+    // lie evenly round its label. Off, they start at the label's top as a
+    // sheet's do, as runs of older programs placed them.
+    void SetCentredOnRoll(bool centred) { FCentredOnRoll = centred; }
+    bool CentredOnRoll() const { return FCentredOnRoll; }
     // Dots taken off every bar and given to the space after it (and off a
     // 2D symbol's dark modules at their right and bottom), for printers
     // whose toner or ink spreads (with a resolution set).
@@ -253,10 +260,14 @@ private:
     std::optional<TLabelProblem> MakeNext(TMaker& maker, std::string& text, std::int64_t label, int sheet,
                                           const TSheetCell& cell) const;
     // Where the component's current symbol goes in cell, in units from the
-    // label's corner: at the symbol area's left edge, or centred in it.
-    // A caption wider than its symbol starts at the area's left edge.
+    // label's corner: a sheet's at the symbol area's top and left edge, or
+    // centred across it (a caption wider than its symbol starts at the
+    // area's left edge); a roll's centred in it both ways (RollCentring).
+    // The print, its checks, the dry run and the preview all place it here.
     int SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const;
-    int SymbolTop(const TSheetCell& cell) const;
+    int SymbolTop(const TSheetCell& cell, const TLabelSymbol& symbol) const;
+    // Whether the run's labels are a roll's, one a page, centred there.
+    bool RollCentring() const;
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
     std::optional<TLabelProblem> PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
@@ -274,6 +285,7 @@ private:
     double FDotsPerInch = 0;
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
+    bool FCentredOnRoll = true;
     double FLinearModuleMm = 0;
     bool FFit = false;
     int FBarWidthReduction = 0;

@@ -139,6 +139,7 @@ void StartFields(std::string& out, const TJournalEntry& e) {
         if (d.linearModuleMm) RealField(out, "linearModuleMm", *d.linearModuleMm);
         if (d.fit) out += *d.fit ? ",\"fit\":true" : ",\"fit\":false";
         if (d.turn) NumberField(out, "turn", *d.turn);
+        if (d.rollCentred) out += *d.rollCentred ? ",\"rollCentred\":true" : ",\"rollCentred\":false";
     }
 }
 
@@ -521,6 +522,10 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
                 std::int32_t turn = 0;
                 if (!integer("turn", turn) || (turn != 0 && turn != 90 && turn != 180)) return std::nullopt;
                 d.turn = turn;
+            }
+            if (const auto centred = o.find("rollCentred"); centred != o.end()) {
+                if (centred->second.kind != TJsonValue::Bool) return std::nullopt;
+                d.rollCentred = centred->second.boolean;
             }
         }
     } else {

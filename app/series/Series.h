@@ -61,6 +61,9 @@ struct TRunDrawing {
     std::optional<double> linearModuleMm;
     std::optional<bool> fit;
     std::optional<int> turn; // degrees clockwise: 0, 90 or 180
+    // A roll's labels centred on their pages (TLabelRun::SetCentredOnRoll);
+    // none from a program that put them at the label's top.
+    std::optional<bool> rollCentred;
 };
 
 // What a run prints, worked out by the caller from the stored numbering.

@@ -135,6 +135,7 @@ TRunDrawing DrawingOf(const TLabelRun& run) {
     d.scalePercent = run.Calibration().scalePercent;
     d.linearModuleMm = run.LinearModuleMm();
     d.fit = run.Fit();
+    d.rollCentred = run.CentredOnRoll();
     return d;
 }
 
@@ -349,6 +350,9 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
     // Drawn as the run drew them, where the journal says how; the
     // resolution and the calibration are the target's, so they are the
     // run's only where the reprint goes where the run went.
+    // A roll's labels where the run put them: an older program's at the
+    // label's top, which the checks may refuse where it cannot print.
+    run.SetCentredOnRoll(original.drawing.rollCentred.value_or(false));
     if (const TRunDrawing& d = original.drawing; d.known) {
         run.SetZintDesign({d.content, d.moduleMm, d.ecc});
         run.SetBarWidthReduction(d.reduction);

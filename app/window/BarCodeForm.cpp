@@ -974,10 +974,13 @@ void TBarCodeForm::RunPreview(bool quiet) {
         // Its marks say what a print at the user's resolution would refuse
         // (every printer's narrow module is within a few per cent of it).
         FRun.SetCheckDotsPerInch(user.pdfDpi);
-        // Where the Print button's target can print, as its last print found it.
+        // Where the Print button's target can print, as its last print found
+        // it, on the paper as the Turn box feeds the pages now.
         const bool seen = FPrintableSeen && FPrintableSeen->first.kind == PrintTarget.kind &&
                           FPrintableSeen->first.name == PrintTarget.name;
-        FRun.SetPrintableArea(seen ? FPrintableSeen->second : TPrintableArea{});
+        TPrintableArea area = seen ? FPrintableSeen->second : TPrintableArea{};
+        area.pageTurn = PageTurn(TurnOptions(user));
+        FRun.SetPrintableArea(area);
         SetUpRunChoices(FRun, user);
         FRun.PrepareRun(FSettings);
         FPanel->ShowLabelsPerSheet(FRun.LabelsPerSheet());
@@ -1214,9 +1217,17 @@ TPrintOptions TBarCodeForm::PrintOptions(const TUserSettings& user) const {
     // The queues' corrections as they are kept now: one that vantrel
     // calibrate kept meanwhile counts.
     options.calibrations = LoadUserSettings().calibrations;
+    const TPrintOptions turns = TurnOptions(user);
+    options.turn = turns.turn;
+    options.turnLabels = turns.turnLabels;
+    options.inputs = Inputs(user);
+    return options;
+}
+
+TPrintOptions TBarCodeForm::TurnOptions(const TUserSettings& user) const {
+    TPrintOptions options;
     options.turn = user.turn;
     options.turnLabels = !(FTemplate && OwnPaperOf(*FTemplate));
-    options.inputs = Inputs(user);
     return options;
 }
 

@@ -157,6 +157,8 @@ private:
     // The print's options: the panel's, with the queues' corrections as
     // kept now and the window's inputs.
     TPrintOptions PrintOptions(const TUserSettings& user) const;
+    // Only its turns: a roll's pages', or a sheet's labels' in their cells.
+    TPrintOptions TurnOptions(const TUserSettings& user) const;
     // Asks before the print on store: a series not yet in its database,
     // then (set as store's question) labels printed before. Raises
     // ESeriesCancelled when the answer is no; gives the settings file to

@@ -172,9 +172,9 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
         const char* media; // the queue's name of the size
         int turned;
     } cases[] = {
-        // The Dymo 99012's bars reach where the Dymo prints nothing (the
-        // refusal below); this label keeps clear of it.
-        {"dymo", "Roll 2.25x4in", 57.15, 101.6, 300, "w162h288", 90},
+        // Fed short edge first, 0.7 mm of each side and 5.3 mm of each end
+        // unprintable: the label's symbol and caption centred in it by default.
+        {"dymo", "Dymo 99012", 101 / 72.0 * 25.4, 88.9, 300, "w101h252", 90},
         {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90},
     };
     for (const auto& c : cases) {
@@ -183,9 +183,9 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
         ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(SamplePpd(c.ppd), c.dpi))) << cups->Reason();
         cups->ClearStoredJobs();
         QTemporaryDir dir;
-        const clitest::Outcome o = RunVantrel({"print", "--template", c.templateName, "--labels", "3", "--centre",
-                                               "--printer", QString::fromStdString(queue)},
-                                              dir.path());
+        const clitest::Outcome o = RunVantrel(
+            {"print", "--template", c.templateName, "--labels", "3", "--printer", QString::fromStdString(queue)},
+            dir.path());
         ASSERT_EQ(o.exitCode, 0) << o.err;
         EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012 to queue " + queue), std::string::npos) << o.err;
         ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
@@ -207,6 +207,13 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
             EXPECT_NEAR(page.pageHeightPt, c.heightMm / 25.4 * 72, 1.0);
             EXPECT_EQ(page.dpiX, c.dpi);
             const QImage label = page.image.transformed(QTransform().rotate(-c.turned));
+            // The driver rasters only what it prints: nothing cut at its
+            // edges, the bars centred along the label.
+            const QRect ink = InkBox(label, label.rect());
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(ink.adjusted(-1, -1, 1, 1).intersected(label.rect()) == ink.adjusted(-1, -1, 1, 1))
+                << "ink at the raster's edge";
+            EXPECT_NEAR(ink.left(), label.width() - 1 - ink.right(), 3) << "not centred along the label";
             const std::vector<Decoded> zbar = DecodeImage(label);
             ASSERT_EQ(zbar.size(), 1u);
             EXPECT_EQ(zbar[0].data, Serial(10 + static_cast<int>(i)));
@@ -230,30 +237,67 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
     }
 }
 
-// Refused before anything is reserved: a quarter-turned label is judged
-// on the paper as fed (the Dymo 99012's bars start at its top edge, the fed
-// paper's right edge, 2 points of which the Dymo cannot print), and a label
-// of a size the queue neither offers nor takes as its own (the Dymo's PPD
-// has no custom sizes; it would centre the 99010 on w81h252).
+// Every Dymo template of a size the sample Dymo queue offers prints there,
+// its label centred in what the Dymo prints: on the 14 mm labels too with
+// bars low and narrow enough to fit between the fed paper's sides.
+TEST_F(RollToDriverQueue, EveryDymoLabelOfAPaperTheQueueOffersPrintsCentred) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
+    for (const char* name :
+         {"Dymo 99012", "Dymo 99013", "Dymo 30258", "Dymo 99015", "Dymo 11355", "Dymo 30327", "Dymo 30376"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const clitest::Outcome o = RunVantrel({"print", "--template", name, "--labels", "3", "--bar-height", "7",
+                                               "--module", "0.17", "--dry-run", "--printer", "roll-dymo"},
+                                              dir.path());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.out.find("warning"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("labels: 3"), std::string::npos) << o.out;
+    }
+    EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
+}
+
+// Refused before anything is reserved, by the print and its dry run alike:
+// a quarter-turned label is judged on the paper as fed (the Dymo 99012's
+// page lies across it, so the 2 points of each side of the fed paper that
+// the Dymo cannot print are the page's top and bottom, its 15 points at
+// each end the page's left and right), and a label of a size the queue
+// neither offers nor takes as its own (the Dymo's PPD has no custom sizes;
+// it would centre the 99010 on w81h252).
 TEST_F(RollToDriverQueue, ALabelTheQueueCannotPrintAsItIsIsRefused) {
     ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
     const struct {
         const char* templateName;
+        QStringList options;
         const char* why;
     } cases[] = {
-        {"Dymo 99012", "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 0.7 mm outside what the queue "
-                       "\"roll-dymo\" can print"},
-        {"Dymo 99010", "The queue \"roll-dymo\" offers no paper of 28 x 89 mm (it offers w81h252, w101h252"},
+        // Bars and caption 34.6 mm high: within the label's 35.6 mm, not
+        // within the 34.2 mm between the fed paper's sides.
+        {"Dymo 99012",
+         {"--bar-height", "31"},
+         "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 0.2 mm outside what the queue "
+         "\"roll-dymo\" can print"},
+        // Bars with their quiet zones 84 mm long: within the label's 89 mm,
+        // not within the 78.3 mm between the fed paper's ends.
+        {"Dymo 99012",
+         {"--module", "0.5"},
+         "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 2.7 mm outside what the queue "
+         "\"roll-dymo\" can print"},
+        {"Dymo 99010", {}, "The queue \"roll-dymo\" offers no paper of 28 x 89 mm (it offers w81h252, w101h252"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.templateName);
-        const int before = cups->SubmittedJobCount();
-        QTemporaryDir dir;
-        const clitest::Outcome o = RunVantrel(
-            {"print", "--template", c.templateName, "--labels", "3", "--centre", "--printer", "roll-dymo"}, dir.path());
-        EXPECT_EQ(o.exitCode, 1) << o.err;
-        EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
-        EXPECT_EQ(cups->SubmittedJobCount(), before);
+        SCOPED_TRACE(std::string(c.templateName) + " " + c.options.join(' ').toStdString());
+        for (const char* how : {"--dry-run", "--quiet"}) {
+            SCOPED_TRACE(how);
+            const int before = cups->SubmittedJobCount();
+            QTemporaryDir dir;
+            const clitest::Outcome o = RunVantrel(
+                QStringList{"print", "--template", c.templateName, "--labels", "3", how, "--printer", "roll-dymo"} +
+                    c.options,
+                dir.path());
+            EXPECT_EQ(o.exitCode, 1) << o.err;
+            EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
+            EXPECT_EQ(cups->SubmittedJobCount(), before);
+        }
     }
     EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
 }

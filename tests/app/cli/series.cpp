@@ -134,7 +134,7 @@ TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
         // The reprint's own line says how it drew, as its print's does.
         const std::vector<QJsonObject> runs = JsonLines(RunVantrel({"journal", "--json"}, dir.path()).out);
         ASSERT_EQ(runs.size(), 2u);
-        for (const char* key : {"linearModuleMm", "fit", "turn"}) {
+        for (const char* key : {"linearModuleMm", "fit", "turn", "rollCentred"}) {
             EXPECT_TRUE(runs[0].contains(key)) << key;
             EXPECT_EQ(runs[0][key].toVariant().toString().toStdString(),
                       runs[1][key].toVariant().toString().toStdString())
@@ -152,6 +152,45 @@ TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
     EXPECT_EQ(o.exitCode, 2) << o.err;
     EXPECT_NE(o.err.find("turned them 0 degrees, not 90"), std::string::npos) << o.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("again.pdf")));
+}
+
+// A roll's labels are centred on their pages; an older program put them at
+// the label's top, and its runs' labels are reprinted there, as printed.
+TEST(SeriesPrint, AnOlderRollRunIsReprintedWhereItPutItsLabels) {
+    QTemporaryDir dir;
+    const QStringList roll = {"--template", "Roll 4x6in", "--turn", "0", "--dpi", "203", "-q"};
+    ASSERT_EQ(RunVantrel(QStringList{"print", "--labels", "1", "--pdf", "print.pdf"} + roll, dir.path()).exitCode, 0);
+    QFile journal(dir.filePath("Vantrel.cfg.journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QByteArray lines = journal.readAll();
+    journal.close();
+    ASSERT_TRUE(lines.contains(",\"rollCentred\":true"));
+    lines.replace(",\"rollCentred\":true", "");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journal.write(lines);
+    journal.close();
+    const clitest::Outcome o =
+        RunVantrel(QStringList{"print", "--reprint", "KORVA-0010", "--pdf", "old.pdf"} + roll, dir.path());
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    // On the 4 x 6 in page the symbol's block is centred; the older run's
+    // starts at the label's top.
+    const std::vector<QImage> printed = testsupport::RasterisePdf(dir.filePath("print.pdf"), 203);
+    const std::vector<QImage> old = testsupport::RasterisePdf(dir.filePath("old.pdf"), 203);
+    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_EQ(old.size(), 1u);
+    const QRect centred = testsupport::InkBox(printed[0], printed[0].rect());
+    const QRect top = testsupport::InkBox(old[0], old[0].rect());
+    ASSERT_FALSE(centred.isEmpty());
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_NEAR(centred.top(), printed[0].height() - 1 - centred.bottom(), 10);
+    EXPECT_LT(top.top(), 10);
+    EXPECT_EQ(top.size(), centred.size());
+    EXPECT_EQ(clitest::DecodedTexts(old[0]), std::vector<std::string>{"KORVA-0010"});
+    // The reprint's own line says so.
+    const std::vector<QJsonObject> runs = JsonLines(RunVantrel({"journal", "--json"}, dir.path()).out);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[0].contains("rollCentred"));
+    EXPECT_EQ(runs[1]["rollCentred"], QJsonValue(false));
 }
 
 // A reprint gives exactly the labels asked for, with the same captions in

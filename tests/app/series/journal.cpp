@@ -117,24 +117,27 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
     ASSERT_TRUE(app::ParseJournalLine(good));
     // How a run drew its labels, which a reprint draws with again.
     app::TJournalEntry drawnStart = start;
-    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100, 0.25, true, 90};
+    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100, 0.25, true, 90, true};
     const std::string drawn = app::JournalLine(drawnStart);
     const std::optional<app::TJournalEntry> read = app::ParseJournalLine(drawn);
     ASSERT_TRUE(read) << drawn;
     EXPECT_EQ(read->plan.drawing.linearModuleMm, 0.25);
     EXPECT_EQ(read->plan.drawing.fit, true);
     EXPECT_EQ(read->plan.drawing.turn, 90);
+    EXPECT_EQ(read->plan.drawing.rollCentred, true);
     // An older program's line does not say: the reprint's own count.
     const std::optional<app::TJournalEntry> older = app::ParseJournalLine(app::JournalLine([&] {
         app::TJournalEntry e = drawnStart;
         e.plan.drawing.linearModuleMm.reset();
         e.plan.drawing.fit.reset();
         e.plan.drawing.turn.reset();
+        e.plan.drawing.rollCentred.reset();
         return e;
     }()));
     ASSERT_TRUE(older);
     EXPECT_TRUE(older->plan.drawing.known);
-    EXPECT_FALSE(older->plan.drawing.linearModuleMm || older->plan.drawing.fit || older->plan.drawing.turn);
+    EXPECT_FALSE(older->plan.drawing.linearModuleMm || older->plan.drawing.fit || older->plan.drawing.turn ||
+                 older->plan.drawing.rollCentred);
     auto drawnWith = [&](const std::string& from, const std::string& to) {
         std::string line = drawn;
         const auto at = line.find(from);
@@ -170,6 +173,7 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
         drawnWith("\"linearModuleMm\":0.25", "\"linearModuleMm\":0"),
         drawnWith("\"linearModuleMm\":0.25", "\"linearModuleMm\":1e9"),
         drawnWith("\"fit\":true", "\"fit\":1"),
+        drawnWith("\"rollCentred\":true", "\"rollCentred\":\"yes\""),
     };
     std::string file;
     for (const std::string& line : impossible) {

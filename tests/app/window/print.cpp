@@ -2,6 +2,7 @@
 // every sheet, read back label by label, and the numbering written back.
 #include "tests/app/window/FormFixture.h"
 #include "tests/app/window/WindowChecks.h"
+#include "tests/support/DriverRaster.h"
 #include "tests/support/PrintedSheets.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/PrivateQueueTest.h"
@@ -18,11 +19,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -192,6 +195,44 @@ TEST_F(WindowPrint, ThePreviewShowsWhatTheQueueCannotPrintOnceAPrintFoundIt) {
     EXPECT_EQ(printable(), 0);
     EXPECT_EQ(legend->text().toStdString().find("refused"), std::string::npos) << legend->text().toStdString();
     EXPECT_TRUE(cups->RemoveQueue("vantrel-margins"));
+}
+
+// A Dymo roll's label is turned a quarter onto its paper: the preview shows
+// what the queue cannot print on the paper as fed, turned with the page
+// (its 2 points of each side at the page's top and bottom, its 15 points
+// at each end at the page's left and right), and the label centred there
+// prints without a mark.
+TEST_F(WindowPrint, ARollsPreviewShowsThePrintableAreaOfItsPaperAsFed) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("vantrel-dymo", testsupport::StoringPpd(testsupport::SamplePpd("dymo"), 300)))
+        << cups->Reason();
+    auto form = NewForm();
+    windowtest::ShowActive(*form);
+    auto* picker = form->findChild<QComboBox*>("templateBox");
+    picker->lineEdit()->clear();
+    QTest::keyClicks(picker->lineEdit(), "Dymo 99012"); // 36 x 89 mm, fed short edge first
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_NE(form->Template(), nullptr);
+    EXPECT_EQ(Child<QComboBox>(*form, "turn")->currentData().toInt(), 90);
+    Child<QSpinBox>(*form, "labelCount")->setValue(1);
+    form->PrintTarget = {app::TZrPrintTarget::Queue, "vantrel-dymo"};
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(30)));
+
+    Child<QPushButton>(*form, "refresh")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const app::TZrPage& page = form->Preview().Page(0);
+    EXPECT_TRUE(page.marks.empty()) << page.marks.front().why;
+    const auto area = std::find_if(page.guides.begin(), page.guides.end(),
+                                   [](const app::TZrGuide& g) { return g.kind == app::TZrGuide::Printable; });
+    ASSERT_NE(area, page.guides.end()) << "the paper's area, not turned, matched no page";
+    constexpr double Pt = 25.4 / 72;
+    EXPECT_NEAR(area->leftMm, 14.9 * Pt, 0.01);
+    EXPECT_NEAR(area->topMm, 2 * Pt, 0.01);
+    EXPECT_NEAR(area->widthMm, (237.1 - 14.9) * Pt, 0.01);
+    EXPECT_NEAR(area->heightMm, (99 - 2) * Pt, 0.01);
+    EXPECT_TRUE(cups->RemoveQueue("vantrel-dymo"));
 }
 
 } // namespace

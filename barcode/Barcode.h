@@ -162,6 +162,26 @@ std::span<const TSymbologyName> SymbologyNames();
 // The type a name stands for, by its key; nullopt for an unknown name.
 std::optional<TBarcodeType> BarcodeTypeOfName(std::string_view name);
 
+// What a character of a bar pattern stands for: spaces '0'..'3', bars
+// '5'..'8' and short bars 'A'..'D' of module index 0..3; module -1 for any
+// other character. A table: every element of every label is looked up.
+struct TElementCode {
+    std::int8_t module = -1;
+    TBarLineType kind = white;
+};
+inline constexpr std::array<TElementCode, 256> ElementCodes = [] {
+    std::array<TElementCode, 256> codes;
+    // Filled, not left to the member's default: GCC 12 makes zeros of
+    // that in a constant table.
+    codes.fill({-1, white});
+    for (std::int8_t m = 0; m < 4; ++m) {
+        codes['0' + m] = {m, white};
+        codes['5' + m] = {m, black};
+        codes['A' + m] = {m, black_half};
+    }
+    return codes;
+}();
+
 class TKvBarcode : public vcl::TComponent {
 public:
     explicit TKvBarcode(vcl::TComponent* owner = nullptr);
@@ -227,18 +247,10 @@ public:
     std::string MakeData();
     void MakeModules();
     void OneBarProps(char code, int& width, TBarLineType& kind) const {
-        if (code >= '0' && code <= '3') {
-            kind = white;
-            width = FModuleWidths[code - '0'];
-        } else if (code >= '5' && code <= '8') {
-            kind = black;
-            width = FModuleWidths[code - '5'];
-        } else if (code >= 'A' && code <= 'D') {
-            kind = black_half;
-            width = FModuleWidths[code - 'A'];
-        } else {
-            RaiseInternalError();
-        }
+        const TElementCode element = ElementCodes[static_cast<unsigned char>(code)];
+        if (element.module < 0) RaiseInternalError();
+        kind = element.kind;
+        width = FModuleWidths[static_cast<std::size_t>(element.module)];
     }
     // The width in pixels of a pattern that MakeData made, at the module
     // widths of that run.

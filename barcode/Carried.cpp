@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace barcode {
 
@@ -68,18 +69,19 @@ TCarried TKvBarcode::Carried(const std::string& text, const TKvBarcode* madeHere
         // A copy makes the pattern, unless this component just made it: the
         // run may rewrite its Text, and its Ratio, without a word to this
         // component's OnChange.
-        TKvBarcode copy;
+        std::optional<TKvBarcode> copy;
         std::string failure;
         if (!madeHere) {
-            copy.Assign(this);
-            copy.SetOnChange({});
+            copy.emplace();
+            copy->Assign(this);
+            copy->SetOnChange({});
             try {
-                copy.MakeData();
+                copy->MakeData();
             } catch (const vcl::Exception& e) {
                 failure = e.Message();
             }
         }
-        const TKvBarcode& made = madeHere ? *madeHere : copy;
+        const TKvBarcode& made = madeHere ? *madeHere : *copy;
         out.Caption = made.CaptionText();
         try {
             row.Carrier(made, given, out);

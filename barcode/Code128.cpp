@@ -4,6 +4,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <array>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -36,9 +37,32 @@ constexpr bool TableWellFormed() {
 }
 static_assert(TableWellFormed());
 
+// A symbol character's widths as its piece of the bar pattern (what
+// WidthsToBarPattern makes of them). Every piece starts with a bar at an
+// even place of the symbol, so the pieces put together are the whole
+// symbol's pattern: no label converts widths of its own.
+struct BarPiece {
+    std::array<char, 7> bars{};
+    std::size_t size = 0;
+    std::string_view View() const { return {bars.data(), size}; }
+};
+constexpr BarPiece PieceOf(std::string_view widths) {
+    BarPiece piece;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        piece.bars[i] = static_cast<char>(widths[i] + (i % 2 == 0 ? 4 : -1));
+    piece.size = widths.size();
+    return piece;
+}
+constexpr std::array<BarPiece, 103> Code128Pieces = [] {
+    std::array<BarPiece, 103> pieces{};
+    for (std::size_t v = 0; v < pieces.size(); ++v) pieces[v] = PieceOf(Code128Widths[v]);
+    return pieces;
+}();
+
 constexpr int FNC1 = 102;
 constexpr std::string_view Stop = "2331112";
 static_assert(WellFormedWidths(Stop, 7, 13));
+constexpr BarPiece StopPiece = PieceOf(Stop);
 
 struct StartChar {
     int value;
@@ -104,11 +128,15 @@ std::string TKvBarcode::Code_128() {
     // working text.
     if (!(ean && FCheckSum && FCheckSumMethod == csmModulo10)) FText = t;
 
-    std::string w(start.widths);
+    const std::size_t characters = (set == CodeSet::C ? t.size() / 2 : t.size()) + (ean ? 1 : 0);
+    std::string pattern;
+    // Start, characters, check character, stop: one allocation.
+    pattern.reserve(6 * (characters + 2) + StopPiece.size);
+    pattern += PieceOf(start.widths).View();
     int sum = start.value;
     int weight = 1;
     auto add = [&](int value) {
-        w += Code128Widths[value];
+        pattern += Code128Pieces[static_cast<std::size_t>(value)].View();
         sum += value * weight++;
     };
     if (ean) add(FNC1);
@@ -117,9 +145,9 @@ std::string TKvBarcode::Code_128() {
     } else {
         for (char ch : t) add(CharValue(set, ch));
     }
-    w += Code128Widths[sum % 103];
-    w += Stop;
-    return WidthsToBarPattern(std::move(w));
+    pattern += Code128Pieces[static_cast<std::size_t>(sum % 103)].View();
+    pattern += StopPiece.View();
+    return pattern;
 }
 
 void CarriedByCode128(const TKvBarcode& made, const std::string&, TCarried& out) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace barcode {
@@ -87,17 +88,24 @@ void TKvBarcode::DrawBarcode(TCanvas& canvas, const std::string& pattern, int wi
 
 void TKvBarcode::DrawUpright(TCanvas& canvas, const std::string& pattern, int width) {
     Drawing(canvas, [&] {
-        // Kept from symbol to symbol: two allocations a label otherwise.
-        thread_local std::vector<vcl::TRect> spaces, bars;
-        spaces.clear();
-        bars.clear();
+        // Room for the spaces and, after it, for the bars, as many as the
+        // pattern has elements each; kept from symbol to symbol, so a label
+        // allocates none and its elements are written without a check each.
+        thread_local std::vector<vcl::TRect> room;
+        const std::size_t most = pattern.size();
+        if (room.size() < 2 * most) room.resize(2 * most);
+        vcl::TRect* const spaces = room.data();
+        vcl::TRect* const bars = spaces + most;
+        vcl::TRect *space = spaces, *bar = bars;
+        // Copies: the fields would be read again after every element
+        // written, which might have changed them for all the compiler knows.
+        const int x0 = FLeft, y0 = FTop, bottom = vcl::WrapAdd32(FTop, FHeight);
         ForEachElement(pattern, [&](int left, int right, int top, TBarLineType kind) {
-            (kind == white ? spaces : bars)
-                .push_back({vcl::WrapAdd32(FLeft, left), vcl::WrapAdd32(FTop, top), vcl::WrapAdd32(FLeft, right),
-                            vcl::WrapAdd32(FTop, FHeight)});
+            *(kind == white ? space : bar)++ = {vcl::WrapAdd32(x0, left), vcl::WrapAdd32(y0, top),
+                                                vcl::WrapAdd32(x0, right), bottom};
         });
-        canvas.FillBoxes(spaces, FColor);
-        canvas.FillBoxes(bars, FColorBar);
+        canvas.FillBoxes(std::span<const vcl::TRect>(spaces, space), FColor);
+        canvas.FillBoxes(std::span<const vcl::TRect>(bars, bar), FColorBar);
         if (FShowText != bcoNone) DrawText(canvas, width);
     });
 }

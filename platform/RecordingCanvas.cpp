@@ -53,4 +53,10 @@ void RecordingCanvas::Clear() {
     FBoxes.clear();
 }
 
+void RecordingCanvas::ReserveLike(const RecordingCanvas& other) {
+    FCalls.reserve(other.FCalls.size());
+    FPoints.reserve(other.FPoints.size());
+    FBoxes.reserve(other.FBoxes.size());
+}
+
 } // namespace vcl

@@ -67,6 +67,9 @@ public:
         return std::span<const TRect>(FBoxes).subspan(call.first, call.count);
     }
     void Clear();
+    // Room for as many calls, points and boxes as other holds: recordings
+    // that come alike (a run's labels) then grow their lists once each.
+    void ReserveLike(const RecordingCanvas& other);
 
 private:
     std::vector<CanvasCall> FCalls;

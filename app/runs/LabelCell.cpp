@@ -259,6 +259,9 @@ std::optional<TLabelProblem> TLabelRun::PlaceLabel(TMaker& maker, TZrDocument& d
 
     // Drawn once, into the recording that the page and the cell bitmap share.
     vcl::RecordingCanvas recording = vcl::QtMeasuredRecording();
+    // A run's labels record alike: sized by the last one, the lists are
+    // allocated once each instead of growing call by call.
+    if (maker.last) recording.ReserveLike(maker.last->Recording());
     maker.symbol->Draw(recording, left, top);
     auto label = std::make_shared<const TZrRecordedGraphic>(std::move(recording), maker.cellWidth, ToInt(height));
     maker.last = label;

@@ -47,11 +47,11 @@ std::int64_t PrintLabelCount(const SheetSettings& s) {
 
 TLabelRun::TLabelRun(barcode::TKvBarcode& barcode, CellImage& cell) : FBarcode(barcode), FCell(cell) {}
 
-double TLabelRun::UnitMm() const { return vcl::DotMm(FDotsPerInch > 0 ? FDotsPerInch : TZrDocument::ScreenPpi()); }
+double TLabelRun::UnitMm() const { return FDotsPerInch > 0 ? FDotMm : vcl::DotMm(TZrDocument::ScreenPpi()); }
 
 std::int64_t TLabelRun::Units(double mm) const {
     if (FDotsPerInch <= 0) return MmToPx(mm);
-    const double units = vcl::MmToDots(mm, FDotsPerInch);
+    const double units = vcl::MmToUnits(mm, FDotMm);
     // Far outside any paper: held to what the checks can still name.
     return std::isfinite(units) ? static_cast<std::int64_t>(std::clamp(units, -1e15, 1e15)) : 0;
 }

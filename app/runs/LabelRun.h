@@ -18,6 +18,7 @@
 #include "app/sheet/PrintJob.h"
 #include "app/templates/LabelTemplate.h"
 #include "barcode/Barcode.h"
+#include "platform/Units.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,10 @@ public:
     // The resolution labels are drawn for, in dots per inch: every module,
     // bar height and position then lies on that resolution's dot grid.
     // 0 (the default) draws in the cell bitmap's own pixels, 1123 to 297 mm.
-    void SetDotsPerInch(double dpi) { FDotsPerInch = dpi; }
+    void SetDotsPerInch(double dpi) {
+        FDotsPerInch = dpi;
+        FDotMm = vcl::DotMm(dpi);
+    }
     double DotsPerInch() const { return FDotsPerInch; }
     // The resolution the checks measure symbols at, when it is not the one
     // they are drawn for: a preview drawn on a screen's pixels tells what the
@@ -283,6 +287,9 @@ private:
     SheetSettings FSettings{};
     TCursor FNext;
     double FDotsPerInch = 0;
+    // vcl::DotMm(FDotsPerInch), divided out once: every edge of every label
+    // is put on the dots.
+    double FDotMm = 0;
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
     bool FCentredOnRoll = true;

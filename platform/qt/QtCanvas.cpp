@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -173,6 +174,10 @@ struct FontCache {
     // Asked of the metrics once: each asking looks the font engine up again.
     int height = metrics.height();
     int ascent = metrics.ascent();
+    // The last text measured: a label's caption is measured when its symbol
+    // is made and again when it is drawn.
+    std::string lastText = {};
+    std::optional<int> lastWidth = std::nullopt;
 };
 
 // One cache a thread: Qt's fonts may be used on any thread, each through
@@ -207,8 +212,13 @@ FontCache& CachedFont(const TFont& font) {
 
 int QtTextWidth(const TFont& font, const std::string& text) {
     FontCache& cached = CachedFont(font);
-    if (const std::optional<int> width = cached.advances.Width(text)) return *width;
-    return cached.metrics.horizontalAdvance(FromLatin1(text));
+    if (cached.lastWidth && cached.lastText == text) return *cached.lastWidth;
+    const std::optional<int> sum = cached.advances.Width(text);
+    const int width = sum ? *sum : cached.metrics.horizontalAdvance(FromLatin1(text));
+    // Assigned, not made anew: the string keeps its room for the next text.
+    cached.lastText = text;
+    cached.lastWidth = width;
+    return width;
 }
 
 int QtTextHeight(const TFont& font) { return CachedFont(font).height; }

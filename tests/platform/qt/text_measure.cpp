@@ -68,6 +68,19 @@ TEST(TextMeasure, TheTableMeasuresAsQtLaysOut) {
             }
 }
 
+// A label's caption is measured twice in a row, and the next label may
+// have another font: the width kept of the last text is its own font's.
+TEST(TextMeasure, TheSameTextAgainInAnotherFontMeasuresAsThatFont) {
+    const vcl::TFont small = Font("DejaVu Sans", 11), large = Font("DejaVu Sans", 69, true);
+    const std::string caption = "KORVA-000010";
+    ASSERT_NE(QtOwn(small, caption), QtOwn(large, caption));
+    for (int round = 0; round < 2; ++round)
+        for (const vcl::TFont& font : {small, large, small}) {
+            EXPECT_EQ(vcl::QtTextWidth(font, caption), QtOwn(font, caption)) << font.Height;
+            EXPECT_EQ(vcl::QtTextWidth(font, caption), QtOwn(font, caption)) << font.Height << ", again";
+        }
+}
+
 TEST(TextMeasure, WorkerThreadsMeasureAsTheMainThread) {
     const vcl::TFont font = Font("Liberation Sans", 69);
     const std::vector<std::string> texts = Texts();

@@ -369,3 +369,89 @@ TEST(PdfWriter, PagesFromOtherThreadsKeepTheirFontsAndTheirBytes) {
 }
 
 } // namespace
+
+// Boxes cover exactly their dots for both rasterisers without anti-aliasing
+// (poppler as pdftoraster and viewers in one bit run it, Ghostscript as
+// CUPS's gstoraster does), whatever their runs: bars of one top and height
+// on several modules, narrowed by a dot, in a saved state, left of a moved
+// origin, two alone, rows of a 2D symbol. Poppler widens a path of many
+// rectangles by a dot, and a scale that is not undone exactly moves edges.
+TEST(PdfWriter, BoxesCoverExactlyTheirDotsForBothRasterisers) {
+    constexpr int Dots = 600, WidthDots = 1200, HeightDots = 400;
+    constexpr double Unit = 72.0 / Dots;
+    // Bars on modules of some dots, as a symbol's; "reduced" narrows each
+    // by a dot; a 2D symbol is rows of modules.
+    auto bars = [](int left, int top, int height, int module, int reduced) {
+        std::vector<vcl::TRect> boxes;
+        const int pattern[][2] = {{0, 2}, {3, 1}, {6, 1}, {11, 3}, {16, 4}, {22, 1}};
+        for (const auto& [at, width] : pattern)
+            boxes.push_back({left + at * module, top, left + (at + width) * module - 1 - reduced, top + height - 1});
+        return boxes;
+    };
+    struct Step {
+        const char* what;
+        std::vector<vcl::TRect> boxes;
+        bool saved = false; // drawn between Save and Restore
+        int moveX = 0, moveY = 0;
+    };
+    std::vector<Step> steps = {
+        {"the page's first paint", bars(20, 20, 100, 6, 0)},
+        {"after it", bars(220, 20, 100, 6, 0)},
+        {"narrowed bars", bars(420, 20, 100, 6, 1)},
+        {"in a saved state", bars(620, 20, 99, 3, 0), true},
+        {"lefts left of a moved origin", bars(-150, 0, 37, 6, 0), false, 1000, 20},
+        {"two boxes", {{20, 200, 29, 260}, {40, 200, 40, 260}}},
+        {"rows of a 2D symbol", {}},
+    };
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            if ((row * 3 + col * 5) % 7 < 4)
+                steps.back().boxes.push_back({300 + col * 7, 200 + row * 7, 306 + col * 7, 206 + row * 7});
+
+    std::string bytes;
+    TZrPdfWriter pdf([&bytes](std::string_view b) { bytes += b; }, "boxes", WidthDots * Unit, HeightDots * Unit, Unit);
+    pdf.BeginPage();
+    TPdfPage& page = pdf.Page();
+    QImage expected(WidthDots, HeightDots, QImage::Format_Grayscale8);
+    expected.fill(255);
+    for (const Step& s : steps) {
+        if (s.saved) page.Save();
+        ASSERT_TRUE(page.Move(s.moveX, s.moveY));
+        page.FillBoxes(s.boxes, vcl::clBlack);
+        ASSERT_TRUE(page.Move(-s.moveX, -s.moveY));
+        if (s.saved) page.Restore();
+        for (const vcl::TRect& b : s.boxes)
+            for (int y = b.top; y <= b.bottom; ++y)
+                for (int x = b.left; x <= b.right; ++x) expected.setPixel(x + s.moveX, y + s.moveY, 0);
+    }
+    pdf.EndPage();
+    pdf.Finish();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("boxes.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+    file.close();
+
+    const testsupport::ToolRun mono = testsupport::RunTool(
+        "pdftoppm", {"-r", QString::number(Dots), "-mono", "-singlefile", file.fileName(), dir.filePath("mono")});
+    ASSERT_EQ(mono.exitCode, 0) << mono.err;
+    const std::vector<QImage> ghostscript = testsupport::RasterisePdfWithGhostscript(file.fileName(), Dots);
+    ASSERT_EQ(ghostscript.size(), 1u);
+    const std::pair<const char*, QImage> rasters[] = {
+        {"poppler", QImage(dir.filePath("mono.pbm")).convertToFormat(QImage::Format_Grayscale8)},
+        {"Ghostscript", ghostscript[0].convertToFormat(QImage::Format_Grayscale8)}};
+    for (const auto& [name, raster] : rasters) {
+        ASSERT_EQ(raster.size(), expected.size()) << name;
+        for (const Step& s : steps) {
+            // The dots of this step's boxes and a margin of 3 around them.
+            QRect area;
+            for (const vcl::TRect& b : s.boxes) area |= QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom));
+            area = area.translated(s.moveX, s.moveY).adjusted(-3, -3, 3, 3);
+            int wrong = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    wrong += Dark(raster, x, y) != (qGray(expected.pixel(x, y)) < 128);
+            EXPECT_EQ(wrong, 0) << name << ", " << s.what;
+        }
+    }
+}

@@ -362,13 +362,24 @@ TRectOnPaper TLabelRun::OnDots(const TRectOnPaper& r) const {
     return {left, top, Units(r.Right()) * unit - left, Units(r.Bottom()) * unit - top};
 }
 
+void TLabelRun::PrepareChecks(TSheetLayout& layout) const {
+    std::vector<TRectOnPaper> drawn;
+    drawn.reserve(layout.cells.size());
+    for (const TSheetCell& cell : layout.cells) drawn.push_back(OnDots(cell.label));
+    layout.SetDrawn(std::move(drawn));
+    layout.printable = Printable(layout.paperWidth, layout.paperHeight);
+    layout.fedPaper = FedPaper(layout.paperWidth, layout.paperHeight).has_value();
+    layout.insideMargins =
+        OnDots({0, 0, layout.paperWidth - FSettings.rightMargin, layout.paperHeight - FSettings.bottomMargin});
+}
+
 std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout, std::size_t i, int sheet,
                                                       const std::string& text, const TLabelSymbol& symbolMade, int left,
                                                       int top) const {
     const TSheetCell& cell = layout.cells[i];
     const double unit = UnitMm();
-    // Every edge as drawn, the cells' too: one rounding for all the checks.
-    const TRectOnPaper label = OnDots(cell.label);
+    // Every edge as drawn, the cells' too: rounded once for all the checks.
+    const TRectOnPaper& label = layout.drawn[i];
     // Its width in modules is the same at any resolution; the checks' module
     // may be another than the drawing's.
     const double modul = CheckModulMm(symbolMade);
@@ -394,28 +405,8 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // A turned label's bars and caption may also run past its cell's top.
     const double pastCell = std::max(
         {ink.Right() - label.Right(), ink.Bottom() - label.Bottom(), label.left - ink.left, label.top - ink.top});
-    // The other cells as drawn, and what they draw: their symbols where this
-    // one sits in its cell (a grid's labels are alike). A cell's edges move
-    // by at most half a dot when drawn on dots, so a cell whose edges a dot
-    // further out would still miss what near asks about is passed over
-    // unrounded: rounding every cell for every label took a quarter of a
-    // sheet's making.
-    const double slack = FDotsPerInch > 0 ? unit : 0;
-    auto grown = [slack](const TRectOnPaper& r) {
-        return TRectOnPaper{r.left - slack, r.top - slack, r.width + 2 * slack, r.height + 2 * slack};
-    };
     // What floating point leaves of a length is no length.
     constexpr double Edge = 1e-9;
-    auto others = [&](auto&& near, auto&& each) {
-        for (std::size_t j = 0; j < layout.cells.size(); ++j) {
-            if (j == i) continue;
-            const TRectOnPaper& raw = layout.cells[j].label;
-            if (near(raw)) each(OnDots(raw));
-        }
-    };
-    // Far out, rounding holds edges at what the checks can name (and puts
-    // those that are no number at 0): such cells are always rounded.
-    auto plain = [](double v) { return std::abs(v) < 1e12; };
     // What a module that fits would be, for a symbol too big for its label.
     auto fitting = [&]() -> TLabelProblem& {
         const TRectOnPaper labelUp = FTurn == 0 ? label : Upright(cell).label;
@@ -454,7 +445,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         const double reachLeft = std::min(inkUp.left, barsUp.left - sides.Left * modul);
         const double reachRight = std::max(inkUp.Right(), barsUp.Right() + sides.Right * modul);
         const TRectOnPaper wide = OnPage({reachLeft, inkUp.top, reachRight - reachLeft, inkUp.height}, label);
-        const TRectOnPaper printable = Printable(layout.paperWidth, layout.paperHeight);
+        const TRectOnPaper& printable = layout.printable;
         double outside = 0;
         if (printable.left > Edge) outside = std::max(outside, printable.left - wide.left);
         if (printable.top > Edge) outside = std::max(outside, printable.top - wide.top);
@@ -464,7 +455,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
         if (outside > Edge) {
             problem.kind = TLabelProblem::OutsidePrintable;
             problem.byMm = outside;
-            if (FedPaper(layout.paperWidth, layout.paperHeight)) problem.why = FPrintable.queue;
+            if (layout.fedPaper) problem.why = FPrintable.queue;
             return problem;
         }
     }
@@ -472,16 +463,18 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // what they pass by is no length at all below a nanometre.
     if (pastCell > 1e-6) {
         problem.kind = TLabelProblem::PastCell;
-        others(
-            [&](const TRectOnPaper& raw) {
-                return !(plain(raw.left) && plain(raw.top) && plain(raw.Right()) && plain(raw.Bottom())) ||
-                       grown(raw).Intersects(ink);
-            },
-            [&](const TRectOnPaper& next) {
-                if (problem.kind != TLabelProblem::PastCell || !next.Intersects(ink)) return;
-                problem.kind =
-                    next.top >= label.Bottom() ? TLabelProblem::IntoNextRow : TLabelProblem::OverlapsNeighbour;
-            });
+        // The first other cell in the layout's order that the ink runs
+        // onto says where; only cells whose tops lie between the ink's top
+        // less the tallest cell and its bottom can be one.
+        std::size_t onto = layout.cells.size();
+        layout.ForTops([&](double top) { return ink.top < top + layout.tallest; },
+                       [&](double top) { return top < ink.Bottom(); },
+                       [&](std::size_t j) {
+                           if (j != i && j < onto && layout.drawn[j].Intersects(ink)) onto = j;
+                       });
+        if (onto < layout.cells.size())
+            problem.kind = layout.drawn[onto].top >= label.Bottom() ? TLabelProblem::IntoNextRow
+                                                                    : TLabelProblem::OverlapsNeighbour;
         problem.byMm = pastCell;
         return fitting();
     }
@@ -491,7 +484,7 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     // for the eye: the default sheet's bottom row has its captions there.
     if (!FTemplate) {
         const double right = FSettings.rightMargin, bottom = FSettings.bottomMargin;
-        const TRectOnPaper inside = OnDots({0, 0, layout.paperWidth - right, layout.paperHeight - bottom});
+        const TRectOnPaper& inside = layout.insideMargins;
         const double intoRight = bars.Right() - inside.Right(), intoBottom = bars.Bottom() - inside.Bottom();
         if (right > 0 && intoRight > unit / 2) {
             problem.kind = TLabelProblem::IntoRightMargin;
@@ -522,34 +515,30 @@ std::optional<TLabelProblem> TLabelRun::SymbolProblem(const TSheetLayout& layout
     }
     double lack = std::max({bounds.left - zone.left, bounds.top - zone.top, zone.Right() - bounds.Right(),
                             zone.Bottom() - bounds.Bottom()});
-    // What the cell at next draws, by where this one's ink sits in its cell.
+    // What the cell at next draws, its symbols where this one sits in its
+    // cell (a grid's labels are alike).
+    auto inkTop = [&](double top) { return ink.top + top - label.top; };
     auto inkOf = [&](const TRectOnPaper& next) {
-        return TRectOnPaper{ink.left + next.left - label.left, ink.top + next.top - label.top, ink.width, ink.height};
+        return TRectOnPaper{ink.left + next.left - label.left, inkTop(next.top), ink.width, ink.height};
     };
-    // The ink of a cell whose top-left corner lies outside these bounds
-    // misses the zone even a dot further in: grown(inkOf(raw)).Intersects(zone)
-    // as two ranges, the same for every cell.
-    const double shiftX = ink.left - label.left, shiftY = ink.top - label.top;
-    const double fromX = zone.left - ink.width - shiftX - slack, toX = zone.Right() - shiftX + slack;
-    const double fromY = zone.top - ink.height - shiftY - slack, toY = zone.Bottom() - shiftY + slack;
+    // The cells whose ink lies across the zone's height (its bottom below
+    // the zone's top, its top above the zone's bottom), then those whose
+    // ink meets it.
     if (!layout.outlined)
-        others(
-            [&](const TRectOnPaper& raw) {
-                return !(plain(raw.left) && plain(raw.top)) ||
-                       (raw.left > fromX && raw.left < toX && raw.top > fromY && raw.top < toY);
-            },
-            [&](const TRectOnPaper& next) {
-                const TRectOnPaper theirs = inkOf(next);
-                if (!theirs.Intersects(zone)) return;
-                if (theirs.Right() <= bars.left)
-                    lack = std::max(lack, theirs.Right() - zone.left);
-                else if (theirs.left >= bars.Right())
-                    lack = std::max(lack, zone.Right() - theirs.left);
-                else if (theirs.Bottom() <= bars.top)
-                    lack = std::max(lack, theirs.Bottom() - zone.top);
-                else
-                    lack = std::max(lack, zone.Bottom() - theirs.top);
-            });
+        layout.ForTops([&](double top) { return zone.top < inkTop(top) + ink.height; },
+                       [&](double top) { return inkTop(top) < zone.Bottom(); },
+                       [&](std::size_t j) {
+                           const TRectOnPaper theirs = inkOf(layout.drawn[j]);
+                           if (j == i || !theirs.Intersects(zone)) return;
+                           if (theirs.Right() <= bars.left)
+                               lack = std::max(lack, theirs.Right() - zone.left);
+                           else if (theirs.left >= bars.Right())
+                               lack = std::max(lack, zone.Right() - theirs.left);
+                           else if (theirs.Bottom() <= bars.top)
+                               lack = std::max(lack, theirs.Bottom() - zone.top);
+                           else
+                               lack = std::max(lack, zone.Bottom() - theirs.top);
+                       });
     // A 2D symbol's own caption within its bottom zone.
     if (const int gap = symbolMade.CaptionGap(); gap > 0)
         lack = std::max(lack, (symbolMade.QuietBottom() - gap) * modul);

@@ -166,13 +166,13 @@ std::int64_t TLabelRun::LabelCount() const {
 }
 
 TSheetLayout TLabelRun::Layout(bool fittingOnly) const {
-    if (!FTemplate) return GridLayout(FSettings, fittingOnly);
-    TSheetLayout layout = TemplateLayout(*FTemplate);
-    if (fittingOnly)
+    TSheetLayout layout = FTemplate ? TemplateLayout(*FTemplate) : GridLayout(FSettings, fittingOnly);
+    if (FTemplate && fittingOnly)
         std::erase_if(layout.cells, [&](const TSheetCell& c) {
             return vcl::PastPaper(
                 std::max(c.symbol.Right() - layout.paperWidth, c.symbol.Bottom() - layout.paperHeight));
         });
+    PrepareChecks(layout);
     return layout;
 }
 

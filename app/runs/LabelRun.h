@@ -193,8 +193,12 @@ private:
     void Keep(TMaker& maker);
     struct TKeepOnExit;
 
-    // The layout of a print, or of a preview (only the cells that fit).
+    // The layout of a print, or of a preview (only the cells that fit),
+    // with what its labels' checks measure them against (PrepareChecks).
     TSheetLayout Layout(bool fittingOnly) const;
+    // The layout's cells on dots and where the run's printer prints: the
+    // same for every label, worked out once.
+    void PrepareChecks(TSheetLayout& layout) const;
     // The cells of a sheet that take labels: the first sheet starts at the
     // start label.
     std::size_t FirstCell(int sheet) const;

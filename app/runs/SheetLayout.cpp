@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -14,6 +15,23 @@ int TSheetLayout::Neighbour(std::size_t cell, const TRectOnPaper& reach) const {
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (i != cell && cells[i].label.Intersects(reach)) return static_cast<int>(i);
     return -1;
+}
+
+void TSheetLayout::SetDrawn(std::vector<TRectOnPaper> labels) {
+    drawn = std::move(labels);
+    byTop.clear();
+    unsorted.clear();
+    tallest = 0;
+    for (std::size_t j = 0; j < drawn.size(); ++j) {
+        if (!std::isfinite(drawn[j].top) || !std::isfinite(drawn[j].height)) {
+            unsorted.push_back(j);
+            continue;
+        }
+        byTop.push_back(j);
+        tallest = std::max(tallest, drawn[j].height);
+    }
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [this](std::size_t a, std::size_t b) { return drawn[a].top < drawn[b].top; });
 }
 
 TSheetLayout GridLayout(const SheetSettings& s, bool fittingOnly) {

@@ -5,6 +5,8 @@
 #include "app/settings/SheetSettings.h"
 #include "app/templates/LabelTemplate.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,35 @@ struct TSheetLayout {
     // when its symbol runs past it, or -1: the neighbour a symbol must not
     // run into.
     int Neighbour(std::size_t cell, const TRectOnPaper& reach) const;
+
+    // What the run that made the layout measures every label against
+    // (TLabelRun::Layout), worked out once: each cell's label with its
+    // edges where the drawing puts them (on whole dots with a resolution),
+    // the part of the paper the printer prints (a queue's paper's when
+    // fedPaper), and a grid's paper less its right and bottom margins, on
+    // dots.
+    std::vector<TRectOnPaper> drawn;
+    TRectOnPaper printable, insideMargins;
+    bool fedPaper = false;
+    // Sets drawn, one a cell, and sorts the cells by their drawn top edge.
+    void SetDrawn(std::vector<TRectOnPaper> labels);
+    // Calls each(j) for every cell j whose drawn top edge t has from(t)
+    // and to(t), where from holds for every top below one that has it and
+    // to for every top above: those cells lie together in byTop, found by
+    // halving instead of looking at every cell. The cells whose top or
+    // height is no finite number are passed to each as well.
+    template <class From, class To, class Each> void ForTops(const From& from, const To& to, const Each& each) const {
+        auto top = [this](std::size_t j) { return drawn[j].top; };
+        const auto first =
+            std::partition_point(byTop.begin(), byTop.end(), [&](std::size_t j) { return !from(top(j)); });
+        const auto last = std::partition_point(first, byTop.end(), [&](std::size_t j) { return to(top(j)); });
+        for (auto k = first; k != last; ++k) each(*k);
+        for (const std::size_t j : unsorted) each(j);
+    }
+    // The cells of finite top and height by drawn top edge, the tallest of
+    // them, and the others.
+    std::vector<std::size_t> byTop, unsorted;
+    double tallest = 0;
 };
 
 // The most cells one sheet may have; more is surely a mistyped count.

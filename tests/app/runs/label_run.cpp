@@ -7,9 +7,12 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace app;
 using namespace labelrun_test;
@@ -75,6 +78,39 @@ TEST(LabelRunUnits, FormatItemsMapToSymbologies) {
         }
     }
     EXPECT_EQ(FormatOfName("EAN-13"), FormatOfName("EAN13"));
+}
+
+// The checks find the cells a label's ink may meet through the layout's
+// index by top edge: it must visit every cell a look at each would find,
+// whatever the cells' order, heights or damaged edges.
+TEST(SheetLayoutIndex, CellsNearARectangleAreThoseAScanOfEveryCellFinds) {
+    std::mt19937 random(26);
+    auto mm = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    std::vector<TRectOnPaper> drawn;
+    // Rows of alike tops out of order, heights of 1 to 40 mm.
+    for (int j = 0; j < 150; ++j)
+        drawn.push_back({mm(0, 200), std::floor(mm(0, 20)) * 15, mm(1, 60), j % 7 == 0 ? mm(20, 40) : mm(1, 15)});
+    // Edges that are no finite number: no top to sort by, yet the last one
+    // meets everything below its top.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    drawn.push_back({10, nan, 10, 10});
+    drawn.push_back({10, 10, 10, nan});
+    drawn.push_back({0, 100, 300, inf});
+    TSheetLayout layout;
+    layout.SetDrawn(drawn);
+    for (int q = 0; q < 300; ++q) {
+        const TRectOnPaper r{mm(-20, 220), mm(-20, 320), mm(0, 40), mm(0, 40)};
+        std::vector<std::size_t> found, scanned;
+        layout.ForTops([&](double top) { return r.top < top + layout.tallest; },
+                       [&](double top) { return top < r.Bottom(); },
+                       [&](std::size_t j) {
+                           if (drawn[j].Intersects(r)) found.push_back(j);
+                       });
+        for (std::size_t j = 0; j < drawn.size(); ++j)
+            if (drawn[j].Intersects(r)) scanned.push_back(j);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, scanned) << r.left << ", " << r.top;
+    }
 }
 
 TEST_F(LabelRunTest, PrepareSetsHeightSymbologyNumberAndCellHeight) {

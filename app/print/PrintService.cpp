@@ -184,6 +184,7 @@ void SetUpPrintRun(TLabelRun& run, const TPrintDestination& to, const TPrintOpti
     run.SetCheckDotsPerInch(0);
     run.SetCentred(o.centred);
     run.SetCentredOnRoll(true);
+    run.SetRollInPrintable(true);
     run.SetLinearModuleMm(o.linearModuleMm);
     run.SetFit(o.fit);
     run.SetBarWidthReduction(o.barWidthReduction);

@@ -124,22 +124,71 @@ int TLabelRun::CaptionHeight(const vcl::TFont& captionFont) const {
     return FBarcode.ShowText() == barcode::bcoNone ? 0 : vcl::QtTextHeight(CaptionFont(captionFont));
 }
 
+TLabelRun::TRoom TLabelRun::Room(const TSheetCell& cell) const {
+    TRoom room;
+    room.left = Units(cell.symbol.left) - Units(cell.label.left);
+    room.top = Units(cell.symbol.top) - Units(cell.label.top);
+    room.width = Units(cell.symbol.Right()) - Units(cell.symbol.left);
+    room.height = Units(cell.symbol.Bottom()) - Units(cell.symbol.top);
+    room.fitHeight = Units(cell.label.Bottom()) - Units(cell.symbol.top);
+    if (!FRollInPrintable || !RollCentring()) return room;
+    const double paperWidth = FTemplate->paper.width, paperHeight = FTemplate->paper.height;
+    if (!FedPaper(paperWidth, paperHeight) && !(FPrintable.marginMm > 0)) return room;
+    // The printable area's sides as the checks judge them: one at the
+    // paper's edge is the paper's checks', and leaves the label as it is.
+    constexpr double Edge = 1e-9, Far = 1e9;
+    const TRectOnPaper p = Printable(paperWidth, paperHeight);
+    const double left = p.left > Edge ? p.left : -Far, top = p.top > Edge ? p.top : -Far;
+    const double right = p.Right() < paperWidth - Edge ? p.Right() : Far;
+    const double bottom = p.Bottom() < paperHeight - Edge ? p.Bottom() : Far;
+    // In the label's own frame, from its corner on dots as the checks put
+    // it on the page (OnPage undone).
+    const TRectOnPaper label = OnDots(FTurn == 0 ? cell.label : [&] {
+        const templates::TRectMm r = templates::LabelPlaces(*FTemplate).front().outline;
+        return TRectOnPaper{r.left, r.top, r.width, r.height};
+    }());
+    double fromX = left - label.left, toX = right - label.left, fromY = top - label.top, toY = bottom - label.top;
+    if (FTurn == 90) {
+        fromX = top - label.top, toX = bottom - label.top;
+        fromY = label.Right() - right, toY = label.Right() - left;
+    } else if (FTurn == 180) {
+        fromX = label.Right() - right, toX = label.Right() - left;
+        fromY = label.Bottom() - bottom, toY = label.Bottom() - top;
+    }
+    // The whole units inside, by less than what the checks call no length.
+    const double unit = UnitMm();
+    auto inward = [&](double mm, bool up) {
+        const double units = std::clamp(mm / unit + (up ? -Edge : Edge) / 2 / unit, -1e15, 1e15);
+        return static_cast<std::int64_t>(up ? std::ceil(units) : std::floor(units));
+    };
+    const std::int64_t l = std::max(room.left, inward(fromX, true));
+    const std::int64_t t = std::max(room.top, inward(fromY, true));
+    const std::int64_t r = std::min(room.left + room.width, inward(toX, false));
+    const std::int64_t b = std::min(room.top + room.height, inward(toY, false));
+    room.left = l;
+    room.top = t;
+    room.width = std::max<std::int64_t>(0, r - l);
+    room.height = room.fitHeight = std::max<std::int64_t>(0, b - t);
+    return room;
+}
+
 int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) const {
-    const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
-    const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
     const TLabelSymbol::TReach reach = symbol.CaptionReach();
     // The symbol and its caption centred as one, or the caption kept whole
     // at the area's left edge.
     const std::int64_t extent = std::int64_t{reach.left} + symbol.Width() + reach.right;
     if (RollCentring()) {
+        const TRoom room = Room(cell);
         // The caption or the quiet zone, whichever reaches further, each side.
         const std::int64_t module = symbol.Module();
         const std::int64_t before = std::max<std::int64_t>(reach.left, symbol.QuietZones().Left * module);
         const std::int64_t after = std::max<std::int64_t>(reach.right, symbol.QuietZones().Right * module);
         const std::int64_t zoned = before + symbol.Width() + after;
-        if (zoned <= areaWidth) return ToInt(areaLeft + (areaWidth - zoned) / 2 + before);
-        return ToInt(areaLeft + std::max<std::int64_t>(0, (areaWidth - extent) / 2) + reach.left);
+        if (zoned <= room.width) return ToInt(room.left + (room.width - zoned) / 2 + before);
+        return ToInt(room.left + std::max<std::int64_t>(0, (room.width - extent) / 2) + reach.left);
     }
+    const std::int64_t areaLeft = Units(cell.symbol.left) - Units(cell.label.left);
+    const std::int64_t areaWidth = Units(cell.symbol.Right()) - Units(cell.symbol.left);
     // A die-cut label's cut is the quiet zone's edge: bars at its left
     // that would leave their zone outside it are centred.
     const bool zoneCut = FTemplate && areaLeft + reach.left < std::int64_t{symbol.QuietZones().Left} * symbol.Module();
@@ -150,9 +199,8 @@ int TLabelRun::SymbolLeft(const TSheetCell& cell, const TLabelSymbol& symbol) co
 int MinFitBarHeight(const TLabelSymbol& symbol) { return static_cast<int>(std::ceil(MinFitBarShare * symbol.Width())); }
 
 int TLabelRun::SymbolTop(const TSheetCell& cell, const TLabelSymbol& symbol) const {
-    const std::int64_t areaTop = Units(cell.symbol.top) - Units(cell.label.top);
-    if (!RollCentring()) return ToInt(areaTop);
-    const std::int64_t areaHeight = Units(cell.symbol.Bottom()) - Units(cell.symbol.top);
+    if (!RollCentring()) return ToInt(Units(cell.symbol.top) - Units(cell.label.top));
+    const TRoom room = Room(cell);
     // A 2D symbol's zones above and below its modules; its caption may lie
     // in the one below.
     const std::int64_t module = symbol.Module();
@@ -160,8 +208,8 @@ int TLabelRun::SymbolTop(const TSheetCell& cell, const TLabelSymbol& symbol) con
     const std::int64_t content = symbol.ContentHeight();
     const std::int64_t zoned =
         above + std::max<std::int64_t>(content, symbol.InkHeight() + std::int64_t{symbol.QuietBottom()} * module);
-    if (zoned <= areaHeight) return ToInt(areaTop + (areaHeight - zoned) / 2 + above);
-    return ToInt(areaTop + std::max<std::int64_t>(0, (areaHeight - content) / 2));
+    if (zoned <= room.height) return ToInt(room.top + (room.height - zoned) / 2 + above);
+    return ToInt(room.top + std::max<std::int64_t>(0, (room.height - content) / 2));
 }
 
 bool TLabelRun::RollCentring() const {
@@ -175,7 +223,7 @@ std::optional<TLabelProblem> TLabelRun::MakeNext(TMaker& maker, std::string& tex
     const std::string repeats = FList ? std::string() : next.numbering.WhyNextRepeats();
     text = FList ? FList->at(next.listNext).Text : next.numbering.Take();
     std::optional<std::string> why;
-    const int room = ToInt(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    const int room = ToInt(Room(cell).fitHeight);
     maker.symbol->SetRoom(room);
     try {
         if (FFit) maker.symbol->SetBarHeight(0);

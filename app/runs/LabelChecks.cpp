@@ -201,8 +201,8 @@ double TLabelRun::CheckModulMm(const TLabelSymbol& symbol) const {
 }
 
 int TLabelRun::FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const {
-    const double width = double(Units(cell.symbol.Right()) - Units(cell.symbol.left));
-    const double height = double(Units(cell.label.Bottom()) - Units(cell.symbol.top));
+    const TRoom room = Room(cell);
+    const double width = double(room.width), height = double(room.fitHeight);
     const barcode::TQuietZones quiet = symbol.QuietZones();
     // The caption keeps its size whatever the module.
     const int module = symbol.Module();

@@ -92,6 +92,12 @@ public:
     // sheet's do, as runs of older programs placed them.
     void SetCentredOnRoll(bool centred) { FCentredOnRoll = centred; }
     bool CentredOnRoll() const { return FCentredOnRoll; }
+    // A roll's label fitted (Fit) and centred within the part of its page
+    // the printer prints, where the printable area is known, on by default:
+    // a label printer's unprintable ends are no part of what Fit may fill.
+    // Off, within the whole label, as runs of older programs did.
+    void SetRollInPrintable(bool inPrintable) { FRollInPrintable = inPrintable; }
+    bool RollInPrintable() const { return FRollInPrintable; }
     // Dots taken off every bar and given to the space after it (and off a
     // 2D symbol's dark modules at their right and bottom), for printers
     // whose toner or ink spreads (with a resolution set).
@@ -230,7 +236,7 @@ private:
     // paper touch in the checks whatever the margins.
     TRectOnPaper OnDots(const TRectOnPaper& r) const;
     // The largest module in units with which the made symbol, its caption
-    // and its quiet zones fit cell's label; 0 when none does.
+    // and its quiet zones fit cell's label (its Room); 0 when none does.
     int FitModule(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Millimetres of the symbol's module as the checks measure it.
     double CheckModulMm(const TLabelSymbol& symbol) const;
@@ -276,6 +282,16 @@ private:
     int SymbolTop(const TSheetCell& cell, const TLabelSymbol& symbol) const;
     // Whether the run's labels are a roll's, one a page, centred there.
     bool RollCentring() const;
+    // Where cell's (Upright) symbol, caption and quiet zones are fitted and
+    // placed, in units from its label's corner: the symbol area, and on a
+    // roll whose printable area is known (RollInPrintable) only the part of
+    // it the printer prints, on the dots the checks let it reach. Fit, the
+    // placement and so the checks take this one room; fitHeight is what
+    // Fit may fill below the room's top (a sheet's: to its label's bottom).
+    struct TRoom {
+        std::int64_t left = 0, top = 0, width = 0, height = 0, fitHeight = 0;
+    };
+    TRoom Room(const TSheetCell& cell) const;
     // Draws the next label into cell i of layout on the document's current
     // page; returns the label's problem, if it has one.
     std::optional<TLabelProblem> PlaceLabel(TMaker& maker, TZrDocument& document, const TSheetLayout& layout,
@@ -297,6 +313,7 @@ private:
     double FCheckDotsPerInch = 0;
     bool FCentred = false;
     bool FCentredOnRoll = true;
+    bool FRollInPrintable = true;
     double FLinearModuleMm = 0;
     bool FFit = false;
     int FBarWidthReduction = 0;

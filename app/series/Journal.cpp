@@ -140,6 +140,7 @@ void StartFields(std::string& out, const TJournalEntry& e) {
         if (d.fit) out += *d.fit ? ",\"fit\":true" : ",\"fit\":false";
         if (d.turn) NumberField(out, "turn", *d.turn);
         if (d.rollCentred) out += *d.rollCentred ? ",\"rollCentred\":true" : ",\"rollCentred\":false";
+        if (d.rollPrintable) out += *d.rollPrintable ? ",\"rollPrintable\":true" : ",\"rollPrintable\":false";
     }
 }
 
@@ -526,6 +527,10 @@ std::optional<TJournalEntry> ParseJournalLine(std::string_view line, bool& impos
             if (const auto centred = o.find("rollCentred"); centred != o.end()) {
                 if (centred->second.kind != TJsonValue::Bool) return std::nullopt;
                 d.rollCentred = centred->second.boolean;
+            }
+            if (const auto printable = o.find("rollPrintable"); printable != o.end()) {
+                if (printable->second.kind != TJsonValue::Bool) return std::nullopt;
+                d.rollPrintable = printable->second.boolean;
             }
         }
     } else {

@@ -10,7 +10,7 @@
 // rolledFrom and rollover (AS-9999, BS-0001) where the prefix rolls over,
 // and how its labels were drawn (content, moduleMm, ecc, dpi, reduction,
 // centred, offsetXMm, offsetYMm, scalePercent, linearModuleMm, fit, turn,
-// rollCentred);
+// rollCentred, rollPrintable);
 // its last line adds job or file, reason and takenBack.
 // Label texts are ISO 8859-1 and written as Unicode escapes; other texts
 // (paths, messages) are UTF-8 where they are valid UTF-8. Only ASCII is

@@ -64,6 +64,9 @@ struct TRunDrawing {
     // A roll's labels centred on their pages (TLabelRun::SetCentredOnRoll);
     // none from a program that put them at the label's top.
     std::optional<bool> rollCentred;
+    // Fitted and centred within what the printer prints of a roll's label
+    // (TLabelRun::SetRollInPrintable); none: within the whole label.
+    std::optional<bool> rollPrintable;
 };
 
 // What a run prints, worked out by the caller from the stored numbering.

@@ -136,6 +136,7 @@ TRunDrawing DrawingOf(const TLabelRun& run) {
     d.linearModuleMm = run.LinearModuleMm();
     d.fit = run.Fit();
     d.rollCentred = run.CentredOnRoll();
+    d.rollPrintable = run.RollInPrintable();
     return d;
 }
 
@@ -353,6 +354,9 @@ TRunPlan PrepareReprint(TLabelRun& run, SheetSettings settings, const TReprint& 
     // A roll's labels where the run put them: an older program's at the
     // label's top, which the checks may refuse where it cannot print.
     run.SetCentredOnRoll(original.drawing.rollCentred.value_or(false));
+    // And within the whole label where the run did not fit and centre them
+    // in what its printer prints.
+    run.SetRollInPrintable(original.drawing.rollPrintable.value_or(false));
     if (const TRunDrawing& d = original.drawing; d.known) {
         run.SetZintDesign({d.content, d.moduleMm, d.ecc});
         run.SetBarWidthReduction(d.reduction);

@@ -261,7 +261,7 @@ TLabelPanel::TLabelPanel(TTemplateSource templates, QWidget* parent) : QWidget(p
     FFit = Make<QCheckBox>(printing, "fitSymbol");
     FFit->setText(tr("Fit each symbol to its label"));
     FFit->setToolTip(tr("The largest module of whole dots with which the symbol, its caption and its quiet zones "
-                        "fit the label, centred there"));
+                        "fit the label, centred there; on a roll, within what the printer prints of the label"));
     FCalibrate = Make<QPushButton>(printing, "calibrateButton");
     FCalibrate->setText(tr("Printer Calibration\u2026"));
     grid->addWidget(Caption(printing, tr("PDF resolution:"), FPdfDpi), 0, 0);

@@ -1416,10 +1416,6 @@
         <translation>Jedes Symbol an sein Etikett anpassen</translation>
     </message>
     <message>
-        <source>The largest module of whole dots with which the symbol, its caption and its quiet zones fit the label, centred there</source>
-        <translation>Das größte Modul aus ganzen Punkten, mit dem Symbol, Beschriftung und Ruhezonen auf das Etikett passen, dort zentriert</translation>
-    </message>
-    <message>
         <source>Linear module (mm):</source>
         <translation>Lineares Modul (mm):</translation>
     </message>
@@ -1450,6 +1446,10 @@
     <message>
         <source>Each label&apos;s symbol and caption turned clockwise, so that the bars run along a tall label: a roll&apos;s label on its way to the printer, a sheet&apos;s within its cell</source>
         <translation>Symbol und Beschriftung jedes Etiketts im Uhrzeigersinn gedreht, damit die Striche längs eines hohen Etiketts laufen: das Etikett einer Rolle auf dem Weg zum Drucker, das eines Bogens in seiner Zelle</translation>
+    </message>
+    <message>
+        <source>The largest module of whole dots with which the symbol, its caption and its quiet zones fit the label, centred there; on a roll, within what the printer prints of the label</source>
+        <translation>Das größte Modul aus ganzen Punkten, mit dem Symbol, Beschriftung und Ruhezonen auf das Etikett passen, dort zentriert; auf einer Rolle in dem Teil des Etiketts, den der Drucker bedruckt</translation>
     </message>
 </context>
 <context>

@@ -164,6 +164,7 @@ protected:
 };
 
 TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
+    const char* const cannot = "outside what the queue \"roll-dymo\" can print";
     const struct {
         const char* ppd;
         const char* templateName;
@@ -171,21 +172,30 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
         int dpi;
         const char* media; // the queue's name of the size
         int turned;
+        QStringList options;
+        // With --fit: what the dry run says of a module a dot wider than
+        // Fit's, and its exit status.
+        const char* wider;
+        int widerExit;
     } cases[] = {
         // Fed short edge first, 0.7 mm of each side and 5.3 mm of each end
-        // unprintable: the label's symbol and caption centred in it by default.
-        {"dymo", "Dymo 99012", 101 / 72.0 * 25.4, 88.9, 300, "w101h252", 90},
-        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90},
+        // unprintable: the label's symbol and caption centred in it by default,
+        // and fitted to it (Fit) with the largest module that it prints.
+        {"dymo", "Dymo 99012", 101 / 72.0 * 25.4, 88.9, 300, "w101h252", 90, {}, nullptr, 0},
+        {"dymo", "Dymo 99012", 101 / 72.0 * 25.4, 88.9, 300, "w101h252", 90, {"--fit"}, cannot, 1},
+        // The Zebra prints its whole label: Fit fills it, quiet zones and all.
+        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90, {}, nullptr, 0},
+        {"zebra", "Roll 4x6in", 101.6, 152.4, 203, "w288h432", 90, {"--fit"}, "quiet zone lacks", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.templateName);
+        SCOPED_TRACE(std::string(c.templateName) + " " + c.options.join(' ').toStdString());
         const std::string queue = std::string("roll-") + c.ppd;
         ASSERT_TRUE(cups->AddQueueWithPpd(queue, StoringPpd(SamplePpd(c.ppd), c.dpi))) << cups->Reason();
         cups->ClearStoredJobs();
         QTemporaryDir dir;
-        const clitest::Outcome o = RunVantrel(
-            {"print", "--template", c.templateName, "--labels", "3", "--printer", QString::fromStdString(queue)},
-            dir.path());
+        QStringList roll = {"--template", c.templateName, "--labels", "3"};
+        roll << "--printer" << QString::fromStdString(queue);
+        const clitest::Outcome o = RunVantrel(QStringList{"print"} + roll + c.options, dir.path());
         ASSERT_EQ(o.exitCode, 0) << o.err;
         EXPECT_NE(o.err.find("3 labels, KORVA-0010 to KORVA-0012 to queue " + queue), std::string::npos) << o.err;
         ASSERT_TRUE(cups->WaitForStoredJobs(1, std::chrono::seconds(60)));
@@ -200,6 +210,7 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
             DriverPages(SamplePpd(c.ppd), job.fileName(),
                         {QString("media=") + c.media, QString("Resolution=%1dpi").arg(c.dpi)}, &error);
         ASSERT_EQ(pages.size(), 3u) << error.toStdString();
+        int module = 0;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             SCOPED_TRACE(i);
             const DriverPage& page = pages[i];
@@ -232,6 +243,23 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
                 (r % 2 == 0 ? bar : space) = std::min(r % 2 == 0 ? bar : space, runs[r]);
             EXPECT_EQ(bar, space) << "narrow bar " << bar << ", narrow space " << space;
             for (const int run : runs) EXPECT_EQ(run % bar, 0) << "a run of " << run << " dots, module " << bar;
+            module = bar;
+        }
+        // Fit took the largest module of whole dots that the queue prints
+        // whole: the same label with one dot more is refused where the
+        // printer cannot print its quiet zones, and warned of where it can.
+        if (c.wider) {
+            auto withModule = [&](int dots) {
+                return RunVantrel(
+                    QStringList{"print", "--dry-run", "--module", QString::number(dots * 25.4 / c.dpi, 'f', 6)} + roll,
+                    dir.path());
+            };
+            const clitest::Outcome fitted = withModule(module);
+            EXPECT_EQ(fitted.exitCode, 0) << module << " dots: " << fitted.err;
+            EXPECT_EQ(fitted.out.find("warning"), std::string::npos) << fitted.out;
+            const clitest::Outcome wider = withModule(module + 1);
+            EXPECT_EQ(wider.exitCode, c.widerExit) << wider.err;
+            EXPECT_NE((wider.out + wider.err).find(c.wider), std::string::npos) << wider.out << wider.err;
         }
         EXPECT_TRUE(cups->RemoveQueue(queue));
     }
@@ -239,20 +267,67 @@ TEST_F(RollToDriverQueue, EachLabelReachesTheDriverUnscaledAndScans) {
 
 // Every Dymo template of a size the sample Dymo queue offers prints there,
 // its label centred in what the Dymo prints: on the 14 mm labels too with
-// bars low and narrow enough to fit between the fed paper's sides.
+// bars low and narrow enough to fit between the fed paper's sides, and
+// fitted (Fit) to the part of the label the Dymo prints.
 TEST_F(RollToDriverQueue, EveryDymoLabelOfAPaperTheQueueOffersPrintsCentred) {
     ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
-    for (const char* name :
-         {"Dymo 99012", "Dymo 99013", "Dymo 30258", "Dymo 99015", "Dymo 11355", "Dymo 30327", "Dymo 30376"}) {
-        SCOPED_TRACE(name);
+    const QStringList narrow = {"--bar-height", "7", "--module", "0.17"};
+    const struct {
+        const char* name;
+        QStringList options;
+    } cases[] = {
+        {"Dymo 99012", narrow},    {"Dymo 99013", narrow},    {"Dymo 30258", narrow},
+        {"Dymo 99015", narrow},    {"Dymo 11355", narrow},    {"Dymo 30327", narrow},
+        {"Dymo 30376", narrow},    {"Dymo 99012", {"--fit"}}, {"Dymo 30258", {"--fit"}},
+        {"Dymo 99015", {"--fit"}}, {"Dymo 11355", {"--fit"}}, {"Dymo 99015", {"--fit", "--turn", "0"}},
+        {"Dymo 30327", {"--fit"}}, {"Dymo 30376", {"--fit"}}, {"Dymo 99012", {"--fit", "--turn", "180"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.options.join(' ').toStdString());
         QTemporaryDir dir;
-        const clitest::Outcome o = RunVantrel({"print", "--template", name, "--labels", "3", "--bar-height", "7",
-                                               "--module", "0.17", "--dry-run", "--printer", "roll-dymo"},
-                                              dir.path());
+        const clitest::Outcome o = RunVantrel(
+            QStringList{"print", "--template", c.name, "--labels", "3", "--dry-run", "--printer", "roll-dymo"} +
+                c.options,
+            dir.path());
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(o.out.find("warning"), std::string::npos) << o.out;
         EXPECT_NE(o.out.find("labels: 3"), std::string::npos) << o.out;
     }
+    EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
+}
+
+// A fitted roll's reprint for the same queue fits the label to what that
+// queue prints again: the same bytes as its print. The run of an older
+// program, which fitted the whole label, is reprinted as it was drawn and
+// so refused where the queue cannot print it.
+TEST_F(RollToDriverQueue, AFittedRollIsReprintedForItsQueueAsPrinted) {
+    ASSERT_TRUE(cups->AddQueueWithPpd("roll-dymo", StoringPpd(SamplePpd("dymo"), 300))) << cups->Reason();
+    QTemporaryDir dir;
+    const QProcessEnvironment env = clitest::Environment({{"SOURCE_DATE_EPOCH", "1800000000"}});
+    const QStringList roll = {"--template", "Dymo 99012", "--for-queue", "roll-dymo", "-q"};
+    clitest::Outcome o =
+        RunVantrel(QStringList{"print", "--labels", "2", "--fit", "--pdf", "print.pdf"} + roll, dir.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    o = RunVantrel(QStringList{"print", "--reprint", "KORVA-0010..KORVA-0011", "--pdf", "reprint.pdf"} + roll,
+                   dir.path(), env);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const QByteArray printed = clitest::ReadAll(dir.filePath("print.pdf"));
+    EXPECT_GT(printed.size(), 1000);
+    EXPECT_TRUE(printed == clitest::ReadAll(dir.filePath("reprint.pdf")));
+
+    QFile journal(dir.filePath("Vantrel.cfg.journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QByteArray lines = journal.readAll();
+    journal.close();
+    ASSERT_EQ(lines.count(",\"rollPrintable\":true"), 2);
+    lines.replace(",\"rollPrintable\":true", "");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journal.write(lines);
+    journal.close();
+    o = RunVantrel(QStringList{"print", "--reprint", "KORVA-0010", "--pdf", "old.pdf"} + roll, dir.path(), env);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find("outside what the queue \"roll-dymo\" can print"), std::string::npos) << o.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("old.pdf")));
     EXPECT_TRUE(cups->RemoveQueue("roll-dymo"));
 }
 
@@ -271,10 +346,11 @@ TEST_F(RollToDriverQueue, ALabelTheQueueCannotPrintAsItIsIsRefused) {
         const char* why;
     } cases[] = {
         // Bars and caption 34.6 mm high: within the label's 35.6 mm, not
-        // within the 34.2 mm between the fed paper's sides.
+        // within the 34.2 mm between the fed paper's sides, between which
+        // they are centred.
         {"Dymo 99012",
          {"--bar-height", "31"},
-         "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 0.2 mm outside what the queue "
+         "The label \"KORVA-0010\" (sheet 1, row 1, column 1) reaches 0.1 mm outside what the queue "
          "\"roll-dymo\" can print"},
         // Bars with their quiet zones 84 mm long: within the label's 89 mm,
         // not within the 78.3 mm between the fed paper's ends.

@@ -134,7 +134,7 @@ TEST(SeriesPrint, AReprintIsTheSameBytesAsItsPrint) {
         // The reprint's own line says how it drew, as its print's does.
         const std::vector<QJsonObject> runs = JsonLines(RunVantrel({"journal", "--json"}, dir.path()).out);
         ASSERT_EQ(runs.size(), 2u);
-        for (const char* key : {"linearModuleMm", "fit", "turn", "rollCentred"}) {
+        for (const char* key : {"linearModuleMm", "fit", "turn", "rollCentred", "rollPrintable"}) {
             EXPECT_TRUE(runs[0].contains(key)) << key;
             EXPECT_EQ(runs[0][key].toVariant().toString().toStdString(),
                       runs[1][key].toVariant().toString().toStdString())

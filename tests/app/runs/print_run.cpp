@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <cmath>
 #include <cstdio>
 #include <sched.h>
@@ -494,6 +495,54 @@ TEST_F(LabelPrintTest, FitLowersTheBarsOfLabelsLowerThanTheSymbol) {
     }
     run.SetTemplate(std::nullopt);
     run.SetFit(false);
+}
+
+// A roll's label turned in its cell is fitted and centred in what a
+// lopsided printable area leaves of it, that area taken into the label's
+// own turned frame: it prints clear of every unprintable side and centred
+// between them, both ways.
+TEST_F(LabelPrintTest, ARollsFittedLabelIsCentredInWhatItsPrinterPrints) {
+    constexpr int dpi = 300;
+    constexpr double Pt = 25.4 / 72, Dot = 25.4 / dpi;
+    const templates::TTemplateDatabase db = templates::TTemplateDatabase::Load();
+    const templates::TLabelTemplate* t = db.Find("Dymo 99012"); // 36 x 89 mm, its own paper
+    ASSERT_TRUE(t);
+    const double w = t->paper.width / Pt, h = t->paper.height / Pt;
+    // 8 points unprintable at the left, 3 at the right, 20 at the top, 40 at the bottom.
+    run.SetPrintableArea({{{"lopsided", w, h, 8, 40, w - 3, h - 20}}, "lopsided", 0});
+    const QRectF printable(8 * Pt / Dot, 20 * Pt / Dot, (w - 11) * Pt / Dot, (h - 60) * Pt / Dot);
+    sheet = DefaultSheetSettings();
+    sheet.SetPrefix("AS-");
+    sheet.value = 1;
+    sheet.length = 3;
+    sheet.pageNo = 1;
+    document.SetCustomPaperSize(t->paper.width, t->paper.height);
+    run.SetTemplate(*t);
+    run.SetDotsPerInch(dpi);
+    run.SetFit(true);
+    for (const int turn : {0, 90, 180}) {
+        SCOPED_TRACE(turn);
+        run.SetTurn(turn);
+        EXPECT_EQ(Refusal(), "");
+        const std::vector<QImage> pages = PrintedPages(dpi);
+        ASSERT_EQ(pages.size(), 1u);
+        const QRect ink = testsupport::InkBox(pages[0], pages[0].rect());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(printable.contains(QRectF(ink))) << "ink where the printer cannot print";
+        // Along the bars the ink is the symbol and its even quiet zones;
+        // across them the caption's line keeps some blank below its glyphs.
+        const double across[] = {ink.left() - printable.left(), printable.right() - ink.right() - 1};
+        const double down[] = {ink.top() - printable.top(), printable.bottom() - ink.bottom() - 1};
+        EXPECT_NEAR(across[0], across[1], turn == 90 ? 12 : 3) << "across";
+        EXPECT_NEAR(down[0], down[1], turn == 90 ? 3 : 12) << "down";
+        const QImage upright = pages[0].transformed(QTransform().rotate(-turn));
+        const QRect bars = testsupport::InkBox(upright, upright.rect());
+        ExpectBothRead(upright, {0, bars.top(), upright.width(), bars.height() / 2}, "AS-001");
+    }
+    run.SetTurn(0);
+    run.SetFit(false);
+    run.SetTemplate(std::nullopt);
+    run.SetPrintableArea({});
 }
 
 // Symbols too wide for their labels: without Fit the refusal names a module

@@ -117,7 +117,7 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
     ASSERT_TRUE(app::ParseJournalLine(good));
     // How a run drew its labels, which a reprint draws with again.
     app::TJournalEntry drawnStart = start;
-    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100, 0.25, true, 90, true};
+    drawnStart.plan.drawing = {true, "", 0.5, "", 300, 2, false, 1.5, -0.5, 100, 0.25, true, 90, true, true};
     const std::string drawn = app::JournalLine(drawnStart);
     const std::optional<app::TJournalEntry> read = app::ParseJournalLine(drawn);
     ASSERT_TRUE(read) << drawn;
@@ -125,6 +125,7 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
     EXPECT_EQ(read->plan.drawing.fit, true);
     EXPECT_EQ(read->plan.drawing.turn, 90);
     EXPECT_EQ(read->plan.drawing.rollCentred, true);
+    EXPECT_EQ(read->plan.drawing.rollPrintable, true);
     // An older program's line does not say: the reprint's own count.
     const std::optional<app::TJournalEntry> older = app::ParseJournalLine(app::JournalLine([&] {
         app::TJournalEntry e = drawnStart;
@@ -132,12 +133,13 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
         e.plan.drawing.fit.reset();
         e.plan.drawing.turn.reset();
         e.plan.drawing.rollCentred.reset();
+        e.plan.drawing.rollPrintable.reset();
         return e;
     }()));
     ASSERT_TRUE(older);
     EXPECT_TRUE(older->plan.drawing.known);
     EXPECT_FALSE(older->plan.drawing.linearModuleMm || older->plan.drawing.fit || older->plan.drawing.turn ||
-                 older->plan.drawing.rollCentred);
+                 older->plan.drawing.rollCentred || older->plan.drawing.rollPrintable);
     auto drawnWith = [&](const std::string& from, const std::string& to) {
         std::string line = drawn;
         const auto at = line.find(from);
@@ -174,6 +176,7 @@ TEST_F(Journal, EntriesWithNumbersNoRunHasAreSkippedAndCounted) {
         drawnWith("\"linearModuleMm\":0.25", "\"linearModuleMm\":1e9"),
         drawnWith("\"fit\":true", "\"fit\":1"),
         drawnWith("\"rollCentred\":true", "\"rollCentred\":\"yes\""),
+        drawnWith("\"rollPrintable\":true", "\"rollPrintable\":1"),
     };
     std::string file;
     for (const std::string& line : impossible) {

@@ -232,6 +232,17 @@ TEST_F(WindowPrint, ARollsPreviewShowsThePrintableAreaOfItsPaperAsFed) {
     EXPECT_NEAR(area->topMm, 2 * Pt, 0.01);
     EXPECT_NEAR(area->widthMm, (237.1 - 14.9) * Pt, 0.01);
     EXPECT_NEAR(area->heightMm, (99 - 2) * Pt, 0.01);
+
+    // Fit fills what the queue prints of the label, not the whole label:
+    // previewed without a mark, and printed.
+    Child<QCheckBox>(*form, "fitSymbol")->setChecked(true);
+    Child<QPushButton>(*form, "refresh")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const app::TZrPage& fitted = form->Preview().Page(0);
+    EXPECT_TRUE(fitted.marks.empty()) << fitted.marks.front().why;
+    Child<QPushButton>(*form, "print")->click();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(cups->WaitForStoredJobs(2, std::chrono::seconds(30)));
     EXPECT_TRUE(cups->RemoveQueue("vantrel-dymo"));
 }
 

@@ -36,6 +36,10 @@ def measure(steps, cwd):
     with tempfile.NamedTemporaryFile(mode="r", prefix="peak-") as peak:
         for argv, stdin_path in steps:
             stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+            # Another program's writes still going to disk (GNU barcode's
+            # 175 MB of PostScript) would hold up vantrel's syncs of the
+            # series file: each program starts on a written-out disk.
+            os.sync()
             start = time.perf_counter()
             done = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak.name] + argv, cwd=cwd, stdin=stdin,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

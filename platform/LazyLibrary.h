@@ -8,6 +8,11 @@
 #include <cstring>
 #include <type_traits>
 
+// A table's field and the name looked up for it, each made from a
+// library's one list of functions (VANTREL_LIBCUPS_FUNCTIONS, ...).
+#define VCL_LAZY_CALL_FIELD(name) decltype(&::name) name;
+#define VCL_LAZY_CALL_NAME(name) #name,
+
 namespace vcl {
 
 // Opens the library soname ("libpq.so.5") and looks up each of count names

@@ -3,41 +3,48 @@
 // <libpq-fe.h> wherever its functions are called.
 #pragma once
 
+#include "platform/LazyLibrary.h"
+
 #include <libpq-fe.h>
 
 namespace app {
 
-// The functions of the PostgreSQL client library the program calls.
+// Each function of the PostgreSQL client library the program calls, once:
+// the table below and the names looked up in the library come from this
+// one list.
+#define VANTREL_LIBPQ_FUNCTIONS(F)                                                                                     \
+    F(PQcancel)                                                                                                        \
+    F(PQclear)                                                                                                         \
+    F(PQcmdStatus)                                                                                                     \
+    F(PQconnectdbParams)                                                                                               \
+    F(PQconninfoFree)                                                                                                  \
+    F(PQconninfoParse)                                                                                                 \
+    F(PQconsumeInput)                                                                                                  \
+    F(PQdb)                                                                                                            \
+    F(PQerrorMessage)                                                                                                  \
+    F(PQfinish)                                                                                                        \
+    F(PQfreeCancel)                                                                                                    \
+    F(PQfreemem)                                                                                                       \
+    F(PQgetCancel)                                                                                                     \
+    F(PQgetResult)                                                                                                     \
+    F(PQgetvalue)                                                                                                      \
+    F(PQhost)                                                                                                          \
+    F(PQisBusy)                                                                                                        \
+    F(PQntuples)                                                                                                       \
+    F(PQport)                                                                                                          \
+    F(PQresultErrorField)                                                                                              \
+    F(PQresultErrorMessage)                                                                                            \
+    F(PQresultStatus)                                                                                                  \
+    F(PQsendQuery)                                                                                                     \
+    F(PQsendQueryParams)                                                                                               \
+    F(PQsetNoticeReceiver)                                                                                             \
+    F(PQsocket)                                                                                                        \
+    F(PQstatus)                                                                                                        \
+    F(PQtransactionStatus)                                                                                             \
+    F(PQuser)
+
 struct LibPqCalls {
-    decltype(&::PQcancel) PQcancel;
-    decltype(&::PQclear) PQclear;
-    decltype(&::PQcmdStatus) PQcmdStatus;
-    decltype(&::PQconnectdbParams) PQconnectdbParams;
-    decltype(&::PQconninfoFree) PQconninfoFree;
-    decltype(&::PQconninfoParse) PQconninfoParse;
-    decltype(&::PQconsumeInput) PQconsumeInput;
-    decltype(&::PQdb) PQdb;
-    decltype(&::PQerrorMessage) PQerrorMessage;
-    decltype(&::PQfinish) PQfinish;
-    decltype(&::PQfreeCancel) PQfreeCancel;
-    decltype(&::PQfreemem) PQfreemem;
-    decltype(&::PQgetCancel) PQgetCancel;
-    decltype(&::PQgetResult) PQgetResult;
-    decltype(&::PQgetvalue) PQgetvalue;
-    decltype(&::PQhost) PQhost;
-    decltype(&::PQisBusy) PQisBusy;
-    decltype(&::PQntuples) PQntuples;
-    decltype(&::PQport) PQport;
-    decltype(&::PQresultErrorField) PQresultErrorField;
-    decltype(&::PQresultErrorMessage) PQresultErrorMessage;
-    decltype(&::PQresultStatus) PQresultStatus;
-    decltype(&::PQsendQuery) PQsendQuery;
-    decltype(&::PQsendQueryParams) PQsendQueryParams;
-    decltype(&::PQsetNoticeReceiver) PQsetNoticeReceiver;
-    decltype(&::PQsocket) PQsocket;
-    decltype(&::PQstatus) PQstatus;
-    decltype(&::PQtransactionStatus) PQtransactionStatus;
-    decltype(&::PQuser) PQuser;
+    VANTREL_LIBPQ_FUNCTIONS(VCL_LAZY_CALL_FIELD)
 };
 // the PostgreSQL client library (libpq.so.5), opened by the first call; raises vcl::Exception when
 // it cannot be.

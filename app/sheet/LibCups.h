@@ -3,42 +3,49 @@
 // functions are called.
 #pragma once
 
+#include "platform/LazyLibrary.h"
+
 #include <cups/cups.h>
 
 namespace app {
 
-// The functions of the CUPS client library the program calls.
+// Each function of the CUPS client library the program calls, once:
+// the table below and the names looked up in the library come from this
+// one list.
+#define VANTREL_LIBCUPS_FUNCTIONS(F)                                                                                   \
+    F(cupsAddOption)                                                                                                   \
+    F(cupsCopyDestInfo)                                                                                                \
+    F(cupsDoRequest)                                                                                                   \
+    F(cupsEncryption)                                                                                                  \
+    F(cupsFindDestDefault)                                                                                             \
+    F(cupsFreeDestInfo)                                                                                                \
+    F(cupsFreeDests)                                                                                                   \
+    F(cupsFreeOptions)                                                                                                 \
+    F(cupsGetDestMediaByIndex)                                                                                         \
+    F(cupsGetDestMediaCount)                                                                                           \
+    F(cupsGetFd)                                                                                                       \
+    F(cupsGetNamedDest)                                                                                                \
+    F(cupsGetOption)                                                                                                   \
+    F(cupsLastError)                                                                                                   \
+    F(cupsLastErrorString)                                                                                             \
+    F(cupsPrintFile2)                                                                                                  \
+    F(cupsServer)                                                                                                      \
+    F(httpAddrFreeList)                                                                                                \
+    F(httpAddrGetList)                                                                                                 \
+    F(httpAddrLength)                                                                                                  \
+    F(httpClose)                                                                                                       \
+    F(httpConnect2)                                                                                                    \
+    F(httpError)                                                                                                       \
+    F(httpGetFd)                                                                                                       \
+    F(httpSetTimeout)                                                                                                  \
+    F(ippDelete)                                                                                                       \
+    F(ippErrorString)                                                                                                  \
+    F(ippGetResolution)                                                                                                \
+    F(ippNewRequest)                                                                                                   \
+    F(ippPort)
+
 struct LibCupsCalls {
-    decltype(&::cupsAddOption) cupsAddOption;
-    decltype(&::cupsCopyDestInfo) cupsCopyDestInfo;
-    decltype(&::cupsDoRequest) cupsDoRequest;
-    decltype(&::cupsEncryption) cupsEncryption;
-    decltype(&::cupsFindDestDefault) cupsFindDestDefault;
-    decltype(&::cupsFreeDestInfo) cupsFreeDestInfo;
-    decltype(&::cupsFreeDests) cupsFreeDests;
-    decltype(&::cupsFreeOptions) cupsFreeOptions;
-    decltype(&::cupsGetDestMediaByIndex) cupsGetDestMediaByIndex;
-    decltype(&::cupsGetDestMediaCount) cupsGetDestMediaCount;
-    decltype(&::cupsGetFd) cupsGetFd;
-    decltype(&::cupsGetNamedDest) cupsGetNamedDest;
-    decltype(&::cupsGetOption) cupsGetOption;
-    decltype(&::cupsLastError) cupsLastError;
-    decltype(&::cupsLastErrorString) cupsLastErrorString;
-    decltype(&::cupsPrintFile2) cupsPrintFile2;
-    decltype(&::cupsServer) cupsServer;
-    decltype(&::httpAddrFreeList) httpAddrFreeList;
-    decltype(&::httpAddrGetList) httpAddrGetList;
-    decltype(&::httpAddrLength) httpAddrLength;
-    decltype(&::httpClose) httpClose;
-    decltype(&::httpConnect2) httpConnect2;
-    decltype(&::httpError) httpError;
-    decltype(&::httpGetFd) httpGetFd;
-    decltype(&::httpSetTimeout) httpSetTimeout;
-    decltype(&::ippDelete) ippDelete;
-    decltype(&::ippErrorString) ippErrorString;
-    decltype(&::ippGetResolution) ippGetResolution;
-    decltype(&::ippNewRequest) ippNewRequest;
-    decltype(&::ippPort) ippPort;
+    VANTREL_LIBCUPS_FUNCTIONS(VCL_LAZY_CALL_FIELD)
 };
 // the CUPS client library (libcups.so.2), opened by the first call; raises vcl::Exception when
 // it cannot be.

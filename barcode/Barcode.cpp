@@ -49,9 +49,7 @@ const std::array<TBCdata, BarcodeTypeCount> BCdata{{
 }};
 
 std::string WidthsToBarPattern(std::string widths) {
-    // Bars stand at the even indexes: '1'..'4' become '5'..'8' there and
-    // '0'..'3' between them.
-    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = static_cast<char>(widths[i] + (i % 2 == 0 ? 4 : -1));
+    for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = PatternElement(widths[i], i);
     return widths;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -137,7 +138,14 @@ extern const std::array<TBCdata, BarcodeTypeCount> BCdata;
 // True for one of the 23 symbologies.
 constexpr bool IsKnownType(TBarcodeType typ) { return typ < BarcodeTypeCount; }
 
-// Width string ('1'..'4', bar first) to bar pattern: bars '5'..'8', gaps '0'..'3'.
+// The bar pattern's element for the width ('1'..'4') at index of a width
+// string that starts with a bar: bars, at the even indexes, '5'..'8', gaps
+// '0'..'3'.
+constexpr char PatternElement(char width, std::size_t index) {
+    return static_cast<char>(width + (index % 2 == 0 ? 4 : -1));
+}
+
+// Width string ('1'..'4', bar first) to bar pattern, element by element.
 std::string WidthsToBarPattern(std::string widths);
 
 // Add-on check digit: the last character of s is replaced by the check digit

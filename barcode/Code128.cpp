@@ -37,10 +37,10 @@ constexpr bool TableWellFormed() {
 }
 static_assert(TableWellFormed());
 
-// A symbol character's widths as its piece of the bar pattern (what
-// WidthsToBarPattern makes of them). Every piece starts with a bar at an
-// even place of the symbol, so the pieces put together are the whole
-// symbol's pattern: no label converts widths of its own.
+// A symbol character's widths as its piece of the bar pattern. Every piece
+// starts with a bar at an even place of the symbol, so the pieces put
+// together are the whole symbol's pattern: no label converts widths of its
+// own.
 struct BarPiece {
     std::array<char, 7> bars{};
     std::size_t size = 0;
@@ -48,8 +48,7 @@ struct BarPiece {
 };
 constexpr BarPiece PieceOf(std::string_view widths) {
     BarPiece piece;
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        piece.bars[i] = static_cast<char>(widths[i] + (i % 2 == 0 ? 4 : -1));
+    for (std::size_t i = 0; i < widths.size(); ++i) piece.bars[i] = PatternElement(widths[i], i);
     piece.size = widths.size();
     return piece;
 }
